@@ -1,0 +1,68 @@
+// The one interface through which the class model reaches the machine: the local clock,
+// the user's date settings and message boxes. The Windows tree installs the Win32
+// implementation by default; tests install a scripted fake.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Calendar fields of a local time, in the order and meaning of the system's SYSTEMTIME:
+// month 1-12, day of week Sunday 0 to Saturday 6, day 1-31.
+struct CalendarTime {
+    uint16_t year;
+    uint16_t month;
+    uint16_t dayOfWeek;
+    uint16_t day;
+    uint16_t hour;
+    uint16_t minute;
+    uint16_t second;
+    uint16_t milliseconds;
+};
+static_assert(sizeof(CalendarTime) == 16, "CalendarTime mirrors SYSTEMTIME");
+
+// The locale texts the calendar reads: the short and long date order ("0" month first,
+// "1" day first, "2" year first) and the date separator.
+enum LocaleDateItem {
+    LOCALE_SHORT_DATE_ORDER,
+    LOCALE_LONG_DATE_ORDER,
+    LOCALE_DATE_SEPARATOR
+};
+
+// Owner of a message box: the window handle, opaque to portable code; null for none.
+typedef void* OwnerWindow;
+
+// Message box styles and answers, with the values of the system's MB_ and ID constants.
+const unsigned MSGBOX_OK = 0x0;
+const unsigned MSGBOX_OKCANCEL = 0x1;
+const unsigned MSGBOX_YESNOCANCEL = 0x3;
+const unsigned MSGBOX_YESNO = 0x4;
+const unsigned MSGBOX_ICONSTOP = 0x10;
+const unsigned MSGBOX_ICONQUESTION = 0x20;
+const unsigned MSGBOX_ICONEXCLAMATION = 0x30;
+const unsigned MSGBOX_ICONINFORMATION = 0x40;
+const int ANSWER_OK = 1;
+const int ANSWER_CANCEL = 2;
+const int ANSWER_YES = 6;
+const int ANSWER_NO = 7;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The local wall-clock time, day of week included.
+    virtual void GetLocalClock(CalendarTime* time) = 0;
+
+    // Copies one locale text into text (size bytes with the terminator). False when the
+    // locale gives none or it does not fit; text is then left empty.
+    virtual bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) = 0;
+
+    // Shows a modal message box and returns the answer (ANSWER_...).
+    virtual int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
+                               unsigned flags) = 0;
+};
+
+// The implementation in force for the process.
+Platform& CurrentPlatform();
+
+// Installs platform as the one in force and returns the one it replaces.
+Platform* SetCurrentPlatform(Platform* platform);

@@ -1,0 +1,64 @@
+#include "app/model/platform_win32.h"
+
+#include <windows.h>
+
+static_assert(MSGBOX_OK == MB_OK && MSGBOX_OKCANCEL == MB_OKCANCEL &&
+                  MSGBOX_YESNOCANCEL == MB_YESNOCANCEL && MSGBOX_YESNO == MB_YESNO,
+              "message box buttons");
+static_assert(MSGBOX_ICONSTOP == MB_ICONSTOP && MSGBOX_ICONQUESTION == MB_ICONQUESTION &&
+                  MSGBOX_ICONEXCLAMATION == MB_ICONEXCLAMATION &&
+                  MSGBOX_ICONINFORMATION == MB_ICONINFORMATION,
+              "message box icons");
+static_assert(ANSWER_OK == IDOK && ANSWER_CANCEL == IDCANCEL && ANSWER_YES == IDYES &&
+                  ANSWER_NO == IDNO,
+              "message box answers");
+
+namespace {
+
+class Win32PlatformImpl : public Platform {
+public:
+    void GetLocalClock(CalendarTime* time) override
+    {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        time->year = now.wYear;
+        time->month = now.wMonth;
+        time->dayOfWeek = now.wDayOfWeek;
+        time->day = now.wDay;
+        time->hour = now.wHour;
+        time->minute = now.wMinute;
+        time->second = now.wSecond;
+        time->milliseconds = now.wMilliseconds;
+    }
+
+    bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) override
+    {
+        if (size == 0)
+            return false;
+        text[0] = 0;
+        LCTYPE type = LOCALE_SDATE;
+        if (item == LOCALE_SHORT_DATE_ORDER)
+            type = LOCALE_IDATE;
+        else if (item == LOCALE_LONG_DATE_ORDER)
+            type = LOCALE_ILDATE;
+        if (GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, static_cast<int>(size)) == 0) {
+            text[0] = 0;
+            return false;
+        }
+        return true;
+    }
+
+    int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
+                       unsigned flags) override
+    {
+        return MessageBoxA(static_cast<HWND>(owner), text, caption, flags);
+    }
+};
+
+}  // namespace
+
+Platform* Win32Platform()
+{
+    static Win32PlatformImpl platform;
+    return &platform;
+}

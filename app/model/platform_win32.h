@@ -1,0 +1,7 @@
+// The Win32 implementation of the model's platform interface (Windows tree only).
+#pragma once
+
+#include "app/model/platform.h"
+
+// The process's one Win32 platform: GetLocalTime, GetLocaleInfoA and MessageBoxA.
+Platform* Win32Platform();

@@ -1,0 +1,81 @@
+#include "tests/model/fake_platform.h"
+
+#include <cstring>
+
+namespace {
+
+// Day of week (Sunday 0) by Sakamoto's method, kept apart from the code under test.
+int DayOfWeek(int year, int month, int day)
+{
+    static const int OFFSETS[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3)
+        year -= 1;
+    return (year + year / 4 - year / 100 + year / 400 + OFFSETS[month - 1] + day) % 7;
+}
+
+}  // namespace
+
+void FakePlatform::SetNow(int year, int month, int day, int hour, int minute, int second)
+{
+    now_.year = static_cast<uint16_t>(year);
+    now_.month = static_cast<uint16_t>(month);
+    now_.day = static_cast<uint16_t>(day);
+    now_.dayOfWeek = static_cast<uint16_t>(DayOfWeek(year, month, day));
+    now_.hour = static_cast<uint16_t>(hour);
+    now_.minute = static_cast<uint16_t>(minute);
+    now_.second = static_cast<uint16_t>(second);
+    now_.milliseconds = 250;
+}
+
+void FakePlatform::SetLocale(const char* shortOrder, const char* longOrder,
+                             const char* separator)
+{
+    const char* texts[3] = {shortOrder, longOrder, separator};
+    for (int i = 0; i < 3; i++) {
+        hasLocale_[i] = texts[i] != nullptr;
+        locale_[i] = texts[i] ? texts[i] : "";
+    }
+}
+
+void FakePlatform::QueueAnswer(int answer)
+{
+    answers_.push_back(answer);
+}
+
+void FakePlatform::Reset()
+{
+    SetNow(2026, 10, 14);
+    SetLocale("0", "0", "/");
+    answers_.clear();
+    messageBoxes.clear();
+    clockReads = 0;
+}
+
+void FakePlatform::GetLocalClock(CalendarTime* time)
+{
+    clockReads++;
+    *time = now_;
+}
+
+bool FakePlatform::GetLocaleDateText(LocaleDateItem item, char* text, size_t size)
+{
+    if (size == 0)
+        return false;
+    text[0] = 0;
+    const std::string& value = locale_[item];
+    if (!hasLocale_[item] || value.size() + 1 > size)
+        return false;
+    memcpy(text, value.c_str(), value.size() + 1);
+    return true;
+}
+
+int FakePlatform::ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
+                                 unsigned flags)
+{
+    messageBoxes.push_back({owner, text, caption, flags});
+    if (answers_.empty())
+        return ANSWER_OK;
+    int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}

@@ -1,0 +1,50 @@
+// A scripted platform for the model tests: a pinned clock, set locale texts, and message
+// boxes that record what was asked and give scripted answers.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/model/platform.h"
+
+class FakePlatform : public Platform {
+public:
+    struct MessageBoxCall {
+        OwnerWindow owner;
+        std::string text;
+        std::string caption;
+        unsigned flags;
+    };
+
+    // The clock stands still at this local time; the day of week is worked out here.
+    void SetNow(int year, int month, int day, int hour = 9, int minute = 30, int second = 15);
+
+    // Locale texts; a null text makes the locale give none for that item.
+    void SetLocale(const char* shortOrder, const char* longOrder, const char* separator);
+
+    // Answers for the next message boxes, in order; ANSWER_OK once they run out.
+    void QueueAnswer(int answer);
+
+    // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked or queued.
+    void Reset();
+
+    void GetLocalClock(CalendarTime* time) override;
+    bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) override;
+    int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
+                       unsigned flags) override;
+
+    std::vector<MessageBoxCall> messageBoxes;
+    int clockReads = 0;
+
+private:
+    CalendarTime now_ = {};
+    std::string locale_[3];
+    bool hasLocale_[3] = {};
+    std::deque<int> answers_;
+};
+
+// The fake the test program installed for the whole run, and the platform that was in force
+// before it (the process's default).
+FakePlatform& TestPlatform();
+Platform* StartupPlatform();

@@ -1,0 +1,36 @@
+#include "tests/model/model_test.h"
+
+#include <cstdio>
+
+#include "app/model/text_utils.h"
+
+void ModelTest::SetUp()
+{
+    TestPlatform().Reset();
+    gDateOrder = 0;
+    gLongDateOrder = 0;
+    CopyStringSafe(gDateSeparator, "/");
+    gCurrentTerm = 0;
+    ResetToNewClass();
+}
+
+Date1904 Noon(int year, int month, int day)
+{
+    CalendarTime time = {};
+    time.year = static_cast<uint16_t>(year);
+    time.month = static_cast<uint16_t>(month);
+    time.day = static_cast<uint16_t>(day);
+    time.hour = 12;
+    Date1904 date;
+    return SystemTimeToDate1904(time, &date);
+}
+
+std::string DateText(Date1904 date)
+{
+    CalendarTime time;
+    Date1904ToSystemTime(date, &time);
+    char text[48];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month,
+             time.day, time.hour, time.minute, time.second);
+    return text;
+}

@@ -1,0 +1,104 @@
+// The Win32 platform of the Windows tree: the real clock, locale and message box.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/model/calendar.h"
+#include "app/model/platform_win32.h"
+#include "tests/model/fake_platform.h"
+
+namespace {
+
+TEST(Win32PlatformTest, IsTheDefaultOfTheWindowsTree)
+{
+    ASSERT_NE(Win32Platform(), nullptr);
+    EXPECT_EQ(StartupPlatform(), Win32Platform());
+    EXPECT_EQ(&CurrentPlatform(), &TestPlatform());
+}
+
+TEST(Win32PlatformTest, LocalClockIsARealTimeWithItsWeekday)
+{
+    CalendarTime now;
+    Win32Platform()->GetLocalClock(&now);
+    EXPECT_GE(now.year, 2020);
+    EXPECT_LE(now.year, 2039);
+    Date1904 date;
+    ASSERT_NE(SystemTimeToDate1904(now, &date), 0u)
+        << now.year << "-" << now.month << "-" << now.day << " " << now.hour << ":"
+        << now.minute << ":" << now.second << "." << now.milliseconds;
+    // The system's weekday agrees with the one worked out from the date.
+    CalendarTime back;
+    Date1904ToSystemTime(date, &back);
+    EXPECT_EQ(back.dayOfWeek, now.dayOfWeek);
+
+    CalendarTime later;
+    Win32Platform()->GetLocalClock(&later);
+    Date1904 laterDate;
+    SystemTimeToDate1904(later, &laterDate);
+    EXPECT_GE(laterDate, date);
+    EXPECT_LE(laterDate - date, 60u);
+}
+
+TEST(Win32PlatformTest, LocaleGivesDateOrdersAndASeparator)
+{
+    char text[8];
+    ASSERT_TRUE(Win32Platform()->GetLocaleDateText(LOCALE_SHORT_DATE_ORDER, text, sizeof text));
+    EXPECT_TRUE(text[0] >= '0' && text[0] <= '2') << text;
+    ASSERT_TRUE(Win32Platform()->GetLocaleDateText(LOCALE_LONG_DATE_ORDER, text, sizeof text));
+    EXPECT_TRUE(text[0] >= '0' && text[0] <= '2') << text;
+    char separator[4];
+    ASSERT_TRUE(Win32Platform()->GetLocaleDateText(LOCALE_DATE_SEPARATOR, separator, 4));
+    EXPECT_GT(strlen(separator), 0u);
+    // A buffer too small for the text is refused and left empty.
+    char tiny[1] = {'x'};
+    EXPECT_FALSE(Win32Platform()->GetLocaleDateText(LOCALE_DATE_SEPARATOR, tiny, 1));
+    EXPECT_EQ(tiny[0], 0);
+
+    Platform* fake = SetCurrentPlatform(Win32Platform());
+    gDateOrder = 9;
+    gLongDateOrder = 9;
+    ReadLocaleDateSettings();
+    SetCurrentPlatform(fake);
+    EXPECT_LE(gDateOrder, 2u);
+    EXPECT_LE(gLongDateOrder, 2u);
+    EXPECT_STREQ(gDateSeparator, separator);
+    gDateOrder = 0;
+    gLongDateOrder = 0;
+    strcpy(gDateSeparator, "/");
+}
+
+TEST(Win32PlatformTest, MessageBoxShowsTextAndReturnsTheAnswer)
+{
+    const char* caption = "Tallowbrook model test";
+    std::atomic<bool> found(false);
+    std::string shownText;
+    // Another thread plays the user: it finds the box, reads it and presses Cancel.
+    std::thread user([&] {
+        for (int i = 0; i < 400 && !found; i++) {
+            HWND box = FindWindowA("#32770", caption);
+            if (box != nullptr) {
+                char text[256] = "";
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                shownText = text;
+                found = true;
+                PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    int answer = Win32Platform()->ShowMessageBox(nullptr, "Save changes to this class?", caption,
+                                                 MSGBOX_OKCANCEL | MSGBOX_ICONQUESTION);
+    user.join();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(shownText, "Save changes to this class?");
+    EXPECT_EQ(answer, ANSWER_CANCEL);
+}
+
+}  // namespace
