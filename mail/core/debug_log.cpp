@@ -1,0 +1,6 @@
+#include "mail/core/debug_log.h"
+
+int PrintLog(const char*, ...)
+{
+    return 0;
+}

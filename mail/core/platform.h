@@ -1,0 +1,40 @@
+// What the mail library's portable core asks of the machine: code-page conversion, the
+// system's code pages, and files opened by UTF-16 path. The Windows tree answers with
+// Win32; a program or test may install its own answers before the library is first used.
+#pragma once
+
+#include "mail/core/buffers.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class QLPlatform {
+public:
+    virtual ~QLPlatform() {}
+
+    virtual unsigned GetAnsiCodePage() = 0;
+    virtual unsigned GetOemCodePage() = 0;
+    virtual bool IsValidCodePage(unsigned codePage) = 0;
+
+    // As MultiByteToWideChar: appends the units; false when nothing was converted. Lenient
+    // conversion puts the code page's default character in place of undecodable bytes;
+    // strict conversion fails on them instead.
+    virtual bool MultiByteToUnicode(unsigned codePage, const char* bytes, std::size_t length, bool strict,
+                                    mbyte_string& text) = 0;
+    // As WideCharToMultiByte with the given flags: appends the bytes; false when nothing was
+    // converted. usedDefault, when given, tells whether a unit had no mapping.
+    virtual bool UnicodeToMultiByte(unsigned codePage, unsigned flags, const char16_t* units, std::size_t count,
+                                    std::string& bytes, bool* usedDefault) = 0;
+
+    // As _wfopen; null when the file cannot be opened.
+    virtual std::FILE* OpenFile(const char16_t* path, const char* mode) = 0;
+};
+
+// The platform in force: the one installed, else the tree's built-in one.
+QLPlatform& GetPlatform();
+// Installs a platform for the rest of the process (null goes back to the built-in one).
+// Install before the library's first use: tables built from the system's conversions are
+// kept for the life of the process.
+void SetPlatform(QLPlatform* platform);
+QLPlatform& GetBuiltInPlatform();

@@ -1,0 +1,530 @@
+#include "mail/core/transfer_encoding.h"
+
+#include "mail/core/ascii.h"
+
+#include <cstring>
+
+namespace {
+
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// Bytes of input in one base64 line of 76 characters.
+const std::size_t kBase64LineBytes = 57;
+
+int Base64Value(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+int HexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Gathers base64 characters four at a time; a group left incomplete at the end of one
+// piece of text is completed by the next, so groups may straddle lines.
+class Base64Decoder {
+public:
+    void Decode(basic_buffer<char>& out, const char* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length && !finished_; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c != '=' && Base64Value(c) < 0)
+                continue;
+            group_[pending_++] = c;
+            if (pending_ == 4) {
+                pending_ = 0;
+                DecodeGroup(out);
+            }
+        }
+    }
+
+    int Pending() const { return static_cast<int>(pending_); }
+
+private:
+    void DecodeGroup(basic_buffer<char>& out)
+    {
+        // padding never starts a group: such a group ends the data with nothing
+        if (group_[0] == '=' || group_[1] == '=') {
+            finished_ = true;
+            return;
+        }
+        const int v0 = Base64Value(group_[0]);
+        const int v1 = Base64Value(group_[1]);
+        out.Append(static_cast<char>((v0 << 2) | (v1 >> 4)));
+        if (group_[2] == '=') {
+            finished_ = true;
+            return;
+        }
+        const int v2 = Base64Value(group_[2]);
+        out.Append(static_cast<char>(((v1 & 0x0F) << 4) | (v2 >> 2)));
+        if (group_[3] == '=') {
+            finished_ = true;
+            return;
+        }
+        out.Append(static_cast<char>(((v2 & 0x03) << 6) | Base64Value(group_[3])));
+    }
+
+    unsigned char group_[4];
+    std::size_t pending_ = 0;
+    bool finished_ = false;
+};
+
+bool IsBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Encodes bytes while their forms fit in `room` characters, taking at least one byte;
+// with `lineEnd` a blank that ends the data is escaped, since a line's trailing blanks
+// do not survive transport. Returns the bytes taken.
+std::size_t EncodeQuotedPrintablePiece(basic_buffer<char>* out, const unsigned char* data, std::size_t length,
+                                       int flags, std::size_t room, bool lineEnd)
+{
+    std::size_t used = 0;
+    std::size_t i = 0;
+    for (; i < length; ++i) {
+        const bool escapeBlank = lineEnd && i + 1 == length && IsBlank(data[i]) && (flags & QP_Q_MODE) == 0;
+        const std::size_t width = escapeBlank ? 3 : QuotedPrintableEncodeByte(data[i], flags, nullptr);
+        if (i > 0 && used + width > room)
+            break;
+        if (!escapeBlank) {
+            QuotedPrintableEncodeByte(data[i], flags, out);
+        } else if (out != nullptr) {
+            out->Append('=');
+            out->Append(kHexDigits[data[i] >> 4]);
+            out->Append(kHexDigits[data[i] & 0x0F]);
+        }
+        used += width;
+    }
+    return i;
+}
+
+enum class LineEnd { None, BareCR, CRLF };
+
+// Reads the lines of a stream, in place where it can, and tells how each line ended:
+// by CR LF, by a CR alone, or by the end of the input.
+class LineReader {
+public:
+    explicit LineReader(QLStream& input) : input_(input) {}
+
+    bool Next(const char*& bytes, std::size_t& length, LineEnd& end)
+    {
+        const std::size_t before = input_.GetPosition();
+        if (!input_.GetLineInPlace(bytes, length)) {
+            if (!input_.ReadLine(scratch_))
+                return false;
+            bytes = scratch_.Data();
+            length = scratch_.Length();
+        }
+        const std::size_t consumed = input_.GetPosition() - before;
+        end = consumed >= length + 2 ? LineEnd::CRLF : consumed == length + 1 ? LineEnd::BareCR : LineEnd::None;
+        return true;
+    }
+
+private:
+    QLStream& input_;
+    auto_buffer<char, 256> scratch_;
+};
+
+bool WriteBuffer(QLStream& output, const basic_buffer<char>& buffer)
+{
+    return output.Write(buffer.Data(), buffer.Length());
+}
+
+} // namespace
+
+const char* TransferEncodingName(int code)
+{
+    switch (code) {
+    case TRANSFER_ENCODING_BASE64: return "base64";
+    case TRANSFER_ENCODING_QUOTED_PRINTABLE: return "quoted-printable";
+    case TRANSFER_ENCODING_7BIT: return "7bit";
+    default: return nullptr;
+    }
+}
+
+int TransferEncodingFromName(const char* name)
+{
+    if (EqualsNoCase(name, "quoted-printable"))
+        return TRANSFER_ENCODING_QUOTED_PRINTABLE;
+    if (EqualsNoCase(name, "base64"))
+        return TRANSFER_ENCODING_BASE64;
+    if (EqualsNoCase(name, "7bit"))
+        return TRANSFER_ENCODING_7BIT;
+    return TRANSFER_ENCODING_OTHER;
+}
+
+// ---- base64 (RFC 2045 section 6.8, RFC 4648 section 4)
+
+int Base64Encode(basic_buffer<char>& buffer, const void* data, std::size_t length)
+{
+    const unsigned char* in = static_cast<const unsigned char*>(data);
+    buffer.Reserve(buffer.Length() + (length + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        const unsigned long bits = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        const char group[4] = {kBase64Alphabet[bits >> 18], kBase64Alphabet[(bits >> 12) & 0x3F],
+                               kBase64Alphabet[(bits >> 6) & 0x3F], kBase64Alphabet[bits & 0x3F]};
+        buffer.Append(group, 4);
+    }
+    const std::size_t left = length - i;
+    if (left != 0) {
+        const unsigned long bits = (in[i] << 16) | (left == 2 ? in[i + 1] << 8 : 0);
+        const char group[4] = {kBase64Alphabet[bits >> 18], kBase64Alphabet[(bits >> 12) & 0x3F],
+                               left == 2 ? kBase64Alphabet[(bits >> 6) & 0x3F] : '=', '='};
+        buffer.Append(group, 4);
+    }
+    return static_cast<int>(left);
+}
+
+int Base64Decode(basic_buffer<char>& buffer, const char* text, std::size_t length)
+{
+    Base64Decoder decoder;
+    decoder.Decode(buffer, text, length);
+    return decoder.Pending();
+}
+
+bool Base64EncodeStream(QLStream& output, QLStream& input)
+{
+    auto_buffer<char, 256> line;
+    char block[kBase64LineBytes];
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t count = kBase64LineBytes;
+        if (!input.GetBytesInPlace(bytes, count)) {
+            count = kBase64LineBytes;
+            if (!input.Read(block, count))
+                return false;
+            bytes = block;
+        }
+        if (count == 0)
+            break;
+        line.Clear();
+        Base64Encode(line, bytes, count);
+        if (!output.WriteLine(line.Data(), line.Length()))
+            return false;
+    }
+    return true;
+}
+
+bool Base64DecodeStream(QLStream& output, QLStream& input)
+{
+    LineReader reader(input);
+    Base64Decoder decoder;
+    auto_buffer<char, 256> decoded;
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t length;
+        LineEnd end;
+        if (!reader.Next(bytes, length, end))
+            return false;
+        decoded.Clear();
+        decoder.Decode(decoded, bytes, length);
+        if (!WriteBuffer(output, decoded))
+            return false;
+    }
+    return true;
+}
+
+// ---- quoted-printable and Q (RFC 2045 section 6.7, RFC 2047 section 4.2)
+
+int QuotedPrintableEncodeByte(unsigned char byte, int flags, basic_buffer<char>* buffer)
+{
+    const bool qMode = (flags & QP_Q_MODE) != 0;
+    bool escape;
+    if (byte == ' ') {
+        if (qMode) {
+            if (buffer != nullptr)
+                buffer->Append('_');
+            return 1;
+        }
+        escape = false;
+    } else if (byte == '"') {
+        escape = (flags & QP_ESCAPE_QUOTE) != 0;
+    } else if (byte == '\n' || byte == '\r' || byte == '=' || byte == '?' || byte == '_') {
+        escape = true;
+    } else if (qMode && std::strchr("()<>[]:;@\\,.", byte) != nullptr) {
+        escape = true;
+    } else {
+        escape = byte < 0x20 || byte >= 0x80;
+    }
+    if (!escape) {
+        if (buffer != nullptr)
+            buffer->Append(static_cast<char>(byte));
+        return 1;
+    }
+    if (buffer != nullptr) {
+        const char form[3] = {'=', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+        buffer->Append(form, 3);
+    }
+    return 3;
+}
+
+std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, std::size_t length, int flags,
+                                  std::size_t limit)
+{
+    if (length <= (static_cast<std::size_t>(-1) - buffer.Length()) / 2)
+        buffer.Reserve(buffer.Length() + length * 2);
+    const std::size_t room = limit == static_cast<std::size_t>(-1) ? limit : (limit == 0 ? 0 : limit - 1);
+    return EncodeQuotedPrintablePiece(&buffer, static_cast<const unsigned char*>(data), length, flags, room, false);
+}
+
+void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::size_t length, bool qMode)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '=' && i + 2 < length && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            buffer.Append(static_cast<char>((HexValue(text[i + 1]) << 4) | HexValue(text[i + 2])));
+            i += 2;
+        } else if ((qMode && c == '_') || c == '\0') {
+            buffer.Append(' ');
+        } else {
+            buffer.Append(static_cast<char>(c));
+        }
+    }
+}
+
+bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
+{
+    LineReader reader(input);
+    // a line as the data has it: a CR that is not part of a line end belongs to it
+    auto_buffer<char, 256> line;
+    auto_buffer<char, 256> piece;
+    auto flush = [&](bool hardEnd) {
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(line.Data());
+        std::size_t left = line.Length();
+        if (left == 0)
+            return !hardEnd || output.WriteLine(nullptr, 0);
+        while (left != 0) {
+            piece.Clear();
+            const std::size_t taken =
+                EncodeQuotedPrintablePiece(&piece, data, left, 0, kEncodedLineWidth - 1, true);
+            data += taken;
+            left -= taken;
+            // a soft line break; also after the last line when the data ends without a line end
+            if (left != 0 || !hardEnd)
+                piece.Append('=');
+            if (!output.WriteLine(piece.Data(), piece.Length()))
+                return false;
+        }
+        return true;
+    };
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t length;
+        LineEnd end;
+        if (!reader.Next(bytes, length, end))
+            return false;
+        line.Append(bytes, length);
+        if (end == LineEnd::BareCR) {
+            line.Append('\r');
+            continue;
+        }
+        if (!flush(end == LineEnd::CRLF))
+            return false;
+        line.Clear();
+    }
+    return flush(false);
+}
+
+bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
+{
+    LineReader reader(input);
+    auto_buffer<char, 256> decoded;
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t length;
+        LineEnd end;
+        if (!reader.Next(bytes, length, end))
+            return false;
+        if (length == 0 && end == LineEnd::None)
+            continue;
+        while (length != 0 && IsBlank(bytes[length - 1]))
+            --length;
+        const bool soft = length != 0 && bytes[length - 1] == '=';
+        decoded.Clear();
+        QuotedPrintableDecode(decoded, bytes, soft ? length - 1 : length, false);
+        if (!(soft ? WriteBuffer(output, decoded) : output.WriteLine(decoded.Data(), decoded.Length())))
+            return false;
+    }
+    return true;
+}
+
+// ---- 7bit
+
+bool Copy7bitStream(QLStream& output, QLStream& input)
+{
+    LineReader reader(input);
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t length;
+        LineEnd end;
+        if (!reader.Next(bytes, length, end))
+            return false;
+        if (length >= kEncodedLineWidth || end == LineEnd::BareCR)
+            return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x80 || c == '\0' || c == '\n')
+                return false;
+        }
+        if (!(end == LineEnd::None ? output.Write(bytes, length) : output.WriteLine(bytes, length)))
+            return false;
+    }
+    return true;
+}
+
+// ---- uuencode
+
+bool DecodeUuencodeLine(const char* line, basic_buffer<char>& buffer, std::size_t length)
+{
+    if (length == 0)
+        return true;
+    const std::size_t count = (static_cast<unsigned char>(line[0]) - 32) & 63;
+    if (count == 0)
+        return true;
+    const std::size_t groups = (count + 2) / 3;
+    if (length - 1 < groups * 4)
+        return false;
+    std::size_t left = count;
+    for (std::size_t g = 0; g < groups; ++g) {
+        int v[4];
+        for (int k = 0; k < 4; ++k) {
+            const unsigned char c = static_cast<unsigned char>(line[1 + g * 4 + k]);
+            if (c < 32 || c > 96)
+                return false;
+            v[k] = (c - 32) & 63;
+        }
+        const char bytes[3] = {static_cast<char>((v[0] << 2) | (v[1] >> 4)),
+                               static_cast<char>((v[1] << 4) | (v[2] >> 2)), static_cast<char>((v[2] << 6) | v[3])};
+        const std::size_t take = left < 3 ? left : 3;
+        buffer.Append(bytes, take);
+        left -= take;
+    }
+    return true;
+}
+
+bool ParseUuencodeBegin(const char* line, std::size_t length, int& mode, std::string& name)
+{
+    if (length < 7 || std::strncmp(line, "begin ", 6) != 0)
+        return false;
+    std::size_t i = 6;
+    if (line[i] < '0' || line[i] > '7')
+        return false;
+    int value = 0;
+    for (; i < length && line[i] >= '0' && line[i] <= '7'; ++i)
+        value = (value << 3) | (line[i] - '0');
+    const char* space = static_cast<const char*>(std::memchr(line + i, ' ', length - i));
+    if (space == nullptr)
+        return false;
+    mode = value;
+    name.assign(space + 1, line + length);
+    return true;
+}
+
+bool UudecodeStream(QLStream& output, QLStream& input)
+{
+    LineReader reader(input);
+    auto_buffer<char, 256> decoded;
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t length;
+        LineEnd end;
+        if (!reader.Next(bytes, length, end))
+            return false;
+        if (length == 3 && std::memcmp(bytes, "end", 3) == 0)
+            return true;
+        decoded.Clear();
+        if (!DecodeUuencodeLine(bytes, decoded, length) || !WriteBuffer(output, decoded))
+            return false;
+    }
+    return false;
+}
+
+// ---- choosing and whole blocks
+
+bool EncodeStreamWithTransferEncoding(QLStream& input, QLStream& output, int code, int* chosen)
+{
+    if (chosen != nullptr)
+        *chosen = code;
+    if (code == TRANSFER_ENCODING_BASE64)
+        return Base64EncodeStream(output, input);
+    if (code == TRANSFER_ENCODING_QUOTED_PRINTABLE)
+        return QuotedPrintableEncodeStream(output, input);
+    if (code != TRANSFER_ENCODING_CHOOSE || chosen == nullptr)
+        return false;
+
+    if (Copy7bitStream(output, input)) {
+        *chosen = TRANSFER_ENCODING_7BIT;
+        return true;
+    }
+    if (!input.Rewind())
+        return false;
+    const std::size_t size = input.GetSize();
+    QLMemoryStream quoted(2 * size, output.GetCRLF());
+    if (!QuotedPrintableEncodeStream(quoted, input))
+        return false;
+    QLMemoryStream* best = &quoted;
+    *chosen = TRANSFER_ENCODING_QUOTED_PRINTABLE;
+    QLMemoryStream base64(0, output.GetCRLF());
+    if (quoted.GetSize() >= (size * 4 + 8) / 3) {
+        if (!input.Rewind())
+            return false;
+        base64.Reserve(2 * size);
+        if (!Base64EncodeStream(base64, input))
+            return false;
+        if (base64.GetSize() < quoted.GetSize()) {
+            best = &base64;
+            *chosen = TRANSFER_ENCODING_BASE64;
+        }
+    }
+    basic_buffer<char>* result = best->TakeBuffer();
+    if (!output.SetBuffer(result)) {
+        delete result;
+        return false;
+    }
+    return true;
+}
+
+basic_buffer<char>* EncodeDataWithTransferEncoding(const char* data, std::size_t length, int code, int* chosen)
+{
+    QLExternalBufferStream input(data, length);
+    QLMemoryStream output(2 * length, false);
+    if (!EncodeStreamWithTransferEncoding(input, output, code, chosen))
+        return nullptr;
+    return output.TakeBuffer();
+}
+
+basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name,
+                                                   bool crlf)
+{
+    const int code = TransferEncodingFromName(name);
+    if (code != TRANSFER_ENCODING_QUOTED_PRINTABLE && code != TRANSFER_ENCODING_BASE64)
+        return nullptr;
+    QLExternalBufferStream input(data, length);
+    QLMemoryStream output(length, crlf);
+    // what was decoded is given back even when the pump stopped early
+    if (code == TRANSFER_ENCODING_QUOTED_PRINTABLE)
+        QuotedPrintableDecodeStream(output, input);
+    else
+        Base64DecodeStream(output, input);
+    return output.TakeBuffer();
+}

@@ -1,0 +1,379 @@
+// Transfer encodings: base64, quoted-printable and Q, 7bit, uuencode, and the choice.
+#include "mail/core/transfer_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Text(const basic_buffer<char>& buffer)
+{
+    return std::string(buffer.Data(), buffer.Length());
+}
+
+std::string Take(basic_buffer<char>* buffer)
+{
+    std::unique_ptr<basic_buffer<char>> owned(buffer);
+    return owned ? Text(*owned) : std::string("<null>");
+}
+
+std::string Encode(const std::string& data, int code, int* chosen = nullptr)
+{
+    return Take(EncodeDataWithTransferEncoding(data.data(), data.size(), code, chosen));
+}
+
+std::string Decode(const std::string& text, const char* name, bool crlf = true)
+{
+    return Take(DecodeDataWithTransferEncoding(text.data(), text.size(), name, crlf));
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(TransferEncodingNames, MapBothWays)
+{
+    EXPECT_STREQ(TransferEncodingName(1), "base64");
+    EXPECT_STREQ(TransferEncodingName(2), "quoted-printable");
+    EXPECT_STREQ(TransferEncodingName(3), "7bit");
+    EXPECT_EQ(TransferEncodingName(4), nullptr);
+    EXPECT_EQ(TransferEncodingName(0), nullptr);
+    EXPECT_EQ(TransferEncodingFromName("BASE64"), 1);
+    EXPECT_EQ(TransferEncodingFromName("Quoted-Printable"), 2);
+    EXPECT_EQ(TransferEncodingFromName("7bit"), 3);
+    EXPECT_EQ(TransferEncodingFromName("8bit"), 4);
+    EXPECT_EQ(TransferEncodingFromName("binary"), 4);
+}
+
+TEST(Base64, Rfc4648Vectors)
+{
+    struct Case {
+        const char* data;
+        const char* encoded;
+        int partial;
+    };
+    const Case cases[] = {{"", "", 0},           {"f", "Zg==", 1},         {"fo", "Zm8=", 2},
+                          {"foo", "Zm9v", 0},    {"foob", "Zm9vYg==", 1}, {"fooba", "Zm9vYmE=", 2},
+                          {"foobar", "Zm9vYmFy", 0}, {"abc", "YWJj", 0},  {"ab", "YWI=", 2},
+                          {"a", "YQ==", 1}};
+    for (const Case& c : cases) {
+        auto_buffer<char> encoded;
+        EXPECT_EQ(Base64Encode(encoded, c.data, std::strlen(c.data)), c.partial) << c.data;
+        EXPECT_EQ(Text(encoded), c.encoded);
+        auto_buffer<char> decoded;
+        EXPECT_EQ(Base64Decode(decoded, c.encoded, std::strlen(c.encoded)), 0);
+        EXPECT_EQ(Text(decoded), c.data);
+    }
+}
+
+TEST(Base64, DecodingSkipsForeignBytesAndStopsAtPadding)
+{
+    struct Case {
+        const char* text;
+        const char* decoded;
+        int left;
+    };
+    const Case cases[] = {
+        {"YW Jj\r\n", "abc", 0},
+        {"YWI=YWJj", "ab", 0},
+        {"YQ==\r\nYWJj", "a", 0},
+        {"YWJjZA", "abc", 2},
+        {"Y\xc3\xa9WJj", "abc", 0},  // bytes from 0x80 up are skipped
+        {"====YWJj", "", 0},         // padding cannot start a group
+    };
+    for (const Case& c : cases) {
+        auto_buffer<char> decoded;
+        EXPECT_EQ(Base64Decode(decoded, c.text, std::strlen(c.text)), c.left) << c.text;
+        EXPECT_EQ(Text(decoded), c.decoded) << c.text;
+    }
+}
+
+TEST(Base64, GroupsMayStraddleLines)
+{
+    EXPECT_EQ(Decode("YW\r\nJj\r\nZG\r\nVm\r\n", "base64"), "abcdef");
+    EXPECT_EQ(Decode("Zm9vY\r\nmFy\r\n", "base64"), "foobar");
+}
+
+TEST(Base64, EncodedLinesAre76Characters)
+{
+    std::string data;
+    for (int i = 0; i < 200; ++i)
+        data += static_cast<char>(i * 7);
+    int chosen = -1;
+    const std::string encoded = Encode(data, TRANSFER_ENCODING_BASE64, &chosen);
+    EXPECT_EQ(chosen, TRANSFER_ENCODING_BASE64);
+    const std::vector<std::string> lines = Lines(encoded);
+    ASSERT_EQ(lines.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].size(), 76u);
+    EXPECT_EQ(lines[3].size(), 4u * ((200 - 3 * 57 + 2) / 3));
+    EXPECT_EQ(encoded.back(), '\r');  // the output stream ends lines with CR alone
+    EXPECT_EQ(Decode(encoded, "base64"), data);
+}
+
+TEST(QuotedPrintable, ByteForms)
+{
+    struct Case {
+        unsigned char byte;
+        int flags;
+        const char* form;
+    };
+    const Case cases[] = {
+        {' ', QP_Q_MODE, "_"},   {' ', 0, " "},      {'.', QP_Q_MODE, "=2E"}, {'.', 0, "."},
+        {'=', 0, "=3D"},         {'\t', 0, "=09"},   {'?', 0, "=3F"},         {'_', 0, "=5F"},
+        {'\r', 0, "=0D"},        {'\n', 0, "=0A"},   {'"', 0, "\""},          {'"', 3, "=22"},
+        {'"', QP_Q_MODE, "\""},  {'@', QP_Q_MODE, "=40"}, {'(', QP_Q_MODE, "=28"}, {'(', 0, "("},
+        {0x7F, 0, "\x7f"},       {0x80, 0, "=80"},  {0xE9, QP_Q_MODE, "=E9"}, {'a', 3, "a"},
+    };
+    for (const Case& c : cases) {
+        auto_buffer<char> out;
+        const int length = QuotedPrintableEncodeByte(c.byte, c.flags, &out);
+        EXPECT_EQ(Text(out), c.form) << "byte " << int(c.byte) << " flags " << c.flags;
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.form)));
+        EXPECT_EQ(QuotedPrintableEncodeByte(c.byte, c.flags, nullptr), length);
+    }
+}
+
+TEST(QuotedPrintable, BlockEncodingStaysWithinTheLimit)
+{
+    const std::string data = "ab=cd=ef";
+    for (std::size_t limit = 2; limit < 16; ++limit) {
+        auto_buffer<char> out;
+        const std::size_t taken = QuotedPrintableEncode(out, data.data(), data.size(), 0, limit);
+        EXPECT_GE(taken, 1u);
+        EXPECT_LE(out.Length(), std::max<std::size_t>(limit - 1, 3)) << "limit " << limit;
+        auto_buffer<char> back;
+        QuotedPrintableDecode(back, out.Data(), out.Length(), false);
+        EXPECT_EQ(Text(back), data.substr(0, taken));
+    }
+    auto_buffer<char> all;
+    EXPECT_EQ(QuotedPrintableEncode(all, "a b", 3, QP_Q_MODE, static_cast<std::size_t>(-1)), 3u);
+    EXPECT_EQ(Text(all), "a_b");
+}
+
+TEST(QuotedPrintable, Decoding)
+{
+    struct Case {
+        const char* text;
+        bool qMode;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"=4a=4B", false, "JK"}, {"a=zzb", false, "a=zzb"}, {"a=4", false, "a=4"},
+        {"a_b", true, "a b"},    {"a_b", false, "a_b"},     {"=3D", false, "="},
+    };
+    for (const Case& c : cases) {
+        auto_buffer<char> out;
+        QuotedPrintableDecode(out, c.text, std::strlen(c.text), c.qMode);
+        EXPECT_EQ(Text(out), c.decoded) << c.text;
+    }
+    auto_buffer<char> out;
+    QuotedPrintableDecode(out, "a\0b", 3, false);
+    EXPECT_EQ(Text(out), "a b");
+}
+
+// RFC 2045 section 6.7: soft line breaks, and the transport padding that rule 3 drops.
+TEST(QuotedPrintable, Rfc2045Examples)
+{
+    EXPECT_EQ(Decode("Now's the time =\r\nfor all folk to come=\r\n to the aid of their country.\r\n",
+                     "quoted-printable"),
+              "Now's the time for all folk to come to the aid of their country.\r\n");
+    EXPECT_EQ(Decode("trailing blanks   \t\r\nsoft =  \r\nbreak\r\n", "quoted-printable"),
+              "trailing blanks\r\nsoft break\r\n");
+    EXPECT_EQ(Decode("ends in =3D\r\nbare =\r\nnext", "quoted-printable"), "ends in =\r\nbare next\r\n");
+    EXPECT_EQ(Decode("x=3D\r\n", "quoted-printable", false), "x=\r");
+}
+
+TEST(QuotedPrintable, LongLinesAreCutAt76)
+{
+    const std::string encoded = Encode(std::string(100, 'x') + "\r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE);
+    EXPECT_EQ(encoded, std::string(75, 'x') + "=\r" + std::string(25, 'x') + "\r");
+
+    // escapes never push a line past 76 characters
+    std::string data;
+    for (int i = 0; i < 300; ++i)
+        data += i % 5 == 0 ? 'a' : '\xe9';
+    const std::string escaped = Encode(data + "\r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE);
+    for (const std::string& line : Lines(escaped))
+        EXPECT_LE(line.size(), 76u) << line;
+    EXPECT_EQ(Decode(escaped, "quoted-printable"), data + "\r\n");
+}
+
+TEST(QuotedPrintable, TrailingBlanksAreEscaped)
+{
+    EXPECT_EQ(Encode("end with space \r\nand tab\t\r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE),
+              "end with space=20\rand tab=09\r");
+    // a blank that would not fit moves to the next line whole
+    const std::string encoded = Encode(std::string(74, 'x') + " \r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE);
+    EXPECT_EQ(encoded, std::string(74, 'x') + "=\r=20\r");
+    EXPECT_EQ(Decode(encoded, "quoted-printable"), std::string(74, 'x') + " \r\n");
+}
+
+TEST(QuotedPrintable, DataWithoutFinalLineEndGetsASoftBreak)
+{
+    EXPECT_EQ(Encode("one\r\ntwo", TRANSFER_ENCODING_QUOTED_PRINTABLE), "one\rtwo=\r");
+    EXPECT_EQ(Decode("one\rtwo=\r", "quoted-printable"), "one\r\ntwo");
+    EXPECT_EQ(Encode("\r\n\r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE), "\r\r");
+}
+
+TEST(QuotedPrintable, BareLineBreakBytesSurvive)
+{
+    const std::string data = "a\rb\nc\r\n\rd\r";
+    const std::string encoded = Encode(data, TRANSFER_ENCODING_QUOTED_PRINTABLE);
+    EXPECT_EQ(encoded, "a=0Db=0Ac\r=0Dd=0D=\r");
+    EXPECT_EQ(Decode(encoded, "quoted-printable"), data);
+}
+
+// Random data through each encoding and back, with line-end bytes and blanks made common.
+TEST(TransferEncoding, RandomDataSurvivesEncodingAndDecoding)
+{
+    std::mt19937 random(20240611);
+    const char common[] = {'\r', '\n', ' ', '\t', '=', '.', 'a', '\0'};
+    for (int round = 0; round < 300; ++round) {
+        std::string data(random() % 700, '\0');
+        for (char& byte : data)
+            byte = random() % 3 == 0 ? common[random() % sizeof common] : static_cast<char>(random());
+        if (round % 3 == 0)
+            data += "\r\n";
+        for (int code : {TRANSFER_ENCODING_BASE64, TRANSFER_ENCODING_QUOTED_PRINTABLE}) {
+            const std::string encoded = Encode(data, code);
+            for (const std::string& line : Lines(encoded))
+                ASSERT_LE(line.size(), 76u);
+            ASSERT_EQ(Decode(encoded, code == 1 ? "base64" : "quoted-printable"), data)
+                << "round " << round << " code " << code;
+        }
+    }
+}
+
+TEST(SevenBit, RefusesWhatItCannotCarry)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"short lines", "Dear parent,\r\nHere are the grades.\r\n", true},
+        {"no final line end", "one\r\ntwo", true},
+        {"75 bytes", std::string(75, 'x') + "\r\n", true},
+        {"76 bytes", std::string(76, 'x') + "\r\n", false},
+        {"8-bit byte", "caf\xe9\r\n", false},
+        {"bare LF", "a\nb\r\n", false},
+        {"bare CR", "a\rb\r\n", false},
+        {"CR at the end", "ab\r", false},
+        {"NUL", std::string("a\0b\r\n", 5), false},
+    };
+    for (const Case& c : cases) {
+        QLExternalBufferStream input(c.data.data(), c.data.size());
+        QLMemoryStream output(0, true);
+        EXPECT_EQ(Copy7bitStream(output, input), c.accepted) << c.what;
+        if (c.accepted) {
+            std::unique_ptr<basic_buffer<char>> copied(output.TakeBuffer());
+            EXPECT_EQ(Text(*copied), c.data) << c.what;
+        }
+    }
+}
+
+TEST(TransferEncoding, ChoosesTheSmallestFittingEncoding)
+{
+    std::mt19937 random(7);
+    std::string binary(3000, '\0');
+    for (char& byte : binary)
+        byte = static_cast<char>(random());
+    struct Case {
+        const char* what;
+        std::string data;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"short ASCII lines", "Dear parent,\r\nHere are the grades.\r\n", TRANSFER_ENCODING_7BIT},
+        {"an 80-byte line", std::string(80, 'a') + "\r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE},
+        {"accented text", "R\xe9sum\xe9 des notes\r\n", TRANSFER_ENCODING_QUOTED_PRINTABLE},
+        {"random bytes", binary, TRANSFER_ENCODING_BASE64},
+    };
+    for (const Case& c : cases) {
+        int chosen = -1;
+        const std::string encoded = Encode(c.data, TRANSFER_ENCODING_CHOOSE, &chosen);
+        EXPECT_EQ(chosen, c.chosen) << c.what;
+        if (chosen == TRANSFER_ENCODING_7BIT) {
+            EXPECT_EQ(encoded, "Dear parent,\rHere are the grades.\r");
+        } else {
+            EXPECT_EQ(Decode(encoded, TransferEncodingName(chosen)), c.data) << c.what;
+        }
+    }
+}
+
+TEST(TransferEncoding, RefusesCodesItCannotWrite)
+{
+    QLExternalBufferStream input("abc", 3);
+    QLMemoryStream output(0, false);
+    int chosen = -1;
+    EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_7BIT, &chosen));
+    EXPECT_EQ(chosen, TRANSFER_ENCODING_7BIT);
+    EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_OTHER, &chosen));
+    EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_CHOOSE, nullptr));
+    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, "8bit", true), nullptr);
+    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, nullptr, true), nullptr);
+}
+
+TEST(Uuencode, BeginLine)
+{
+    int mode = 0;
+    std::string name;
+    const char line[] = "begin 644 grades report.txt";
+    ASSERT_TRUE(ParseUuencodeBegin(line, std::strlen(line), mode, name));
+    EXPECT_EQ(mode, 420);
+    EXPECT_EQ(name, "grades report.txt");
+    EXPECT_FALSE(ParseUuencodeBegin("begin", 5, mode, name));
+    EXPECT_FALSE(ParseUuencodeBegin("begun 644 x", 11, mode, name));
+    EXPECT_FALSE(ParseUuencodeBegin("begin xyz a", 11, mode, name));
+}
+
+TEST(Uuencode, Lines)
+{
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"#0V%T", true, "Cat"},  {"`", true, ""},        {"\"0V$`", true, "Ca"},
+        {"#0V%", false, ""},     {"#0V%\x7f", false, ""}, {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        auto_buffer<char> out;
+        EXPECT_EQ(DecodeUuencodeLine(c.line, out, std::strlen(c.line)), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(Text(out), c.bytes) << c.line;
+        }
+    }
+}
+
+TEST(Uuencode, BlocksNeedTheirEndLine)
+{
+    const std::string block = "#0V%T\r\n\"0V$`\r\n`\r\nend\r\ntrailing text\r\n";
+    QLExternalBufferStream input(block.data(), block.size());
+    QLMemoryStream output(0, false);
+    ASSERT_TRUE(UudecodeStream(output, input));
+    std::unique_ptr<basic_buffer<char>> decoded(output.TakeBuffer());
+    EXPECT_EQ(Text(*decoded), "CatCa");
+
+    const std::string cut = "#0V%T\r\n";
+    QLExternalBufferStream cutInput(cut.data(), cut.size());
+    QLMemoryStream cutOutput(0, false);
+    EXPECT_FALSE(UudecodeStream(cutOutput, cutInput));
+}
+
+} // namespace
