@@ -16,13 +16,13 @@ bool HasClassExtension(const char* extension)
 
 }  // namespace
 
-uint32_t DivideRounded(uint32_t a, uint32_t b)
+uint64_t DivideRounded(uint64_t a, uint64_t b)
 {
     assert(b != 0);
     return (2 * a / b + 1) / 2;
 }
 
-uint32_t RatioPerMille(uint32_t a, uint32_t b)
+uint64_t RatioPerMille(uint64_t a, uint64_t b)
 {
     assert(b != 0);
     return (2000 * a / b + 1) / 2;

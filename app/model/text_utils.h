@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// ((2a) / b + 1) / 2 in unsigned 32-bit arithmetic: a / b rounded half up.
-// 2a must stay below 2^32; b must not be 0 (callers test it first).
-uint32_t DivideRounded(uint32_t a, uint32_t b);
+// ((2a) / b + 1) / 2: a / b rounded half up. Worked in 64 bits so that a grade sum or a
+// weighted numerator never wraps (the result is the same as in 32 bits wherever 2a fits
+// there); b must not be 0 (callers test it first).
+uint64_t DivideRounded(uint64_t a, uint64_t b);
 
-// a / b in thousandths (tenths of a percent), rounded half up: ((2000a) / b + 1) / 2 in
-// unsigned 32 bits, so a must stay below 2,147,484 (214,748.3 points in tenths).
-uint32_t RatioPerMille(uint32_t a, uint32_t b);
+// a / b in thousandths (tenths of a percent), rounded half up: ((2000a) / b + 1) / 2, in
+// 64 bits for the same reason (a below 2^53 keeps 2000a in range).
+uint64_t RatioPerMille(uint64_t a, uint64_t b);
 
 int MinInt(int a, int b);
 int MaxInt(int a, int b);

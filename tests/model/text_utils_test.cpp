@@ -26,10 +26,13 @@ struct Guarded {
 TEST(DivideRoundedTest, RoundsHalfUp)
 {
     struct Case {
-        uint32_t a, b, expected;
+        uint64_t a, b, expected;
     } cases[] = {
         {5, 2, 3}, {4, 3, 1}, {5, 3, 2}, {0, 7, 0}, {1, 2, 1}, {1, 3, 0},
         {2, 4, 1}, {10, 10, 1}, {2147483647u, 1, 2147483647u}, {2147483647u, 2, 1073741824u},
+        // Sums whose double passes 32 bits.
+        {3000001000u, 1, 3000001000u}, {4294967295u, 2, 2147483648u},
+        {1500000000000ULL, 1000, 1500000000ULL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DivideRounded(c.a, c.b), c.expected) << c.a << " / " << c.b;
@@ -38,12 +41,13 @@ TEST(DivideRoundedTest, RoundsHalfUp)
 TEST(RatioPerMilleTest, ThousandthsRoundedHalfUp)
 {
     struct Case {
-        uint32_t a, b, expected;
+        uint64_t a, b, expected;
     } cases[] = {
         {1, 3, 333}, {2, 3, 667}, {1, 2, 500}, {0, 9, 0}, {1, 2000, 1}, {1, 2001, 0},
         {875, 1000, 875}, {3, 2, 1500},
-        // The largest numerator whose 2000-fold still fits 32 bits.
         {2147483, 2147483, 1000},
+        // Numerators whose 2000-fold passes 32 bits: a term of 300,000 points.
+        {3000000, 3000000, 1000}, {2147484, 2147484, 1000}, {98302500, 10, 9830250000ULL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RatioPerMille(c.a, c.b), c.expected) << c.a << " / " << c.b;

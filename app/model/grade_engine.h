@@ -1,0 +1,83 @@
+// The grade engine: a student's average in a term (total points or category-weighted, after
+// dropping each category's worst scores), the attendance deduction and the final exam on top
+// of it, and from those the semester and year grades. Grades are in tenths of a percent
+// (875 = 87.5 %; extra credit may lift one above 1000), -1 for blank. All arithmetic is
+// integer except the search for the scores to drop.
+//
+// Each student's grade cache holds the term average before the deduction and the exam; it is
+// brought up to date by RecomputeAllGrades (the current term) and RecountScoresAndGrades
+// (every term) after edits. Overrides, deductions and exams are applied on every read.
+#pragma once
+
+#include <cstdint>
+
+#include "app/model/class_tables.h"
+
+const int32_t GRADE_NONE = -1;        // a blank grade: nothing to grade
+const int32_t EXAM_NONE = -2;         // GetFinalExamPercent: no exam score counts
+const int32_t MAX_CACHED_GRADE = 32767;  // the largest average a grade cache holds
+
+// One score of a category in the search for the worst scores to drop.
+struct DropCandidate {
+    uint32_t assignment;   // slot in the term
+    int32_t earned;        // tenths of a point
+    int32_t possible;      // tenths of a point
+    double key;            // earned - possible x q for the ratio q being tried
+};
+
+// Refreshes the current term's cache of all 250 student slots.
+void RecomputeAllGrades();
+
+// Recounts gAssignmentScoreCounts of every term of the layout and refreshes every term's
+// cache; the current term is left as it was.
+void RecountScoresAndGrades();
+
+// Refreshes the current term's cache of one student.
+void RecomputeStudentAverage(int student);
+
+// Assignments of the current term the student has not done: blank, zero points or pending,
+// among the graded assignments anybody has a score in.
+int CountMissingAssignments(int student);
+
+// The grades read by the grid, the reports, the exports and the sorts.
+int32_t GetTermGrade(int term, int student);
+int32_t GetSemesterGrade(int semester, int student);   // semester 0 or 1
+int32_t GetYearGrade(int student);
+
+// The averaging steps, each over one term. The two term averages are returned as the cache
+// holds them (at most MAX_CACHED_GRADE); the category average is exact.
+int32_t ComputePointsAverage(int term, int student);
+int32_t ComputeWeightedAverage(int term, int student);
+int32_t ComputeCategoryAverage(int term, int student, int category);
+
+// The student's earned and possible tenths in a category of term, over the named
+// assignments anybody has a score in, leaving out the scores in the dropped list.
+void SumCategoryPoints(int term, int student, int category, int32_t* earned,
+                       int32_t* possible);
+
+// Drops the category's worst scores from the sums of SumCategoryPoints and records them in
+// the student's dropped list of term.
+void DropWorstScores(int term, int student, int category, int32_t* earned, int32_t* possible);
+
+// f(q) of the drop search: the candidates' keys for ratio q, the candidates sorted by
+// CompareDropKeys, and the sum of the keys of all but the last dropCount of them.
+double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q);
+
+// Sort order of the drop search: larger key first, equal keys by assignment slot. Negative
+// when a comes first, positive when b does.
+int CompareDropKeys(const DropCandidate& a, const DropCandidate& b);
+
+// The student's dropped list of term: records a drop in the first free entry (nothing when
+// all 12 are used), and tells whether an assignment is in it.
+void AddDroppedScore(int term, int student, int assignment);
+bool IsScoreDropped(int term, int student, int assignment);
+
+// The first final-exam assignment of term that anybody has a score in, or -1 (also for a
+// term beyond the layout).
+int FindFinalExamAssignment(int term);
+
+// The student's final-exam percent in term, or EXAM_NONE.
+int32_t GetFinalExamPercent(int term, int student);
+
+// Whether the final exam counts in term (for the exports' exam columns).
+bool FinalExamAppliesToTerm(int term);

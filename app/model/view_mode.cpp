@@ -1,0 +1,3 @@
+#include "app/model/view_mode.h"
+
+ViewMode gViewMode = VIEW_GRADEBOOK;

@@ -1,0 +1,59 @@
+// The page that report layout, pagination and printing use, derived from the printer's paper
+// and margins and the class's page set-up (gPageSettings). Plain code, built in both trees;
+// page_setup_win32.h keeps the printer's state and runs File > Page Setup.
+#pragma once
+
+#include <cstdint>
+
+#include "app/model/platform.h"
+
+// PageGeometry, all in thousandths of an inch: the offsets are the chosen margins less the
+// printer's minimum margins, so that drawing can start at the printable area's origin (a
+// margin below the printer's minimum gives a negative offset).
+struct PageGeometry {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    int32_t paperHeight;
+    int32_t paperWidth;
+};
+extern PageGeometry gPageGeometry;
+
+// The report scale in force, percent: the class's scale whenever the class's settings go to
+// the printer, 100 when that is 0.
+extern uint32_t gReportScale;
+
+// Orientations of the printer's DEVMODE and of the class's page settings; 3 and 4 are taken
+// as portrait and landscape.
+const uint16_t ORIENTATION_PORTRAIT = 1;
+const uint16_t ORIENTATION_LANDSCAPE = 2;
+
+const int32_t DEFAULT_MARGIN = 1000;
+const int32_t LETTER_WIDTH = 8500;
+const int32_t LETTER_HEIGHT = 11000;
+const uint32_t MAX_PORTRAIT_SCALE = 115;
+
+// What the system's page set-up reports of the printer's page, in its own unit: thousandths
+// of an inch, or hundredths of a millimetre. Sides in the order left, top, right, bottom.
+struct PrinterPage {
+    int32_t paperWidth;
+    int32_t paperHeight;
+    int32_t margins[4];
+    int32_t minMargins[4];
+    bool inHundredthsOfMillimetres;
+};
+
+// The class's page set-up when the printer state is set up: margins of one inch, scale 100,
+// portrait.
+void SetDefaultClassPageSettings();
+
+// The geometry after a class has been opened: the paper (letter when the page set-up knows
+// none) turned to the class's orientation, and the offsets.
+void ComputeClassPageGeometry(const PrinterPage& page);
+
+// The geometry after File > Page Setup: at most 115 percent in portrait, a paper at least
+// 7 by 10 inches, and offsets of at most an inch, else the default margins with a message.
+void FitChosenPage(OwnerWindow owner, const PrinterPage& page, uint16_t orientation);
+
+extern const char MARGINS_TOO_WIDE_MESSAGE[];

@@ -1,0 +1,184 @@
+#include "app/reports/page_setup_win32.h"
+
+#include <cstring>
+
+#include "app/model/class_tables.h"
+#include "app/model/view_mode.h"
+#include "app/reports/page_setup.h"
+
+PAGESETUPDLGA gPageSetupDlg;
+PRINTDLGA gPrintDlg;
+int (*gPageSetupEndCellEdit)(HWND window);
+void (*gPageSetupRelayoutReport)(HWND window);
+
+namespace {
+
+PrinterPage PrinterPageOf(const PAGESETUPDLGA& dialog)
+{
+    PrinterPage page;
+    page.paperWidth = dialog.ptPaperSize.x;
+    page.paperHeight = dialog.ptPaperSize.y;
+    const RECT& margin = dialog.rtMargin;
+    const RECT& minMargin = dialog.rtMinMargin;
+    const LONG margins[4] = {margin.left, margin.top, margin.right, margin.bottom};
+    const LONG minMargins[4] = {minMargin.left, minMargin.top, minMargin.right,
+                                minMargin.bottom};
+    for (int side = 0; side < 4; side++) {
+        page.margins[side] = margins[side];
+        page.minMargins[side] = minMargins[side];
+    }
+    page.inHundredthsOfMillimetres = (dialog.Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
+    return page;
+}
+
+// Both handles locked, or neither.
+struct LockedPrinter {
+    LockedPrinter(HGLOBAL devMode, HGLOBAL devNames)
+        : modeHandle(devMode), namesHandle(devNames)
+    {
+        mode = devMode ? static_cast<DEVMODEA*>(GlobalLock(devMode)) : NULL;
+        names = devNames ? GlobalLock(devNames) : NULL;
+    }
+    ~LockedPrinter()
+    {
+        if (mode != NULL)
+            GlobalUnlock(modeHandle);
+        if (names != NULL)
+            GlobalUnlock(namesHandle);
+    }
+    bool Locked() const { return mode != NULL && names != NULL; }
+
+    HGLOBAL modeHandle;
+    HGLOBAL namesHandle;
+    DEVMODEA* mode;
+    void* names;
+};
+
+void TakeDialogHandles()
+{
+    gPrintDlg.hDevMode = gPageSetupDlg.hDevMode;
+    gPrintDlg.hDevNames = gPageSetupDlg.hDevNames;
+}
+
+void ShowCommonDialogError(HWND window, DWORD code)
+{
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0,
+                   text, sizeof text, NULL);
+    CurrentPlatform().ShowMessageBox(window, text, "Page Setup", MSGBOX_ICONSTOP);
+}
+
+}  // namespace
+
+bool HasDefaultPrinter()
+{
+    char name[512];
+    DWORD size = sizeof name;
+    return GetDefaultPrinterA(name, &size) != FALSE;
+}
+
+void InitPageSetup(HWND window)
+{
+    memset(&gPageSetupDlg, 0, sizeof gPageSetupDlg);
+    memset(&gPrintDlg, 0, sizeof gPrintDlg);
+    gPageSetupDlg.lStructSize = sizeof gPageSetupDlg;
+    gPrintDlg.lStructSize = sizeof gPrintDlg;
+    gPageSetupDlg.hwndOwner = window;
+    gPageSetupDlg.rtMargin = {DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN};
+    gPageSetupDlg.Flags = PSD_RETURNDEFAULT | PSD_MARGINS;
+
+    SetDefaultClassPageSettings();
+    if (!HasDefaultPrinter() || !PageSetupDlgA(&gPageSetupDlg)) {
+        // No printer: no handles, and offsets of an inch.
+        gPageSetupDlg.hDevMode = NULL;
+        gPageSetupDlg.hDevNames = NULL;
+        gPageGeometry.left = DEFAULT_MARGIN;
+        gPageGeometry.top = DEFAULT_MARGIN;
+        gPageGeometry.right = DEFAULT_MARGIN;
+        gPageGeometry.bottom = DEFAULT_MARGIN;
+        return;
+    }
+    TakeDialogHandles();
+    // The paper size is left to ApplyClassPageSettings.
+    PrinterPage page = PrinterPageOf(gPageSetupDlg);
+    gPageGeometry.left = page.margins[0] - page.minMargins[0];
+    gPageGeometry.top = page.margins[1] - page.minMargins[1];
+    gPageGeometry.right = page.margins[2] - page.minMargins[2];
+    gPageGeometry.bottom = page.margins[3] - page.minMargins[3];
+}
+
+void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames)
+{
+    LockedPrinter printer(devMode, devNames);
+    if (!printer.Locked()) {
+        gReportScale = 100;
+        return;
+    }
+    gReportScale = gPageSettings.scale != 0 ? gPageSettings.scale : 100;
+    gPageSetupDlg.rtMargin = {static_cast<LONG>(gPageSettings.left),
+                              static_cast<LONG>(gPageSettings.top),
+                              static_cast<LONG>(gPageSettings.right),
+                              static_cast<LONG>(gPageSettings.bottom)};
+    uint16_t orientation = gPageSettings.orientation;
+    if (orientation == 3)
+        orientation = ORIENTATION_PORTRAIT;
+    else if (orientation == 4)
+        orientation = ORIENTATION_LANDSCAPE;
+    printer.mode->dmOrientation = static_cast<short>(orientation);
+}
+
+void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames)
+{
+    const RECT& margin = gPageSetupDlg.rtMargin;
+    LockedPrinter printer(devMode, devNames);
+    if (!printer.Locked()) {
+        gPageSettings.left = margin.left;
+        gPageSettings.top = margin.top;
+        gPageSettings.right = margin.right;
+        gPageSettings.bottom = margin.bottom;
+        gPageSettings.orientation = ORIENTATION_PORTRAIT;
+        gPageSettings.scale = 100;
+        return;
+    }
+    uint16_t orientation = static_cast<uint16_t>(printer.mode->dmOrientation);
+    if (orientation != gPageSettings.orientation ||
+        uint32_t(margin.left) != gPageSettings.left || uint32_t(margin.top) != gPageSettings.top ||
+        uint32_t(margin.right) != gPageSettings.right ||
+        uint32_t(margin.bottom) != gPageSettings.bottom || gReportScale != gPageSettings.scale)
+        gClassModified = 1;
+    gPageSettings.orientation = orientation;
+    gPageSettings.left = margin.left;
+    gPageSettings.top = margin.top;
+    gPageSettings.right = margin.right;
+    gPageSettings.bottom = margin.bottom;
+    gPageSettings.scale = static_cast<uint16_t>(gReportScale);
+}
+
+void ApplyClassPageSettings(HWND)
+{
+    WritePrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+    ComputeClassPageGeometry(PrinterPageOf(gPageSetupDlg));
+}
+
+void ShowPageSetup(HWND window)
+{
+    if (gPageSetupEndCellEdit != nullptr && gPageSetupEndCellEdit(window) != 0)
+        return;
+    WritePrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+    gPageSetupDlg.hwndOwner = window;
+    gPageSetupDlg.Flags = PSD_MARGINS;
+    // With no printer the dialog fails with PDERR_NODEFAULTPRN, which shows nothing.
+    if (!HasDefaultPrinter())
+        return;
+    if (!PageSetupDlgA(&gPageSetupDlg)) {
+        DWORD error = CommDlgExtendedError();
+        if (error != 0 && error != PDERR_NODEFAULTPRN)
+            ShowCommonDialogError(window, error);
+        return;
+    }
+    TakeDialogHandles();
+    ReadPrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+    FitChosenPage(window, PrinterPageOf(gPageSetupDlg), gPageSettings.orientation);
+    if (IsReportView(gViewMode) && gPageSetupRelayoutReport != nullptr)
+        gPageSetupRelayoutReport(window);
+}

@@ -1,0 +1,40 @@
+// The printer's page set-up (Windows tree only): one page set-up and one print structure
+// kept for the run, sharing the printer's DEVMODE and DEVNAMES handles, the class's settings
+// pushed into them before a printer dialog and read back after it, and File > Page Setup.
+#pragma once
+
+#include <windows.h>
+#include <cderr.h>
+#include <commdlg.h>
+#include <winspool.h>
+
+static_assert(sizeof(PAGESETUPDLGA) == 84, "PAGESETUPDLGA structure size");
+static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA structure size");
+
+extern PAGESETUPDLGA gPageSetupDlg;
+extern PRINTDLGA gPrintDlg;
+
+// The main window's part in File > Page Setup, installed by the main window: ending the open
+// cell edit (non-zero when the typed text was refused, and the command stops), and laying out
+// and repainting a report view for the new page. Unset, there is nothing to end or repaint.
+extern int (*gPageSetupEndCellEdit)(HWND window);
+extern void (*gPageSetupRelayoutReport)(HWND window);
+
+// Whether the system has a default printer. Under Wine, PageSetupDlgA with no printer shows a
+// modal "No default printer defined." box where Windows fails silently with
+// PDERR_NODEFAULTPRN, so every page set-up call asks this first.
+bool HasDefaultPrinter();
+
+// At window creation: the default printer's page set-up, without a dialog.
+void InitPageSetup(HWND window);
+
+// After a class has been opened: its settings to the printer, and the page geometry.
+void ApplyClassPageSettings(HWND window);
+
+// The class's settings into the printer state, and the printer state into the class's
+// settings (marking the class modified when they differ).
+void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
+void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
+
+// File > Page Setup.
+void ShowPageSetup(HWND window);

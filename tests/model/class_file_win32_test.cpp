@@ -1,0 +1,217 @@
+// The class file on disk under Wine: the buffered writer, its temporary file and verified
+// replace, the reader, and the file error box.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/model/class_file.h"
+#include "app/model/class_file_win32.h"
+#include "app/model/recent_lists.h"
+#include "app/model/text_utils.h"
+#include "tests/model/class_pattern.h"
+#include "tests/model/model_test.h"
+
+namespace {
+
+HWND const OWNER = reinterpret_cast<HWND>(0x4321);
+
+const char FILE_ERROR_START[] = "Windows reported the following error: \n\n";
+const char SAVE_ADVICE[] =
+    "\n\nYour changes have NOT been saved. You can use the Save As command in the File menu "
+    "to save this class in another location.";
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Files left in a folder that match a pattern.
+int CountFiles(const std::string& folder, const char* pattern)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\" + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do
+        count++;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+class ClassFileWin32Test : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        gPasswordPrompt = RefuseProtectedClass;
+        memset(&gRecentFiles, 0, sizeof gRecentFiles);
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder_ = std::string(temp) + "tallowbrook class files " +
+                  std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder_.c_str(), NULL);
+    }
+
+    void TearDown() override
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    std::string PathOf(const char* name) { return folder_ + "\\" + name; }
+
+    void UsePath(const std::string& path) { ASSERT_TRUE(CopyStringSafe(gClassPath, path.c_str())); }
+
+    void FillClass(PatternShape shape)
+    {
+        ResetToNewClass();
+        FillPatternClass(shape, 21, true);
+        gCurrentTerm = static_cast<int16_t>(PatternLastTerm(shape));
+    }
+
+    std::string folder_;
+};
+
+// A whole class goes through the 16 KB buffer into the file, which then equals the Python
+// generator's file; it is left for the Python reader's check as well.
+TEST_F(ClassFileWin32Test, SavesTheClassAndReadsItBack)
+{
+    FillClass(PATTERN_FULL);
+    UsePath(PathOf("Full Class.tbk"));
+    ASSERT_EQ(WriteClassFile(OWNER), 0);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    std::vector<uint8_t> saved = ReadFileBytes(gClassPath);
+    EXPECT_TRUE(saved == ReadFixture("full_v21.tbk"));
+    WriteFileBytes(OutputPath("saved_full_v21.tbk"), saved);
+    EXPECT_EQ(CountFiles(folder_, "*.tmp"), 0);
+
+    ResetToNewClass();
+    FillPatternClass(PATTERN_FULL);
+    ClassSnapshot expected = TakeClassSnapshot();
+    ResetToNewClass();
+    gClassModified = 1;
+    ASSERT_EQ(ReadClassFile(OWNER), 0);
+    EXPECT_EQ(gClassModified, 0u);
+    EXPECT_EQ(DescribeDifference(expected, TakeClassSnapshot()), "");
+    EXPECT_EQ(gRecentFiles.count, 1u);
+    EXPECT_STREQ(gRecentFiles.entries[0].path, gClassPath);
+}
+
+TEST_F(ClassFileWin32Test, SavingOverALongerFileLeavesNoTail)
+{
+    UsePath(PathOf("class.tbk"));
+    FillClass(PATTERN_FULL);
+    ASSERT_EQ(WriteClassFile(OWNER), 0);
+    FillClass(PATTERN_SMALL);
+    ASSERT_EQ(WriteClassFile(OWNER), 0);
+    EXPECT_TRUE(ReadFileBytes(gClassPath) == ReadFixture("small_v21.tbk"));
+    EXPECT_EQ(CountFiles(folder_, "*.t*"), 1);
+}
+
+// While another program holds the class file open, the save fails, says so, and the file
+// keeps what it held; no temporary file is left behind.
+TEST_F(ClassFileWin32Test, AFailedSaveLeavesTheOldFile)
+{
+    UsePath(PathOf("held.tbk"));
+    std::vector<uint8_t> old = ReadFixture("small_v20.tbk");
+    WriteFileBytes(gClassPath, old);
+    HANDLE held = CreateFileA(gClassPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    FillClass(PATTERN_SMALL);
+    EXPECT_EQ(WriteClassFile(OWNER), 1);
+    CloseHandle(held);
+
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Save");
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
+    EXPECT_TRUE(StartsWith(boxes[0].text, FILE_ERROR_START)) << boxes[0].text;
+    EXPECT_TRUE(EndsWith(boxes[0].text, SAVE_ADVICE)) << boxes[0].text;
+    EXPECT_GT(boxes[0].text.size(), strlen(FILE_ERROR_START) + strlen(SAVE_ADVICE));
+    EXPECT_TRUE(ReadFileBytes(gClassPath) == old);
+    EXPECT_EQ(CountFiles(folder_, "*.t*"), 1);
+}
+
+TEST_F(ClassFileWin32Test, SavingIntoAMissingFolderFails)
+{
+    UsePath(PathOf("no such folder\\class.tbk"));
+    EXPECT_EQ(WriteClassFile(OWNER), 1);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+}
+
+TEST_F(ClassFileWin32Test, AMissingFileShowsTheSystemsText)
+{
+    UsePath(PathOf("missing.tbk"));
+    EXPECT_EQ(ReadClassFile(OWNER), 1);
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Open");
+    EXPECT_TRUE(StartsWith(boxes[0].text, FILE_ERROR_START));
+    EXPECT_GT(boxes[0].text.size(), strlen(FILE_ERROR_START));
+    EXPECT_EQ(boxes[0].text.find("NOT been saved"), std::string::npos);
+    EXPECT_EQ(gRecentFiles.count, 0u);
+}
+
+// A file of a newer version is refused, and is still put first in the recent files.
+TEST_F(ClassFileWin32Test, ARefusedFileIsStillListed)
+{
+    UsePath(PathOf("newer.tbk"));
+    std::vector<uint8_t> bytes = ReadFixture("small_v21.tbk");
+    bytes[0] = 22;
+    WriteFileBytes(gClassPath, bytes);
+    EXPECT_EQ(ReadClassFile(OWNER), 1);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, NEWER_VERSION_MESSAGE);
+    EXPECT_EQ(gRecentFiles.count, 1u);
+    EXPECT_STREQ(gRecentFiles.entries[0].path, gClassPath);
+}
+
+TEST_F(ClassFileWin32Test, AnEmptyFileIsCorrupted)
+{
+    UsePath(PathOf("empty.tbk"));
+    WriteFileBytes(gClassPath, {});
+    EXPECT_EQ(ReadClassFile(OWNER), 1);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, CORRUPTED_CLASS_MESSAGE);
+}
+
+TEST_F(ClassFileWin32Test, FileErrorCaptionsByMode)
+{
+    struct Case {
+        int mode;
+        const char* caption;
+        bool advice;
+    } cases[] = {{0, "Open", false}, {1, "Save", true}, {2, "", false}};
+    for (const Case& c : cases) {
+        TestPlatform().messageBoxes.clear();
+        ShowFileErrorMessage(OWNER, ERROR_ACCESS_DENIED, c.mode);
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        const auto& box = TestPlatform().messageBoxes[0];
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.owner, OWNER);
+        EXPECT_TRUE(StartsWith(box.text, FILE_ERROR_START));
+        EXPECT_EQ(EndsWith(box.text, SAVE_ADVICE), c.advice) << box.text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The recent lists' files in the application-data folder of the Wine prefix, and the path
+// helpers.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/model/recent_lists.h"
+#include "app/model/recent_lists_win32.h"
+#include "tests/model/class_pattern.h"
+#include "tests/model/model_test.h"
+
+namespace {
+
+class RecentListsWin32Test : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        memset(&gRecentFiles, 0, sizeof gRecentFiles);
+        gRecentFilesPath[0] = 0;
+        gRecentAssignmentsPath[0] = 0;
+    }
+};
+
+TEST_F(RecentListsWin32Test, RecentFilesGoToTheProgramsFolderAndComeBack)
+{
+    LoadRecentFiles(NULL);
+    std::string path = gRecentFilesPath;
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(path.find("\\Tallowbrook\\Recent Files"), std::string::npos) << path;
+    DeleteFileA(gRecentFilesPath);
+
+    AddRecentFile("C:\\Classes\\Biology.tbk");
+    AddRecentFile("C:\\Classes\\Chemistry.tbk");
+    SaveRecentFiles();
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 2112u);
+    EXPECT_EQ(memcmp(bytes.data(), gRecentFiles.entries, bytes.size()), 0);
+
+    RecentFileList saved = gRecentFiles;
+    memset(&gRecentFiles, 0, sizeof gRecentFiles);
+    LoadRecentFiles(NULL);
+    EXPECT_EQ(memcmp(&saved, &gRecentFiles, sizeof saved), 0);
+
+    // Cleared and saved: eight entries dated 0, and nothing counted on the next load.
+    ClearRecentFiles();
+    SaveRecentFiles();
+    bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 2112u);
+    for (int i = 0; i < MAX_RECENT_FILES; i++) {
+        uint32_t date;
+        memcpy(&date, &bytes[i * 264], 4);
+        EXPECT_EQ(date, 0u);
+    }
+    LoadRecentFiles(NULL);
+    EXPECT_EQ(gRecentFiles.count, 0u);
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(RecentListsWin32Test, RecentAssignmentsKeepTheirTagAndFallBackToDefaults)
+{
+    LoadRecentAssignments(NULL);
+    std::string path = gRecentAssignmentsPath;
+    ASSERT_NE(path.find("\\Tallowbrook\\Recent Assignments"), std::string::npos) << path;
+
+    gCurrentTerm = 0;
+    strcpy(gAssignments[0][3].name, "Field trip");
+    gAssignments[0][3].category = 7;
+    gAssignments[0][3].pointsPossible = 25;
+    AddRecentAssignment(3);
+    SaveRecentAssignments();
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 898u);
+    EXPECT_EQ(bytes[0], 18);
+    EXPECT_EQ(bytes[1], 0);
+
+    LoadRecentAssignments(NULL);
+    ASSERT_EQ(gRecentAssignments.count, 1u);
+    EXPECT_STREQ(gRecentAssignments.entries[0].name, "Field trip");
+    EXPECT_EQ(gRecentAssignments.entries[0].category, 7);
+
+    bytes[0] = 17;
+    WriteFileBytes(path, bytes);
+    LoadRecentAssignments(NULL);
+    EXPECT_EQ(gRecentAssignments.count, 0u);
+    EXPECT_STREQ(gRecentAssignments.entries[0].name, "");
+    DeleteFileA(path.c_str());
+}
+
+// Short names from the file system come back as the long names they stand for.
+TEST_F(RecentListsWin32Test, LongPathsFromShortOnes)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char longTemp[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(temp, longTemp, MAX_PATH), 0u);
+    std::string folder = std::string(longTemp) + "Long Folder Name For Classes";
+    std::string file = folder + "\\Third Period Biology.tbk";
+    CreateDirectoryA(folder.c_str(), NULL);
+    WriteFileBytes(file, {21, 0});
+
+    char shortPath[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(file.c_str(), shortPath, MAX_PATH), 0u);
+    ASSERT_STRNE(shortPath, file.c_str());
+
+    char path[MAX_PATH];
+    strcpy(path, shortPath);
+    GetLongPath(path);
+    EXPECT_STREQ(path, file.c_str());
+
+    strcpy(path, shortPath);
+    BuildLongPath(path);
+    EXPECT_STREQ(path, file.c_str());
+
+    // Paths that can't be resolved stay as they are.
+    for (const char* unresolved : {"C:\\no such folder\\class.tbk", "C:\\*.tbk", ""}) {
+        strcpy(path, unresolved);
+        BuildLongPath(path);
+        EXPECT_STREQ(path, unresolved);
+        GetLongPath(path);
+        EXPECT_STREQ(path, unresolved);
+    }
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(RecentListsWin32Test, ProgramFolderIsTheRunningProgramsFolder)
+{
+    char module[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(NULL, module, MAX_PATH), 0u);
+    char folder[MAX_PATH];
+    memset(folder, 'x', sizeof folder);
+    GetProgramFolder(folder);
+    std::string expected = module;
+    expected.resize(expected.rfind('\\') + 1);
+    EXPECT_EQ(std::string(folder), expected);
+    EXPECT_EQ(expected.back(), '\\');
+}
+
+}  // namespace
