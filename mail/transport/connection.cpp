@@ -1,0 +1,353 @@
+#include "mail/transport/connection.h"
+
+#include "mail/core/debug_log.h"
+#include "mail/core/streams.h"
+#include "mail/transport/result_codes.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Winsock counts in int.
+int ClampToInt(std::size_t count)
+{
+    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+} // namespace
+
+QLConnection::QLConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback)
+    : timeout_(timeoutSeconds), callback_(callback)
+{
+}
+
+QLConnection::~QLConnection()
+{
+    QLConnection::Disconnect();
+}
+
+void QLConnection::ConnectToAddress(const sockaddr_in& address)
+{
+    OpenSocket(AF_INET, SOCK_STREAM, IPPROTO_TCP, reinterpret_cast<const sockaddr*>(&address),
+               static_cast<int>(sizeof address));
+}
+
+void QLConnection::Connect(const addrinfo& entry)
+{
+    OpenSocket(entry.ai_family, entry.ai_socktype, entry.ai_protocol, entry.ai_addr,
+               static_cast<int>(entry.ai_addrlen));
+    if (proxyType_ != PROXY_NONE)
+        ConnectThroughProxy();
+}
+
+void QLConnection::OpenSocket(int family, int type, int protocol, const sockaddr* address, int length)
+{
+    if (socket_ != INVALID_SOCKET)
+        ThrowNetError("Connection is already established", QUEL_ERR_CONNECT_FAILED);
+    if (callback_ != nullptr)
+        callback_->OnConnectionChanged(this);
+
+    const SOCKET s = socket(family, type, protocol);
+    if (s == INVALID_SOCKET) {
+        PrintLog("Could not create socket");
+        throw QLNetException("could not create socket", QUEL_ERR_SOCKET);
+    }
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+        closesocket(s);
+        PrintLog("Could not make socket non-blocking");
+        throw QLNetException("could not make socket non-blocking", QUEL_ERR_SOCKET);
+    }
+    socket_ = s;
+
+    try {
+        if (connect(s, address, length) != 0) {
+            const int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS) {
+                PrintLog("Connection failed with error: %d", error);
+                throw QLNetException("Connection failed", QUEL_ERR_SOCKET);
+            }
+            const WaitResult wait = WaitForSocket(WaitFor::Connect);
+            if (wait == WaitResult::Failed) {
+                PrintLog("Connect - select() failed");
+                throw QLNetException("connect - select() failed", QUEL_ERR_SOCKET);
+            }
+            if (wait == WaitResult::TimedOut) {
+                PrintLog("Connect - select() timed out");
+                throw QLNetException("connect - select() timed out", QUEL_ERR_TIMEOUT);
+            }
+            int socketError = 0;
+            int size = static_cast<int>(sizeof socketError);
+            if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &size) != 0) {
+                PrintLog("Connect - getsockopt() failed");
+                throw QLNetException("connect - getsockopt() failed", QUEL_ERR_SOCKET);
+            }
+            // Windows reports a refused connect in the exception set, with its error here
+            if (socketError != 0 || wait == WaitResult::ConnectFailed) {
+                PrintLog("Connect failed with error: %d", socketError);
+                throw QLNetException("connect failed", QUEL_ERR_SOCKET);
+            }
+        }
+    } catch (...) {
+        // a cancel has closed it already
+        if (socket_ != INVALID_SOCKET) {
+            closesocket(socket_);
+            socket_ = INVALID_SOCKET;
+        }
+        throw;
+    }
+    PrintLog("Connected");
+}
+
+QLConnection::WaitResult QLConnection::WaitForSocket(WaitFor what)
+{
+    for (std::int64_t step = 1;; ++step) {
+        if (timeout_ < step)
+            return WaitResult::TimedOut;
+        CheckCancel();
+        fd_set readSet, writeSet, exceptSet;
+        FD_ZERO(&readSet);
+        FD_ZERO(&writeSet);
+        FD_ZERO(&exceptSet);
+        if (what == WaitFor::Read)
+            FD_SET(socket_, &readSet);
+        else
+            FD_SET(socket_, &writeSet);
+        if (what == WaitFor::Connect)
+            FD_SET(socket_, &exceptSet);
+        timeval oneSecond = {1, 0};
+        const int ready = select(0, &readSet, &writeSet, &exceptSet, &oneSecond);
+        if (ready == SOCKET_ERROR)
+            return WaitResult::Failed;
+        if (ready > 0)
+            return FD_ISSET(socket_, &exceptSet) ? WaitResult::ConnectFailed : WaitResult::Ready;
+    }
+}
+
+std::size_t QLConnection::ReadBytes(char* buffer, std::size_t count)
+{
+    if (socket_ == INVALID_SOCKET) {
+        PrintLog("ReadBytesFromSocket - establish connection before trying to read something");
+        throw QLNetException("ReadBytesFromSocket - socket is not created", QUEL_ERR_NOT_CONNECTED);
+    }
+    std::size_t done = 0;
+    while (done < count) {
+        CheckCancel();
+        const int received = recv(socket_, buffer + done, ClampToInt(count - done), 0);
+        if (received == SOCKET_ERROR) {
+            const int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK) {
+                PrintLog("ReadBytes - cannot read data from socket. Error code: %d", error);
+                Disconnect();
+                throw QLNetException("ReadBytes - cannot read data from socket", QUEL_ERR_NETWORK);
+            }
+            const WaitResult wait = WaitForSocket(WaitFor::Read);
+            if (wait == WaitResult::Failed) {
+                PrintLog("ReadBytes - select() failed. Error code %d", WSAGetLastError());
+                Disconnect();
+                throw QLNetException("ReadBytes - select() failed", QUEL_ERR_NETWORK);
+            }
+            if (wait == WaitResult::TimedOut)
+                ThrowNetError("ReadBytes - select() timed out", QUEL_ERR_TIMEOUT);
+            continue;
+        }
+        if (received == 0) {
+            PrintLog("ReadBytes - read zero bytes!!! Error code: %d", WSAGetLastError());
+            Disconnect();
+            throw QLNetException("ReadBytes - read zero bytes!!!", QUEL_ERR_NETWORK);
+        }
+        if (callback_ != nullptr)
+            callback_->OnBytesReceived(static_cast<std::size_t>(received));
+        done += static_cast<std::size_t>(received);
+    }
+    return count;
+}
+
+void QLConnection::WriteBytes(const char* data, std::size_t length)
+{
+    if (socket_ == INVALID_SOCKET) {
+        PrintLog("WriteBytes - establish connection before trying to write something");
+        throw QLNetException("WriteBytes - socket is not created", QUEL_ERR_NOT_CONNECTED);
+    }
+    std::size_t done = 0;
+    while (done < length) {
+        CheckCancel();
+        const int sent = send(socket_, data + done, ClampToInt(length - done), 0);
+        if (sent == SOCKET_ERROR) {
+            const int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK) {
+                PrintLog("WriteBytes - cannot write data to socket. Error code: %d", error);
+                Disconnect();
+                throw QLNetException("WriteBytes - cannot write data to socket", QUEL_ERR_NETWORK);
+            }
+            const WaitResult wait = WaitForSocket(WaitFor::Write);
+            if (wait == WaitResult::Failed) {
+                PrintLog("WriteBytes - select() failed. Error code: %d", WSAGetLastError());
+                Disconnect();
+                throw QLNetException("WriteBytes - select() failed", QUEL_ERR_NETWORK);
+            }
+            if (wait == WaitResult::TimedOut)
+                ThrowNetError("WriteBytes - select() timed out", QUEL_ERR_TIMEOUT);
+            continue;
+        }
+        if (sent == 0) {
+            PrintLog("WriteBytes - written zero bytes!!! Error code: %d", WSAGetLastError());
+            continue;
+        }
+        done += static_cast<std::size_t>(sent);
+        if (callback_ != nullptr)
+            callback_->OnBytesSent(static_cast<std::size_t>(sent));
+    }
+}
+
+std::size_t QLConnection::BytesAvailable()
+{
+    u_long available = 0;
+    if (socket_ == INVALID_SOCKET || ioctlsocket(socket_, FIONREAD, &available) != 0)
+        return 0;
+    return available;
+}
+
+void QLConnection::Negotiate()
+{
+    throw QLNetException("internal error: Negotiate is not available for pure tcp connections", 0);
+}
+
+void QLConnection::Disconnect()
+{
+    if (socket_ != INVALID_SOCKET) {
+        if (shutdown(socket_, SD_BOTH) != 0)
+            PrintLog("Shutdown failed error %d", WSAGetLastError());
+        if (closesocket(socket_) != 0)
+            PrintLog("Closesocket failed with error %d", WSAGetLastError());
+        socket_ = INVALID_SOCKET;
+        DiscardReadAhead();
+        PrintLog("Disconnected");
+    } else {
+        PrintLog("Disconnected. Not connected");
+    }
+    if (callback_ != nullptr)
+        callback_->OnConnectionChanged(nullptr);
+}
+
+std::size_t QLConnection::ReadBuffered(char* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    // Serves what was read ahead; a used-up buffer starts over.
+    auto takeBuffered = [&]() {
+        const std::size_t left = receiveBuffer_.Length() - readPosition_;
+        const std::size_t take = count - done < left ? count - done : left;
+        std::memcpy(buffer + done, receiveBuffer_.Data() + readPosition_, take);
+        readPosition_ += take;
+        done += take;
+        if (readPosition_ == receiveBuffer_.Length()) {
+            receiveBuffer_.Clear();
+            readPosition_ = 0;
+        }
+    };
+
+    takeBuffered();
+    if (done < count) {
+        const std::size_t available = BytesAvailable();
+        if (available != 0) {
+            const std::size_t ahead = available < 256 ? available : 256;
+            receiveBuffer_.Reserve(ahead);
+            ReadBytes(receiveBuffer_.Data(), ahead);
+            receiveBuffer_.SetLength(ahead);
+            takeBuffered();
+        }
+    }
+    if (done < count)
+        ReadBytes(buffer + done, count - done);
+    return count;
+}
+
+std::size_t QLConnection::DiscardReadAhead()
+{
+    const std::size_t unread = receiveBuffer_.Length() - readPosition_;
+    receiveBuffer_.Clear();
+    readPosition_ = 0;
+    return unread;
+}
+
+void QLConnection::ReceiveLine(basic_buffer<char>& line)
+{
+    std::size_t length = 0;
+    for (;;) {
+        char byte;
+        ReadBuffered(&byte, 1);
+        if (byte == '\n')
+            return;
+        if (byte == '\r')
+            continue;
+        if (++length > kMaxLineBytes) {
+            PrintLog("ReceiveLine - line longer than %u bytes", static_cast<unsigned>(kMaxLineBytes));
+            Disconnect();
+            throw QLNetException("Line from server is too long", QUEL_ERR_NETWORK);
+        }
+        if (!line.Append(byte))
+            ThrowNetError("Cannot receive data", QUEL_ERR_NETWORK);
+    }
+}
+
+void QLConnection::WriteLine(const char* data, std::size_t length)
+{
+    WriteBytes(data, length);
+    WriteBytes("\r\n", 2);
+}
+
+bool QLConnection::IsConnected()
+{
+    if (socket_ == INVALID_SOCKET)
+        return false;
+    fd_set readSet;
+    FD_ZERO(&readSet);
+    FD_SET(socket_, &readSet);
+    timeval instant = {0, 1};
+    const int ready = select(0, &readSet, nullptr, nullptr, &instant);
+    if (ready == SOCKET_ERROR)
+        return false;
+    return !PeerHasClosed(ready > 0);
+}
+
+bool QLConnection::PeerHasClosed(bool readable)
+{
+    if (!readable)
+        return false;
+    char byte;
+    const int peeked = recv(socket_, &byte, 1, MSG_PEEK);
+    if (peeked > 0)
+        return false;
+    return peeked == 0 || WSAGetLastError() != WSAEWOULDBLOCK;
+}
+
+void QLConnection::CheckCancel()
+{
+    if (!cancelChecks_ || callback_ == nullptr || !callback_->IsCancelled())
+        return;
+    PrintLog("Connection cancelled");
+    Disconnect();
+    throw QLNetException("Connection cancelled", QUEL_ERR_CANCELLED);
+}
+
+void QLConnection::ThrowNetError(const char* text, int code)
+{
+    PrintLog("%s", text);
+    throw QLNetException(text, code);
+}
+
+std::string QLConnection::GetServerIdentity() const
+{
+    if (!serverName_.empty())
+        return serverName_;
+    if (proxyType_ != PROXY_NONE)
+        return destinationHost_;
+    sockaddr_storage peer;
+    int size = static_cast<int>(sizeof peer);
+    char text[NI_MAXHOST];
+    if (socket_ == INVALID_SOCKET || getpeername(socket_, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+        getnameinfo(reinterpret_cast<sockaddr*>(&peer), size, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0)
+        return std::string();
+    return text;
+}
