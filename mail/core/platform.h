@@ -1,6 +1,7 @@
 // What the mail library's portable core asks of the machine: code-page conversion, the
-// system's code pages, and files opened by UTF-16 path. The Windows tree answers with
-// Win32; a program or test may install its own answers before the library is first used.
+// system's code pages, files opened by UTF-16 path, file associations and GUIDs. The
+// Windows tree answers with Win32; a program or test may install its own answers before
+// the library is first used.
 #pragma once
 
 #include "mail/core/buffers.h"
@@ -29,6 +30,16 @@ public:
 
     // As _wfopen; null when the file cannot be opened.
     virtual std::FILE* OpenFile(const char16_t* path, const char* mode) = 0;
+
+    // The system's file associations and MIME database, and GUIDs. A platform without
+    // them answers false.
+    // The content type the shell associates with the extension of the path's file name.
+    virtual bool GetAssociatedContentType(const char16_t*, mbyte_string&) { return false; }
+    // The "Extension" value of HKEY_CLASSES_ROOT "MIME\Database\Content Type\<type>",
+    // only when it is a string; the type is a checked MIME type.
+    virtual bool GetMimeDatabaseExtension(const char*, std::string&) { return false; }
+    // A new globally unique identifier: its 16 bytes in storage order.
+    virtual bool CreateGuid(unsigned char (&)[16]) { return false; }
 };
 
 // The platform in force: the one installed, else the tree's built-in one.

@@ -1,9 +1,13 @@
-// The Windows tree's platform: national-language support and the C runtime's wide fopen.
+// The Windows tree's platform: national-language support, the C runtime's wide fopen, the
+// shell's file associations, the registry's MIME database and COM's GUIDs.
 #include "mail/core/platform.h"
 
 #include <windows.h>
+#include <objbase.h>
+#include <shlwapi.h>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,6 +64,47 @@ public:
     {
         std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
         return ::_wfopen(AsWide(path), wideMode.c_str());
+    }
+
+    bool GetAssociatedContentType(const char16_t* path, mbyte_string& type) override
+    {
+        const wchar_t* extension = ::PathFindExtensionW(AsWide(path));
+        wchar_t answer[512];
+        DWORD size = 512;
+        if (::AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_CONTENTTYPE, extension, nullptr, answer, &size) != S_OK)
+            return false;
+        type.assign(reinterpret_cast<const char16_t*>(answer), ::wcsnlen(answer, 512));
+        return true;
+    }
+
+    bool GetMimeDatabaseExtension(const char* mimeType, std::string& extension) override
+    {
+        const std::string keyName = std::string("MIME\\Database\\Content Type\\") + mimeType;
+        HKEY key;
+        if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        char value[256 + 1];
+        DWORD size = 256;
+        DWORD kind = REG_NONE;
+        const LONG result =
+            ::RegQueryValueExA(key, "Extension", nullptr, &kind, reinterpret_cast<BYTE*>(value), &size);
+        ::RegCloseKey(key);
+        if (result != ERROR_SUCCESS || kind != REG_SZ)
+            return false;
+        // a value stored without its terminator gets one
+        value[size <= 256 ? size : 256] = '\0';
+        extension = value;
+        return true;
+    }
+
+    bool CreateGuid(unsigned char (&guid)[16]) override
+    {
+        GUID created;
+        if (::CoCreateGuid(&created) != S_OK)
+            return false;
+        static_assert(sizeof created == 16, "a GUID is 16 bytes");
+        std::memcpy(guid, &created, 16);
+        return true;
     }
 };
 

@@ -100,3 +100,44 @@ std::FILE* IconvPlatform::OpenFile(const char16_t* path, const char* mode)
 {
     return GetBuiltInPlatform().OpenFile(path, mode);
 }
+
+bool IconvPlatform::GetAssociatedContentType(const char16_t* path, mbyte_string& type)
+{
+    askedPaths.push_back(path);
+    const char16_t* extension = nullptr;
+    for (const char16_t* p = path; *p != 0; ++p) {
+        if (*p == u'\\' || *p == u' ')
+            extension = nullptr;
+        else if (*p == u'.')
+            extension = p;
+    }
+    if (extension == nullptr)
+        return false;
+    mbyte_string key(extension);
+    for (char16_t& unit : key)
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    const auto found = associations.find(key);
+    if (found == associations.end())
+        return false;
+    type = found->second;
+    return true;
+}
+
+bool IconvPlatform::GetMimeDatabaseExtension(const char* type, std::string& extension)
+{
+    askedTypes.push_back(type);
+    const auto found = mimeDatabase.find(type);
+    if (found == mimeDatabase.end() || !found->second.isString)
+        return false;
+    extension = found->second.data;
+    return true;
+}
+
+bool IconvPlatform::CreateGuid(unsigned char (&guid)[16])
+{
+    const unsigned count = ++guidCount_;
+    for (int i = 0; i < 16; ++i)
+        guid[i] = static_cast<unsigned char>(i < 12 ? 0x40 + i : count >> (8 * (15 - i)));
+    return true;
+}

@@ -1,0 +1,430 @@
+#include "mail/core/header_encoding.h"
+
+#include "mail/core/header_grammar.h"
+#include "mail/core/transfer_encoding.h"
+
+#include <cstring>
+
+namespace {
+
+// RFC 2047 section 2: the longest encoded word. Only words that must be split are held to
+// it; the others keep their length.
+const std::size_t kMaxEncodedWordLength = 75;
+
+const int kQFlags = QP_Q_MODE | QP_ESCAPE_QUOTE;
+
+const char* const kFieldNames[] = {"From", "To", "CC", "Sender", "Reply-To", "BCC", "Subject", "MIME-Version",
+                                   "X-Priority"};
+
+bool IsBlankUnit(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t';
+}
+
+// Converts a run with the set; a run it cannot convert goes through the pass-through set
+// when lenient and fails otherwise.
+bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t length, bool lenient,
+                mbyte_string& output)
+{
+    if (length == 0)
+        return true;
+    mbyte_string converted;
+    if (set->ToUnicode(bytes, length, converted) == length) {
+        output += converted;
+        return true;
+    }
+    if (!lenient)
+        return false;
+    QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes, length, output);
+    return true;
+}
+
+bool OnlyBlanks(const char* begin, const char* end)
+{
+    for (; begin != end; ++begin)
+        if (!IsHeaderBlank(*begin))
+            return false;
+    return true;
+}
+
+// Units of the character starting at `index`: a surrogate pair stays whole.
+std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t index)
+{
+    if (index + 1 < count && units[index] >= 0xD800 && units[index] <= 0xDBFF && units[index + 1] >= 0xDC00 &&
+        units[index + 1] <= 0xDFFF)
+        return 2;
+    return 1;
+}
+
+// Lays chunks of header text out on folded lines.
+class HeaderLineWriter {
+public:
+    HeaderLineWriter(std::string& output, const CS::CharacterSet* set, const CS::CharacterSet* codec, int code,
+                     std::size_t column, std::size_t width)
+        : output_(output), set_(set), codec_(codec), code_(code), column_(column), lineLength_(column),
+          width_(width)
+    {
+    }
+
+    void WritePlain(const char16_t* units, std::size_t count)
+    {
+        if (!fresh_ && (column_ > width_ || lineLength_ + count > kMaxHeaderLineLength))
+            Fold();
+        for (std::size_t i = 0; i < count; ++i)
+            output_ += static_cast<char>(units[i]);
+        column_ += count;
+        lineLength_ += count;
+        fresh_ = false;
+    }
+
+    void WriteEncoded(const char16_t* units, std::size_t count)
+    {
+        const std::size_t length = Encode(units, count);
+        const std::size_t onThisLine = lineLength_ + (wroteWord_ ? 1 : 0) + WordLength(length);
+        const bool fitsHere = onThisLine <= kMaxHeaderLineLength;
+        const bool fitsAlone = 1 + WordLength(length) <= kMaxHeaderLineLength;
+        if (fitsHere || (!fresh_ && fitsAlone)) {
+            WriteWord(length);
+            return;
+        }
+        // on character boundaries, so that every word converts on its own (stateful sets
+        // such as ISO-2022-JP return to ASCII at the end of each)
+        std::size_t start = 0;
+        while (start < count) {
+            std::size_t take = CharacterUnits(units, count, start);
+            while (start + take < count) {
+                const std::size_t next = take + CharacterUnits(units, count, start + take);
+                if (WordLength(Encode(units + start, next)) > kMaxEncodedWordLength)
+                    break;
+                take = next;
+            }
+            WriteWord(Encode(units + start, take));
+            start += take;
+        }
+    }
+
+private:
+    std::size_t Encode(const char16_t* units, std::size_t count)
+    {
+        encoded_.Clear();
+        EncodeEncodedWordText(units, count, code_, codec_, encoded_);
+        return encoded_.Length();
+    }
+
+    std::size_t WordLength(std::size_t textLength) const { return set_->GetName().size() + 7 + textLength; }
+
+    // Writes the word held in encoded_.
+    void WriteWord(std::size_t length)
+    {
+        const std::size_t word = WordLength(length);
+        if (!fresh_ && (column_ + length > width_ || lineLength_ + 1 + word > kMaxHeaderLineLength)) {
+            Fold();
+        } else if (wroteWord_) {
+            output_ += ' ';
+            ++lineLength_;
+        }
+        WriteEncodedWord(set_, code_, output_, encoded_.Data(), length);
+        column_ += length;
+        lineLength_ += word;
+        fresh_ = false;
+        wroteWord_ = true;
+    }
+
+    void Fold()
+    {
+        output_ += "\r\t";
+        column_ = 0;
+        lineLength_ = 1;
+    }
+
+    std::string& output_;
+    const CS::CharacterSet* set_;    // names the words
+    const CS::CharacterSet* codec_;  // converts their text
+    int code_;
+    std::size_t column_;      // counts the encoded text only, as the folding rule does
+    std::size_t lineLength_;  // the octets really on the line
+    std::size_t width_;
+    bool fresh_ = true;
+    bool wroteWord_ = false;
+    auto_buffer<char, 256> encoded_;
+};
+
+} // namespace
+
+const char* ParseEncodedWord(const char* text, std::string& charset, std::string& language, char& letter,
+                             const char*& start, const char*& end)
+{
+    if (text[0] != '=' || text[1] != '?')
+        return nullptr;
+    const char* nameStart = text + 2;
+    const char* nameEnd = std::strchr(nameStart, '?');
+    if (nameEnd == nullptr)
+        return nullptr;
+    const char c = nameEnd[1];
+    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || nameEnd[2] != '?')
+        return nullptr;
+    const char* textStart = nameEnd + 3;
+    const char* textEnd = std::strstr(textStart, "?=");
+    if (textEnd == nullptr)
+        return nullptr;
+    const char* star = static_cast<const char*>(std::memchr(nameStart, '*', nameEnd - nameStart));
+    charset.assign(nameStart, star != nullptr ? star : nameEnd);
+    language.assign(star != nullptr ? star + 1 : nameEnd, nameEnd);
+    letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
+    start = textStart;
+    end = textEnd;
+    return textEnd + 2;
+}
+
+const char* DecodeEncodedWord(QLCharacterSetResolver* resolver, const char* text, bool lenient,
+                              mbyte_string& output)
+{
+    std::string charset, language;
+    char letter;
+    const char* start;
+    const char* end;
+    const char* after = ParseEncodedWord(text, charset, language, letter, start, end);
+    if (after == nullptr)
+        return nullptr;
+    auto_buffer<char, 256> bytes;
+    if (letter == 'Q')
+        QuotedPrintableDecode(bytes, start, end - start, true);
+    else
+        Base64Decode(bytes, start, end - start);
+    const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
+                                                      : QLCharacterSet::GetCharacterSetByName(charset.c_str());
+    if (!ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output))
+        return nullptr;
+    return after;
+}
+
+bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const CS::CharacterSet* set,
+                      bool lenient, mbyte_string& output)
+{
+    output.clear();
+    const char* runStart = text;
+    bool afterWord = false;
+    for (const char* p = std::strstr(text, "=?"); p != nullptr; p = std::strstr(p, "=?")) {
+        mbyte_string word;
+        const char* after = DecodeEncodedWord(resolver, p, lenient, word);
+        if (after == nullptr) {
+            p += 2;  // ordinary text of the plain run
+            continue;
+        }
+        if (!(afterWord && OnlyBlanks(runStart, p)) && !ConvertRun(set, runStart, p - runStart, lenient, output))
+            return false;
+        output += word;
+        afterWord = true;
+        runStart = p = after;
+    }
+    const char* end = runStart + std::strlen(runStart);
+    if (afterWord && OnlyBlanks(runStart, end))
+        return true;
+    return ConvertRun(set, runStart, end - runStart, lenient, output);
+}
+
+bool DecodeHeaderTextList(QLCharacterSetResolver* resolver, const std::vector<std::string>& texts, bool lenient,
+                          std::vector<mbyte_string>& output)
+{
+    const CS::CharacterSet* set =
+        resolver != nullptr ? resolver->GetCharacterSet() : QLCharacterSet::GetISO8859_1CharacterSet();
+    for (const std::string& text : texts) {
+        mbyte_string decoded;
+        if (!DecodeHeaderText(resolver, text.c_str(), set, lenient, decoded))
+            return false;
+        output.push_back(decoded);
+    }
+    return true;
+}
+
+int ChooseEncodedWordEncoding(const char* bytes, std::size_t length)
+{
+    auto_buffer<char, 256> q;
+    const std::size_t base64Length = (length + 2) / 3 * 4;
+    return QuotedPrintableEncode(q, bytes, length, kQFlags, base64Length) == length ? ENCODED_WORD_Q
+                                                                                      : ENCODED_WORD_B;
+}
+
+bool EncodeEncodedWordText(const char16_t* units, std::size_t count, int code, const CS::CharacterSet* set,
+                           basic_buffer<char>& buffer)
+{
+    if (code != ENCODED_WORD_Q && code != ENCODED_WORD_B)
+        return false;
+    std::string bytes;
+    if (set->FromUnicode(units, count, bytes) != count)
+        return false;
+    if (code == ENCODED_WORD_Q)
+        QuotedPrintableEncode(buffer, bytes.data(), bytes.size(), kQFlags, static_cast<std::size_t>(-1));
+    else
+        Base64Encode(buffer, bytes.data(), bytes.size());
+    return true;
+}
+
+void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output, const char* text,
+                      std::size_t length)
+{
+    output += "=?";
+    output += set->GetName();
+    output += code == ENCODED_WORD_Q ? "?Q?" : "?B?";
+    output.append(text, length);
+    output += "?=";
+}
+
+bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
+                      std::size_t column, std::size_t width)
+{
+    output.clear();
+    const int code = ChooseEncodedWordEncoding(bytes, length);
+
+    bool encode = set != QLCharacterSet::GetUSASCIICharacterSet();
+    const std::string text(bytes, length);
+    if (!encode && text.find_first_of("\r\n\"") != std::string::npos)
+        encode = true;
+    if (!encode) {
+        // text that would read back as something else (it holds what looks like an
+        // encoded word) is encoded itself
+        mbyte_string decoded, widened;
+        DecodeHeaderText(nullptr, text.c_str(), QLCharacterSet::GetISO8859_1CharacterSet(), true, decoded);
+        QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes, length, widened);
+        encode = decoded != widened;
+    }
+
+    // Bytes the set cannot read, or cannot write again, are carried through unchanged under
+    // its name.
+    const CS::CharacterSet* codec = set;
+    mbyte_string units;
+    std::string again;
+    if (set->ToUnicode(bytes, length, units) != length ||
+        set->FromUnicode(units.data(), units.size(), again) != units.size()) {
+        codec = QLCharacterSet::GetUSASCII8bitCharacterSet();
+        units.clear();
+        codec->ToUnicode(bytes, length, units);
+        encode = true;
+    }
+
+    HeaderLineWriter writer(output, set, codec, code, column, width);
+    const std::size_t count = units.size();
+    for (std::size_t i = 0; i < count;) {
+        // leading blanks, a run of other units, and one following blank
+        const std::size_t start = i;
+        while (i < count && IsBlankUnit(units[i]))
+            ++i;
+        while (i < count && !IsBlankUnit(units[i]))
+            ++i;
+        if (i < count)
+            ++i;
+        if (encode)
+            writer.WriteEncoded(units.data() + start, i - start);
+        else
+            writer.WritePlain(units.data() + start, i - start);
+    }
+    return true;
+}
+
+bool EncodeHeaderTextW(const char16_t* units, std::size_t count, std::string& output, std::size_t column,
+                       std::size_t width)
+{
+    std::string bytes;
+    const CS::CharacterSet* set = QLCharacterSet::ConvertWithBestCharacterSet(units, count, bytes);
+    return EncodeHeaderText(bytes.data(), bytes.size(), set, output, column, width);
+}
+
+bool EncodeHeaderTextList(const std::vector<mbyte_string>& texts, std::vector<std::string>& output)
+{
+    mbyte_string all;
+    for (const mbyte_string& text : texts)
+        all += text;
+    std::string ignored;
+    const CS::CharacterSet* set = QLCharacterSet::ConvertWithBestCharacterSet(all.data(), all.size(), ignored);
+    for (const mbyte_string& text : texts) {
+        std::string bytes, encoded;
+        if (set->FromUnicode(text.data(), text.size(), bytes) != text.size())
+            return false;
+        EncodeHeaderText(bytes.data(), bytes.size(), set, encoded, 0, kHeaderLineWidth);
+        output.push_back(encoded);
+    }
+    return true;
+}
+
+basic_buffer<char>* EncodeTextWithBestCharacterSet(const char16_t* units, std::size_t count, int transferCode,
+                                                   int* chosenCode, std::string& charsetName)
+{
+    std::string bytes;
+    const CS::CharacterSet* set = QLCharacterSet::ConvertWithBestCharacterSet(units, count, bytes);
+    charsetName = set->GetName();
+    return EncodeDataWithTransferEncoding(bytes.data(), bytes.size(), transferCode, chosenCode);
+}
+
+std::string UnfoldHeaderText(const std::string& raw)
+{
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw[i] != '\r') {
+            text += raw[i++];
+            continue;
+        }
+        text += ' ';
+        ++i;
+        while (i < raw.size() && IsHeaderBlank(raw[i]))
+            ++i;
+    }
+    return text;
+}
+
+void QuoteDisplayName(const std::string& name, std::string& output)
+{
+    // the name is read back unfolded, so a fold between encoded words counts as a blank
+    const std::string unfolded = UnfoldHeaderText(name);
+    const bool phrase =
+        unfolded.find('\0') == std::string::npos && *SkipBlanks(SkipPhrase(unfolded.c_str())) == '\0';
+    if (name.empty() || phrase) {
+        output += name;
+        return;
+    }
+    output += '"';
+    for (char c : name) {
+        if (c == '"' || c == '\\')
+            output += '\\';
+        output += c;
+    }
+    output += '"';
+}
+
+bool IsValidFieldName(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return false;
+    for (; *name != '\0'; ++name) {
+        const unsigned char c = static_cast<unsigned char>(*name);
+        if (c < 0x21 || c > 0x7E || c == ':')
+            return false;
+    }
+    return true;
+}
+
+const char* FieldNameByCode(int code)
+{
+    if (code < 1 || code > static_cast<int>(sizeof kFieldNames / sizeof kFieldNames[0]))
+        return nullptr;
+    return kFieldNames[code - 1];
+}
+
+int ResolveMessageFieldName(const char16_t* name, int code, std::string& output)
+{
+    const int kInvalidArgument = -30;
+    if (name == nullptr) {
+        const char* known = FieldNameByCode(code);
+        if (known == nullptr)
+            return kInvalidArgument;
+        output = known;
+        return 0;
+    }
+    const std::size_t count = std::char_traits<char16_t>::length(name);
+    std::string bytes;
+    if (QLCharacterSet::GetUSASCIICharacterSet()->FromUnicode(name, count, bytes) != count ||
+        !IsValidFieldName(bytes.c_str()))
+        return kInvalidArgument;
+    output = bytes;
+    return 0;
+}

@@ -1,0 +1,820 @@
+#include "mail/core/header_grammar.h"
+
+#include "mail/core/ascii.h"
+#include "mail/core/debug_log.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+struct ZoneName {
+    const char* name;
+    int hours;
+};
+const ZoneName kZoneNames[] = {{"UT", 0},   {"GMT", 0},  {"EST", -5}, {"EDT", -4}, {"CST", -6},
+                               {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+
+bool IsControl(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// True when the text starts with the name, compared without case on the name's length.
+bool StartsWithNoCase(const char* text, const char* name)
+{
+    for (; *name != '\0'; ++text, ++name)
+        if (*text == '\0' || AsciiLower(*text) != AsciiLower(*name))
+            return false;
+    return true;
+}
+
+// Index of the three-letter name at p, or -1.
+int MatchName3(const char* p, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (StartsWithNoCase(p, names[i]))
+            return i;
+    return -1;
+}
+
+// p is at "(". Depth is counted, so nesting costs no stack. Appends the inner text when
+// asked; returns after the closing ")" or at the end of the text.
+const char* ScanComment(const char* p, std::string* text)
+{
+    std::size_t depth = 0;
+    while (*p != '\0') {
+        const char c = *p++;
+        if (c == '\\') {
+            if (*p == '\0')
+                break;
+            if (text != nullptr)
+                *text += *p;
+            ++p;
+            continue;
+        }
+        if (c == '(') {
+            if (depth++ > 0 && text != nullptr)
+                *text += c;
+            continue;
+        }
+        if (c == ')') {
+            if (--depth == 0)
+                return p;
+            if (text != nullptr)
+                *text += c;
+            continue;
+        }
+        if (text != nullptr)
+            *text += c;
+    }
+    return p;
+}
+
+// p is at the opening quote; appends the contents without quotes and backslashes and
+// returns after the closing quote, or p when the string is unterminated.
+const char* ScanQuotedString(const char* p, std::string& text)
+{
+    std::string contents;
+    const char* q = p + 1;
+    while (*q != '\0' && *q != '"') {
+        if (*q == '\\') {
+            if (q[1] == '\0')
+                return p;
+            ++q;
+        }
+        contents += *q++;
+    }
+    if (*q != '"')
+        return p;
+    text += contents;
+    return q + 1;
+}
+
+bool EndsWord(char c)
+{
+    return c == '\0' || IsHeaderBlank(c) || IsRfc822Special(c) || IsControl(c);
+}
+
+// Past blanks and comments around an address, collecting the comments' text; the texts
+// of successive comments are joined with a space.
+const char* SkipAndCollectComments(const char* p, std::string& comments)
+{
+    const char* q = SkipBlanks(p);
+    while (*q == '(') {
+        if (!comments.empty() && comments.back() != ' ')
+            comments += ' ';
+        q = SkipBlanks(ScanComment(q, &comments));
+    }
+    return q;
+}
+
+void TrimTrailingBlanks(std::string& text)
+{
+    while (!text.empty() && IsHeaderBlank(text.back()))
+        text.pop_back();
+}
+
+bool AtEnd(const char* p)
+{
+    return *SkipCFWS(p) == '\0';
+}
+
+// A mailbox, or when groups are allowed a group or a mailbox.
+const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups)
+{
+    if (allowGroups) {
+        const char* q = ParseGroup(p, lists);
+        if (q != p)
+            return q;
+    }
+    return ReadMailbox(p, lists);
+}
+
+// Elements separated by any of `separators`; empty entries are passed over. Returns the
+// position after the last element or separator consumed.
+const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups)
+{
+    const char* end = p;
+    const char* q = SkipCFWS(p);
+    for (;;) {
+        const char* r = ReadListElement(q, lists, allowGroups);
+        if (r != q) {
+            end = r;
+            q = SkipCFWS(r);
+        }
+        if (*q == '\0' || std::strchr(separators, *q) == nullptr)
+            break;
+        end = ++q;
+        q = SkipCFWS(q);
+    }
+    return end;
+}
+
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
+{
+    // month 1-12; proleptic Gregorian calendar
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// Breaks seconds since 1970 down as they are, without any zone.
+void BreakDownSeconds(std::int64_t seconds, std::tm& out)
+{
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
+
+    out = std::tm();
+    out.tm_sec = static_cast<int>(rest % 60);
+    out.tm_min = static_cast<int>(rest / 60 % 60);
+    out.tm_hour = static_cast<int>(rest / 3600);
+    out.tm_mday = day;
+    out.tm_mon = month - 1;
+    out.tm_year = static_cast<int>(year - 1900);
+    out.tm_wday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    out.tm_yday = static_cast<int>(days - DaysFromCivil(year, 1, 1));
+    out.tm_isdst = -1;
+}
+
+bool RuntimeLocalTime(std::int64_t seconds, std::tm& out)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    if (static_cast<std::int64_t>(t) != seconds)
+        return false;
+#ifdef _WIN32
+    return localtime_s(&out, &t) == 0;
+#else
+    return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
+} // namespace
+
+bool NoCaseLess::operator()(const std::string& a, const std::string& b) const
+{
+    // as zero-terminated strings: a name ends at its first zero byte
+    const char* x = a.c_str();
+    const char* y = b.c_str();
+    for (; *x != '\0' && AsciiLower(*x) == AsciiLower(*y); ++x, ++y) {
+    }
+    return static_cast<unsigned char>(AsciiLower(*x)) < static_cast<unsigned char>(AsciiLower(*y));
+}
+
+bool IsHeaderBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsRfc822Special(char c)
+{
+    return c != '\0' && std::strchr("()<>[]:;@\\,.\"", c) != nullptr;
+}
+
+bool IsMimeTSpecial(char c)
+{
+    return c != '\0' && std::strchr("()<>@,;:\\\"/[]?=", c) != nullptr;
+}
+
+// ---- primitives
+
+const char* SkipBlanks(const char* p)
+{
+    while (IsHeaderBlank(*p))
+        ++p;
+    return p;
+}
+
+const char* SkipBlanks(const char* p, std::string& blanks)
+{
+    while (IsHeaderBlank(*p))
+        blanks += *p++;
+    return p;
+}
+
+const char* SkipCFWS(const char* p)
+{
+    for (;;) {
+        p = SkipBlanks(p);
+        if (*p != '(')
+            return p;
+        p = ScanComment(p, nullptr);
+    }
+}
+
+const char* ParseComment(const char* p, std::string& text, bool collectBlanks)
+{
+    std::string blanks;
+    const char* q = SkipBlanks(p, blanks);
+    if (*q != '(')
+        return p;
+    if (collectBlanks)
+        text += blanks;
+    return ScanComment(q, &text);
+}
+
+const char* CollectComments(const char* p, std::string& text, bool collectBlanks)
+{
+    for (;;) {
+        const char* q = ParseComment(p, text, collectBlanks);
+        if (q == p)
+            return p;
+        p = q;
+    }
+}
+
+const char* ParseAtomRun(const char* p, std::string& text, bool allowDots, bool skipCFWS, bool allowBackslash)
+{
+    const char* q = skipCFWS ? SkipCFWS(p) : p;
+    const char* start = q;
+    bool lastWasDot = true;  // no full stop opens a run
+    std::string run;
+    while (*q != '\0') {
+        const char c = *q;
+        if (c == '\\' && allowBackslash) {
+            if (q[1] == '\0')
+                break;
+            run += q[1];
+            q += 2;
+            lastWasDot = false;
+            continue;
+        }
+        if (c == '.' && allowDots) {
+            if (lastWasDot)
+                break;
+            run += c;
+            ++q;
+            lastWasDot = true;
+            continue;
+        }
+        if (EndsWord(c))
+            break;
+        run += c;
+        ++q;
+        lastWasDot = false;
+    }
+    if (q == start)
+        return p;
+    text += run;
+    return skipCFWS ? SkipCFWS(q) : q;
+}
+
+const char* ParseQuotedString(const char* p, std::string& text)
+{
+    const char* q = SkipCFWS(p);
+    if (*q != '"')
+        return p;
+    const char* r = ScanQuotedString(q, text);
+    if (r == q)
+        return p;
+    return SkipCFWS(r);
+}
+
+const char* ParseWord(const char* p, std::string& text)
+{
+    if (*p == '"')
+        return ScanQuotedString(p, text);
+    const char* q = p;
+    while (!EndsWord(*q) || (*q == '\\' && q[1] != '\0')) {
+        if (*q == '\\')
+            ++q;
+        ++q;
+    }
+    text.append(p, q);
+    return q;
+}
+
+const char* ParsePhrase(const char* p, std::string& text)
+{
+    const char* q = p;
+    std::string collected;
+    for (;;) {
+        // blanks and comments up to the next word or full stop
+        std::string gap;
+        bool hasComment = false;
+        const char* r = q;
+        for (;;) {
+            r = SkipBlanks(r, gap);
+            if (*r != '(')
+                break;
+            r = ScanComment(r, &gap);
+            hasComment = true;
+        }
+        std::string word;
+        const char* w = ParseWord(r, word);
+        if (w != r) {
+            collected += gap + word;
+            q = w;
+        } else if (*r == '.') {
+            collected += gap + '.';
+            q = r + 1;
+        } else {
+            // trailing comments belong to the phrase, trailing blanks alone do not
+            if (hasComment) {
+                collected += gap;
+                q = r;
+            }
+            break;
+        }
+    }
+    if (q == p)
+        return p;
+    text += collected;
+    return q;
+}
+
+const char* SkipPhrase(const char* p)
+{
+    std::string ignored;
+    return ParsePhrase(p, ignored);
+}
+
+const char* ScanToken(const char* p)
+{
+    while (*p != '\0' && !IsMimeTSpecial(*p) && !IsHeaderBlank(*p) && !IsControl(*p))
+        ++p;
+    return p;
+}
+
+const char* ParseDigits(const char* p, int count, int& value)
+{
+    int result = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!IsDigit(p[i]))
+            return p;
+        result = result * 10 + (p[i] - '0');
+    }
+    value = result;
+    return p + count;
+}
+
+const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint32_t* value)
+{
+    std::uint32_t result = 0;
+    std::size_t i = 0;
+    for (; i < length && IsDigit(bytes[i]); ++i)
+        result = result * 10u + static_cast<std::uint32_t>(bytes[i] - '0');
+    *value = result;
+    return bytes + i;
+}
+
+const char* ScanFieldWord(const char* p)
+{
+    if (!IsLetter(*p))
+        return p;
+    ++p;
+    while (IsLetter(*p) || IsDigit(*p) || *p == '-')
+        ++p;
+    return p;
+}
+
+// ---- addresses
+
+const char* ParseDomain(const char* p, std::string& domain)
+{
+    if (*p != '[')
+        return ParseAtomRun(p, domain, true, false, false);
+    const char* q = p + 1;
+    while (*q != '\0' && *q != ']') {
+        if (*q == '\\' && q[1] != '\0')
+            ++q;
+        ++q;
+    }
+    if (*q != ']')
+        return p;
+    domain.append(p, q + 1);
+    return q + 1;
+}
+
+const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments)
+{
+    const char* start = SkipAndCollectComments(p, comments);
+    std::string local;
+    const char* q = *start == '"' ? ScanQuotedString(start, local) : ParseAtomRun(start, local, true, false, true);
+    if (local.empty())
+        return start;
+    address += local;
+    std::string innerComments = comments;
+    const char* at = SkipAndCollectComments(q, innerComments);
+    if (*at != '@')
+        return start;
+    const char* domainStart = SkipAndCollectComments(at + 1, innerComments);
+    std::string domain;
+    const char* end = ParseDomain(domainStart, domain);
+    if (end == domainStart)
+        return start;
+    address += '@';
+    address += domain;
+    comments = innerComments;
+    return SkipAndCollectComments(end, comments);
+}
+
+bool IsValidAddrSpec(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    std::string address, comments;
+    ParseAddrSpec(text, address, comments);
+    return address == text;
+}
+
+const char* ParseAngleAddr(const char* p, std::string& address)
+{
+    const char* q = SkipCFWS(p);
+    if (*q != '<')
+        return p;
+    std::string inner, comments;
+    const char* r = SkipCFWS(ParseAddrSpec(q + 1, inner, comments));
+    if (*r != '>')
+        return p;
+    address += inner;
+    return SkipCFWS(r + 1);
+}
+
+const char* ParseAddress(const char* p, std::string& address, bool lenient)
+{
+    std::string text, comments;
+    const char* q = ParseAngleAddr(p, text);
+    if (q == p) {
+        text.clear();
+        q = ParseAddrSpec(p, text, comments);
+        if (q == p) {
+            text.clear();
+            q = ParseDomain(p, text);
+        }
+        if (q == p)
+            q = ParseAtomRun(p, text, false, false, false);
+    }
+    if (q == p && lenient) {
+        while (*q != '\0' && !IsHeaderBlank(*q) && *q != ';')
+            ++q;
+        return q;
+    }
+    address += text;
+    return q;
+}
+
+const char* ReadMailbox(const char* p, QLAddressLists& lists)
+{
+    std::string name, address;
+    const char* q = CollectComments(SkipBlanks(p), name, true);
+    q = ParsePhrase(q, name);
+    const char* end = ParseAngleAddr(q, address);
+    if (end == q) {
+        name.clear();
+        address.clear();
+        end = ParseAddrSpec(p, address, name);
+    }
+    if (address.empty())
+        return p;
+    TrimTrailingBlanks(name);
+    lists.names.push_back(name);
+    lists.addresses.push_back(address);
+    return end;
+}
+
+const char* ReadMailboxList(const char* p, QLAddressLists& lists)
+{
+    return ReadElements(p, ",;", lists, false);
+}
+
+const char* ParseGroup(const char* p, QLAddressLists& lists)
+{
+    const char* q = SkipPhrase(SkipCFWS(p));
+    if (q == SkipCFWS(p))
+        return p;
+    q = SkipCFWS(q);
+    if (*q != ':')
+        return p;
+    const std::size_t count = lists.names.size();
+    q = SkipCFWS(ReadElements(q + 1, ",", lists, false));
+    if (*q != ';') {
+        lists.names.resize(count);
+        lists.addresses.resize(count);
+        return p;
+    }
+    return SkipCFWS(q + 1);
+}
+
+const char* ParseAddressList(const char* p, QLAddressLists& lists)
+{
+    return ReadElements(p, ",", lists, true);
+}
+
+bool IsMailbox(const char* text, QLAddressLists& lists)
+{
+    const char* end = ReadMailbox(text, lists);
+    return end != text && AtEnd(end);
+}
+
+bool IsMailboxList(const char* text, QLAddressLists& lists)
+{
+    return AtEnd(ReadMailboxList(text, lists));
+}
+
+bool IsAddressList(const char* text, QLAddressLists& lists)
+{
+    return AtEnd(ParseAddressList(text, lists));
+}
+
+// ---- field values
+
+bool ParseDateTimeFields(const char* text, QLDateTimeFields& fields)
+{
+    QLDateTimeFields result = QLDateTimeFields();
+    const char* p = SkipCFWS(text);
+    if (MatchName3(p, kDayNames, 7) >= 0) {
+        p = SkipCFWS(p + 3);
+        if (*p != ',')
+            return false;
+        ++p;
+    }
+    p = SkipCFWS(p);
+    const char* q = ParseDigits(p, 2, result.day);
+    if (q == p)
+        q = ParseDigits(p, 1, result.day);
+    if (q == p)
+        return false;
+    p = SkipCFWS(q);
+    result.month = MatchName3(p, kMonthNames, 12);
+    if (result.month < 0)
+        return false;
+    p = SkipCFWS(p + 3);
+    if ((q = ParseDigits(p, 4, result.year)) == p) {
+        if ((q = ParseDigits(p, 3, result.year)) != p) {
+            result.year += 1900;
+        } else if ((q = ParseDigits(p, 2, result.year)) != p) {
+            result.year += result.year >= 50 ? 1900 : 2000;
+        } else {
+            return false;
+        }
+    }
+    p = SkipCFWS(q);
+    if ((q = ParseDigits(p, 2, result.hour)) == p)
+        return false;
+    p = SkipCFWS(q);
+    if (*p != ':')
+        return false;
+    p = SkipCFWS(p + 1);
+    if ((q = ParseDigits(p, 2, result.minute)) == p)
+        return false;
+    p = SkipCFWS(q);
+    if (*p == ':') {
+        p = SkipCFWS(p + 1);
+        if ((q = ParseDigits(p, 2, result.second)) == p)
+            return false;
+        p = SkipCFWS(q);
+    }
+    if (*p == '+' || *p == '-') {
+        int hhmm = 0;
+        if (ParseDigits(p + 1, 4, hhmm) == p + 1)
+            return false;
+        result.zoneMinutes = (*p == '-' ? -1 : 1) * (hhmm / 100 * 60 + hhmm % 100);
+    } else {
+        bool named = false;
+        for (const ZoneName& zone : kZoneNames)
+            if (StartsWithNoCase(p, zone.name)) {
+                result.zoneMinutes = zone.hours * 60;
+                named = true;
+                break;
+            }
+        if (!named && !IsLetter(*p))
+            return false;
+    }
+    fields = result;
+    return true;
+}
+
+std::int64_t DateTimeToUtcSeconds(const QLDateTimeFields& fields)
+{
+    const std::int64_t days = DaysFromCivil(fields.year, fields.month + 1, fields.day);
+    return days * 86400 + fields.hour * 3600 + fields.minute * 60 + fields.second -
+           static_cast<std::int64_t>(fields.zoneMinutes) * 60;
+}
+
+bool UtcSecondsToLocalTime(std::int64_t seconds, std::tm& local)
+{
+    // The runtime knows the zone's rules over its own range only (from 1970 on Windows);
+    // outside it the offset of the nearest instant it knows stands in.
+    const std::int64_t kLastKnown = 32503680000 - 86400 * 2;  // 2999-12-30
+    const std::int64_t kLast32Bit = 0x7FFFFFFF - 86400;
+    const std::int64_t candidates[] = {seconds, seconds < 0 ? 0 : kLastKnown, seconds < 0 ? 0 : kLast32Bit};
+    std::int64_t probe = 0;
+    std::tm probed;
+    bool known = false;
+    for (std::int64_t candidate : candidates)
+        if (!known && RuntimeLocalTime(candidate, probed)) {
+            probe = candidate;
+            known = true;
+        }
+    if (!known)
+        return false;
+    const std::int64_t offset = DaysFromCivil(probed.tm_year + 1900LL, probed.tm_mon + 1, probed.tm_mday) * 86400 +
+                                probed.tm_hour * 3600 + probed.tm_min * 60 + probed.tm_sec - probe;
+    BreakDownSeconds(seconds + offset, local);
+    local.tm_isdst = probed.tm_isdst;
+    return true;
+}
+
+bool ParseDateTime(const char* text, std::tm& local)
+{
+    QLDateTimeFields fields;
+    return ParseDateTimeFields(text, fields) && UtcSecondsToLocalTime(DateTimeToUtcSeconds(fields), local);
+}
+
+bool ParseReceivedDate(const char* text, std::tm& local)
+{
+    const char* p = SkipCFWS(text);
+    while (*p != ';') {
+        const char* q = ScanFieldWord(p);
+        if (q == p) {
+            std::string ignored;
+            q = ParseAddress(p, ignored, true);
+        }
+        if (q == p)
+            return false;
+        p = SkipCFWS(q);
+    }
+    return ParseDateTime(p + 1, local);
+}
+
+bool ParseAngleBracketId(const char* text, std::string& id, bool bracketsOptional)
+{
+    const char* p = SkipCFWS(text);
+    if (*p == '<')
+        ++p;
+    else if (!bracketsOptional)
+        return false;
+    const char* end = std::strchr(p, '>');
+    if (end == nullptr) {
+        if (!bracketsOptional)
+            return false;
+        end = p + std::strlen(p);
+    }
+    id.assign(p, end);
+    return true;
+}
+
+bool ParseMimeVersion(const char* text, int& major, int& minor)
+{
+    const char* p = SkipCFWS(text);
+    if (!IsDigit(*p))
+        return false;
+    const int first = *p - '0';
+    p = SkipCFWS(p + 1);
+    if (*p != '.')
+        return false;
+    p = SkipCFWS(p + 1);
+    if (!IsDigit(*p))
+        return false;
+    major = first;
+    minor = *p - '0';
+    return true;
+}
+
+bool ParseTokenValue(const char* text, std::string& value)
+{
+    const char* p = SkipCFWS(text);
+    const char* end = ScanToken(p);
+    if (end == p)
+        return false;
+    value.assign(p, end);
+    return true;
+}
+
+namespace {
+
+// After the value: the end, or ";" and a parameter list.
+bool ParseParameterTail(const char* p, QLParameterMap& parameters)
+{
+    p = SkipCFWS(p);
+    if (*p == '\0')
+        return true;
+    if (*p != ';')
+        return false;
+    if (!ParseParameterList(p + 1, parameters))
+        PrintLog("Cannot parse parameters list:'%s'", p + 1);
+    return true;
+}
+
+} // namespace
+
+bool ParseContentTypeValue(const char* text, std::string& type, QLParameterMap& parameters)
+{
+    const char* p = SkipCFWS(text);
+    const char* slash = std::strchr(p, '/');
+    if (slash == nullptr)
+        return false;
+    const char* end = ScanToken(slash + 1);
+    type.assign(p, end);
+    return ParseParameterTail(end, parameters);
+}
+
+bool ParseValueWithParameters(const char* text, std::string& value, QLParameterMap& parameters)
+{
+    const char* p = SkipCFWS(text);
+    const char* end = ScanToken(p);
+    if (end == p)
+        return false;
+    value.assign(p, end);
+    return ParseParameterTail(end, parameters);
+}
+
+bool ParseParameterList(const char* text, QLParameterMap& parameters)
+{
+    const char* p = text;
+    for (;;) {
+        p = SkipCFWS(p);
+        const char* equals = std::strchr(p, '=');
+        if (equals == nullptr)
+            return false;
+        std::string name(p, equals);
+        std::string value;
+        const char* v = equals + 1;
+        const char* q = ParseQuotedString(v, value);
+        if (q == v) {
+            q = ScanToken(v);
+            value.assign(v, q);
+        }
+        parameters[name] = value;
+        q = SkipCFWS(q);
+        if (*q == '\0')
+            return true;
+        if (*q != ';')
+            return false;
+        ++q;
+        if (*SkipCFWS(q) == '\0')
+            return true;
+        p = q;
+    }
+}

@@ -1,0 +1,140 @@
+#include "mail/core/imap_text.h"
+
+#include "mail/core/debug_log.h"
+
+#include <cstring>
+
+namespace {
+
+const char kModifiedBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+,";
+
+int ModifiedBase64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == ',')
+        return 63;
+    return -1;
+}
+
+bool IsPrintable(unsigned char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+} // namespace
+
+std::size_t EncodeModifiedUTF7(std::string& output, const char16_t* units, std::size_t count)
+{
+    output.reserve(output.size() + (count + 2) / 3 * 4);
+    bool shifted = false;
+    unsigned long bits = 0;
+    int bitCount = 0;
+    auto closeRun = [&] {
+        if (bitCount > 0)
+            output += kModifiedBase64[(bits << (6 - bitCount)) & 0x3F];
+        output += '-';
+        bits = 0;
+        bitCount = 0;
+        shifted = false;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0x20 && unit <= 0x7E) {
+            if (shifted)
+                closeRun();
+            output += static_cast<char>(unit);
+            if (unit == u'&')
+                output += '-';
+            continue;
+        }
+        if (!shifted) {
+            output += '&';
+            shifted = true;
+        }
+        bits = (bits << 16) | unit;
+        bitCount += 16;
+        while (bitCount >= 6) {
+            bitCount -= 6;
+            output += kModifiedBase64[(bits >> bitCount) & 0x3F];
+        }
+        bits &= (1ul << bitCount) - 1;
+    }
+    if (shifted)
+        closeRun();
+    return count;
+}
+
+std::size_t DecodeModifiedUTF7(mbyte_string& output, const char* bytes, std::size_t length)
+{
+    std::size_t i = 0;
+    bool malformed = false;
+    while (i < length && !malformed) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (!IsPrintable(c)) {
+            malformed = true;
+            break;
+        }
+        if (c != '&') {
+            output += static_cast<char16_t>(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 == length) {
+            malformed = true;
+            break;
+        }
+        if (bytes[i + 1] == '-') {
+            output += u'&';
+            i += 2;
+            continue;
+        }
+        // a shifted run
+        unsigned long bits = 0;
+        int bitCount = 0;
+        ++i;
+        for (;;) {
+            if (i == length)
+                return length;  // a run open at the end ends decoding
+            const char d = bytes[i];
+            const int value = ModifiedBase64Value(d);
+            if (value >= 0) {
+                bits = (bits << 6) | static_cast<unsigned long>(value);
+                bitCount += 6;
+                if (bitCount >= 16) {
+                    bitCount -= 16;
+                    output += static_cast<char16_t>((bits >> bitCount) & 0xFFFF);
+                    bits &= (1ul << bitCount) - 1;
+                }
+                ++i;
+                continue;
+            }
+            // a run ends at "-" with only zero bits left over, and no run follows directly
+            if (d != '-' || bits != 0) {
+                malformed = true;
+            } else if (++i < length && bytes[i] == '&' && (i + 1 == length || bytes[i + 1] != '-')) {
+                malformed = true;
+            }
+            break;
+        }
+    }
+    if (malformed)
+        PrintLog("Cannot decode modified utf-7 string:%s", std::string(bytes, length).c_str());
+    return i;
+}
+
+bool IsImapAtomText(const char* text)
+{
+    for (; *text != '\0'; ++text) {
+        const unsigned char c = static_cast<unsigned char>(*text);
+        if (c <= 0x20 || c >= 0x80 || std::strchr("(){%*\\\"]", c) != nullptr)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+// Text forms of IMAP (RFC 3501): the modified UTF-7 of mailbox names (section 5.1.3) and
+// the test whether a text may be sent as an atom.
+#pragma once
+
+#include "mail/core/buffers.h"
+
+#include <cstddef>
+#include <string>
+
+// Appends the modified UTF-7 form of the units: printable ASCII as itself, "&" as "&-",
+// every other run as "&", modified base64 ("," for "/", no padding) and "-". Returns the
+// count.
+std::size_t EncodeModifiedUTF7(std::string& output, const char16_t* units, std::size_t count);
+// Appends the decoded units; returns the bytes decoded, fewer than the length when a
+// malformed sequence stopped it (which is logged). A run still open at the end of the
+// input ends decoding without an error.
+std::size_t DecodeModifiedUTF7(mbyte_string& output, const char* bytes, std::size_t length);
+
+// Every byte above 0x20 and below 0x80 and none of ( ) { % * \ " ]; the empty text is true.
+bool IsImapAtomText(const char* text);

@@ -1,0 +1,136 @@
+// Header decoding, address lists and dates against what Python's email package reads in the
+// same texts (tests/tools/header_crosscheck.py makes the cases at build time).
+#include "mail/core/header_encoding.h"
+#include "mail/core/header_grammar.h"
+#include "tests/mail_core/hex_text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Field(const std::string& hex)
+{
+    return hex == "-" ? std::string() : FromHex(hex);
+}
+
+class CrossCheck : public testing::Test {
+protected:
+    void Run(char kind)
+    {
+        std::ifstream file(MAIL_CORE_HEADER_CASES);
+        ASSERT_TRUE(file) << "missing " << MAIL_CORE_HEADER_CASES;
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.empty() || line[0] != kind)
+                continue;
+            ++cases_;
+            std::istringstream fields(line.substr(2));
+            if (kind == 'D')
+                Decoding(fields);
+            else if (kind == 'A')
+                Addresses(fields);
+            else
+                Date(fields);
+        }
+        EXPECT_GT(cases_, 500);
+        EXPECT_EQ(failures_, 0) << "of " << cases_ << " cases";
+    }
+
+private:
+    void Fail(const std::string& text, const std::string& detail)
+    {
+        if (++failures_ <= 10)
+            ADD_FAILURE() << text << "\n" << detail;
+    }
+
+    void Decoding(std::istringstream& fields)
+    {
+        std::string text, units;
+        fields >> text >> units;
+        const std::string header = Field(text);
+        mbyte_string decoded;
+        const bool ok =
+            DecodeHeaderText(nullptr, header.c_str(), QLCharacterSet::GetISO8859_1CharacterSet(), false, decoded);
+        const mbyte_string expected = units == "-" ? mbyte_string() : UnitsFromHex(units);
+        if (!ok || decoded != expected)
+            Fail(header, "decoded " + Hex(decoded) + "\nPython  " + Hex(expected));
+    }
+
+    void Addresses(std::istringstream& fields)
+    {
+        std::string text;
+        std::size_t count = 0;
+        fields >> text >> count;
+        QLAddressLists expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string name, address;
+            fields >> name >> address;
+            expected.names.push_back(Field(name));
+            expected.addresses.push_back(Field(address));
+        }
+        const std::string header = Field(text);
+        QLAddressLists lists;
+        if (!IsAddressList(header.c_str(), lists)) {
+            Fail(header, "not an address list");
+            return;
+        }
+        if (lists.names != expected.names || lists.addresses != expected.addresses) {
+            std::string detail;
+            for (std::size_t i = 0; i < lists.names.size(); ++i)
+                detail += "[" + lists.names[i] + "] <" + lists.addresses[i] + ">\n";
+            detail += "Python:\n";
+            for (std::size_t i = 0; i < expected.names.size(); ++i)
+                detail += "[" + expected.names[i] + "] <" + expected.addresses[i] + ">\n";
+            Fail(header, detail);
+        }
+    }
+
+    void Date(std::istringstream& fields)
+    {
+        std::string text;
+        QLDateTimeFields expected;
+        fields >> text >> expected.year >> expected.month >> expected.day >> expected.hour >> expected.minute >>
+            expected.second >> expected.zoneMinutes;
+        --expected.month;
+        const std::string header = Field(text);
+        QLDateTimeFields got;
+        if (!ParseDateTimeFields(header.c_str(), got)) {
+            Fail(header, "not a date");
+            return;
+        }
+        if (got.year != expected.year || got.month != expected.month || got.day != expected.day ||
+            got.hour != expected.hour || got.minute != expected.minute || got.second != expected.second ||
+            got.zoneMinutes != expected.zoneMinutes) {
+            std::ostringstream detail;
+            detail << got.year << "-" << got.month + 1 << "-" << got.day << " " << got.hour << ":" << got.minute
+                   << ":" << got.second << " " << got.zoneMinutes << "\nPython " << expected.year << "-"
+                   << expected.month + 1 << "-" << expected.day << " " << expected.hour << ":" << expected.minute
+                   << ":" << expected.second << " " << expected.zoneMinutes;
+            Fail(header, detail.str());
+        }
+    }
+
+    int cases_ = 0;
+    int failures_ = 0;
+};
+
+TEST_F(CrossCheck, DecodingAgreesWithPythonsDecodeHeader)
+{
+    Run('D');
+}
+
+TEST_F(CrossCheck, AddressListsAgreeWithPythonsGetaddresses)
+{
+    Run('A');
+}
+
+TEST_F(CrossCheck, DatesAgreeWithPythonsParsedateTz)
+{
+    Run('T');
+}
+
+} // namespace

@@ -1,0 +1,606 @@
+// The RFC 822 header grammar: comments, words and phrases, addresses and groups (with the
+// examples of RFC 5322 Appendix A), dates, ids, MIME-Version and parameter lists.
+#include "mail/core/header_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// ---- primitives
+
+TEST(HeaderGrammar, DeeplyNestedCommentsAreCountedNotRecursed)
+{
+    const std::size_t depth = 200000;
+    const std::string text = std::string(depth, '(') + "x" + std::string(depth, ')') + " rest";
+    EXPECT_STREQ(SkipCFWS(text.c_str()), "rest");
+
+    std::string inner;
+    const char* end = ParseComment(text.c_str(), inner, false);
+    EXPECT_STREQ(end, " rest");
+    EXPECT_EQ(inner, std::string(depth - 1, '(') + "x" + std::string(depth - 1, ')'));
+
+    // unbalanced: the comment runs to the end of the text
+    const std::string open = std::string(depth, '(') + "x)";
+    EXPECT_EQ(*SkipCFWS(open.c_str()), '\0');
+}
+
+TEST(HeaderGrammar, Comments)
+{
+    struct Case {
+        const char* text;
+        bool collectBlanks;
+        const char* collected;
+        const char* rest;
+    } cases[] = {
+        {"(a (b) \\) c) x", false, "a (b) ) c", " x"},
+        {"  (note) x", true, "  note", " x"},
+        {"  (note) x", false, "note", " x"},
+        {"  x", true, "", "  x"},       // blanks without a comment are not recognised
+        {"(\\", false, "", ""},          // a backslash at the end reads nothing past it
+        {"(open", false, "open", ""},    // unterminated: to the end
+    };
+    for (const Case& c : cases) {
+        std::string collected;
+        const char* rest = ParseComment(c.text, collected, c.collectBlanks);
+        EXPECT_EQ(collected, c.collected) << c.text;
+        EXPECT_STREQ(rest, c.rest) << c.text;
+    }
+    std::string both;
+    EXPECT_STREQ(CollectComments("(a) (b)c", both, true), "c");
+    EXPECT_EQ(both, "a b");
+}
+
+TEST(HeaderGrammar, AtomsWordsAndPhrases)
+{
+    std::string text;
+    EXPECT_STREQ(ParseAtomRun("john.q.public@x", text, true, false, false), "@x");
+    EXPECT_EQ(text, "john.q.public");
+    text.clear();
+    EXPECT_STREQ(ParseAtomRun("a..b", text, true, false, false), ".b");  // no second full stop
+    EXPECT_EQ(text, "a.");
+    text.clear();
+    EXPECT_STREQ(ParseAtomRun(".a", text, true, false, false), ".a");  // no full stop opens a run
+    EXPECT_EQ(text, "");
+    EXPECT_STREQ(ParseAtomRun(" (c) ab\\ c (d) x", text, false, true, true), "x");
+    EXPECT_EQ(text, "ab c");
+    text.clear();
+    EXPECT_STREQ(ParseAtomRun("a\nb", text, false, false, false), "\nb");  // control characters end atoms
+    EXPECT_EQ(text, "a");
+
+    text.clear();
+    EXPECT_STREQ(ParseQuotedString(" (c) \"a \\\"b\\\\\" (d) x", text), "x");
+    EXPECT_EQ(text, "a \"b\\");
+    text.clear();
+    EXPECT_STREQ(ParseQuotedString("\"open", text), "\"open");
+    EXPECT_EQ(text, "");
+
+    text.clear();
+    EXPECT_STREQ(ParseWord("ab\\,c,", text), ",");
+    EXPECT_EQ(text, "ab\\,c");  // an atom keeps its backslashes
+
+    struct Case {
+        const char* text;
+        const char* phrase;
+        const char* rest;
+    } phrases[] = {
+        {"John Q. Public <x>", "John Q. Public", " <x>"},
+        {"\"Doe, John\" <x>", "Doe, John", " <x>"},
+        {"Pete(A nice \\) chap) <x>", "PeteA nice ) chap ", "<x>"},
+        {"Who? <x>", "Who?", " <x>"},
+        {"<x>", "", "<x>"},
+    };
+    for (const auto& c : phrases) {
+        std::string phrase;
+        EXPECT_STREQ(ParsePhrase(c.text, phrase), c.rest) << c.text;
+        EXPECT_EQ(phrase, c.phrase) << c.text;
+    }
+}
+
+TEST(HeaderGrammar, TokensDigitsAndFieldWords)
+{
+    EXPECT_STREQ(ScanToken("text/plain"), "/plain");
+    EXPECT_STREQ(ScanToken("7bit (x)"), " (x)");
+    int value = -1;
+    EXPECT_STREQ(ParseDigits("2023x", 4, value), "x");
+    EXPECT_EQ(value, 2023);
+    EXPECT_STREQ(ParseDigits("20231", 2, value), "231");  // stops after the count
+    EXPECT_EQ(value, 20);
+    value = -1;
+    EXPECT_STREQ(ParseDigits("2x", 2, value), "2x");
+    EXPECT_EQ(value, -1);
+
+    std::uint32_t number = 7;
+    const char digits[] = "4294967297 9";
+    EXPECT_EQ(ParseDecimalDigits(digits, 10, &number), digits + 10);
+    EXPECT_EQ(number, 1u);  // wraps modulo 2^32
+    EXPECT_EQ(ParseDecimalDigits(digits, 3, &number), digits + 3);
+    EXPECT_EQ(number, 429u);
+}
+
+TEST(HeaderGrammar, DecimalDigitsWithoutADigit)
+{
+    const char text[] = "x1";
+    std::uint32_t number = 7;
+    EXPECT_EQ(ParseDecimalDigits(text, 2, &number), text);
+    EXPECT_EQ(number, 0u);
+    EXPECT_STREQ(ScanFieldWord("by-2 x"), " x");
+    EXPECT_STREQ(ScanFieldWord("2by"), "2by");
+}
+
+TEST(HeaderGrammar, ScannersStayWithinTheText)
+{
+    // random texts of the grammar's own characters, each in a heap block that ends with its
+    // terminator, so that a read past it is caught
+    std::mt19937 random(11);
+    const char alphabet[] = "()<>[]:;@\\,.\" \t=?/aZ09-_*&";
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t length = random() % 24;
+        std::unique_ptr<char[]> text(new char[length + 1]);
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = alphabet[random() % (sizeof alphabet - 1)];
+        text[length] = '\0';
+        QLAddressLists lists;
+        IsAddressList(text.get(), lists);
+        IsMailboxList(text.get(), lists);
+        IsMailbox(text.get(), lists);
+        IsValidAddrSpec(text.get());
+        QLDateTimeFields fields;
+        ParseDateTimeFields(text.get(), fields);
+        std::tm local;
+        ParseReceivedDate(text.get(), local);
+        std::string value;
+        QLParameterMap parameters;
+        ParseContentTypeValue(text.get(), value, parameters);
+        ParseValueWithParameters(text.get(), value, parameters);
+        ParseAngleBracketId(text.get(), value, true);
+        std::string phrase;
+        const char* end = ParsePhrase(text.get(), phrase);
+        ASSERT_TRUE(end >= text.get() && end <= text.get() + length);
+        std::uint32_t number;
+        ParseDecimalDigits(text.get(), length, &number);
+    }
+}
+
+// ---- addresses
+
+struct Expected {
+    std::vector<std::string> names;
+    std::vector<std::string> addresses;
+};
+
+void ExpectLists(const QLAddressLists& lists, const Expected& expected, const std::string& text)
+{
+    EXPECT_EQ(lists.names, expected.names) << text;
+    EXPECT_EQ(lists.addresses, expected.addresses) << text;
+}
+
+TEST(HeaderGrammar, AddrSpecs)
+{
+    struct Case {
+        const char* text;
+        const char* address;
+        const char* comments;
+        const char* rest;
+    } cases[] = {
+        {"jdoe@machine.example", "jdoe@machine.example", "", ""},
+        {" (c) \"john doe\"@x.test (d) >", "john doe@x.test", "c d", ">"},
+        {"pete(his account)@silly.test(his host)>", "pete@silly.test", "his account his host", ">"},
+        {"c@(Chris's host.)public.example,", "c@public.example", "Chris's host.", ","},
+        {"a@[192.0.2.1]", "a@[192.0.2.1]", "", ""},
+        {"postmaster", "postmaster", "", "postmaster"},  // a bare local part is not consumed
+        {"a@", "a", "", "a@"},                            // nor is one without a domain
+    };
+    for (const Case& c : cases) {
+        std::string address, comments;
+        EXPECT_STREQ(ParseAddrSpec(c.text, address, comments), c.rest) << c.text;
+        EXPECT_EQ(address, c.address) << c.text;
+        EXPECT_EQ(comments, c.comments) << c.text;
+    }
+}
+
+TEST(HeaderGrammar, ValidAddrSpecs)
+{
+    // a local part alone names a mailbox of the server itself
+    for (const char* valid :
+         {"a@b", "john.q.public@example.com", "a+tag@sub.example.org", "a@[192.0.2.1]", "postmaster"})
+        EXPECT_TRUE(IsValidAddrSpec(valid)) << valid;
+    for (const char* invalid : {"", "a@", "@b", "\"a\"@b", "a b@c", "a@b (c)", " a@b", "a@b ", ".a@b",
+                                "a..b@c", "a\nb@c", "a@b\r\nBcc: x@y", "<a@b>", "a@b,c@d"})
+        EXPECT_FALSE(IsValidAddrSpec(invalid)) << invalid;
+    EXPECT_FALSE(IsValidAddrSpec(nullptr));
+}
+
+TEST(HeaderGrammar, MailboxesOfRfc5322AppendixA)
+{
+    struct Case {
+        const char* text;
+        bool (*parse)(const char*, QLAddressLists&);
+        bool parses;
+        Expected expected;
+    } cases[] = {
+        // A.1.1
+        {"John Doe <jdoe@machine.example>", IsMailboxList, true, {{"John Doe"}, {"jdoe@machine.example"}}},
+        {"Mary Smith <mary@example.net>", IsAddressList, true, {{"Mary Smith"}, {"mary@example.net"}}},
+        // A.1.2
+        {"\"Joe Q. Public\" <john.q.public@example.com>", IsMailbox, true,
+         {{"Joe Q. Public"}, {"john.q.public@example.com"}}},
+        {"Mary Smith <mary@x.test>, jdoe@example.org, Who? <one@y.test>", IsAddressList, true,
+         {{"Mary Smith", "", "Who?"}, {"mary@x.test", "jdoe@example.org", "one@y.test"}}},
+        {"<boss@nil.test>, \"Giant; \\\"Big\\\" Box\" <sysservices@example.net>", IsAddressList, true,
+         {{"", "Giant; \"Big\" Box"}, {"boss@nil.test", "sysservices@example.net"}}},
+        // A.1.3
+        {"A Group:Ed Jones <c@a.test>,joe@where.test,John <jdoe@one.test>;", IsAddressList, true,
+         {{"Ed Jones", "", "John"}, {"c@a.test", "joe@where.test", "jdoe@one.test"}}},
+        {"Undisclosed recipients:;", IsAddressList, true, {{}, {}}},
+        // A.5, unfolded
+        {"Pete(A nice \\) chap) <pete(his account)@silly.test(his host)>", IsMailboxList, true,
+         {{"PeteA nice ) chap"}, {"pete@silly.test"}}},
+        {"A Group(Some people) :Chris Jones <c@(Chris's host.)public.example>, joe@example.org, "
+         "John <jdoe@one.test> (my dear friend); (the end of the group)",
+         IsAddressList, true,
+         {{"Chris Jones", "", "John"}, {"c@public.example", "joe@example.org", "jdoe@one.test"}}},
+        {"(Empty list)(start)Hidden recipients  :(nobody(that I know))  ;", IsAddressList, true, {{}, {}}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists lists;
+        EXPECT_EQ(c.parse(c.text, lists), c.parses) << c.text;
+        ExpectLists(lists, c.expected, c.text);
+    }
+}
+
+TEST(HeaderGrammar, MailboxForms)
+{
+    struct Case {
+        const char* text;
+        Expected expected;
+    } cases[] = {
+        // a comment after the display name is collected into it
+        {"John Doe (work) <jd@x.test>", {{"John Doe work"}, {"jd@x.test"}}},
+        // a bare address followed by a comment takes the comment as its display name
+        {"jd@x.test (John Doe)", {{"John Doe"}, {"jd@x.test"}}},
+        {"\"quoted\"@x.test", {{""}, {"quoted@x.test"}}},
+        {"=?utf-8?q?J=C3=B6rg?= <j@x.test>", {{"=?utf-8?q?J=C3=B6rg?="}, {"j@x.test"}}},
+        {"a@x.test; b@x.test,, c@x.test,", {{"", "", ""}, {"a@x.test", "b@x.test", "c@x.test"}}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists lists;
+        EXPECT_TRUE(IsMailboxList(c.text, lists)) << c.text;
+        ExpectLists(lists, c.expected, c.text);
+    }
+}
+
+TEST(HeaderGrammar, GroupsAndMalformedLists)
+{
+    QLAddressLists lists;
+    EXPECT_TRUE(IsAddressList("Team: a@x.test, B <b@x.test>;, c@x.test", lists));
+    ExpectLists(lists, {{"", "B", ""}, {"a@x.test", "b@x.test", "c@x.test"}}, "group");
+
+    // groups are address lists only
+    lists = QLAddressLists();
+    EXPECT_FALSE(IsMailboxList("Team: a@x.test;", lists));
+
+    struct Case {
+        const char* text;
+        bool (*parse)(const char*, QLAddressLists&);
+    } malformed[] = {
+        {"Team: a@x.test, b@x.test", IsAddressList},  // no ";"
+        {"John", IsMailboxList},                      // a bare word
+        {"John Doe <jd@x.test", IsMailbox},           // unterminated angle address
+        {"<jd@x.test> trailing", IsMailbox},
+        {"Doe, John <jd@x.test>", IsMailboxList},
+        {"a@x.test b@x.test", IsAddressList},
+        {"\"open <jd@x.test>", IsMailbox},
+        {"a@x.test, b@x.test", IsMailbox},  // one mailbox only
+    };
+    for (const Case& c : malformed) {
+        QLAddressLists ignored;
+        EXPECT_FALSE(c.parse(c.text, ignored)) << c.text;
+    }
+}
+
+TEST(HeaderGrammar, LenientAddressesOfReceivedFields)
+{
+    std::string address;
+    EXPECT_STREQ(ParseAddress("<a@x.test> rest", address, false), "rest");
+    EXPECT_EQ(address, "a@x.test");
+    address.clear();
+    EXPECT_STREQ(ParseAddress("[192.0.2.1] rest", address, false), " rest");
+    EXPECT_EQ(address, "[192.0.2.1]");
+    address.clear();
+    EXPECT_STREQ(ParseAddress("<broken rest", address, false), "<broken rest");
+    EXPECT_STREQ(ParseAddress("<broken rest", address, true), " rest");
+    EXPECT_STREQ(ParseAddress("@@@;rest", address, true), ";rest");
+}
+
+// ---- dates
+
+QLDateTimeFields Fields(int year, int month, int day, int hour, int minute, int second, int zone)
+{
+    return QLDateTimeFields{year, month, day, hour, minute, second, zone};
+}
+
+void ExpectFields(const char* text, const QLDateTimeFields& expected)
+{
+    QLDateTimeFields fields;
+    ASSERT_TRUE(ParseDateTimeFields(text, fields)) << text;
+    EXPECT_EQ(fields.year, expected.year) << text;
+    EXPECT_EQ(fields.month, expected.month) << text;
+    EXPECT_EQ(fields.day, expected.day) << text;
+    EXPECT_EQ(fields.hour, expected.hour) << text;
+    EXPECT_EQ(fields.minute, expected.minute) << text;
+    EXPECT_EQ(fields.second, expected.second) << text;
+    EXPECT_EQ(fields.zoneMinutes, expected.zoneMinutes) << text;
+}
+
+TEST(HeaderGrammar, DatesOfRfc5322AppendixA)
+{
+    ExpectFields("Fri, 21 Nov 1997 09:55:06 -0600", Fields(1997, 10, 21, 9, 55, 6, -360));
+    ExpectFields("Tue, 1 Jul 2003 10:52:37 +0200", Fields(2003, 6, 1, 10, 52, 37, 120));
+    ExpectFields("Thu, 13 Feb 1969 23:32:54 -0330", Fields(1969, 1, 13, 23, 32, 54, -210));
+    // A.5, unfolded
+    ExpectFields("Thu,      13        Feb          1969      23:32               -0330 (Newfoundland Time)",
+                 Fields(1969, 1, 13, 23, 32, 0, -210));
+    // A.6.2 and A.6.3
+    ExpectFields("21 Nov 97 09:55:06 GMT", Fields(1997, 10, 21, 9, 55, 6, 0));
+    ExpectFields("Fri, 21 Nov 1997 09(comment):   55  :  06 -0600", Fields(1997, 10, 21, 9, 55, 6, -360));
+}
+
+TEST(HeaderGrammar, DateForms)
+{
+    // a zone keeps its minutes
+    ExpectFields("Mon, 2 Jan 2006 15:04:05 +0530", Fields(2006, 0, 2, 15, 4, 5, 330));
+    ExpectFields("2 Jan 2006 15:04:05 -0430", Fields(2006, 0, 2, 15, 4, 5, -270));
+    ExpectFields("2 Jan 49 15:04 UT", Fields(2049, 0, 2, 15, 4, 0, 0));
+    ExpectFields("2 Jan 50 15:04 PDT", Fields(1950, 0, 2, 15, 4, 0, -420));
+    ExpectFields("2 Jan 106 15:04 EST", Fields(2006, 0, 2, 15, 4, 0, -300));
+    ExpectFields("2Jan2006 15:04 cdt", Fields(2006, 0, 2, 15, 4, 0, -300));
+    ExpectFields("2 jan 2006 15:04 UTC", Fields(2006, 0, 2, 15, 4, 0, 0));       // "UT" on its own length
+    ExpectFields("2 Jan 2006 15:04 ESTERN", Fields(2006, 0, 2, 15, 4, 0, -300));
+    ExpectFields("2 Jan 2006 15:04 XYZ", Fields(2006, 0, 2, 15, 4, 0, 0));       // an unknown name is UTC
+    ExpectFields("sun, 02 Jan 2006 15:04:05 z", Fields(2006, 0, 2, 15, 4, 5, 0));
+
+    const char* malformed[] = {
+        "Mon 2 Jan 2006 15:04 GMT",   // a day name needs its comma
+        "2 Jan 2006 5:04 GMT",        // a one-digit hour
+        "2 Jan 2006 15:04",           // no zone
+        "2 Jan 2006 15:04 +05",       // a numeric zone of four digits only
+        "2 Jan 2006 15 GMT",          // no minutes
+        "2 Jan 2006 15:04: GMT",      // seconds announced but missing
+        "2 Foo 2006 15:04 GMT",
+        "Jan 2 2006 15:04 GMT",
+        "2 Jan 6 15:04 GMT",
+        "",
+    };
+    for (const char* text : malformed) {
+        QLDateTimeFields fields;
+        EXPECT_FALSE(ParseDateTimeFields(text, fields)) << text;
+    }
+}
+
+TEST(HeaderGrammar, UtcSecondsOfDates)
+{
+    struct Case {
+        const char* text;
+        std::int64_t seconds;
+    } cases[] = {
+        {"Thu, 1 Jan 1970 00:00:00 +0000", 0},
+        {"Thu, 1 Jan 1970 05:30:00 +0530", 0},
+        {"Wed, 31 Dec 1969 20:30:00 -0330", 0},
+        {"Tue, 1 Jul 2003 10:52:37 +0200", 1057049557},
+        {"Thu, 13 Feb 1969 23:32:54 -0330", -27723426},
+        {"Tue, 29 Feb 2000 12:00:00 GMT", 951825600},
+    };
+    for (const Case& c : cases) {
+        QLDateTimeFields fields;
+        ASSERT_TRUE(ParseDateTimeFields(c.text, fields)) << c.text;
+        EXPECT_EQ(DateTimeToUtcSeconds(fields), c.seconds) << c.text;
+    }
+}
+
+#ifndef _WIN32
+// Runs with the C runtime's zone set to a rule, then puts the old one back.
+class ZoneRule {
+public:
+    explicit ZoneRule(const char* rule)
+    {
+        const char* old = std::getenv("TZ");
+        hadOld_ = old != nullptr;
+        if (hadOld_)
+            old_ = old;
+        setenv("TZ", rule, 1);
+        tzset();
+    }
+    ~ZoneRule()
+    {
+        if (hadOld_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool hadOld_;
+    std::string old_;
+};
+
+TEST(HeaderGrammar, LocalTimeUsesTheOffsetInForceAtTheDate)
+{
+    // New York's rules, written out so that no zone database is needed
+    ZoneRule rule("EST5EDT,M3.2.0,M11.1.0");
+    struct Case {
+        const char* text;
+        int year, month, day, hour, minute, isdst, wday, yday;
+    } cases[] = {
+        {"Sat, 1 Jul 2023 12:00:00 +0000", 2023, 6, 1, 8, 0, 1, 6, 181},
+        {"Sun, 1 Jan 2023 12:00:00 +0000", 2023, 0, 1, 7, 0, 0, 0, 0},
+        {"Sat, 1 Jul 2023 12:00:00 +0530", 2023, 6, 1, 2, 30, 1, 6, 181},
+        // before 1970 the runtime still knows the rule here
+        {"Thu, 13 Feb 1969 23:32:54 -0330", 1969, 1, 13, 22, 2, 0, 4, 43},
+    };
+    for (const Case& c : cases) {
+        std::tm local;
+        ASSERT_TRUE(ParseDateTime(c.text, local)) << c.text;
+        EXPECT_EQ(local.tm_year + 1900, c.year) << c.text;
+        EXPECT_EQ(local.tm_mon, c.month) << c.text;
+        EXPECT_EQ(local.tm_mday, c.day) << c.text;
+        EXPECT_EQ(local.tm_hour, c.hour) << c.text;
+        EXPECT_EQ(local.tm_min, c.minute) << c.text;
+        EXPECT_EQ(local.tm_isdst, c.isdst) << c.text;
+        EXPECT_EQ(local.tm_wday, c.wday) << c.text;
+        EXPECT_EQ(local.tm_yday, c.yday) << c.text;
+    }
+}
+#else
+TEST(HeaderGrammar, LocalTimeAgreesWithTheSystemZone)
+{
+    // The system's own conversion of the same instants, summer and winter.
+    for (const char* text : {"Tue, 1 Jul 2003 10:52:37 +0200", "Sat, 1 Feb 2003 10:52:37 -0530"}) {
+        QLDateTimeFields fields;
+        ASSERT_TRUE(ParseDateTimeFields(text, fields));
+        const std::int64_t seconds = DateTimeToUtcSeconds(fields);
+        ULARGE_INTEGER ticks;
+        ticks.QuadPart = static_cast<ULONGLONG>(seconds + 11644473600LL) * 10000000ULL;
+        FILETIME utcFile = {ticks.LowPart, ticks.HighPart};
+        SYSTEMTIME utc, expected;
+        ASSERT_TRUE(FileTimeToSystemTime(&utcFile, &utc));
+        ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &expected));
+        std::tm local;
+        ASSERT_TRUE(ParseDateTime(text, local)) << text;
+        EXPECT_EQ(local.tm_year + 1900, expected.wYear) << text;
+        EXPECT_EQ(local.tm_mon + 1, expected.wMonth) << text;
+        EXPECT_EQ(local.tm_mday, expected.wDay) << text;
+        EXPECT_EQ(local.tm_hour, expected.wHour) << text;
+        EXPECT_EQ(local.tm_min, expected.wMinute) << text;
+        EXPECT_EQ(local.tm_sec, expected.wSecond) << text;
+        EXPECT_EQ(local.tm_wday, expected.wDayOfWeek) << text;
+    }
+}
+#endif
+
+TEST(HeaderGrammar, ReceivedDates)
+{
+    const char* date = "Tue, 1 Jul 2003 10:52:37 +0200";
+    std::tm expected;
+    ASSERT_TRUE(ParseDateTime(date, expected));
+    const std::string received = std::string("from mail.example.com (mail.example.com [192.0.2.1]) by "
+                                             "mx.example.net (Postfix) with ESMTP id 4B2C1 for "
+                                             "<jd@example.net>; ") +
+                                 date;
+    std::tm local;
+    ASSERT_TRUE(ParseReceivedDate(received.c_str(), local));
+    EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
+    EXPECT_FALSE(ParseReceivedDate("from mail.example.com by mx.example.net", local));
+    EXPECT_FALSE(ParseReceivedDate("from a; not a date", local));
+}
+
+// ---- field values
+
+TEST(HeaderGrammar, AngleBracketIds)
+{
+    struct Case {
+        const char* text;
+        bool optional;
+        bool parses;
+        const char* id;
+    } cases[] = {
+        {" (c) <part1.abc@x.test> ", false, true, "part1.abc@x.test"},
+        {"part1@x.test", false, false, ""},
+        {"part1@x.test", true, true, "part1@x.test"},
+        {"<part1@x.test", false, false, ""},
+        {"<part1@x.test", true, true, "part1@x.test"},
+        {"<>", false, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string id;
+        EXPECT_EQ(ParseAngleBracketId(c.text, id, c.optional), c.parses) << c.text;
+        EXPECT_EQ(id, c.id) << c.text;
+    }
+}
+
+TEST(HeaderGrammar, MimeVersionsAndTokens)
+{
+    int major = -1, minor = -1;
+    EXPECT_TRUE(ParseMimeVersion("1.0", major, minor));
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 0);
+    EXPECT_TRUE(ParseMimeVersion(" (produced by x) 1 . (y) 1", major, minor));
+    EXPECT_EQ(minor, 1);
+    EXPECT_FALSE(ParseMimeVersion("1", major, minor));
+    EXPECT_FALSE(ParseMimeVersion("1.", major, minor));
+    EXPECT_FALSE(ParseMimeVersion("x.0", major, minor));
+
+    std::string token;
+    EXPECT_TRUE(ParseTokenValue(" (c) Base64 (d)", token));
+    EXPECT_EQ(token, "Base64");
+    EXPECT_FALSE(ParseTokenValue(" ;x", token));
+}
+
+TEST(HeaderGrammar, ContentTypes)
+{
+    std::string type;
+    QLParameterMap parameters;
+    EXPECT_TRUE(ParseContentTypeValue("text/plain; charset=\"ISO-8859-1\"; format=flowed", type, parameters));
+    EXPECT_EQ(type, "text/plain");
+    ASSERT_EQ(parameters.size(), 2u);
+    EXPECT_EQ(parameters["CHARSET"], "ISO-8859-1");
+    EXPECT_EQ(parameters["Format"], "flowed");
+
+    parameters.clear();
+    EXPECT_TRUE(ParseContentTypeValue(" (c) multipart/mixed (d) ; boundary=\"a b;c\" ; ", type, parameters));
+    EXPECT_EQ(type, "multipart/mixed");
+    EXPECT_EQ(parameters["boundary"], "a b;c");
+
+    EXPECT_FALSE(ParseContentTypeValue("text", type, parameters));
+    EXPECT_FALSE(ParseContentTypeValue("text/plain junk", type, parameters));
+
+    // a malformed parameter list still gives the type, and the parameters read before it
+    parameters.clear();
+    EXPECT_TRUE(ParseContentTypeValue("text/html; charset=utf-8; broken", type, parameters));
+    EXPECT_EQ(type, "text/html");
+    EXPECT_EQ(parameters["charset"], "utf-8");
+
+    std::string value;
+    parameters.clear();
+    EXPECT_TRUE(ParseValueWithParameters("attachment; filename=\"a \\\"b\\\".pdf\"; size=120", value, parameters));
+    EXPECT_EQ(value, "attachment");
+    EXPECT_EQ(parameters["filename"], "a \"b\".pdf");
+    EXPECT_EQ(parameters["size"], "120");
+    EXPECT_FALSE(ParseValueWithParameters("; x=1", value, parameters));
+}
+
+TEST(HeaderGrammar, ParameterLists)
+{
+    struct Case {
+        const char* text;
+        bool parses;
+        std::vector<std::pair<std::string, std::string>> parameters;  // in map order
+    } cases[] = {
+        {"a=1; b=\"2\"", true, {{"a", "1"}, {"b", "2"}}},
+        {"a=1;", true, {{"a", "1"}}},
+        {"a=1; A=2", true, {{"a", "2"}}},  // a later one of the same name replaces
+        {"a =1", true, {{"a ", "1"}}},     // blanks before "=" stay in the name
+        {"a= (c) \"q\" (d) ; b=", true, {{"a", "q"}, {"b", ""}}},
+        {"a", false, {}},
+        {"a=1 b=2", false, {{"a", "1"}}},
+        {"a=\"open", false, {{"a", ""}}},
+    };
+    for (const Case& c : cases) {
+        QLParameterMap parameters;
+        EXPECT_EQ(ParseParameterList(c.text, parameters), c.parses) << c.text;
+        std::vector<std::pair<std::string, std::string>> got(parameters.begin(), parameters.end());
+        EXPECT_EQ(got, c.parameters) << c.text;
+    }
+}
+
+} // namespace
