@@ -399,18 +399,24 @@ int CountGradedCategories()
     return count;
 }
 
+bool IsGradedAssignment(int slot)
+{
+    assert(slot >= 0 && slot < MAX_ASSIGNMENTS);
+    int term = CurrentTerm();
+    const Assignment& assignment = gAssignments[term][slot];
+    // A category index read from a file may lie outside the set: such an assignment
+    // belongs to no graded category.
+    if (gAssignmentScoreCounts[term][slot] < 1 || assignment.name[0] == 0 ||
+        assignment.category == CATEGORY_FINAL_EXAMS || assignment.category >= MAX_CATEGORIES)
+        return false;
+    return gCategorySets[term].categories[assignment.category].weight != WEIGHT_NOT_GRADED;
+}
+
 int CountGradedAssignments()
 {
-    int term = CurrentTerm();
     int count = 0;
     for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        const Assignment& assignment = gAssignments[term][a];
-        // A category index read from a file may lie outside the set: such an assignment
-        // belongs to no graded category.
-        if (gAssignmentScoreCounts[term][a] < 1 || assignment.name[0] == 0 ||
-            assignment.category == CATEGORY_FINAL_EXAMS || assignment.category >= MAX_CATEGORIES)
-            continue;
-        if (gCategorySets[term].categories[assignment.category].weight != WEIGHT_NOT_GRADED)
+        if (IsGradedAssignment(a))
             count++;
     }
     return count;

@@ -384,6 +384,9 @@ int CountStudents();
 int CountAssignments();
 int CountGradedCategories();
 int CountGradedAssignments();
+// Whether a slot of the current term is one of them: named, scored by somebody, in a graded
+// category other than Final Exams (Extra Credit included).
+bool IsGradedAssignment(int slot);
 
 // Rescales assignment (term, slot)'s scores for a change of points possible from
 // oldPoints (above 0) to newPoints.

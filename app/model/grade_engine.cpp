@@ -222,19 +222,24 @@ void RecomputeStudentAverage(int student)
     RefreshTermAverage(CurrentTerm(), student);
 }
 
+bool IsMissingAssignment(int student, int slot)
+{
+    assert(student >= 0 && student < MAX_STUDENTS && slot >= 0 && slot < MAX_ASSIGNMENTS);
+    int term = CurrentTerm();
+    const Assignment& assignment = gAssignments[term][slot];
+    if (!IsScoredAssignment(term, slot) || assignment.pointsPossible == 0 ||
+        assignment.category >= CATEGORY_FINAL_EXAMS ||
+        CategoryOf(term, assignment.category).weight == WEIGHT_NOT_GRADED)
+        return false;
+    int32_t effective = EffectiveScoreOf(term, student, slot);
+    return effective == EFFECTIVE_ZERO_POINTS || effective == EFFECTIVE_PENDING;
+}
+
 int CountMissingAssignments(int student)
 {
-    assert(student >= 0 && student < MAX_STUDENTS);
-    int term = CurrentTerm();
     int missing = 0;
     for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        const Assignment& assignment = gAssignments[term][a];
-        if (!IsScoredAssignment(term, a) || assignment.pointsPossible == 0 ||
-            assignment.category >= CATEGORY_FINAL_EXAMS ||
-            CategoryOf(term, assignment.category).weight == WEIGHT_NOT_GRADED)
-            continue;
-        int32_t effective = EffectiveScoreOf(term, student, a);
-        if (effective == EFFECTIVE_ZERO_POINTS || effective == EFFECTIVE_PENDING)
+        if (IsMissingAssignment(student, a))
             missing++;
     }
     return missing;

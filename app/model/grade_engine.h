@@ -38,6 +38,8 @@ void RecomputeStudentAverage(int student);
 // Assignments of the current term the student has not done: blank, zero points or pending,
 // among the graded assignments anybody has a score in.
 int CountMissingAssignments(int student);
+// Whether one assignment slot of the current term is among them.
+bool IsMissingAssignment(int student, int slot);
 
 // The grades read by the grid, the reports, the exports and the sorts.
 int32_t GetTermGrade(int term, int student);

@@ -1,0 +1,47 @@
+// The one interface through which the export writers reach the machine: export files, the
+// system's text for an error code, the system's random source and the mouse cursor. Message
+// boxes go through the class model's platform (app/model/platform.h). The Windows tree
+// installs the Win32 implementation by default; tests install a scripted fake.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// An open export file: the system's file handle, opaque to portable code; null for none.
+typedef void* ExportFileHandle;
+
+class ExportPlatform {
+public:
+    virtual ~ExportPlatform() = default;
+
+    // Opens path for writing, creating it when missing and keeping what it holds (no
+    // sharing; the writer cuts the old tail off when it finishes). Null on failure, with the
+    // system's error code in *error.
+    virtual ExportFileHandle CreateExportFile(const char* path, uint32_t* error) = 0;
+
+    // Writes count bytes at the file's position in one call. False on failure, with the
+    // system's error code in *error.
+    virtual bool WriteExportFile(ExportFileHandle file, const void* bytes, uint32_t count,
+                                 uint32_t* error) = 0;
+
+    // Flushes the file to disk and makes its current position its end.
+    virtual void FinishExportFile(ExportFileHandle file) = 0;
+
+    virtual void CloseExportFile(ExportFileHandle file) = 0;
+
+    // The system's text for an error code into text (size bytes with the terminator); false
+    // when the system has none.
+    virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
+
+    // Fills bytes from the system's cryptographic random source; false when it fails.
+    virtual bool GetRandomBytes(void* bytes, size_t count) = 0;
+
+    // Puts the arrow cursor back after a writer that showed the wait cursor stopped.
+    virtual void ShowArrowCursor() = 0;
+};
+
+// The implementation in force for the process.
+ExportPlatform& CurrentExportPlatform();
+
+// Installs platform as the one in force and returns the one it replaces.
+ExportPlatform* SetCurrentExportPlatform(ExportPlatform* platform);

@@ -1,0 +1,8 @@
+// The export platform of the Windows tree: export files through CreateFileA and WriteFile,
+// error texts through FormatMessageA, random bytes from the system's RtlGenRandom.
+#pragma once
+
+#include "app/exchange/export_platform.h"
+
+// The process's one Win32 implementation.
+ExportPlatform* Win32ExportPlatform();

@@ -1,0 +1,110 @@
+#include "app/exchange/page_names.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/exchange/export_platform.h"
+#include "app/exchange/sha256.h"
+#include "app/model/class_tables.h"
+
+char gStudentPageSalt[PAGE_SALT_SIZE];
+
+const char NO_RANDOM_SOURCE_MESSAGE[] =
+    "The student pages could not be named: the system's random source did not answer.";
+
+namespace {
+
+const char HEX_DIGITS[] = "0123456789abcdef";
+
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The characters of a name or ID code that take part in its page name.
+std::string PageKey(const char* text, bool keepDigits)
+{
+    std::string key;
+    for (const char* p = text; *p != 0; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (IsAsciiLetter(c) || c == ' ' || c == ',' || c == '-' || c == '.' ||
+            (keepDigits && IsAsciiDigit(c)))
+            key += static_cast<char>(c);
+    }
+    return key;
+}
+
+void ToHex(const uint8_t* bytes, size_t count, char* out)
+{
+    for (size_t i = 0; i < count; i++) {
+        out[2 * i] = HEX_DIGITS[bytes[i] >> 4];
+        out[2 * i + 1] = HEX_DIGITS[bytes[i] & 0x0F];
+    }
+    out[2 * count] = 0;
+}
+
+}  // namespace
+
+int NewStudentPageSalt(OwnerWindow window)
+{
+    uint8_t bytes[PAGE_SALT_BYTES];
+    gStudentPageSalt[0] = 0;
+    if (!CurrentExportPlatform().GetRandomBytes(bytes, sizeof bytes)) {
+        CurrentPlatform().ShowMessageBox(window, NO_RANDOM_SOURCE_MESSAGE, "Export",
+                                         MSGBOX_ICONSTOP);
+        return 1;
+    }
+    ToHex(bytes, sizeof bytes, gStudentPageSalt);
+    return 0;
+}
+
+bool MakeStudentPageName(const char* salt, const char* name, const char* id, char* out, size_t size)
+{
+    if (size > 0)
+        out[0] = 0;
+    std::string idKey = PageKey(id, true);
+    if (salt[0] == 0 || idKey.empty() || size < STUDENT_PAGE_NAME_SIZE)
+        return false;
+    std::string input = std::string(salt) + ":" + PageKey(name, false) + ":" + idKey;
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    Sha256Digest(input.data(), input.size(), digest);
+    ToHex(digest, sizeof digest, out);
+    memcpy(out + 2 * SHA256_DIGEST_SIZE, ".html", 6);
+    return true;
+}
+
+bool FindStudentPageNameClash(const char* salt, int* first, int* second)
+{
+    static char names[MAX_STUDENTS][STUDENT_PAGE_NAME_SIZE];
+    int students = CountStudents();
+    for (int s = 0; s < students; s++) {
+        if (!MakeStudentPageName(salt, gStudents[s].name, gStudents[s].id, names[s],
+                                 sizeof names[s]))
+            continue;
+        for (int other = 0; other < s; other++) {
+            if (names[other][0] != 0 && strcmp(names[other], names[s]) == 0) {
+                *first = other;
+                *second = s;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void MakeFileName(char* text)
+{
+    for (char* p = text; *p != 0; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 'A' && c <= 'Z')
+            *p = static_cast<char>(c - 'A' + 'a');
+        else if (!IsAsciiLetter(c) && !IsAsciiDigit(c))
+            *p = '-';
+    }
+}

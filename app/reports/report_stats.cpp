@@ -1,0 +1,152 @@
+#include "app/reports/report_stats.h"
+
+#include <cassert>
+
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
+
+namespace {
+
+int CurrentTerm()
+{
+    assert(IsTermIndex(gCurrentTerm));
+    return gCurrentTerm;
+}
+
+// The layout's last term, held inside the tables whatever a file claims.
+int LastTermIndex()
+{
+    return MinInt(MaxInt(gClassHeader.lastTermIndex, 0), MAX_TERMS - 1);
+}
+
+// The first and last term of a semester, false when the layout has no semester split.
+bool SemesterTerms(int semester, int* first, int* last)
+{
+    int layout = LastTermIndex();
+    if (semester < 0 || semester > 1)
+        return false;
+    int size;
+    if (layout == LAYOUT_QUARTERS)
+        size = 2;
+    else if (layout == LAYOUT_SIX_TERMS)
+        size = 3;
+    else
+        return false;
+    *first = semester * size;
+    *last = *first + size - 1;
+    return true;
+}
+
+int32_t SumTerms(const uint16_t* perTerm, int first, int last)
+{
+    int32_t sum = 0;
+    for (int t = first; t <= last; t++)
+        sum += perTerm[t];
+    return sum;
+}
+
+}  // namespace
+
+int32_t GetCategoryPercent(int student, int category)
+{
+    int32_t earned, possible;
+    SumCategoryPoints(CurrentTerm(), student, category, &earned, &possible);
+    if (possible <= 0)
+        return GRADE_NONE;
+    return static_cast<int32_t>(RatioPerMille(uint64_t(MaxInt(earned, 0)), uint64_t(possible)));
+}
+
+void SumStudentTermPoints(int student, int32_t* earned, int32_t* possible)
+{
+    int term = CurrentTerm();
+    *earned = 0;
+    *possible = 0;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        if (gCategorySets[term].categories[c].weight == WEIGHT_NOT_GRADED)
+            continue;
+        int32_t categoryEarned, categoryPossible;
+        SumCategoryPoints(term, student, c, &categoryEarned, &categoryPossible);
+        *earned += categoryEarned;
+        *possible += categoryPossible;
+    }
+    int32_t extraEarned, extraPossible;
+    SumCategoryPoints(term, student, CATEGORY_EXTRA_CREDIT, &extraEarned, &extraPossible);
+    *earned += extraEarned;
+}
+
+int32_t GetSemesterAbsences(int semester, int student)
+{
+    int first, last;
+    if (!SemesterTerms(semester, &first, &last))
+        return 0;
+    return SumTerms(gStudents[student].absences, first, last);
+}
+
+int32_t GetSemesterTardies(int semester, int student)
+{
+    int first, last;
+    if (!SemesterTerms(semester, &first, &last))
+        return 0;
+    return SumTerms(gStudents[student].tardies, first, last);
+}
+
+int32_t GetYearAbsences(int student)
+{
+    return SumTerms(gStudents[student].absences, 0, LastTermIndex());
+}
+
+int32_t GetYearTardies(int student)
+{
+    return SumTerms(gStudents[student].tardies, 0, LastTermIndex());
+}
+
+bool AnyStudentComments()
+{
+    if (!(gReportOptions & REPORT_STUDENT_COMMENTS))
+        return false;
+    int term = CurrentTerm();
+    for (int s = 0; s < MAX_STUDENTS; s++) {
+        if (gStudentComments[s][term][0] != 0)
+            return true;
+    }
+    return false;
+}
+
+int CountStudentScoresPages(int linesPerPage)
+{
+    // A page too small for a single line still shows one line.
+    int lines = MaxInt(linesPerPage, 1);
+    int term = CurrentTerm();
+    int listed = MaxInt(CountGradedAssignments(), 1);
+    int fullPages = listed / lines;
+    int rest = listed % lines;
+    int extra = rest;
+    uint16_t options = gReportOptions;
+    bool oneTerm = LastTermIndex() == LAYOUT_ONE_TERM;
+    if (options & REPORT_CATEGORY_SUMMARY)
+        extra += CountGradedCategories() + 5;
+    if ((options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) && !oneTerm)
+        extra += LastTermIndex() + 8;
+    if ((options & REPORT_ATTENDANCE_TOTALS) && oneTerm)
+        extra += 3;
+    if (gGlobalCommentBefore[term][0] != 0)
+        extra += 5;
+    if (gGlobalCommentAfter[term][0] != 0)
+        extra += 5;
+    if (AnyStudentComments())
+        extra += 5;
+    if (options & REPORT_SIGNATURE_LINE)
+        extra += 3;
+    int pages = fullPages;
+    if (extra > 0)
+        pages++;
+    if (extra > lines && rest > 0)
+        pages++;
+    return pages;
+}
+
+int CountStudentAttendancePages()
+{
+    return 1;
+}

@@ -1,0 +1,135 @@
+// The Win32 export files under Wine: a report written over a longer file, a file that
+// cannot be opened, a write the system refuses, the system's error texts and its random
+// source.
+#include <windows.h>
+
+#include <string>
+
+#include "app/exchange/export_platform_win32.h"
+#include "app/exchange/export_writer.h"
+#include "app/exchange/report_file.h"
+#include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
+#include "tests/exchange/exchange_test.h"
+#include "tests/exchange/report_fixture.h"
+
+namespace {
+
+class ExportFilesWin32Test : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        char temp[MAX_PATH];
+        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
+        folder_ = std::string(temp) + "tb_export_test_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        SetCurrentExportPlatform(Win32ExportPlatform());
+    }
+
+    void TearDown() override
+    {
+        DeleteFileA(Path("report.html").c_str());
+        DeleteFileA(Path("read_only.txt").c_str());
+        RemoveDirectoryA(folder_.c_str());
+        ExchangeTest::TearDown();
+    }
+
+    std::string Path(const char* name) const { return folder_ + "\\" + name; }
+
+    static std::string ReadWholeFile(const std::string& path)
+    {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return "<missing>";
+        std::string bytes;
+        char chunk[4096];
+        DWORD got = 0;
+        while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            bytes.append(chunk, got);
+        CloseHandle(file);
+        return bytes;
+    }
+
+    static void WriteWholeFile(const std::string& path, const std::string& bytes)
+    {
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+
+    std::string folder_;
+};
+
+TEST_F(ExportFilesWin32Test, ReportOverALongerFileIsExactlyTheNewDocument)
+{
+    BuildReportFixture(FIXTURE_QUARTERS);
+    gViewMode = VIEW_STUDENT_SCORES;
+    // The document as the scripted platform keeps it...
+    SetCurrentExportPlatform(&TestExports());
+    CopyStringSafe(gExportPath, "expected.html");
+    ASSERT_EQ(0, WriteReportHtmlFile(TEST_WINDOW, ANNA));
+    std::string expected = TestExports().Contents("expected.html");
+    ASSERT_GT(expected.size(), 4000u);
+    // ...and on disk over a file of four times its size.
+    SetCurrentExportPlatform(Win32ExportPlatform());
+    std::string path = Path("report.html");
+    WriteWholeFile(path, std::string(4 * expected.size(), '~'));
+    CopyStringSafe(gExportPath, path.c_str());
+    ASSERT_EQ(0, WriteReportHtmlFile(TEST_WINDOW, ANNA));
+    EXPECT_EQ(expected, ReadWholeFile(path));
+    EXPECT_STREQ("report.html", gExportFileTitle);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+}
+
+TEST_F(ExportFilesWin32Test, FileInAMissingFolderShowsTheSystemText)
+{
+    BuildReportFixture(FIXTURE_QUARTERS);
+    gViewMode = VIEW_STUDENT_SCORES;
+    std::string path = Path("no such folder\\report.html");
+    CopyStringSafe(gExportPath, path.c_str());
+    EXPECT_NE(0, WriteReportHtmlFile(TEST_WINDOW, ANNA));
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    const FakePlatform::MessageBoxCall& box = TestPlatform().messageBoxes[0];
+    EXPECT_EQ("Export", box.caption);
+    EXPECT_EQ(MSGBOX_ICONSTOP, box.flags);
+    EXPECT_EQ(std::string::npos, box.text.find("system error")) << box.text;
+    EXPECT_FALSE(box.text.empty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+}
+
+TEST_F(ExportFilesWin32Test, RefusedWriteShowsOneErrorAndReturnsOne)
+{
+    std::string path = Path("read_only.txt");
+    WriteWholeFile(path, "old");
+    // A handle without write access: the system refuses the first write that reaches it.
+    gExportFile = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, gExportFile);
+    gExportWriteBuffer[0] = 0;
+    std::string text(800, 'x');
+    EXPECT_EQ(0, WriteExportText(TEST_WINDOW, text.c_str()));
+    EXPECT_EQ(1, WriteExportText(TEST_WINDOW, text.c_str()));
+    EXPECT_EQ(1, WriteExportText(TEST_WINDOW, text.c_str()));
+    EXPECT_EQ(1, FinishExportFile(TEST_WINDOW));
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_EQ("Export", TestPlatform().messageBoxes[0].caption);
+    EXPECT_EQ(nullptr, gExportFile);
+    EXPECT_EQ("old", ReadWholeFile(path));
+}
+
+TEST_F(ExportFilesWin32Test, SystemTextsAndRandomBytes)
+{
+    char text[256];
+    EXPECT_TRUE(Win32ExportPlatform()->GetErrorText(ERROR_FILE_NOT_FOUND, text, sizeof text));
+    EXPECT_GT(strlen(text), 5u);
+    unsigned char first[16] = {}, second[16] = {};
+    ASSERT_TRUE(Win32ExportPlatform()->GetRandomBytes(first, sizeof first));
+    ASSERT_TRUE(Win32ExportPlatform()->GetRandomBytes(second, sizeof second));
+    EXPECT_NE(0, memcmp(first, second, sizeof first));
+}
+
+}  // namespace

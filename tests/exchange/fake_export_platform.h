@@ -1,0 +1,51 @@
+// A scripted export platform: files live in memory by path, each write call is recorded, and
+// opening, writing and the random source fail when a test says so.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/exchange/export_platform.h"
+
+class FakeExportPlatform : public ExportPlatform {
+public:
+    struct File {
+        std::string bytes;
+        size_t position = 0;
+        bool open = false;
+        int finishes = 0;
+    };
+
+    // Back to no files, no failures, no calls recorded.
+    void Reset();
+
+    ExportFileHandle CreateExportFile(const char* path, uint32_t* error) override;
+    bool WriteExportFile(ExportFileHandle file, const void* bytes, uint32_t count,
+                         uint32_t* error) override;
+    void FinishExportFile(ExportFileHandle file) override;
+    void CloseExportFile(ExportFileHandle file) override;
+    bool GetErrorText(uint32_t code, char* text, size_t size) override;
+    bool GetRandomBytes(void* bytes, size_t count) override;
+    void ShowArrowCursor() override;
+
+    // The bytes of a file, and whether it is still open.
+    const std::string& Contents(const std::string& path) const;
+    bool IsOpen(const std::string& path) const;
+    std::vector<std::string> Paths() const;
+
+    std::map<std::string, File> files;
+    std::vector<uint32_t> writeSizes;  // every write call, in order
+    int closes = 0;
+    int arrowCursors = 0;
+    int writesOnClosedFiles = 0;
+
+    uint32_t createError = 0;  // non-zero: opening fails with this code
+    int failWriteNumber = -1;  // the write call (from 0) that fails...
+    uint32_t writeError = 0;   // ...with this code
+    bool randomFails = false;
+    uint8_t nextRandomByte = 0;                  // random bytes count up from here
+    std::map<uint32_t, std::string> errorTexts;  // codes the "system" has a text for
+};
+
+FakeExportPlatform& TestExports();

@@ -1,0 +1,166 @@
+// The statistics of the student reports: category percents, term points, attendance over
+// semesters and the year, the comment switch and the pages of a Student Scores student.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
+#include "app/reports/report_stats.h"
+#include "tests/model/fake_platform.h"
+
+namespace {
+
+class ReportStatsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestPlatform().Reset();
+        gCurrentTerm = 0;
+        ResetToNewClass();
+        CopyStringSafe(gStudents[0].name, "Smith, Anna");
+        CopyStringSafe(gStudents[1].name, "Lee, Sam");
+    }
+
+    static void Assignment(int slot, int category, int points, ScoreValue first,
+                           ScoreValue second = SCORE_EMPTY)
+    {
+        snprintf(gAssignments[0][slot].name, sizeof gAssignments[0][slot].name, "A%d", slot);
+        gAssignments[0][slot].category = static_cast<uint16_t>(category);
+        gAssignments[0][slot].pointsPossible = static_cast<uint16_t>(points);
+        gScores[0][0][slot] = first;
+        gScores[1][0][slot] = second;
+    }
+};
+
+TEST_F(ReportStatsTest, CategoryPercentOverWhatIsPossible)
+{
+    // Category 0 "Tests": 8 of 10 and 7 of 10; category 1 "Homework" only a blank that
+    // nobody scored.
+    Assignment(0, 0, 10, 80);
+    Assignment(1, 0, 10, 70);
+    Assignment(2, 1, 10, SCORE_EMPTY);
+    RecountScoresAndGrades();
+    EXPECT_EQ(750, GetCategoryPercent(0, 0));
+    EXPECT_EQ(-1, GetCategoryPercent(0, 1));
+    // 2 of 3 tenths: 666.67 rounds half up to 667.
+    Assignment(3, 1, 3, 20);
+    RecountScoresAndGrades();
+    EXPECT_EQ(667, GetCategoryPercent(0, 1));
+    // A dropped score is left out.
+    gCategorySets[0].categories[0].dropCount = 1;
+    RecountScoresAndGrades();
+    EXPECT_EQ(800, GetCategoryPercent(0, 0));
+}
+
+TEST_F(ReportStatsTest, TermPointsCountGradedCategoriesAndExtraCreditEarnedOnly)
+{
+    Assignment(0, 0, 10, 80);                       // Tests
+    Assignment(1, 1, 20, 150);                      // Homework
+    Assignment(2, 9, 50, 500);                      // Ungraded: not counted
+    Assignment(3, CATEGORY_EXTRA_CREDIT, 5, 30);    // earned only
+    Assignment(4, CATEGORY_FINAL_EXAMS, 100, 900);  // the exam is no term point
+    Assignment(5, 1, 10, SCORE_EMPTY, 50);          // a blank counts as 0 of 10
+    RecountScoresAndGrades();
+    int32_t earned = -1, possible = -1;
+    SumStudentTermPoints(0, &earned, &possible);
+    EXPECT_EQ(80 + 150 + 30, earned);
+    EXPECT_EQ(100 + 200 + 100, possible);
+    // Sam's blanks in assignments others have scored count as nothing earned, except in
+    // Extra Credit, where a blank costs nothing.
+    SumStudentTermPoints(1, &earned, &possible);
+    EXPECT_EQ(50, earned);
+    EXPECT_EQ(100 + 200 + 100, possible);
+}
+
+TEST_F(ReportStatsTest, AttendanceOverSemestersAndTheYear)
+{
+    const uint16_t ABSENCES[MAX_TERMS] = {10, 20, 30, 40, 50, 60};
+    const uint16_t TARDIES[MAX_TERMS] = {1, 2, 3, 4, 5, 6};
+    memcpy(gStudents[0].absences, ABSENCES, sizeof ABSENCES);
+    memcpy(gStudents[0].tardies, TARDIES, sizeof TARDIES);
+    struct Case {
+        int layout;
+        int32_t firstAbsences, secondAbsences, yearAbsences;
+        int32_t firstTardies, secondTardies, yearTardies;
+    };
+    const Case CASES[] = {
+        {LAYOUT_ONE_TERM, 0, 0, 10, 0, 0, 1},        {LAYOUT_SEMESTERS, 0, 0, 30, 0, 0, 3},
+        {LAYOUT_TRIMESTERS, 0, 0, 60, 0, 0, 6},      {LAYOUT_QUARTERS, 30, 70, 100, 3, 7, 10},
+        {LAYOUT_SIX_TERMS, 60, 150, 210, 6, 15, 21},
+    };
+    for (const Case& c : CASES) {
+        gClassHeader.lastTermIndex = static_cast<int16_t>(c.layout);
+        EXPECT_EQ(c.firstAbsences, GetSemesterAbsences(0, 0)) << c.layout;
+        EXPECT_EQ(c.secondAbsences, GetSemesterAbsences(1, 0)) << c.layout;
+        EXPECT_EQ(c.yearAbsences, GetYearAbsences(0)) << c.layout;
+        EXPECT_EQ(c.firstTardies, GetSemesterTardies(0, 0)) << c.layout;
+        EXPECT_EQ(c.secondTardies, GetSemesterTardies(1, 0)) << c.layout;
+        EXPECT_EQ(c.yearTardies, GetYearTardies(0)) << c.layout;
+    }
+}
+
+TEST_F(ReportStatsTest, StudentCommentsAnywhereInTheTermWhenShown)
+{
+    gReportOptions = REPORT_STUDENT_COMMENTS;
+    EXPECT_FALSE(AnyStudentComments());
+    CopyStringSafe(gStudentComments[3][1], "another term");
+    EXPECT_FALSE(AnyStudentComments());
+    // A slot behind the first empty name still counts.
+    CopyStringSafe(gStudentComments[MAX_STUDENTS - 1][0], "left behind");
+    EXPECT_TRUE(AnyStudentComments());
+    gReportOptions = 0;
+    EXPECT_FALSE(AnyStudentComments());
+}
+
+TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
+{
+    gClassHeader.lastTermIndex = LAYOUT_QUARTERS;
+    for (int a = 0; a < 25; a++)
+        Assignment(a, 0, 10, 50);
+    RecountScoresAndGrades();
+    ASSERT_EQ(25, CountGradedAssignments());
+    int categories = CountGradedCategories();
+    struct Case {
+        uint16_t options;
+        int lines;
+        int pages;
+    };
+    // 25 rows: q full pages of `lines`, r rows left, e = r + the blocks' lines.
+    const Case CASES[] = {
+        {0, 10, 3},                         // q 2, r 5, e 5
+        {0, 25, 1},                         // q 1, r 0, e 0
+        {REPORT_SIGNATURE_LINE, 25, 2},     // e 3
+        {REPORT_CATEGORY_SUMMARY, 10, 4},   // e 5 + 2 + 5 > 10 and r > 0
+        {REPORT_GRADES_SUMMARY, 30, 2},     // q 0, e 25 + 3 + 8 = 36 > 30
+        {REPORT_ATTENDANCE_TOTALS, 40, 1},  // e 36 fits
+        {0, 0, 25},                         // no room: a line a page
+    };
+    ASSERT_EQ(2, categories);
+    for (const Case& c : CASES) {
+        gReportOptions = c.options;
+        EXPECT_EQ(c.pages, CountStudentScoresPages(c.lines)) << c.options << " " << c.lines;
+    }
+
+    // One term: attendance adds 3 lines, the grades summary nothing.
+    gClassHeader.lastTermIndex = LAYOUT_ONE_TERM;
+    gReportOptions = REPORT_GRADES_SUMMARY;
+    EXPECT_EQ(1, CountStudentScoresPages(25));
+    gReportOptions = REPORT_ATTENDANCE_TOTALS;
+    EXPECT_EQ(2, CountStudentScoresPages(25));
+    // Comments of the term, 5 lines each.
+    gReportOptions = 0;
+    CopyStringSafe(gGlobalCommentBefore[0], "before");
+    EXPECT_EQ(2, CountStudentScoresPages(25));
+    EXPECT_EQ(1, CountStudentAttendancePages());
+}
+
+TEST_F(ReportStatsTest, StudentWithoutAssignmentsStillHasAPage)
+{
+    gReportOptions = 0;
+    EXPECT_EQ(1, CountStudentScoresPages(30));
+}
+
+}  // namespace
