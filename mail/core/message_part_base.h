@@ -4,6 +4,7 @@
 
 #include "mail/core/buffers.h"
 #include "mail/core/header_fields.h"
+#include "mail/core/streams.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     // Sets "Content-ID" to "<" id ">".
     void SetContentId(const char* id);
 
+    // Each field as name ": " raw value, its folds as line ends, then one empty line;
+    // false at the first failed write. For transport the "BCC" field is left out and the
+    // lines are written as WriteTextLines writes them for transport.
+    bool WriteHeader(QLStream& stream, bool forTransport);
+
     // The field's display texts (as written) and bare addresses; true when both are read.
     bool GetFromAddresses(std::vector<std::string>& texts, std::vector<std::string>& addresses);
     bool GetToAddresses(std::vector<std::string>& texts, std::vector<std::string>& addresses);
@@ -69,8 +75,9 @@ protected:
     static const char* CachedValue(const CachedText& cache) { return cache.valid ? cache.text.c_str() : nullptr; }
 
     bool GetAddresses(const char* field, std::vector<std::string>& texts, std::vector<std::string>& addresses);
-    // Drops the cached texts that a field of this name feeds.
-    void ForgetCachedTexts(const char* fieldName);
+    // Drops the cached texts that a field of this name feeds; parts with caches of their
+    // own extend it.
+    virtual void ForgetCachedTexts(const char* fieldName);
 
     QLHeader header_;
     CachedText transferEncoding_;

@@ -1,5 +1,5 @@
 // What the mail library's portable core asks of the machine: code-page conversion, the
-// system's code pages, files opened by UTF-16 path, file associations and GUIDs. The
+// system's code pages, files opened and cut by UTF-16 path, file associations and GUIDs. The
 // Windows tree answers with Win32; a program or test may install its own answers before
 // the library is first used.
 #pragma once
@@ -7,6 +7,7 @@
 #include "mail/core/buffers.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
 
     // As _wfopen; null when the file cannot be opened.
     virtual std::FILE* OpenFile(const char16_t* path, const char* mode) = 0;
+    // Cuts the closed file at `length` bytes; false when it cannot be opened or cut.
+    virtual bool TruncateFile(const char16_t*, std::uint64_t) { return false; }
 
     // The system's file associations and MIME database, and GUIDs. A platform without
     // them answers false.

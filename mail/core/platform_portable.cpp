@@ -3,6 +3,8 @@
 
 #include "mail/core/utf8.h"
 
+#include <unistd.h>
+
 namespace {
 
 class PortablePlatform : public QLPlatform {
@@ -23,6 +25,14 @@ public:
         EncodeUTF8(utf8, path, -1, false);
         utf8.Append('\0');
         return std::fopen(utf8.Data(), mode);
+    }
+
+    bool TruncateFile(const char16_t* path, std::uint64_t length) override
+    {
+        auto_buffer<char, 260> utf8;
+        EncodeUTF8(utf8, path, -1, false);
+        utf8.Append('\0');
+        return ::truncate(utf8.Data(), static_cast<off_t>(length)) == 0;
     }
 };
 

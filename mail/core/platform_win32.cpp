@@ -66,6 +66,20 @@ public:
         return ::_wfopen(AsWide(path), wideMode.c_str());
     }
 
+    bool TruncateFile(const char16_t* path, std::uint64_t length) override
+    {
+        HANDLE file = ::CreateFileW(AsWide(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        LONG high = static_cast<LONG>(length >> 32);
+        const DWORD low = ::SetFilePointer(file, static_cast<LONG>(length & 0xFFFFFFFFu), &high, FILE_BEGIN);
+        const bool cut = !(low == INVALID_SET_FILE_POINTER && ::GetLastError() != NO_ERROR) &&
+                         ::SetEndOfFile(file) != FALSE;
+        ::CloseHandle(file);
+        return cut;
+    }
+
     bool GetAssociatedContentType(const char16_t* path, mbyte_string& type) override
     {
         const wchar_t* extension = ::PathFindExtensionW(AsWide(path));

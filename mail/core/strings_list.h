@@ -5,7 +5,7 @@
 #include "mail/core/buffers.h"
 
 #include <cstddef>
-#include <vector>
+#include <deque>
 
 class QLStringsList {
 public:
@@ -14,10 +14,12 @@ public:
     // Appends a copy of the zero-terminated text.
     void AddString(const char16_t* text);
     std::size_t GetCount() const { return strings_.size(); }
-    // Null when the index is not below the count.
+    // Null when the index is not below the count. The text stays where it is while strings
+    // are added.
     const char16_t* GetString(std::size_t index) const;
     void Clear() { strings_.clear(); }
 
 private:
-    std::vector<mbyte_string> strings_;
+    // a deque never moves its elements when it grows, so texts handed out stay valid
+    std::deque<mbyte_string> strings_;
 };

@@ -1,8 +1,8 @@
 #include "mail/transport/connection.h"
 
 #include "mail/core/debug_log.h"
+#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
-#include "mail/transport/result_codes.h"
 
 #include <climits>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "mail/core/character_set.h"
 #include "mail/core/debug_log.h"
-#include "mail/transport/result_codes.h"
+#include "mail/core/result_codes.h"
 
 #include <cwchar>
 

@@ -1,5 +1,8 @@
-// The caller's description of the proxy a session goes through.
+// The caller's description of the proxy a session goes through. Plain C: the library's
+// public header includes it.
 #pragma once
+
+#include <stddef.h>
 
 enum ProxyType {
     PROXY_NONE = 0,
@@ -9,10 +12,10 @@ enum ProxyType {
 };
 
 // Texts are UTF-16 and must be us-ascii.
-struct QuelProxySettings {
+typedef struct QuelProxySettings {
     const wchar_t* server;
     int port;
     const wchar_t* account;   // SOCKS4 user id, SOCKS5 user name
     const wchar_t* password;  // SOCKS5
     int type;                 // ProxyType
-};
+} QuelProxySettings;

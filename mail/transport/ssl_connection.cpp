@@ -2,8 +2,8 @@
 #include "mail/transport/ssl_connection.h"
 
 #include "mail/core/debug_log.h"
+#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
-#include "mail/transport/result_codes.h"
 
 // wincrypt.h before OpenSSL, whose headers undo its clashing macros
 #include <windows.h>

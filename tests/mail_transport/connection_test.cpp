@@ -2,8 +2,8 @@
 // cancelled, line reading across segments, closed and silent peers, long lines, stalled writes.
 #include "mail/transport/connection.h"
 
+#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
-#include "mail/transport/result_codes.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // on the wire and the replies a real proxy will not give.
 #include "mail/transport/connection.h"
 
+#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
-#include "mail/transport/result_codes.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // greets in plain text before STARTTLS. Scripted servers stand in for peers that stall.
 #include "mail/transport/ssl_connection.h"
 
+#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
-#include "mail/transport/result_codes.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>

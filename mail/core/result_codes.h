@@ -1,5 +1,6 @@
 // The mail library's result codes: thrown inside QLNetException by the transport and the
-// protocol clients, returned by the exported functions. One table for the whole library.
+// protocol clients, returned by the exported functions. One table for the whole library;
+// plain C, since the library's public header includes it.
 #pragma once
 
 enum QuelResultCode {

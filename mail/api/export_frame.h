@@ -1,0 +1,68 @@
+// The frame of every export: argument checks first, then the locked lookups, then the work
+// inside one exception guard whose handlers depend on the export's family, and the locks
+// released on every path (by their destructors). No exception leaves an export.
+#pragma once
+
+#include "mail/api/quelto.h"
+#include "mail/core/character_set.h"
+#include "mail/core/streams.h"
+
+#include <string>
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the interface's texts are UTF-16");
+
+inline const char16_t* AsUnits(const wchar_t* text)
+{
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+inline const wchar_t* AsWide(const char16_t* text)
+{
+    return reinterpret_cast<const wchar_t*>(text);
+}
+
+// Identifier text (names, hosts, user names): converted with the us-ascii set; false when
+// a unit does not convert.
+inline bool ConvertIdentifier(const wchar_t* text, std::string& bytes)
+{
+    const std::u16string units(AsUnits(text));
+    bytes.clear();
+    return QLCharacterSet::GetUSASCIICharacterSet()->FromUnicode(units.data(), units.size(), bytes) ==
+           units.size();
+}
+
+// Getters, setters and the object exports: any exception is unexpected.
+template <class Work>
+int PlainFamily(Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
+    }
+}
+
+// The list and field creates: a QLNetException gives its code (QUEL_ERR_UNEXPECTED when it
+// has none, so a failed create never reads as success).
+template <class Work>
+int CreateFamily(Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (const QLNetException& exception) {
+        return exception.GetCode() != QUEL_OK ? exception.GetCode() : QUEL_ERR_UNEXPECTED;
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
+    }
+}
+
+// Getters of text: null for every kind of failure.
+template <class Work>
+const wchar_t* TextGetter(Work&& work) noexcept
+{
+    try {
+        return AsWide(work());
+    } catch (...) {
+        return nullptr;
+    }
+}

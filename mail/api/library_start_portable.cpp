@@ -1,0 +1,3 @@
+#include "mail/api/library_start.h"
+
+void StartLibrary() {}

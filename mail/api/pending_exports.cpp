@@ -1,0 +1,422 @@
+// The exports whose families are not built yet: each answers QUEL_ERR_UNEXPECTED, so a
+// caller sees a failure rather than a missing entry point.
+#include "mail/api/quelto.h"
+
+// ---- messages
+
+int QUEL_CALL QuelMessageCreate(QuelOpaqueMessage*, QuelOpaqueMessagePart)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageCreateFromData(QuelOpaqueMessage*, const char*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageGetRootPart(QuelOpaqueMessage, QuelOpaqueMessagePart*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageSetField(QuelOpaqueMessage, const wchar_t*, const wchar_t*, QuelFieldId)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageGetFieldByName(QuelOpaqueMessage, const wchar_t*, void**, QuelFieldId)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageSetContactList(QuelOpaqueMessage, QuelOpaqueContactList, QuelFieldId)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageCopyContactList(QuelOpaqueMessage, QuelOpaqueContactList*, QuelFieldId)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageGetData(QuelOpaqueMessage, const char**, int*, int*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageGetReceivedDateTime(QuelOpaqueMessage, struct tm*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessageCopyFields(void)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+// ---- message parts
+
+int QUEL_CALL QuelMessagePartCreate(QuelOpaqueMessagePart*, const QuelPartDescription*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessagePartAddSubParts(QuelOpaqueMessagePart, const QuelOpaqueMessagePart*, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessagePartGetSubParts(QuelOpaqueMessagePart, QuelOpaqueMessagePart*, unsigned int*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessagePartGetMessage(QuelOpaqueMessagePart, QuelOpaqueMessage*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelMessagePartGetData(QuelOpaqueMessagePart, QuelPartData*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+// ---- SMTP
+
+int QUEL_CALL QuelSmtpSessionCreate(QuelOpaqueSmtpSession*, UserCallback, void*, int, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpConnect(QuelOpaqueSmtpSession, const wchar_t*, int, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpConnectEx(QuelOpaqueSmtpSession, const wchar_t*, int, const QuelProxySettings*, const QuelConnectTarget*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpAuthenticate(QuelOpaqueSmtpSession, const wchar_t*, const wchar_t*, QuelAuthType)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpSendMessage(QuelOpaqueSmtpSession, QuelOpaqueMessage)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpSendMessageEx(QuelOpaqueSmtpSession, QuelOpaqueMessage, QuelOpaqueStringList*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpSendCommand(QuelOpaqueSmtpSession, const char*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpNoop(QuelOpaqueSmtpSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpDisconnect(QuelOpaqueSmtpSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpCancel(QuelOpaqueSmtpSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelSmtpGetLastServerResponse(QuelOpaqueSmtpSession, char*, unsigned int*, int*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+// ---- POP3
+
+int QUEL_CALL QuelPop3SessionCreate(QuelOpaquePop3Session*, UserCallback, void*, int, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3Connect(QuelOpaquePop3Session, const wchar_t*, int, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3ConnectEx(QuelOpaquePop3Session, const wchar_t*, int, const QuelProxySettings*, const struct sockaddr_in*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3Authenticate(QuelOpaquePop3Session, const wchar_t*, const wchar_t*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3RetrieveMessageList(QuelOpaquePop3Session, QuelOpaquePop3MessageInfoList)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3RetrieveMessage(QuelOpaquePop3Session, QuelOpaqueMessage*, int, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3DeleteMessage(QuelOpaquePop3Session, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3Reset(QuelOpaquePop3Session)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3Noop(QuelOpaquePop3Session)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3Cancel(QuelOpaquePop3Session)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3Disconnect(QuelOpaquePop3Session)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+// ---- POP3 message-info lists
+
+int QUEL_CALL QuelPop3MessageInfoListCreateFromFile(QuelOpaquePop3MessageInfoList*, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoListCreateFromData(QuelOpaquePop3MessageInfoList*, const char*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoListGetHistoryData(QuelOpaquePop3MessageInfoList, const char**, int*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoListResetHistory(QuelOpaquePop3MessageInfoList, const wchar_t*, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoListEvaluateSubList(QuelOpaquePop3MessageInfoList, int, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoListGetCount(QuelOpaquePop3MessageInfoList, int*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoListGetInfo(QuelOpaquePop3MessageInfoList, unsigned int, QuelPop3MessageInfo*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelPop3MessageInfoMarkMessageReceived(QuelOpaquePop3MessageInfoList, int, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+// ---- IMAP
+
+int QUEL_CALL QuelImapSessionCreate(QuelOpaqueImapSession*, ImapResultCallback, void*, UserCallback, void*, int, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapConnect(QuelOpaqueImapSession, const wchar_t*, int, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapConnectEx(QuelOpaqueImapSession, const wchar_t*, int, const QuelProxySettings*, const void*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapAuthenticate(QuelOpaqueImapSession, const wchar_t*, const wchar_t*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSelectMailbox(QuelOpaqueImapSession, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapExamineMailbox(QuelOpaqueImapSession, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapCreateMailbox(QuelOpaqueImapSession, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapDeleteMailbox(QuelOpaqueImapSession, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSubscribeMailbox(QuelOpaqueImapSession, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapUnsubscribeMailbox(QuelOpaqueImapSession, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapRenameMailbox(QuelOpaqueImapSession, const wchar_t*, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapListMailboxes(QuelOpaqueImapSession, const wchar_t*, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapListSubscribedMailboxes(QuelOpaqueImapSession, const wchar_t*, const wchar_t*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapMailboxStatus(QuelOpaqueImapSession, const wchar_t*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapAppendMessage(QuelOpaqueImapSession, const wchar_t*, const ImapFlags*, const wchar_t*, QuelOpaqueMessage)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapCheck(QuelOpaqueImapSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapCloseMailbox(QuelOpaqueImapSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapExpunge(QuelOpaqueImapSession, QuelOpaqueImapSequenceSet, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSearch(QuelOpaqueImapSession, const QuelImapSearchRecord*, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapFetch(QuelOpaqueImapSession, QuelOpaqueImapSequenceSet, const ImapFetchItems*, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapStore(QuelOpaqueImapSession, QuelOpaqueImapSequenceSet, const QuelImapStoreRecord*, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapCopy(QuelOpaqueImapSession, QuelOpaqueImapSequenceSet, const wchar_t*, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapNoop(QuelOpaqueImapSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapCancel(QuelOpaqueImapSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapDisconnect(QuelOpaqueImapSession)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+// ---- IMAP sequence sets
+
+int QUEL_CALL QuelImapSequenceSetCreate(QuelOpaqueImapSequenceSet*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetAddNumber(QuelOpaqueImapSequenceSet, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetRemoveNumber(QuelOpaqueImapSequenceSet, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetAddRange(QuelOpaqueImapSequenceSet, unsigned int, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetRemoveRange(QuelOpaqueImapSequenceSet, unsigned int, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetAddSequenceSet(QuelOpaqueImapSequenceSet, QuelOpaqueImapSequenceSet)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetRemoveSequenceSet(QuelOpaqueImapSequenceSet, QuelOpaqueImapSequenceSet)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetGetBounds(QuelOpaqueImapSequenceSet, unsigned int*, unsigned int*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetGetNextNumber(QuelOpaqueImapSequenceSet, unsigned int, unsigned int*, int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceContainsNumber(QuelOpaqueImapSequenceSet, unsigned int)
+{
+    return QUEL_ERR_UNEXPECTED;
+}
+
+int QUEL_CALL QuelImapSequenceSetGetCount(QuelOpaqueImapSequenceSet, int*)
+{
+    return QUEL_ERR_UNEXPECTED;
+}

@@ -1,0 +1,291 @@
+#include "mail/core/address.h"
+
+#include "mail/core/character_set.h"
+#include "mail/core/debug_log.h"
+#include "mail/core/header_encoding.h"
+#include "mail/core/header_fields.h"
+#include "mail/core/header_grammar.h"
+#include "mail/core/message.h"
+#include "mail/core/result_codes.h"
+#include "mail/core/utf8.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Above this many entries a combined address text is dumped to the log.
+const std::size_t kLargeContactSet = 100;
+const std::size_t kLogSlice = 500;
+
+using Contact = std::pair<mbyte_string, mbyte_string>;
+
+// An RFC 822 addr-spec (local part "@" domain) in US-ASCII: the one check every address
+// passes on its way in.
+int CheckAddress(const mbyte_string& address)
+{
+    std::string bytes;
+    if (QLCharacterSet::GetUSASCIICharacterSet()->FromUnicode(address.data(), address.size(), bytes) !=
+        address.size()) {
+        PrintLog("E-mail address contains non-ascii characters");
+        return QUEL_ERR_INVALID_ARGUMENT;
+    }
+    // the grammar takes a bare local part as an address too; a mail address has a domain
+    if (!IsValidAddrSpec(bytes.c_str()) || bytes.find('@') == std::string::npos) {
+        PrintLog("Invalid e-mail address: %s", bytes.c_str());
+        return QUEL_ERR_INVALID_ARGUMENT;
+    }
+    return QUEL_OK;
+}
+
+void DumpLargeContactSet(const std::string& text)
+{
+    PrintLog("Large contact field set. Dumping for debugging...");
+    for (std::size_t start = 0; start < text.size(); start += kLogSlice) {
+        const std::string slice = text.substr(start, kLogSlice);
+        if (start + kLogSlice < text.size())
+            PrintLog("%s>>", slice.c_str());
+        else
+            PrintLog("%s", slice.c_str());
+    }
+}
+
+// The entries of a mailbox-list text, each checked; nothing is collected unless all pass.
+int ParseContactList(const mbyte_string& combined, std::vector<Contact>& contacts)
+{
+    auto_buffer<char, 256> utf8;
+    EncodeUTF8(utf8, combined.data(), static_cast<std::ptrdiff_t>(combined.size()), false);
+    const std::string text(utf8.Data(), utf8.Length());
+
+    QLAddressLists lists;
+    if (!IsMailboxList(text.c_str(), lists) || lists.addresses.empty()) {
+        PrintLog("Cannot parse contact field: %s", text.c_str());
+        return QUEL_ERR_INVALID_ARGUMENT;
+    }
+    if (lists.addresses.size() > kLargeContactSet)
+        DumpLargeContactSet(text);
+
+    for (std::size_t i = 0; i < lists.addresses.size(); ++i) {
+        auto_buffer<char16_t, 64> name;
+        try {
+            DecodeUTF8(name, lists.names[i].data(), static_cast<std::ptrdiff_t>(lists.names[i].size()), false);
+        } catch (const std::invalid_argument&) {
+            PrintLog("Cannot convert display string to utf-16: %s", lists.names[i].c_str());
+            return QUEL_ERR_INVALID_ARGUMENT;
+        }
+        const std::string& bytes = lists.addresses[i];
+        mbyte_string address;
+        if (QLCharacterSet::GetUSASCIICharacterSet()->ToUnicode(bytes.data(), bytes.size(), address) !=
+            bytes.size()) {
+            PrintLog("Cannot convert address to utf-16: %s", bytes.c_str());
+            return QUEL_ERR_INVALID_ARGUMENT;
+        }
+        const int result = CheckAddress(address);
+        if (result != QUEL_OK)
+            return result;
+        contacts.emplace_back(mbyte_string(name.Data(), name.Length()), address);
+    }
+    return QUEL_OK;
+}
+
+} // namespace
+
+int QLAddress::AddContact(const char16_t* name, const char16_t* address)
+{
+    const mbyte_string nameText(name != nullptr ? name : u"");
+    const mbyte_string addressText(address != nullptr ? address : u"");
+
+    std::vector<Contact> contacts;
+    if (!addressText.empty()) {
+        const int result = CheckAddress(addressText);
+        if (result != QUEL_OK)
+            return result;
+        contacts.emplace_back(nameText, addressText);
+    } else if (!nameText.empty()) {
+        // A refused entry leaves the list as it was, so a caller never has to guess which
+        // entries of a refused text were added.
+        const int result = ParseContactList(nameText, contacts);
+        if (result != QUEL_OK)
+            return result;
+    } else {
+        PrintLog("Address and name strings are both empty");
+        return QUEL_ERR_INVALID_ARGUMENT;
+    }
+
+    for (const Contact& contact : contacts) {
+        names_.push_back(contact.first);
+        addresses_.push_back(contact.second);
+    }
+    return QUEL_OK;
+}
+
+const char16_t* QLAddress::GetName(std::size_t index) const
+{
+    return index < names_.size() ? names_[index].c_str() : nullptr;
+}
+
+const char16_t* QLAddress::GetAddress(std::size_t index) const
+{
+    return index < addresses_.size() ? addresses_[index].c_str() : nullptr;
+}
+
+void QLAddress::AppendParsed(const mbyte_string& name, const mbyte_string& address)
+{
+    names_.push_back(name);
+    addresses_.push_back(address);
+}
+
+void QLAddress::Clear()
+{
+    names_.clear();
+    addresses_.clear();
+}
+
+// ---- address fields of a message
+
+bool QLAddressHelperBase::GetParsedLists(QLMessage& message, std::vector<std::string>& texts,
+                                         std::vector<std::string>& addresses)
+{
+    QLMessagePart* root = message.GetRootPart();
+    return root != nullptr &&
+           root->GetHeader().GetAddressProperty(GetFieldName(), kPropertyAddressTexts, texts) &&
+           root->GetHeader().GetAddressProperty(GetFieldName(), kPropertyAddresses, addresses);
+}
+
+bool QLAddressHelperBase::ReadContacts(QLMessage& message, bool lenient, std::vector<mbyte_string>& names,
+                                       std::vector<mbyte_string>& addresses)
+{
+    std::vector<std::string> texts, bare;
+    return GetParsedLists(message, texts, bare) && DecodeHeaderTextList(&message, texts, lenient, names) &&
+           DecodeHeaderTextList(&message, bare, lenient, addresses);
+}
+
+bool QLAddressHelperBase::SetFromContacts(QLMessage& message, const std::vector<mbyte_string>& names,
+                                          const std::vector<mbyte_string>& addresses)
+{
+    std::vector<std::string> texts, encodedAddresses;
+    try {
+        if (!EncodeHeaderTextList(names, texts) || !EncodeHeaderTextList(addresses, encodedAddresses))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return WriteField(message, texts, encodedAddresses);
+}
+
+bool QLAddressHelperBase::WriteField(QLMessage& message, const std::vector<std::string>& texts,
+                                     const std::vector<std::string>& addresses)
+{
+    QLMessagePart* root = message.GetRootPart();
+    if (root == nullptr || texts.size() != addresses.size())
+        return false;
+    std::string value;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0)
+            value += ",\r\t";
+        QuoteDisplayName(texts[i], value);
+        if (!texts[i].empty())
+            value += ' ';
+        value += '<';
+        value += addresses[i];
+        value += '>';
+    }
+    root->SetField(GetFieldName(), value);
+    return true;
+}
+
+bool QLAddressHelperBase::AppendAddress(QLMessage& message, const char* text, const CS::CharacterSet* set,
+                                        const std::string& address)
+{
+    std::vector<std::string> texts, addresses;
+    if (!GetParsedLists(message, texts, addresses)) {
+        texts.clear();
+        addresses.clear();
+    }
+    std::string encoded;
+    const std::size_t length = text != nullptr ? std::char_traits<char>::length(text) : 0;
+    if (set == nullptr || !EncodeHeaderText(text != nullptr ? text : "", length, set, encoded, 0, kHeaderLineWidth))
+        return false;
+    texts.push_back(encoded);
+    addresses.push_back(address);
+    return WriteField(message, texts, addresses);
+}
+
+bool QLAddressHelperBase::AppendAddress(QLMessage& message, const mbyte_string& text, const std::string& address)
+{
+    std::vector<std::string> texts, addresses;
+    if (!GetParsedLists(message, texts, addresses)) {
+        texts.clear();
+        addresses.clear();
+    }
+    std::string encoded;
+    try {
+        if (!EncodeHeaderTextW(text.data(), text.size(), encoded, 0, kHeaderLineWidth))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    texts.push_back(encoded);
+    addresses.push_back(address);
+    return WriteField(message, texts, addresses);
+}
+
+template <int Type>
+const char* QLAddressHelper<Type>::GetFieldName() const
+{
+    return FieldNameByCode(Type);
+}
+
+std::unique_ptr<QLAddressHelperBase> CreateAddressHelper(int type)
+{
+    switch (type) {
+    case ADDRESS_FIELD_FROM:
+        return std::unique_ptr<QLAddressHelperBase>(new QLAddressHelper<ADDRESS_FIELD_FROM>);
+    case ADDRESS_FIELD_TO:
+        return std::unique_ptr<QLAddressHelperBase>(new QLAddressHelper<ADDRESS_FIELD_TO>);
+    case ADDRESS_FIELD_CC:
+        return std::unique_ptr<QLAddressHelperBase>(new QLAddressHelper<ADDRESS_FIELD_CC>);
+    case ADDRESS_FIELD_SENDER:
+        return std::unique_ptr<QLAddressHelperBase>(new QLAddressHelper<ADDRESS_FIELD_SENDER>);
+    case ADDRESS_FIELD_REPLY_TO:
+        return std::unique_ptr<QLAddressHelperBase>(new QLAddressHelper<ADDRESS_FIELD_REPLY_TO>);
+    case ADDRESS_FIELD_BCC:
+        return std::unique_ptr<QLAddressHelperBase>(new QLAddressHelper<ADDRESS_FIELD_BCC>);
+    default:
+        return nullptr;
+    }
+}
+
+int SetContactListField(const QLAddress& list, QLMessage& message, int type)
+{
+    const std::unique_ptr<QLAddressHelperBase> helper = CreateAddressHelper(type);
+    if (helper == nullptr)
+        return QUEL_ERR_INVALID_ARGUMENT;
+    const std::vector<mbyte_string> names(list.GetNames().begin(), list.GetNames().end());
+    const std::vector<mbyte_string> addresses(list.GetAddresses().begin(), list.GetAddresses().end());
+    return helper->SetFromContacts(message, names, addresses) ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
+}
+
+int CopyContactListField(QLAddress& list, QLMessage& message, int type)
+{
+    const bool strict = (type & ADDRESS_FIELD_STRICT) != 0;
+    const std::unique_ptr<QLAddressHelperBase> helper = CreateAddressHelper(type & ~ADDRESS_FIELD_STRICT);
+    if (helper == nullptr)
+        return QUEL_ERR_INVALID_ARGUMENT;
+    QLMessagePart* root = message.GetRootPart();
+    if (root == nullptr)
+        return QUEL_ERR_MISSING_FIELD;
+    const auto field = root->GetHeader().FindField(helper->GetFieldName());
+    if (field == root->GetHeader().end())
+        return QUEL_ERR_MISSING_FIELD;
+    std::vector<mbyte_string> names, addresses;
+    if (!helper->ReadContacts(message, !strict, names, addresses) || names.size() != addresses.size()) {
+        PrintLog("Cannot parse field %s: %s", helper->GetFieldName(), (*field)->GetValue(true).c_str());
+        return QUEL_ERR_INVALID_ARGUMENT;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list.AppendParsed(names[i], addresses[i]);
+    return QUEL_OK;
+}

@@ -1,0 +1,48 @@
+// The MIME reader: the bytes of a whole message into a message object, the header block
+// into header fields, a MIME entity into a tree of parts, anything else into a text
+// message. Bodies are not copied: every part's raw body is a window onto the source bytes,
+// which the message owns. Malformed input never throws; the reader makes what it can.
+#pragma once
+
+#include "mail/core/buffers.h"
+#include "mail/core/message.h"
+#include "mail/core/message_part.h"
+#include "mail/core/streams.h"
+
+#include <cstddef>
+#include <string>
+
+// Header fields read from a message until a part takes them over; deletes what is left.
+struct QLOwnedFields {
+    QLHeader::Fields fields;
+
+    QLOwnedFields() {}
+    QLOwnedFields(const QLOwnedFields&) = delete;
+    QLOwnedFields& operator=(const QLOwnedFields&) = delete;
+    ~QLOwnedFields();
+};
+
+// A delimiter line of a multipart (RFC 2046 section 5.1.1) as FindBoundaryLine found it.
+struct QLBoundaryLine {
+    bool found = false;     // a delimiter line was found
+    bool closing = false;   // it is the close delimiter ("--" boundary "--")
+    std::size_t start = 0;  // stream position where the line begins
+    std::size_t end = 0;    // stream position after its line end
+};
+
+// Takes the source buffer over: it ends up owned by the message, or is deleted when no
+// message results. Continuation lines of the header are joined with a CR unless `fold`.
+QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory);
+// One header block from the stream's position, which is left after the empty line that
+// ends it (or at the end). A read failure drops the field being gathered.
+void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields);
+// A leaf over all the bytes, or, when the fields describe a multipart with a boundary, a
+// multipart split at its delimiter lines. Multiparts nested kMaxMultipartDepth deep or
+// more, and multiparts whose delimiter lines an enclosing multipart would take for its own,
+// are leaves. Null when the factory makes no part. The part takes the field objects.
+QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
+                                    QLMessageFactory& factory);
+// Reads lines from the stream's position up to and including the first delimiter line of
+// the boundary: "--" and the boundary, alone or followed by two characters ("--" closes).
+// True when an opening delimiter was found and something follows it.
+bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryLine& line);

@@ -1,0 +1,162 @@
+// Content fields: values and parameter names as tokens, the rendered field text, and the
+// content read back from a parsed field.
+#include "mail/core/content_field.h"
+#include "mail/core/header_grammar.h"
+#include "mail/core/result_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string Render(const QLContent& content)
+{
+    std::string text;
+    EXPECT_TRUE(content.FormatFieldText(text));
+    return text;
+}
+
+// The content a reader gets back from the rendered text of a Content-Type field.
+QLContent ReadBack(const std::string& value)
+{
+    QLHeaderField field("Content-Type", value);
+    QLContent content;
+    content.BuildData(&field, "mimetype", QLCharacterSet::GetISO8859_1CharacterSet());
+    return content;
+}
+
+TEST(QLContent, RendersValueAndQuotedParameters)
+{
+    QLContent content(u"text/html");
+    content.AddParameter("charset", u"utf-8");
+    EXPECT_EQ(Render(content), "text/html;\r\tcharset=\"utf-8\"");
+
+    content.AddParameter("name", u"Z\u00fcrich.html");
+    EXPECT_EQ(Render(content), "text/html;\r\tcharset=\"utf-8\";\r\tname=\"=?iso-8859-1?Q?Z=FCrich=2Ehtml?=\"");
+}
+
+TEST(QLContent, EmptyValueDoesNotRender)
+{
+    QLContent content;
+    content.AddParameter("name", u"a.txt");
+    std::string text = "old";
+    EXPECT_FALSE(content.FormatFieldText(text));
+}
+
+// Inside the double quotes a backslash quotes the next character: a value's own backslash
+// is doubled, and a double quote is carried in an encoded word, so the value reads back
+// unchanged and never ends the quoted string early.
+TEST(QLContent, QuotesAndBackslashesReadBackUnchanged)
+{
+    const char16_t* values[] = {u"C:\\Reports\\", u"say \"hi\"", u"a\\\"; evil=1", u"line\r\nInjected: yes"};
+    for (const char16_t* value : values) {
+        QLContent content(u"application/octet-stream");
+        content.AddParameter("name", value);
+        const std::string text = Render(content);
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        const QLContent back = ReadBack(text);
+        ASSERT_EQ(back.GetParameterCount(), 1u) << text;
+        EXPECT_EQ(back.GetParameterValue(0), mbyte_string(value)) << text;
+    }
+}
+
+TEST(QLContent, ValuesAndNamesMustBeTokens)
+{
+    const char* refusedValues[] = {"text/html; charset=utf-8", "text/", "/html", "a b", "text/ht\"ml", "x\r\ny"};
+    for (const char* value : refusedValues) {
+        QLContent content(u"text/plain");
+        try {
+            content.SetValue(value);
+            ADD_FAILURE() << value;
+        } catch (const QLNetException& exception) {
+            EXPECT_EQ(exception.GetCode(), QUEL_ERR_INVALID_ARGUMENT);
+            EXPECT_STREQ(exception.what(), "Incorrectly specified value in content-xxx field");
+        }
+        EXPECT_TRUE(content.GetValue().empty()) << value;  // the 8-bit form empties the value
+    }
+    const char* refusedNames[] = {"", "na me", "name=", "a;b", "x\"y", "caf\xe9"};
+    QLContent content(u"text/plain");
+    for (const char* name : refusedNames)
+        EXPECT_THROW(content.AddParameter(name, u"v"), QLNetException) << name;
+    EXPECT_EQ(content.GetParameterCount(), 0u);
+
+    content.SetValue("x-custom");
+    EXPECT_EQ(content.GetValue(), u"x-custom");
+    content.AddParameter("x-param*", u"v");  // '*' is a token character
+    EXPECT_EQ(content.GetParameterCount(), 1u);
+}
+
+TEST(QLContent, SetValueForms)
+{
+    QLContent content(u"text/plain");
+    EXPECT_THROW(content.SetValue("text/pl\xe4in"), QLNetException);
+    EXPECT_TRUE(content.GetValue().empty());
+
+    content.SetValue(u"image/png");
+    EXPECT_THROW(content.SetValue(u"image/p\u00f1g"), QLNetException);
+    EXPECT_EQ(content.GetValue(), u"image/png");  // the UTF-16 form keeps the old value
+    EXPECT_THROW(QLContent bad(u"text html"), QLNetException);
+}
+
+TEST(QLContent, FindsParametersWithoutRegardToCaseOrWidth)
+{
+    QLContent content(u"attachment");
+    content.AddParameter("filename", u"first.txt");
+    content.AddParameter("FileName", u"second.txt");
+    EXPECT_EQ(mbyte_string(content.FindParameterValue(u"FILENAME")), u"first.txt");
+    EXPECT_EQ(mbyte_string(content.FindParameterValue("filename")), u"first.txt");
+    EXPECT_EQ(mbyte_string(content.FindParameterValue(u"\uff26\uff29\uff2c\uff25name")), u"first.txt");
+    EXPECT_EQ(content.FindParameterValue(u"file"), nullptr);
+    EXPECT_EQ(content.FindParameterValue(u"filenames"), nullptr);
+    EXPECT_EQ(content.FindParameterValue(static_cast<const char16_t*>(nullptr)), nullptr);
+    EXPECT_EQ(content.FindParameterValue("fil\xe9name"), nullptr);
+}
+
+TEST(QLContent, BuildDataTakesTheMapOrderAndDecodes)
+{
+    const QLContent content = ReadBack("text/plain; name=\"=?utf-8?B?w6kudHh0?=\"; charset=\"us-ascii\"");
+    EXPECT_EQ(content.GetValue(), u"text/plain");
+    ASSERT_EQ(content.GetParameterCount(), 2u);
+    EXPECT_EQ(content.GetParameterName(0), u"charset");
+    EXPECT_EQ(content.GetParameterValue(0), u"us-ascii");
+    EXPECT_EQ(content.GetParameterName(1), u"name");
+    EXPECT_EQ(content.GetParameterValue(1), u"\u00e9.txt");
+    EXPECT_EQ(mbyte_string(content.FindParameterValue(u"NAME")), u"\u00e9.txt");
+
+    // plain runs of a parameter value are read with the given set
+    QLHeaderField disposition("Content-Disposition", "attachment; filename=\"r\xe9sum\xe9.pdf\"");
+    QLContent fromDisposition;
+    fromDisposition.BuildData(&disposition, "content_disposition", QLCharacterSet::GetISO8859_1CharacterSet());
+    EXPECT_EQ(fromDisposition.GetValue(), u"attachment");
+    EXPECT_EQ(mbyte_string(fromDisposition.FindParameterValue("filename")), u"r\u00e9sum\u00e9.pdf");
+}
+
+TEST(QLContent, BuildDataRefusals)
+{
+    QLContent content(u"text/plain");
+    content.BuildData(nullptr, "mimetype", QLCharacterSet::GetISO8859_1CharacterSet());
+    EXPECT_EQ(content.GetValue(), u"text/plain");  // no field: nothing happens
+
+    QLHeaderField field("Content-Type", "text/plain");
+    EXPECT_THROW(content.BuildData(&field, "mimetype", nullptr), std::logic_error);
+    EXPECT_THROW(content.BuildData(&field, nullptr, QLCharacterSet::GetISO8859_1CharacterSet()), std::logic_error);
+    QLHeaderField broken("Content-Type", "no slash here");
+    EXPECT_THROW(content.BuildData(&broken, "mimetype", QLCharacterSet::GetISO8859_1CharacterSet()),
+                 std::logic_error);
+}
+
+TEST(QLContent, CopiesValueAndParameters)
+{
+    QLContent content(u"multipart/mixed");
+    content.AddParameter("boundary", u"b1");
+    QLContent copy;
+    copy = content;
+    content.AddParameter("other", u"x");
+    ASSERT_EQ(copy.GetParameterCount(), 1u);
+    EXPECT_EQ(copy.GetValue(), u"multipart/mixed");
+    EXPECT_EQ(copy.GetParameterValue(0), u"b1");
+}
+
+} // namespace

@@ -1,0 +1,405 @@
+// mime_dump: the MIME model seen from outside, for tests/tools/mime_roundtrip.py.
+//
+// Reads records from standard input, each a line "<command> <length>" and that many bytes,
+// and answers each with one line of JSON on standard output:
+//   parse  the bytes are a message: what the library reads in it, the message written out
+//          again (as stored and for transport), and what the library reads in that
+//   build  the bytes describe a message to build (tab-separated lines, values in hex):
+//            field <name> <UTF-8 value>
+//            part <depth> text <encoding> <UTF-8 text>               (the best character set)
+//            part <depth> text8 <encoding> <charset> <bytes>
+//            part <depth> html <encoding> <charset or -> <bytes>
+//            part <depth> data <encoding> <type> <disposition or -> <UTF-8 file name or -> <bytes>
+//            part <depth> multi <subtype>
+//          parts come in document order, a sub-part one depth below its multipart; the
+//          answer holds the message written out and what the library reads in it.
+// Texts in JSON are UTF-16 units (\u escapes), bytes are base64; "-" in a description is no
+// bytes.
+#include "mail/core/header_encoding.h"
+#include "mail/core/message.h"
+#include "mail/core/mime_reader.h"
+#include "mail/core/text_message.h"
+#include "mail/core/transfer_encoding.h"
+#include "mail/core/utf8.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include "tests/mail_core/iconv_platform.h"
+#endif
+
+namespace {
+
+// ---- JSON
+
+std::string JsonUnits(const mbyte_string& units)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char16_t unit : units) {
+        if (unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '\\') {
+            json += static_cast<char>(unit);
+            continue;
+        }
+        json += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            json += digits[(unit >> shift) & 15];
+    }
+    return json + "\"";
+}
+
+std::string JsonBytes(const char* bytes, std::size_t length)
+{
+    mbyte_string units;
+    QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes, length, units);
+    return JsonUnits(units);
+}
+
+std::string JsonText(const std::string& text)
+{
+    return JsonBytes(text.data(), text.size());
+}
+
+std::string JsonOptional(const char* text)
+{
+    return text != nullptr ? JsonText(text) : "null";
+}
+
+std::string JsonBase64(const char* bytes, std::size_t length)
+{
+    auto_buffer<char> encoded;
+    Base64Encode(encoded, bytes, length);
+    return "\"" + std::string(encoded.Data(), encoded.Length()) + "\"";
+}
+
+std::string JsonBase64(const basic_buffer<char>* buffer)
+{
+    return buffer != nullptr ? JsonBase64(buffer->Data(), buffer->Length()) : "null";
+}
+
+const char* JsonBool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string JsonList(const std::vector<std::string>& items)
+{
+    std::string json = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        json += (i != 0 ? "," : "") + items[i];
+    return json + "]";
+}
+
+// ---- what the library reads in a message
+
+std::string DumpPart(QLMessage& message, QLMessagePart& part)
+{
+    std::ostringstream json;
+    QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(&part);
+    json << "{\"type\":" << JsonOptional(part.GetContentType()) << ",\"multipart\":" << JsonBool(multipart)
+         << ",\"disposition\":" << JsonOptional(part.GetContentDisposition())
+         << ",\"charset\":" << JsonText(part.GetCharset()) << ",\"cte\":" << JsonText(part.GetTransferEncoding());
+    std::string name;
+    const bool named = part.GetFileName(name);
+    mbyte_string decodedName;
+    message.DecodeHeaderText(name.c_str(), true, decodedName);
+    json << ",\"filename\":" << (named ? JsonUnits(decodedName) : "null");
+    if (multipart != nullptr) {
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
+            parts.push_back(DumpPart(message, *multipart->GetSubPart(i)));
+        json << ",\"parts\":" << JsonList(parts) << "}";
+        return json.str();
+    }
+    // decoded as a reader of the message sees it: hard line breaks of quoted-printable as CR LF
+    json << ",\"data\":" << JsonBase64(part.GetDecodedData(false, true));
+    if (part.HasContentType("text", nullptr) || part.HasDefaultContentType()) {
+        basic_buffer<char>* body = part.GetBodyData();
+        mbyte_string text;
+        const bool converted = DecodeBodyText(body != nullptr ? body->Data() : nullptr,
+                                              body != nullptr ? body->Length() : 0,
+                                              message.FindCharacterSet(part.GetCharset()),
+                                              part.GetTransferEncoding(), true, false, text);
+        json << ",\"text\":" << (converted ? JsonUnits(text) : "null");
+    }
+    json << "}";
+    return json.str();
+}
+
+std::string DumpSelection(QLMessage& message, unsigned kind)
+{
+    std::vector<QLMessagePart*> parts;
+    message.GetParts(kind, parts);
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        mbyte_string name, safe;
+        message.GetPartFileName(kind, i, name, 0);
+        message.GetPartFileName(kind, i, safe, PART_FILE_NAME_SAFE);
+        std::uint32_t size = 0;
+        message.GetPartSize(kind, i, true, size);
+        items.push_back("{\"name\":" + JsonUnits(name) + ",\"safe\":" + JsonUnits(safe) +
+                        ",\"size\":" + std::to_string(size) + ",\"data\":" +
+                        JsonBase64(message.GetPartData(kind, i, false)) + "}");
+    }
+    return JsonList(items);
+}
+
+std::string DumpAddresses(const std::vector<std::string>& addresses)
+{
+    std::vector<std::string> items;
+    for (const std::string& address : addresses)
+        items.push_back(JsonText(address));
+    return JsonList(items);
+}
+
+std::string DumpMessage(QLMessage& message)
+{
+    std::ostringstream json;
+    json << "{\"kind\":\"" << (dynamic_cast<QLTextMessage*>(&message) != nullptr ? "text" : "mime") << "\"";
+    json << ",\"charset\":" << JsonText(message.GetCharacterSet()->GetName());
+    std::vector<std::string> fields;
+    for (QLHeaderField* field : message.GetRootPart()->GetHeader()) {
+        const mbyte_string* value = message.GetDecodedFieldValue(*field, true);
+        fields.push_back("[" + JsonText(field->GetName()) + "," + (value != nullptr ? JsonUnits(*value) : "null") +
+                         "]");
+    }
+    json << ",\"fields\":" << JsonList(fields);
+    std::vector<std::string> addresses;
+    message.GetFromAddresses(addresses);
+    json << ",\"from\":" << DumpAddresses(addresses);
+    message.GetToAddresses(addresses);
+    json << ",\"to\":" << DumpAddresses(addresses);
+    mbyte_string text;
+    const bool plain = message.GetPlainText(text);
+    json << ",\"plain\":" << (plain ? JsonUnits(text) : "null");
+    const bool html = message.GetHtmlText(text);
+    json << ",\"html\":" << (html ? JsonUnits(text) : "null");
+    // the tree first: it decodes bodies with CR LF line ends, and decoded bodies are kept
+    const std::string tree = DumpPart(message, *message.GetRootPart());
+    std::vector<std::string> kinds;
+    for (unsigned kind = PART_SELECT_INLINE; kind <= PART_SELECT_NON_BODIES; ++kind)
+        kinds.push_back(DumpSelection(message, kind));
+    json << ",\"selections\":" << JsonList(kinds) << ",\"tree\":" << tree << "}";
+    return json.str();
+}
+
+std::unique_ptr<QLMessage> Parse(const std::string& bytes)
+{
+    auto_buffer<char>* source = new auto_buffer<char>();
+    source->Append(bytes.data(), bytes.size());
+    QLMessageFactory factory;
+    return std::unique_ptr<QLMessage>(ParseMessageFromBuffer(source, false, factory));
+}
+
+std::string Written(QLMessage& message, bool forTransport, bool& ok)
+{
+    QLMemoryStream stream(0, true);
+    ok = message.Write(stream, forTransport);
+    std::unique_ptr<basic_buffer<char>> bytes(stream.TakeBuffer());
+    return std::string(bytes->Data(), bytes->Length());
+}
+
+// The message written out as stored and for transport, what the library reads in the
+// stored form, and that form written again.
+std::string Renderings(QLMessage& message)
+{
+    bool stored = false, transport = false, again = false;
+    const std::string written = Written(message, false, stored);
+    const std::string sent = Written(message, true, transport);
+    std::ostringstream json;
+    json << "\"written\":" << JsonBase64(written.data(), written.size()) << ",\"written_ok\":" << JsonBool(stored)
+         << ",\"transport\":" << JsonBase64(sent.data(), sent.size()) << ",\"transport_ok\":" << JsonBool(transport)
+         << ",\"size\":" << message.GetSize();
+    const std::unique_ptr<QLMessage> reread = Parse(written);
+    if (reread == nullptr) {
+        json << ",\"reread\":null";
+        return json.str();
+    }
+    const std::string rewritten = Written(*reread, false, again);
+    json << ",\"reread\":" << DumpMessage(*reread) << ",\"rewritten\":" << JsonBase64(rewritten.data(), rewritten.size());
+    return json.str();
+}
+
+std::string ParseCommand(const std::string& bytes)
+{
+    const std::unique_ptr<QLMessage> message = Parse(bytes);
+    if (message == nullptr)
+        return "{\"message\":null}";
+    return "{\"message\":" + DumpMessage(*message) + "," + Renderings(*message) + "}";
+}
+
+// ---- building
+
+// "-" stands for no bytes.
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (std::size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+mbyte_string Utf16FromHex(const std::string& hex)
+{
+    const std::string utf8 = FromHex(hex);
+    auto_buffer<char16_t> units;
+    DecodeUTF8(units, utf8.data(), static_cast<std::ptrdiff_t>(utf8.size()), false);
+    return mbyte_string(units.Data(), units.Length());
+}
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> items;
+    std::istringstream stream(line);
+    std::string item;
+    while (std::getline(stream, item, '\t'))
+        items.push_back(item);
+    return items;
+}
+
+// A parameter value as the exported part builders write it: header-encoded, quoted.
+std::string QuotedParameter(const char* name, const mbyte_string& value)
+{
+    std::string encoded;
+    EncodeHeaderTextW(value.data(), value.size(), encoded, 0, kNoLineWidthLimit);
+    return std::string(";\r\t") + name + "=\"" + encoded + "\"";
+}
+
+QLMessagePart* EncodedLeaf(const std::string& bytes, int code, const std::string& type)
+{
+    int chosen = 0;
+    basic_buffer<char>* body = EncodeDataWithTransferEncoding(bytes.data(), bytes.size(), code, &chosen);
+    if (body == nullptr)
+        throw std::runtime_error("cannot encode a body");
+    QLMessagePart* part = new QLMessagePart(false);
+    part->SetBodyData(body);
+    part->SetField("Content-Type", type);
+    part->SetField("Content-Transfer-Encoding", TransferEncodingName(chosen));
+    return part;
+}
+
+QLMessagePart* BuildPart(const std::vector<std::string>& items)
+{
+    const std::string& kind = items.at(2);
+    if (kind == "multi") {
+        QLMessageCompositePart* part = new QLMessageCompositePart(false);
+        part->SetField("Content-Type", "multipart/" + items.at(3) + ";\r\tboundary=\"" + part->GetBoundary() + "\"");
+        return part;
+    }
+    const int code = std::stoi(items.at(3));
+    if (kind == "text") {
+        const mbyte_string text = Utf16FromHex(items.at(4));
+        int chosen = 0;
+        std::string charset;
+        basic_buffer<char>* body = EncodeTextWithBestCharacterSet(text.data(), text.size(), code, &chosen, charset);
+        if (body == nullptr)
+            throw std::runtime_error("cannot encode a text");
+        QLMessagePart* part = new QLMessagePart(false);
+        part->SetBodyData(body);
+        part->SetField("Content-Type", "text/plain;\r\tcharset=\"" + charset + "\"");
+        part->SetField("Content-Transfer-Encoding", TransferEncodingName(chosen));
+        return part;
+    }
+    if (kind == "text8")
+        return EncodedLeaf(FromHex(items.at(5)), code, "text/plain;\r\tcharset=\"" + items.at(4) + "\"");
+    if (kind == "html") {
+        const std::string charset = items.at(4) != "-" ? ";\r\tcharset=\"" + items.at(4) + "\"" : "";
+        return EncodedLeaf(FromHex(items.at(5)), code, "text/html" + charset);
+    }
+    if (kind == "data") {
+        const std::string& disposition = items.at(5);
+        const bool named = items.at(6) != "-";
+        const mbyte_string name = named ? Utf16FromHex(items.at(6)) : mbyte_string();
+        QLMessagePart* part =
+            EncodedLeaf(FromHex(items.at(7)), code, items.at(4) + (named ? QuotedParameter("name", name) : ""));
+        if (disposition != "-")
+            part->SetField("Content-Disposition", disposition + (named ? QuotedParameter("filename", name) : ""));
+        return part;
+    }
+    throw std::runtime_error("unknown part kind " + kind);
+}
+
+std::string BuildCommand(const std::string& description)
+{
+    std::istringstream lines(description);
+    std::string line;
+    std::vector<std::pair<std::string, mbyte_string>> fields;
+    QLPartPtr root;
+    std::vector<QLMessageCompositePart*> open;  // the multipart at each depth
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> items = SplitTabs(line);
+        if (items.empty())
+            continue;
+        if (items[0] == "field") {
+            fields.emplace_back(items.at(1), Utf16FromHex(items.at(2)));
+            continue;
+        }
+        const std::size_t depth = static_cast<std::size_t>(std::stoi(items.at(1)));
+        QLPartPtr part(BuildPart(items));
+        QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part.get());
+        open.resize(depth);
+        if (depth == 0) {
+            root = std::move(part);
+        } else {
+            open.at(depth - 1)->AddSubPart(part.get(), false);
+            part.release();
+        }
+        open.push_back(multipart);
+    }
+    QLMessage message(root.release());
+    message.GetRootPart()->SetField("MIME-Version", "1.0");
+    for (const auto& field : fields)
+        if (!message.SetField(field.first.c_str(), field.second))
+            throw std::runtime_error("cannot set " + field.first);
+    return "{\"message\":" + DumpMessage(message) + "," + Renderings(message) + "}";
+}
+
+bool ReadRecord(std::string& command, std::string& bytes)
+{
+    std::string header;
+    if (!std::getline(std::cin, header))
+        return false;
+    std::istringstream fields(header);
+    std::size_t length = 0;
+    if (!(fields >> command >> length))
+        return false;
+    bytes.assign(length, '\0');
+    return length == 0 || static_cast<bool>(std::cin.read(&bytes[0], static_cast<std::streamsize>(length)));
+}
+
+} // namespace
+
+int main()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#else
+    static IconvPlatform platform;
+    SetPlatform(&platform);
+#endif
+    std::string command, bytes;
+    while (ReadRecord(command, bytes)) {
+        std::string answer;
+        try {
+            if (command == "parse")
+                answer = ParseCommand(bytes);
+            else if (command == "build")
+                answer = BuildCommand(bytes);
+            else
+                answer = "{\"error\":\"unknown command\"}";
+        } catch (const std::exception& error) {
+            answer = "{\"error\":" + JsonText(error.what()) + "}";
+        }
+        std::cout << answer << "\n" << std::flush;
+    }
+    return 0;
+}

@@ -1,0 +1,347 @@
+// The MIME reader: header blocks, delimiter lines, the split of multiparts, and what a
+// parsed message looks like when it is written again.
+#include "mail/core/mime_reader.h"
+#include "mail/core/text_message.h"
+#include "tests/mail_core/mime_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kRfc2046Sample[] =
+    "From: Nathaniel Borenstein <nsb@bellcore.com>\n"
+    "To: Ned Freed <ned@innosoft.com>\n"
+    "Date: Sun, 21 Mar 1993 23:56:48 -0800 (PST)\n"
+    "Subject: Sample message\n"
+    "MIME-Version: 1.0\n"
+    "Content-type: multipart/mixed; boundary=\"simple boundary\"\n"
+    "\n"
+    "This is the preamble.  It is to be ignored, though it\n"
+    "is a handy place for composition agents to include an\n"
+    "explanatory note to non-MIME conformant readers.\n"
+    "\n"
+    "--simple boundary\n"
+    "\n"
+    "This is implicitly typed plain US-ASCII text.\n"
+    "It does NOT end with a linebreak.\n"
+    "--simple boundary\n"
+    "Content-type: text/plain; charset=us-ascii\n"
+    "\n"
+    "This is explicitly typed plain US-ASCII text.\n"
+    "It DOES end with a linebreak.\n"
+    "\n"
+    "--simple boundary--\n"
+    "\n"
+    "This is the epilogue.  It is also to be ignored.\n";
+
+std::string Multipart(const std::string& body)
+{
+    return Crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n" + body);
+}
+
+QLMessageCompositePart* Root(QLMessage& message)
+{
+    return dynamic_cast<QLMessageCompositePart*>(message.GetRootPart());
+}
+
+std::vector<std::string> SubPartBodies(QLMessage& message)
+{
+    std::vector<std::string> bodies;
+    QLMessageCompositePart* root = Root(message);
+    for (std::size_t i = 0; root != nullptr && i < root->GetSubPartCount(); ++i)
+        bodies.push_back(BodyText(*root->GetSubPart(i)));
+    return bodies;
+}
+
+// Fails its reads after `limit` bytes.
+class FailingStream : public QLExternalBufferStream {
+public:
+    FailingStream(const std::string& text, std::size_t limit)
+        : QLExternalBufferStream(text.data(), text.size()), limit_(limit) {}
+    bool ReadData(char* destination, std::size_t& count) override
+    {
+        if (GetPosition() + count > limit_)
+            return false;
+        return QLExternalBufferStream::ReadData(destination, count);
+    }
+
+private:
+    std::size_t limit_;
+};
+
+// Makes nothing at the `failAt`-th request (counting every creator from 1).
+class FailingFactory : public QLMessageFactory {
+public:
+    explicit FailingFactory(int failAt) : failAt_(failAt) {}
+    QLMessage* CreateMessage(basic_buffer<char>* source, QLMessagePart* root) override
+    {
+        return Fails() ? nullptr : QLMessageFactory::CreateMessage(source, root);
+    }
+    QLMessage* CreateTextMessage(basic_buffer<char>* source, std::size_t headerLength, QLMessagePart* root,
+                                 std::vector<QLMessagePart*>& attachments) override
+    {
+        return Fails() ? nullptr : QLMessageFactory::CreateTextMessage(source, headerLength, root, attachments);
+    }
+    QLMessagePart* CreatePart(QLHeader::Fields& fields, const char* body, std::size_t length) override
+    {
+        return Fails() ? nullptr : QLMessageFactory::CreatePart(fields, body, length);
+    }
+    QLMessageCompositePart* CreateCompositePart(QLHeader::Fields& fields, const char* body,
+                                                std::size_t length) override
+    {
+        return Fails() ? nullptr : QLMessageFactory::CreateCompositePart(fields, body, length);
+    }
+    int requests = 0;
+
+private:
+    bool Fails() { return ++requests == failAt_; }
+    int failAt_;
+};
+
+TEST(ReadHeaderBlock, ContinuationLinesAndTheEndOfTheBlock)
+{
+    const std::string text = Crlf("Subject: first\n\tsecond\n  third\nX-Empty:\nTo: a@example.org\n\nbody\n");
+    QLExternalBufferStream stream(text.data(), text.size());
+    QLOwnedFields fields;
+    ReadHeaderBlock(stream, false, fields.fields);
+    ASSERT_EQ(fields.fields.size(), 3u);
+    EXPECT_EQ(fields.fields[0]->GetName(), "Subject");
+    EXPECT_EQ(fields.fields[0]->GetValue(false), "first\r\tsecond\r  third");
+    EXPECT_EQ(fields.fields[0]->GetValue(true), "first second third");
+    EXPECT_EQ(fields.fields[1]->GetValue(false), "");
+    EXPECT_EQ(fields.fields[2]->GetValue(false), "a@example.org");
+    EXPECT_EQ(text.substr(stream.GetPosition()), "body\r\n");
+
+    QLExternalBufferStream again(text.data(), text.size());
+    QLOwnedFields folded;
+    ReadHeaderBlock(again, true, folded.fields);
+    EXPECT_EQ(folded.fields[0]->GetValue(false), "first\tsecond  third");
+}
+
+TEST(ReadHeaderBlock, AReadFailureDropsTheFieldBeingGathered)
+{
+    const std::string text = Crlf("From: a@example.org\nSubject: cut\n off\n\n");
+    FailingStream stream(text, text.find("off"));
+    QLOwnedFields fields;
+    ReadHeaderBlock(stream, false, fields.fields);
+    ASSERT_EQ(fields.fields.size(), 1u);
+    EXPECT_EQ(fields.fields[0]->GetName(), "From");
+}
+
+TEST(FindBoundaryLine, DelimiterLines)
+{
+    struct Case {
+        const char* text;
+        bool opens, found, closing;
+    } const cases[] = {
+        {"--b\r\nx", true, true, false},
+        {"--b--\r\nx", false, true, true},
+        {"--bxy\r\nx", true, true, false},
+        {"--b \r\nx", false, false, false},
+        {"--b\r\n", false, true, false},
+        {"--b", false, true, false},
+        {"-b\r\n--bb\r\n---b\r\nx", false, false, false},
+        {"preamble\r\n--b\r\nx", true, true, false},
+    };
+    for (const Case& c : cases) {
+        QLExternalBufferStream stream(c.text, std::strlen(c.text));
+        QLBoundaryLine line;
+        EXPECT_EQ(FindBoundaryLine(stream, "b", line), c.opens) << c.text;
+        EXPECT_EQ(line.found, c.found) << c.text;
+        EXPECT_EQ(line.closing, c.closing) << c.text;
+    }
+}
+
+TEST(ParseMessage, Rfc2046SampleKeepsBodiesWithoutTheirDelimiterBreaks)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(Crlf(kRfc2046Sample));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(SubPartBodies(*message),
+              (std::vector<std::string>{"This is implicitly typed plain US-ASCII text.\r\n"
+                                        "It does NOT end with a linebreak.",
+                                        "This is explicitly typed plain US-ASCII text.\r\n"
+                                        "It DOES end with a linebreak.\r\n"}));
+    QLMessageCompositePart* root = Root(*message);
+    EXPECT_EQ(root->GetSubPart(0)->GetHeader().size(), 0u);
+    EXPECT_STREQ(root->GetSubPart(1)->GetCharset(), "us-ascii");
+    // the multipart's own body runs to its close delimiter: the epilogue is left out
+    const std::string body = BodyText(*root);
+    EXPECT_EQ(body.substr(body.size() - 21), "--simple boundary--\r\n");
+    mbyte_string header;
+    ASSERT_TRUE(message->GetRawHeaderText(header));
+    EXPECT_EQ(header, Units(Crlf(kRfc2046Sample).substr(0, Crlf(kRfc2046Sample).find("This is the preamble"))));
+}
+
+TEST(ParseMessage, BodiesAreWindowsOntoTheSource)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(Crlf(kRfc2046Sample));
+    mbyte_string header;
+    message->GetRawHeaderText(header);
+    const char* start = message->GetRootPart()->GetBodyData()->Data() - header.size();
+    QLMessageCompositePart* root = Root(*message);
+    for (std::size_t i = 0; i < root->GetSubPartCount(); ++i) {
+        const char* body = root->GetSubPart(i)->GetBodyData()->Data();
+        EXPECT_GT(body, start);
+        EXPECT_LT(body, start + Crlf(kRfc2046Sample).size());
+    }
+}
+
+TEST(ParseMessage, WritingAndReadingAgainChangesNothing)
+{
+    for (const std::string& original :
+         {Crlf(kRfc2046Sample), Multipart("--b\n\n--b\n\nx\n\n\n--b--\n"), Multipart("--b\nContent-Type: text/html\n--b--\n"),
+          Crlf("Subject: plain\n\nbody without a break"), Crlf("Subject: plain\n\nbody\n\n")}) {
+        const std::unique_ptr<QLMessage> first = ParseBytes(original);
+        ASSERT_NE(first, nullptr);
+        const std::string written = Rendered(*first, false);
+        const std::unique_ptr<QLMessage> second = ParseBytes(written);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(SubPartBodies(*second), SubPartBodies(*first)) << original;
+        EXPECT_EQ(Rendered(*second, false), written) << original;
+    }
+    // a single-part body keeps its length through any number of rounds
+    for (const std::string& original : {Crlf("Subject: plain\n\nbody\n\n"), Crlf("MIME-Version: 1.0\n\nbody\n\n")}) {
+        std::string text = original;
+        for (int round = 0; round < 3; ++round)
+            text = Rendered(*ParseBytes(text), false);
+        EXPECT_EQ(text, original);
+    }
+}
+
+TEST(ParseMessage, EmptySubPartsDoNotEndTheMultipart)
+{
+    const std::unique_ptr<QLMessage> message =
+        ParseBytes(Multipart("--b\n--b\n\n--b\nContent-Type: text/plain\n\nlast\n--b--\n"));
+    ASSERT_NE(message, nullptr);
+    // nothing at all between two delimiters is no part; an empty line is an empty one
+    EXPECT_EQ(SubPartBodies(*message), (std::vector<std::string>{"", "last"}));
+    EXPECT_EQ(Root(*message)->GetSubPart(0)->GetHeader().size(), 0u);
+}
+
+TEST(ParseMessage, HeaderOnlyPartsHaveEmptyBodies)
+{
+    const std::unique_ptr<QLMessage> message =
+        ParseBytes(Multipart("--b\nContent-Type: text/html\n--b\nContent-Type: image/png\n\n--b--\n"));
+    ASSERT_EQ(SubPartBodies(*message), (std::vector<std::string>{"", ""}));
+    EXPECT_STREQ(Root(*message)->GetSubPart(0)->GetContentType(), "text/html");
+    EXPECT_STREQ(Root(*message)->GetSubPart(1)->GetContentType(), "image/png");
+}
+
+TEST(ParseMessage, AnUnterminatedMultipartKeepsAllItsBytes)
+{
+    const std::string original = Multipart("--b\n\none\n--b\n\ntwo\nthree\n");
+    const std::unique_ptr<QLMessage> message = ParseBytes(original);
+    EXPECT_EQ(SubPartBodies(*message), (std::vector<std::string>{"one", "two\r\nthree\r\n"}));
+    const std::string noBreakText = Multipart("--b\n\none\n--b\n\ntwo\nx");
+    const std::unique_ptr<QLMessage> noBreak = ParseBytes(noBreakText);
+    EXPECT_EQ(SubPartBodies(*noBreak), (std::vector<std::string>{"one", "two\r\nx"}));
+    EXPECT_EQ(BodyText(*Root(*noBreak)), noBreakText.substr(noBreakText.find("\r\n\r\n") + 4));
+    // an opening delimiter that ends the data opens nothing
+    const std::unique_ptr<QLMessage> dangling = ParseBytes(Multipart("--b\n\none\n--b\n"));
+    EXPECT_EQ(SubPartBodies(*dangling), (std::vector<std::string>{"one"}));
+}
+
+TEST(ParseMessage, PreambleAndEpilogueAreNeverParts)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(
+        Multipart("pre\n--b \n--bb\n--b\n\nin\n--b--\nepilogue\n--b\n\nnot a part\n--b--\n"));
+    EXPECT_EQ(SubPartBodies(*message), (std::vector<std::string>{"in"}));
+    const std::unique_ptr<QLMessage> none = ParseBytes(Multipart("no delimiter at all\n"));
+    EXPECT_EQ(Root(*none)->GetSubPartCount(), 0u);
+}
+
+TEST(ParseMessage, NestedMultipartsAndTheirLimit)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(
+        Multipart("--b\nContent-Type: multipart/alternative; boundary=\"c\"\n\n--c\n\nplain\n--c\n"
+                  "Content-Type: text/html\n\n<p>html</p>\n--c--\n--b--\n"));
+    QLMessageCompositePart* inner = dynamic_cast<QLMessageCompositePart*>(Root(*message)->GetSubPart(0));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->GetSubPartCount(), 2u);
+    EXPECT_EQ(BodyText(*inner->GetSubPart(1)), "<p>html</p>");
+
+    // sixty levels: the multipart at the limit is a leaf holding the rest as it came
+    std::string deep = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
+    for (int level = 1; level < 60; ++level)
+        deep += "--b" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"b" +
+                std::to_string(level) + "\"\r\n\r\n";
+    deep += "--b59\r\n\r\nbottom\r\n";
+    for (int level = 59; level >= 0; --level)
+        deep += "--b" + std::to_string(level) + "--\r\n";
+    const std::unique_ptr<QLMessage> chain = ParseBytes(deep);
+    QLMessagePart* part = chain->GetRootPart();
+    int depth = 0;
+    while (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part)) {
+        ASSERT_EQ(multipart->GetSubPartCount(), 1u) << depth;
+        part = multipart->GetSubPart(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, kMaxMultipartDepth);
+    EXPECT_TRUE(part->HasContentType("multipart", "mixed"));
+    EXPECT_NE(BodyText(*part).find("bottom"), std::string::npos);
+    EXPECT_EQ(Rendered(*ParseBytes(Rendered(*chain, false)), false), Rendered(*chain, false));
+    std::unique_ptr<QLMessagePart> clone(chain->GetRootPart()->Clone());
+    EXPECT_EQ(RenderedPart(*clone, false, true), RenderedPart(*chain->GetRootPart(), false, true));
+    std::vector<QLMessagePart*> attachments;
+    chain->GetParts(PART_SELECT_ATTACHMENTS, attachments);
+    EXPECT_EQ(attachments, std::vector<QLMessagePart*>{part});
+}
+
+TEST(ParseMessage, NestedBoundariesTheOuterWouldReadAsItsOwnKeepTheInnerWhole)
+{
+    // inner boundaries equal to the outer one, two characters longer, or two shorter with
+    // the closing line then reading as the outer's delimiter
+    for (const char* inner : {"b", "bxy", "b--"}) {
+        const std::string text = Multipart(std::string("--b\nContent-Type: multipart/mixed; boundary=\"") + inner +
+                                           "\"\n\n--" + inner + "\n\ninner\n--" + inner + "--\n--b--\n");
+        const std::unique_ptr<QLMessage> message = ParseBytes(text);
+        QLMessageCompositePart* root = Root(*message);
+        ASSERT_NE(root, nullptr) << inner;
+        ASSERT_GE(root->GetSubPartCount(), 1u) << inner;
+        EXPECT_EQ(dynamic_cast<QLMessageCompositePart*>(root->GetSubPart(0)), nullptr) << inner;
+        const std::string written = Rendered(*message, false);
+        EXPECT_EQ(Rendered(*ParseBytes(written), false), written) << inner;
+    }
+    const std::unique_ptr<QLMessage> distinct = ParseBytes(
+        Multipart("--b\nContent-Type: multipart/mixed; boundary=\"bx\"\n\n--bx\n\ninner\n--bx--\n--b--\n"));
+    EXPECT_NE(dynamic_cast<QLMessageCompositePart*>(Root(*distinct)->GetSubPart(0)), nullptr);
+}
+
+TEST(ParseMessage, WhatIsNotMimeBecomesATextMessage)
+{
+    for (const std::string& text : {Crlf("\nno header lines\n"), Crlf("Subject: old\n\nplain\n"),
+                                    Crlf("MIME-Version: 2.0\nContent-Type: bad type\n\nplain\n")}) {
+        const std::unique_ptr<QLMessage> message = ParseBytes(text);
+        ASSERT_NE(dynamic_cast<QLTextMessage*>(message.get()), nullptr) << text;
+    }
+    const std::unique_ptr<QLMessage> noHeader = ParseBytes(Crlf("\nno header lines\n"));
+    EXPECT_EQ(noHeader->GetRootPart()->GetHeader().size(), 0u);
+    for (const std::string& text : {Crlf("MIME-Version: 1.0\n\nx\n"), Crlf("Content-Type: text/plain\n\nx\n")})
+        EXPECT_EQ(dynamic_cast<QLTextMessage*>(ParseBytes(text).get()), nullptr) << text;
+    const std::unique_ptr<QLMessage> noBoundary = ParseBytes(Crlf("Content-Type: multipart/mixed\n\n--b\nx\n"));
+    EXPECT_EQ(Root(*noBoundary), nullptr);
+    EXPECT_EQ(BodyText(*noBoundary->GetRootPart()), Crlf("--b\nx\n"));
+}
+
+TEST(ParseMessage, AFactoryThatMakesNothingLeavesNothingBehind)
+{
+    const std::string original = Multipart("--b\n\none\n--b\nContent-Type: multipart/mixed; boundary=\"c\"\n\n"
+                                           "--c\n\ntwo\n--c--\n--b\n\nthree\n--b--\n");
+    FailingFactory counter(1000);
+    ASSERT_NE(ParseBytes(original, counter), nullptr);
+    ASSERT_EQ(counter.requests, 6);  // two multiparts, three leaves, the message
+    for (int failAt = 1; failAt <= counter.requests; ++failAt) {
+        FailingFactory factory(failAt);
+        const std::unique_ptr<QLMessage> message = ParseBytes(original, factory);
+        // the root failing, or the message, gives nothing; a sub-part failing ends the split
+        EXPECT_EQ(message == nullptr, failAt == 1 || failAt == counter.requests) << failAt;
+    }
+    for (int failAt = 1; failAt <= 3; ++failAt) {
+        FailingFactory factory(failAt);
+        EXPECT_EQ(ParseBytes(Crlf("Subject: x\n\nbegin 644 a\n#86)C\n`\nend\ntext\n"), factory), nullptr) << failAt;
+    }
+    QLMessageFactory factory;
+    EXPECT_EQ(ParseMessageFromBuffer(nullptr, false, factory), nullptr);
+}
+
+} // namespace
