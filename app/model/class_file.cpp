@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "app/model/calendar.h"
-#include "app/model/view_mode.h"
+#include "app/model/class_password.h"
+#include "app/model/old_class_files.h"
 
 const char CORRUPTED_CLASS_MESSAGE[] =
     "This class appears to be corrupted. You will need to use your backup copy. This could "
@@ -16,26 +17,11 @@ const char OLDER_VERSION_MESSAGE[] =
 const char NEWER_VERSION_MESSAGE[] =
     "This class was created with a newer version of Tallowbrook than the one you are using "
     "now. You need to open this class with that version.";
-const char CONVERTED_CLASS_MESSAGE[] =
-    "This class was created by a previous version of Tallowbrook. It has been converted to "
-    "work with this version.";
-const char WRONG_PASSWORD_MESSAGE[] =
-    "This password is incorrect. Passwords are case sensitive. Make sure your caps lock key "
-    "is off. ";
 const char SAVE_NOT_VERIFIED_MESSAGE[] =
     "Unable to save. There may be a problem with the disk. Try using Save As to save this "
     "file to a different disk or to another location.";
 
-char gOpenedPasswordHash[18];
-PasswordPrompt gPasswordPrompt = RefuseProtectedClass;
-
 namespace {
-
-template <size_t N>
-constexpr RecordLayout MakeLayout(uint32_t size, const FieldLayout (&fields)[N])
-{
-    return RecordLayout{size, fields, N};
-}
 
 const FieldLayout HEADER_FIELDS[] = {
     {FIELD_U16, 0, 6},     // last term index, final-exam weight and mode
@@ -75,6 +61,7 @@ const FieldLayout COMMENT_FIELDS[] = {{FIELD_TEXT, 0, 256}};
 const FieldLayout U16_FIELDS[] = {{FIELD_U16, 0, 2}};
 const FieldLayout U32_FIELDS[] = {{FIELD_U32, 0, 4}};
 const FieldLayout BYTE_FIELDS[] = {{FIELD_RAW, 0, 1}};
+const FieldLayout WORD_AS_STORED_FIELDS[] = {{FIELD_RAW, 0, 2}};
 
 // The largest record that has text fields (EmailSettings): the writer scrubs a copy.
 const uint32_t MAX_TEXT_RECORD_SIZE = 1026;
@@ -103,6 +90,7 @@ const RecordLayout COMMENT_LAYOUT = MakeLayout(256, COMMENT_FIELDS);
 const RecordLayout U16_LAYOUT = MakeLayout(2, U16_FIELDS);
 const RecordLayout U32_LAYOUT = MakeLayout(4, U32_FIELDS);
 const RecordLayout BYTE_LAYOUT = MakeLayout(1, BYTE_FIELDS);
+const RecordLayout WORD_AS_STORED_LAYOUT = MakeLayout(2, WORD_AS_STORED_FIELDS);
 
 namespace {
 
@@ -165,12 +153,21 @@ private:
     ClassFileSink* sink_;
 };
 
-// The loops over students and terms take n from block 12 and L from the header, so both
-// are checked before they bound a loop.
+// The assignment slots of every term and the per-assignment tables of a version.
+int AssignmentSlotsOfVersion(int version)
+{
+    return version >= FIRST_CURRENT_LAYOUT_VERSION ? MAX_ASSIGNMENTS : OLD_ASSIGNMENT_SLOTS;
+}
+
+// Blocks 3 to 29 of versions 12 to 21 in file order. The loops over students and terms take
+// n from block 12 and L from the header, so both are checked before they bound a loop.
+// Only the reader meets versions before 18, whose assignments are converted as they come.
 bool VisitClassBlocks(BlockVisitor& visit, int version, int16_t* lastStudentSlot)
 {
-    if (!visit.Visit(&gExportSettings, EXPORT_SETTINGS_LAYOUT, 1) ||
-        !visit.Visit(&gReportOptions, U16_LAYOUT, 1) ||
+    const bool current = version >= FIRST_CURRENT_LAYOUT_VERSION;
+    const int slots = AssignmentSlotsOfVersion(version);
+    if ((current && !visit.Visit(&gExportSettings, EXPORT_SETTINGS_LAYOUT, 1)) ||
+        !visit.Visit(&gReportOptions, WORD_AS_STORED_LAYOUT, 1) ||
         !visit.Visit(gGradingModes, U16_LAYOUT, MAX_TERMS) ||
         !visit.Visit(gGradeCutoffs, U16_LAYOUT, MAX_GRADE_CUTOFFS) ||
         !visit.Visit(gGradeLetters, GRADE_LETTER_LAYOUT, MAX_LETTER_GRADES) ||
@@ -191,12 +188,21 @@ bool VisitClassBlocks(BlockVisitor& visit, int version, int16_t* lastStudentSlot
             return false;
     }
     for (int t = 0; t <= lastTerm; t++) {
-        if (!visit.Visit(gAssignments[t], ASSIGNMENT_LAYOUT, MAX_ASSIGNMENTS))
-            return false;
+        if (current) {
+            if (!visit.Visit(gAssignments[t], ASSIGNMENT_LAYOUT, MAX_ASSIGNMENTS))
+                return false;
+            continue;
+        }
+        for (int a = 0; a < slots; a++) {
+            OldAssignment old;
+            if (!visit.Visit(&old, OLD_ASSIGNMENT_LAYOUT, 1))
+                return false;
+            ConvertOldAssignment(old, &gAssignments[t][a]);
+        }
     }
     for (int s = 0; s <= lastSlot; s++) {
         for (int t = 0; t <= lastTerm; t++) {
-            if (!visit.Visit(gScores[s][t], U16_LAYOUT, MAX_ASSIGNMENTS))
+            if (!visit.Visit(gScores[s][t], U16_LAYOUT, slots))
                 return false;
         }
     }
@@ -204,34 +210,43 @@ bool VisitClassBlocks(BlockVisitor& visit, int version, int16_t* lastStudentSlot
         if (!visit.Visit(gAttendance[s], BYTE_LAYOUT, MAX_SCHOOL_DAYS))
             return false;
     }
-    for (int t = 0; t <= lastTerm; t++) {
-        if (!visit.Visit(gGlobalCommentBefore[t], COMMENT_LAYOUT, 1) ||
-            !visit.Visit(gGlobalCommentAfter[t], COMMENT_LAYOUT, 1))
-            return false;
-    }
-    for (int s = 0; s <= lastSlot; s++) {
-        if (!visit.Visit(gStudentComments[s], COMMENT_LAYOUT, lastTerm + 1))
-            return false;
-    }
-    if (!visit.Visit(gTermNames, SHORT_TEXT_LAYOUT, MAX_TERMS) ||
-        !visit.Visit(gFootnotes, SHORT_TEXT_LAYOUT, MAX_FOOTNOTES))
-        return false;
-    for (int s = 0; s <= lastSlot; s++) {
+    if (version >= 13) {
         for (int t = 0; t <= lastTerm; t++) {
-            if (!visit.Visit(gScoreFootnotes[s][t], BYTE_LAYOUT, MAX_ASSIGNMENTS))
+            if (!visit.Visit(gGlobalCommentBefore[t], COMMENT_LAYOUT, 1) ||
+                !visit.Visit(gGlobalCommentAfter[t], COMMENT_LAYOUT, 1))
+                return false;
+        }
+        for (int s = 0; s <= lastSlot; s++) {
+            if (!visit.Visit(gStudentComments[s], COMMENT_LAYOUT, lastTerm + 1))
                 return false;
         }
     }
-    if (!visit.Visit(gSpecialScores, SPECIAL_SCORE_LAYOUT, MAX_SPECIAL_SCORES))
+    if (version >= 14) {
+        if (!visit.Visit(gTermNames, SHORT_TEXT_LAYOUT, MAX_TERMS) ||
+            !visit.Visit(gFootnotes, SHORT_TEXT_LAYOUT, MAX_FOOTNOTES))
+            return false;
+        for (int s = 0; s <= lastSlot; s++) {
+            for (int t = 0; t <= lastTerm; t++) {
+                if (!visit.Visit(gScoreFootnotes[s][t], BYTE_LAYOUT, slots))
+                    return false;
+            }
+        }
+    }
+    if (version >= 15 && !visit.Visit(gSpecialScores, SPECIAL_SCORE_LAYOUT, MAX_SPECIAL_SCORES))
         return false;
-    for (int t = 0; t <= lastTerm; t++) {
-        if (!visit.Visit(gAssignmentDates[t], U32_LAYOUT, MAX_ASSIGNMENTS))
+    if (version >= 16) {
+        for (int t = 0; t <= lastTerm; t++) {
+            if (!visit.Visit(gAssignmentDates[t], U32_LAYOUT, slots))
+                return false;
+        }
+        if (!visit.Visit(&gSeatingChart, SEATING_CHART_LAYOUT, 1))
             return false;
     }
-    if (!visit.Visit(&gSeatingChart, SEATING_CHART_LAYOUT, 1) ||
-        !visit.Visit(gNonSchoolDays, BYTE_LAYOUT, MAX_SCHOOL_DAYS) ||
-        !visit.Visit(&gPageSettings, PAGE_SETTINGS_LAYOUT, 1))
-        return false;
+    if (version >= 17) {
+        if (!visit.Visit(gNonSchoolDays, BYTE_LAYOUT, MAX_SCHOOL_DAYS) ||
+            !visit.Visit(&gPageSettings, PAGE_SETTINGS_LAYOUT, 1))
+            return false;
+    }
     if (version >= 19 && !visit.Visit(&gAttendanceOptions, ATTENDANCE_OPTIONS_LAYOUT, 1))
         return false;
     if (version >= 20) {
@@ -282,35 +297,19 @@ bool IsSeatValue(int16_t seat)
     return seat >= SEAT_HIDDEN && seat < MAX_STUDENTS;
 }
 
-// Versions 18 to 21 of this byte order, behind the version word.
-int DecodeCurrentClassFile(OwnerWindow owner, ClassFileCursor* cursor, int version)
+// Versions 18 to 21 behind the version word.
+ClassReadResult ReadClassFileV18To21(OwnerWindow owner, ClassFileCursor* cursor, int version)
 {
-    ClassHeader header;
-    if (!ReadRecords(cursor, &header, CLASS_HEADER_LAYOUT, 1) || !IsUsableHeader(header))
-        return RefuseDamagedClass(owner);
-
-    memcpy(gOpenedPasswordHash, header.passwordHash, sizeof gOpenedPasswordHash);
-    if (gOpenedPasswordHash[0] != 0 && gPasswordPrompt(owner) == 0) {
-        ResetToNewClass();
-        return 1;
-    }
-
-    // The page set-up is not part of a new class: a damaged file must not leave its own.
-    const PageSettings pageSettings = gPageSettings;
-    ResetToNewClass();
-    gClassHeader = header;
-    BlockReader reader(cursor);
-    int16_t lastStudentSlot = 0;
-    if (!VisitClassBlocks(reader, version, &lastStudentSlot) || !CheckClassTables()) {
-        gPageSettings = pageSettings;
-        return RefuseDamagedClass(owner);
-    }
-
+    ClassReadResult result = ReadClassBlocks(owner, cursor, version);
+    if (result != CLASS_READ)
+        return result;
+    if (!CheckClassTables())
+        return CLASS_DAMAGED;
     if (version == 18)
         gClassHeader.dateEpochYear = 1904;
     if (version <= 19)
         ShowConvertedClassNotice(owner);
-    return 0;
+    return CLASS_READ;
 }
 
 }  // namespace
@@ -323,9 +322,11 @@ bool ReadRecords(ClassFileCursor* cursor, void* records, const RecordLayout& lay
         return false;
     memcpy(records, cursor->bytes + cursor->position, bytes);
     cursor->position += bytes;
-    if (HasTextFields(layout)) {
-        uint8_t* record = static_cast<uint8_t*>(records);
-        for (int i = 0; i < count; i++, record += layout.size)
+    uint8_t* record = static_cast<uint8_t*>(records);
+    for (int i = 0; i < count; i++, record += layout.size) {
+        if (cursor->otherByteOrder)
+            ConvertRecordByteOrder(record, layout);
+        if (HasTextFields(layout))
             SettleTextFields(record, layout, false);
     }
     return true;
@@ -376,27 +377,70 @@ bool EncodeClassFile(ClassFileSink* sink)
            VisitClassBlocks(writer, CLASS_FILE_VERSION, &lastStudentSlot);
 }
 
+ClassReadResult ReadClassBlocks(OwnerWindow owner, ClassFileCursor* cursor, int version)
+{
+    assert(version >= 12 && version <= CLASS_FILE_VERSION);
+    // Versions up to 14 kept no term in the display word: it is cleared after reading.
+    ClassHeader header;
+    if (!ReadRecords(cursor, &header, CLASS_HEADER_LAYOUT, 1) ||
+        !IsTermIndex(header.lastTermIndex) || (version > 14 && !IsUsableHeader(header)))
+        return CLASS_DAMAGED;
+    if (cursor->otherByteOrder)
+        ConvertSwappedFinalExamMode(&header);
+
+    memcpy(gOpenedPasswordHash, header.passwordHash, sizeof gOpenedPasswordHash);
+    if (gOpenedPasswordHash[0] != 0 && gPasswordPrompt(owner) == 0) {
+        ResetToNewClass();
+        return CLASS_REFUSED;
+    }
+
+    ResetToNewClass();
+    gClassHeader = header;
+    BlockReader reader(cursor);
+    int16_t lastStudentSlot = 0;
+    if (!VisitClassBlocks(reader, version, &lastStudentSlot))
+        return CLASS_DAMAGED;
+    return CLASS_READ;
+}
+
 int DecodeClassFile(OwnerWindow owner, const uint8_t* bytes, size_t size)
 {
-    ClassFileCursor cursor = {bytes, size, 0};
+    ClassFileCursor cursor = {bytes, size, 0, false};
     uint16_t word;
     if (!ReadRecords(&cursor, &word, U16_LAYOUT, 1))
         return RefuseDamagedClass(owner);
 
     // A non-zero high byte marks a file written on a machine of the other byte order.
-    bool otherByteOrder = (word >> 8) != 0;
-    int version = otherByteOrder ? word >> 8 : word;
+    cursor.otherByteOrder = (word >> 8) != 0;
+    int version = cursor.otherByteOrder ? word >> 8 : word;
     if (version == 0)
         return ShowOpenStop(owner, CORRUPTED_CLASS_MESSAGE);
     if (version < OLDEST_CLASS_FILE_VERSION)
         return ShowOpenStop(owner, OLDER_VERSION_MESSAGE);
     if (version > CLASS_FILE_VERSION)
         return ShowOpenStop(owner, NEWER_VERSION_MESSAGE);
-    // Versions 11 to 17 and files of the other byte order need conversions this reader
-    // does not have: they are refused as older classes, the tables untouched.
-    if (otherByteOrder || version < 18)
-        return ShowOpenStop(owner, OLDER_VERSION_MESSAGE);
-    return DecodeCurrentClassFile(owner, &cursor, version);
+
+    // A new class leaves some tables as it finds them (the page set-up, the dates of the
+    // terms its layout does not use, the header's reserved word and top display bit): a
+    // damaged file must not leave its own there.
+    const ClassHeader header = gClassHeader;
+    TermDates termDates[MAX_TERMS];
+    memcpy(termDates, gTermDates, sizeof termDates);
+    const PageSettings pageSettings = gPageSettings;
+    ClassReadResult result;
+    if (version == 11)
+        result = ReadClassFileV11(owner, &cursor);
+    else if (version < FIRST_CURRENT_LAYOUT_VERSION)
+        result = ReadClassFileV12To17(owner, &cursor, version);
+    else
+        result = ReadClassFileV18To21(owner, &cursor, version);
+    if (result == CLASS_DAMAGED) {
+        gClassHeader = header;
+        memcpy(gTermDates, termDates, sizeof termDates);
+        gPageSettings = pageSettings;
+        return RefuseDamagedClass(owner);
+    }
+    return result == CLASS_READ ? 0 : 1;
 }
 
 bool CheckClassTables()
@@ -434,19 +478,4 @@ bool CheckClassTables()
             return false;
     }
     return true;
-}
-
-int RefuseProtectedClass(OwnerWindow owner)
-{
-    CurrentPlatform().ShowMessageBox(owner, WRONG_PASSWORD_MESSAGE, "Password",
-                                     MSGBOX_ICONSTOP);
-    return 0;
-}
-
-void ShowConvertedClassNotice(OwnerWindow owner)
-{
-    if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
-        return;
-    CurrentPlatform().ShowMessageBox(owner, CONVERTED_CLASS_MESSAGE, "Open",
-                                     MSGBOX_ICONINFORMATION);
 }

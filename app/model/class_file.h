@@ -1,8 +1,10 @@
 // The class file (.tbk): the class tables written one after the other behind a 16-bit
 // version. This half is plain code over bytes, built in both trees: the record layouts, the
-// encoder of version 21, the decoder of versions 18 to 21 and the checks that keep a damaged
-// or hostile file from indexing outside a table. class_file_win32.h puts the file calls
-// around it.
+// encoder of version 21, the one walk over the blocks of versions 12 to 21 shared by the
+// encoder and the decoder, and the checks that keep a damaged or hostile file from indexing
+// outside a table. old_class_files.h reads version 11, fills what versions before 18 lack
+// and converts files of the other byte order; class_file_win32.h puts the file calls around
+// it all.
 //
 // Blocks of a version-21 file, in order (n = last used student slot, L = last term index;
 // "each student" is slots 0 to n, "each term" terms 0 to L):
@@ -22,6 +24,18 @@
 //   14 150 Assignment, per term        29 StudentEmail, per student (version 20 and later)
 //   15 scores, 150 x u16 per student and term
 // Versions 18 to 21 share blocks 1 to 26; 18 ends there, 19 after block 27.
+// Versions 12 to 17 are the same walk without block 3, with 100 assignment slots a term
+// (26-byte OldAssignment records; 100 scores, footnote marks and dates) and with later
+// blocks only from the version that brought them: comments 13, term names, footnotes and
+// footnote marks 14, special scores 15, assignment dates and seating chart 16, non-school
+// days and page settings 17.
+//
+// A file written on a big-endian machine has the version in the high byte of the first word;
+// its numbers are big-endian and its texts length-prefixed (a length byte, the characters, no
+// terminator). Each record is converted as it is read, field by field, so that nothing the
+// file did not carry (the new-class values of the slots and terms behind its last ones) is
+// ever converted. The report options word, the header's display word and reserved word, the
+// attendance flags word and all byte tables are kept as stored in either byte order.
 // Both trees run on little-endian machines, where the records lie in memory as in the file.
 #pragma once
 
@@ -33,6 +47,10 @@
 
 const int CLASS_FILE_VERSION = 21;
 const int OLDEST_CLASS_FILE_VERSION = 11;
+// The first version with the export settings, 150 assignment slots and 52-byte assignments.
+const int FIRST_CURRENT_LAYOUT_VERSION = 18;
+// Assignment slots a term in files of versions 12 to 17.
+const int OLD_ASSIGNMENT_SLOTS = 100;
 
 // The bytes of a file of versions 18 to 21 with last term index L and last used student
 // slot n (both in range).
@@ -61,8 +79,8 @@ constexpr size_t ClassFileSize(int version, int lastTermIndex, int lastStudentSl
 constexpr size_t MAX_CLASS_FILE_SIZE = ClassFileSize(CLASS_FILE_VERSION, 5, MAX_STUDENTS - 1);
 
 // How a field of a record is stored: a zero-terminated text (forced to end inside its
-// size when read, zeros behind its terminator when written), 16- or 32-bit numbers, or bytes
-// kept as they are in either byte order.
+// size when read, zeros behind its terminator when written; length-prefixed in a file of the
+// other byte order), 16- or 32-bit numbers, or bytes kept as they are in either byte order.
 enum FieldKind : uint8_t {
     FIELD_TEXT,
     FIELD_U16,
@@ -83,6 +101,12 @@ struct RecordLayout {
     uint32_t fieldCount;
 };
 
+template <size_t N>
+constexpr RecordLayout MakeLayout(uint32_t size, const FieldLayout (&fields)[N])
+{
+    return RecordLayout{size, fields, N};
+}
+
 extern const RecordLayout CLASS_HEADER_LAYOUT;
 extern const RecordLayout EXPORT_SETTINGS_LAYOUT;
 extern const RecordLayout CATEGORY_LAYOUT;
@@ -101,6 +125,7 @@ extern const RecordLayout COMMENT_LAYOUT;          // char[256]
 extern const RecordLayout U16_LAYOUT;              // one u16 (any run of them: count)
 extern const RecordLayout U32_LAYOUT;              // one u32
 extern const RecordLayout BYTE_LAYOUT;             // one byte kept as stored
+extern const RecordLayout WORD_AS_STORED_LAYOUT;   // two bytes kept as stored
 
 // Where the encoder's bytes go, block by block; false stops the save (the sink has already
 // told the user why).
@@ -110,15 +135,17 @@ public:
     virtual bool WriteBlock(const void* bytes, uint32_t count) = 0;
 };
 
-// A read position in a class file's bytes.
+// A read position in a class file's bytes, and the file's byte order.
 struct ClassFileCursor {
     const uint8_t* bytes;
     size_t size;
     size_t position;
+    bool otherByteOrder;   // numbers big-endian, texts length-prefixed
 };
 
-// Copies count records from the cursor into records and forces every text field to end
-// inside its size. False, with nothing copied, when the file ends first.
+// Copies count records from the cursor into records, converting each one from the other
+// byte order when the file has it, and forces every text field to end inside its size.
+// False, with nothing copied, when the file ends first.
 bool ReadRecords(ClassFileCursor* cursor, void* records, const RecordLayout& layout,
                  int count);
 
@@ -137,37 +164,34 @@ void StampClassForSaving();
 // Blocks 1 to 29 of a version-21 file of the class in memory. False when the sink refused.
 bool EncodeClassFile(ClassFileSink* sink);
 
-// Reads a class file's bytes into the class tables: versions 18 to 21 of this byte order.
+// Reads a class file's bytes into the class tables: versions 11 to 21 in either byte order.
 // 0 loaded; 1 refused, after its message: an unknown version leaves the tables as they were,
 // a refused password or a damaged file leaves a new class. Reading more than
 // MAX_CLASS_FILE_SIZE bytes gains nothing: bytes behind the last block are not looked at.
+// The version-11 reader names the subject of a class of the other byte order after the
+// file, taken from gClassPath.
 int DecodeClassFile(OwnerWindow owner, const uint8_t* bytes, size_t size);
+
+// What a version reader did: loaded the class (any notice shown), stopped at a refused
+// password (a new class, nothing more shown), or met a damaged file (the caller shows the
+// message and starts a new class).
+enum ClassReadResult {
+    CLASS_READ,
+    CLASS_REFUSED,
+    CLASS_DAMAGED
+};
+
+// Versions 12 to 21 behind the version word: the header, the password prompt when the class
+// has a password, the reset to a new class and every block of the version. The tables are
+// not yet checked (CheckClassTables) and lack the defaults of older versions.
+ClassReadResult ReadClassBlocks(OwnerWindow owner, ClassFileCursor* cursor, int version);
 
 // Whether the tables just read can be used without indexing outside a table: the last term
 // index and the saved term, category, attendance-code, footnote and seat values, the seating
 // chart's size, and term dates that stay inside the school year's 360 day slots.
 bool CheckClassTables();
 
-// The password hash text of the class file being opened, taken from its header before the
-// class tables are replaced.
-extern char gOpenedPasswordHash[18];
-
-// Asks for the password of the protected class being opened (gOpenedPasswordHash is not
-// empty); non-zero when it may be opened. The program installs its password dialog here.
-typedef int (*PasswordPrompt)(OwnerWindow owner);
-extern PasswordPrompt gPasswordPrompt;
-
-// The prompt in force until the password dialog is installed: no protected class opens
-// unasked, so it refuses with the wrong-password message.
-int RefuseProtectedClass(OwnerWindow owner);
-
-// The notice after opening a class of an older version; nothing while the multiple-class
-// report loads many classes in a row.
-void ShowConvertedClassNotice(OwnerWindow owner);
-
 extern const char CORRUPTED_CLASS_MESSAGE[];
 extern const char OLDER_VERSION_MESSAGE[];
 extern const char NEWER_VERSION_MESSAGE[];
-extern const char CONVERTED_CLASS_MESSAGE[];
-extern const char WRONG_PASSWORD_MESSAGE[];
 extern const char SAVE_NOT_VERIFIED_MESSAGE[];

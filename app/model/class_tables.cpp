@@ -134,17 +134,6 @@ void EmptyAssignmentColumn(int term, int slot)
     }
 }
 
-// The seats of the chart in use; a chart read from a file may claim more than it holds.
-int SeatRowsInUse()
-{
-    return MinInt(gSeatingChart.rows, MAX_SEAT_ROWS);
-}
-
-int SeatColumnsInUse()
-{
-    return MinInt(gSeatingChart.columns, MAX_SEAT_COLUMNS);
-}
-
 bool IsGradedCategory(const Category& category)
 {
     return category.name[0] != 0 && category.weight != WEIGHT_NOT_GRADED;
@@ -157,6 +146,16 @@ void SetDefaultTermNames(int layout)
     assert(IsTermIndex(layout));
     for (int t = 0; t < MAX_TERMS; t++)
         SetFieldText(gTermNames[t], DefaultTermNames[t][layout]);
+}
+
+int SeatRowsInUse()
+{
+    return MinInt(gSeatingChart.rows, MAX_SEAT_ROWS);
+}
+
+int SeatColumnsInUse()
+{
+    return MinInt(gSeatingChart.columns, MAX_SEAT_COLUMNS);
 }
 
 void ResetToNewClass()

@@ -377,6 +377,11 @@ void InsertStudentSlot(int slot);
 void DeleteAssignmentSlot(int slot);   // in the current term
 void InsertAssignmentSlot(int slot);   // in the current term
 
+// The seating chart's rows and columns in use: a chart read from a file may claim more than
+// the table holds.
+int SeatRowsInUse();
+int SeatColumnsInUse();
+
 bool TermHasCategories(int term);
 void CopyCategoriesFromPreviousTerm(int term);
 

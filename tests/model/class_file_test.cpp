@@ -1,7 +1,8 @@
 // The class file codec against the files of the independent Python reader and generator
-// (tests/tools/classfile.py): the fixtures it makes are read table by table, what the
-// encoder writes is compared byte for byte with its files (and checked by it again in a
-// ctest of its own), and its damaged files are refused.
+// (tests/tools/classfile.py): the fixtures it makes are read table by table (one class in
+// every version from 11 to 21 and in both byte orders among them), what the encoder writes
+// is compared byte for byte with its files (and checked by it again in a ctest of its own),
+// and its damaged files are refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,22 +13,14 @@
 #include <vector>
 
 #include "app/model/class_file.h"
+#include "app/model/class_password.h"
+#include "app/model/old_class_files.h"
+#include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "tests/model/class_file_fixture.h"
 #include "tests/model/class_pattern.h"
-#include "tests/model/model_test.h"
 
 namespace {
-
-class MemorySink : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        const uint8_t* first = static_cast<const uint8_t*>(bytes);
-        data.insert(data.end(), first, first + count);
-        return true;
-    }
-    std::vector<uint8_t> data;
-};
 
 // A sink that takes limit bytes and then refuses, as a full disk would.
 class FailingSink : public ClassFileSink {
@@ -44,69 +37,6 @@ public:
 
 private:
     size_t limit_;
-};
-
-OwnerWindow const OWNER = reinterpret_cast<OwnerWindow>(0x1234);
-
-class ClassFileTest : public ModelTest {
-protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        gViewMode = VIEW_GRADEBOOK;
-        gPasswordPrompt = RefuseProtectedClass;
-        gPageSettings = {100, 1, 1000, 1000, 1000, 1000};
-    }
-    void TearDown() override { gPasswordPrompt = RefuseProtectedClass; }
-
-    std::vector<uint8_t> Encode()
-    {
-        MemorySink sink;
-        EXPECT_TRUE(EncodeClassFile(&sink));
-        return sink.data;
-    }
-
-    int Decode(const std::vector<uint8_t>& bytes)
-    {
-        // An exact copy on the heap, so that a read past the end is caught by the sanitizer.
-        std::vector<uint8_t> copy(bytes);
-        return DecodeClassFile(OWNER, copy.data(), copy.size());
-    }
-
-    // The tables a reader must leave after reading the pattern class from a file of the
-    // version: a new class with what the file carries on top.
-    ClassSnapshot ExpectedAfterReading(PatternShape shape, int version)
-    {
-        ResetToNewClass();
-        FillPatternClass(shape, version);
-        return TakeClassSnapshot();
-    }
-
-    // Some other class in memory, so that what a reader leaves behind shows.
-    void FillOtherClass()
-    {
-        ResetToNewClass();
-        FillPatternClass(PATTERN_SMALL, 21, true);
-        strcpy(gClassHeader.school, "The class open before");
-        gPageSettings = {100, 1, 1000, 1000, 1000, 1000};
-    }
-
-    // The new class a refusing reader must leave in place of the other class.
-    ClassSnapshot NewClassAfterOtherClass()
-    {
-        FillOtherClass();
-        return NewClassSnapshot();
-    }
-
-    void ExpectOneMessage(const char* text, const char* caption, unsigned flags)
-    {
-        const auto& boxes = TestPlatform().messageBoxes;
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, text);
-        EXPECT_EQ(boxes[0].caption, caption);
-        EXPECT_EQ(boxes[0].flags, flags);
-        EXPECT_EQ(boxes[0].owner, OWNER);
-    }
 };
 
 TEST_F(ClassFileTest, LayoutsCoverEachRecordWithoutGaps)
@@ -269,10 +199,12 @@ TEST_F(ClassFileTest, DamagedFieldsAreRefusedWithANewClass)
         } else {
             ASSERT_EQ(expectation, "accepted");
             EXPECT_EQ(Decode(bytes), 0);
-            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+            // Files of older versions say they were converted, and nothing else.
+            for (const auto& box : TestPlatform().messageBoxes)
+                EXPECT_EQ(box.text, CONVERTED_CLASS_MESSAGE);
         }
     }
-    EXPECT_EQ(cases, 20);
+    EXPECT_EQ(cases, 36);
 }
 
 // A file cut at any block boundary, or one byte before it, is refused; the reader never reads
@@ -318,13 +250,12 @@ TEST_F(ClassFileTest, VersionsThisReaderDoesNotOpenAreRefusedUntouched)
         {0, 0, CORRUPTED_CLASS_MESSAGE},
         {1, 0, OLDER_VERSION_MESSAGE},
         {10, 0, OLDER_VERSION_MESSAGE},
-        {11, 0, OLDER_VERSION_MESSAGE},
-        {17, 0, OLDER_VERSION_MESSAGE},
         {22, 0, NEWER_VERSION_MESSAGE},
         {0xFF, 0, NEWER_VERSION_MESSAGE},
-        {0, 21, OLDER_VERSION_MESSAGE},   // a version-21 file of the other byte order
-        {0, 22, NEWER_VERSION_MESSAGE},
+        {0, 22, NEWER_VERSION_MESSAGE},   // files of the other byte order
+        {0, 10, OLDER_VERSION_MESSAGE},
         {0, 5, OLDER_VERSION_MESSAGE},
+        {21, 1, OLDER_VERSION_MESSAGE},   // the high byte decides: version 1
     };
     std::vector<uint8_t> bytes = ReadFixture("small_v21.tbk");
     for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 
 #include "app/model/class_file.h"
 #include "app/model/class_file_win32.h"
+#include "app/model/class_password.h"
+#include "app/model/old_class_files.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 #include "tests/model/class_pattern.h"
@@ -184,6 +186,21 @@ TEST_F(ClassFileWin32Test, ARefusedFileIsStillListed)
     EXPECT_EQ(TestPlatform().messageBoxes[0].text, NEWER_VERSION_MESSAGE);
     EXPECT_EQ(gRecentFiles.count, 1u);
     EXPECT_STREQ(gRecentFiles.entries[0].path, gClassPath);
+}
+
+// A version-11 class written on a machine of the other byte order opens from disk, named
+// after its file, with the converted-class notice.
+TEST_F(ClassFileWin32Test, AnOldSwappedClassOpensNamedAfterItsFile)
+{
+    UsePath(PathOf("Biology 2.TBK"));
+    WriteFileBytes(gClassPath, ReadFixture("versions/v11_be.tbk"));
+    ASSERT_EQ(ReadClassFile(OWNER), 0);
+    EXPECT_STREQ(gClassHeader.subject, "Biology 2");
+    EXPECT_STREQ(gClassHeader.school, "school");
+    EXPECT_STREQ(gStudents[0].name, "name0");
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, CONVERTED_CLASS_MESSAGE);
+    EXPECT_EQ(gRecentFiles.count, 1u);
 }
 
 TEST_F(ClassFileWin32Test, AnEmptyFileIsCorrupted)

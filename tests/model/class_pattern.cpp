@@ -10,6 +10,7 @@ namespace {
 
 const Date1904 FAKE_NOW = 3874815015u;       // the fake clock's 2026-10-14 09:30:15
 const Date1904 YEAR_START = 3871022400u;     // 2026-08-31 12:00
+const uint32_t V11_SCHOOL_DAYS = 350;
 const char ALPHABET[] = "abcdefghijklmnopqrstuvwxyz \xe9" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-,";
 
 bool gJunk;
@@ -42,6 +43,13 @@ template <size_t N>
 void Text(char (&field)[N], const char* tag, int index)
 {
     SetText(field, N, tag, index);
+}
+
+// A text of at most size - 1 characters in a larger field.
+template <size_t N>
+void ShortText(char (&field)[N], size_t size, const char* tag, int index)
+{
+    SetText(field, size, tag, index);
 }
 
 template <size_t N>
@@ -207,6 +215,175 @@ void FillPatternClass(PatternShape shape, int version, bool junkBehindTexts)
         Text(gEmailSettings.teacherAddress, "ta", 0);
     }
     gJunk = false;
+}
+
+bool IsEveryClassAssignment(int slot)
+{
+    return slot < 54 && slot % 10 != 9;
+}
+
+namespace {
+
+ScoreValue EveryClassScore(int s, int t, int a)
+{
+    static const int16_t CODES[] = {-20, -19, -18, -7, -40, -28, -13, -1};
+    if (!IsEveryClassAssignment(a))
+        return SCORE_EMPTY;
+    int k = s * 1000 + t * 150 + a;
+    if (k % 7 == 0)
+        return static_cast<ScoreValue>(CODES[(k / 7) % 8]);
+    return U16(8, k) & 0x7FFF;
+}
+
+}  // namespace
+
+void FillEveryVersionClass(int version, int lastTerm, uint16_t finalExamMode)
+{
+    const int hole = 4;
+    ClassHeader& header = gClassHeader;
+    header.lastTermIndex = static_cast<int16_t>(lastTerm);
+    header.finalExamWeight = 0x0102;
+    header.finalExamMode = finalExamMode;
+    if (version == 11) {
+        // Of the header only the term layout, the final exam and two display bits.
+        header.displayFlags = static_cast<uint16_t>((header.displayFlags & ~0x60) | 0x60);
+        gReportOptions = static_cast<uint16_t>((gReportOptions & 0xFC00) | (0x5AF3 & 0x00EF));
+    } else {
+        Text(header.school, "school", 8);
+        Text(header.subject, "subject", 1);
+        Text(header.teacher, "teacher", 2);
+        header.lastSaved = 0x11223344;
+        header.classUniqueId = 0x55667788;
+        header.dateEpochYear = 1904;
+        header.displayFlags = 0x0271;
+        header.reserved = 0xBEEF;
+        gReportOptions = 0x5AF3;
+    }
+    if (version >= 18) {
+        Text(gExportSettings.classId, "class", 1);
+        Text(gExportSettings.section, "sect", 1);
+        Text(gExportSettings.userName, "user", 1);
+        Text(gExportSettings.password, "pw", 2);
+        EmptyText(gExportSettings.reserved);
+    }
+    for (int t = 0; t < MAX_TERMS; t++)
+        gGradingModes[t] = static_cast<uint16_t>(t % 2);
+    for (int i = 0; i < MAX_GRADE_CUTOFFS; i++)
+        gGradeCutoffs[i] = static_cast<uint16_t>(500 + 37 * i);
+    for (int i = 0; i < MAX_LETTER_GRADES; i++)
+        Text(gGradeLetters[i], "L", i);
+    for (int k = 0; k < MAX_TERMS * MAX_CATEGORIES; k++) {
+        Category& category = gCategorySets[k / MAX_CATEGORIES].categories[k % MAX_CATEGORIES];
+        Text(category.name, "cat", k);
+        category.dropCount = static_cast<uint16_t>(k % 4);
+        category.weight = U16(1, k);
+    }
+    for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
+        Text(gAttendanceCodes[i].text, "ac", i);
+        gAttendanceCodes[i].reserved = U16(2, i);
+        gAttendanceCodes[i].kind = static_cast<uint16_t>(1 + i % 2);
+        gAttendanceCodes[i].amount = static_cast<int16_t>(i * 10 - 20);
+    }
+    for (int d = 0; d < 7; d++)
+        gSchoolWeek[d] = 1;
+    for (int t = 0; t < MAX_TERMS; t++) {
+        gTermDates[t].start = YEAR_START + t * 60 * SECONDS_PER_DAY;
+        gTermDates[t].end = gTermDates[t].start + 58 * SECONDS_PER_DAY;
+    }
+    for (int s = 0; s <= EVERY_LAST_SLOT; s++) {
+        Student& student = gStudents[s];
+        Text(student.id, "id", s);
+        if (s != hole)
+            Text(student.name, "name", s);
+        for (int k = 0; k < MAX_TERMS; k++) {
+            student.gradeCache[k] = U16(3, s * 6 + k);
+            student.absences[k] = U16(6, s * 6 + k);
+            student.tardies[k] = U16(7, s * 6 + k);
+            for (int i = 0; i < MAX_DROPPED_SCORES; i++)
+                student.droppedScores[k][i] = U16(4, s * 6 + k);
+        }
+        if (version >= 12) {
+            uint16_t words[72];
+            for (int k = 0; k < 72; k++)
+                words[k] = U16(11, s * 72 + k);
+            memcpy(student.reservedA, words, sizeof student.reservedA);
+            for (int k = 0; k < 66; k++)
+                words[k] = U16(12, s * 66 + k);
+            memcpy(student.reservedB, words, sizeof student.reservedB);
+            for (int k = 0; k < MAX_TERMS; k++)
+                student.gradeOverride[k] = static_cast<int16_t>(U16(5, s * 6 + k));
+        }
+        for (uint32_t d = 0; d < V11_SCHOOL_DAYS; d++)
+            gAttendance[s][d] = (s + d) % 9 == 0 ? 0xFF : static_cast<uint8_t>((s + d) % 8);
+        for (int t = 0; t <= lastTerm; t++) {
+            for (int a = 0; a < MAX_ASSIGNMENTS; a++)
+                gScores[s][t][a] = EveryClassScore(s, t, a);
+            if (version >= 13)
+                Text(gStudentComments[s][t], "sc", s * 6 + t);
+            if (version < 14)
+                continue;
+            for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+                int mark = s + t + a;
+                gScoreFootnotes[s][t][a] = !IsEveryClassAssignment(a) || mark % 5 == 0
+                                               ? FOOTNOTE_NONE
+                                               : static_cast<uint8_t>(mark % 8);
+            }
+        }
+        if (version >= 20) {
+            Text(gStudentEmails[s].recipients, "to", s);
+            Text(gStudentEmails[s].blindCopies, "bcc", s);
+        }
+    }
+    for (int t = 0; t <= lastTerm; t++) {
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (!IsEveryClassAssignment(a))
+                continue;
+            Assignment& assignment = gAssignments[t][a];
+            ShortText(assignment.name, 22, "asg", t * 150 + a);
+            assignment.category = static_cast<uint16_t>((t + a) % 12);
+            assignment.pointsPossible = static_cast<uint16_t>((a * 13) % 1001);
+            if (version >= 16)
+                gAssignmentDates[t][a] = gTermDates[t].start + (a * 3 % 57) * SECONDS_PER_DAY;
+        }
+        if (version >= 13) {
+            Text(gGlobalCommentBefore[t], "gb", t);
+            Text(gGlobalCommentAfter[t], "ga", t + 1);
+        }
+    }
+    if (version >= 14) {
+        for (int t = 0; t < MAX_TERMS; t++)
+            Text(gTermNames[t], "term", t);
+        for (int i = 0; i < MAX_FOOTNOTES; i++)
+            Text(gFootnotes[i], "fn", i);
+    }
+    if (version >= 15) {
+        for (int i = 0; i < MAX_SPECIAL_SCORES; i++) {
+            Text(gSpecialScores[i].text, "sp", i);
+            gSpecialScores[i].reserved = U16(9, i);
+            gSpecialScores[i].meaning = static_cast<uint16_t>(1 + i % 4);
+        }
+    }
+    if (version >= 16) {
+        gSeatingChart.rows = 4;
+        gSeatingChart.columns = 5;
+        for (int k = 0; k < MAX_SEAT_ROWS * MAX_SEAT_COLUMNS; k++)
+            gSeatingChart.seat[k / MAX_SEAT_COLUMNS][k % MAX_SEAT_COLUMNS] =
+                static_cast<int16_t>(k % 9 - 3);
+    }
+    if (version >= 17) {
+        for (int d = 0; d < MAX_SCHOOL_DAYS; d++)
+            gNonSchoolDays[d] = d % 3 == 0 ? 1 : 0;
+        gPageSettings = {90, 2, 70000, 600, 700, 0x01020304};
+    }
+    if (version >= 19)
+        gAttendanceOptions = {0x0301, 3, -25};
+    if (version >= 20) {
+        gEmailSettings.port = -465;
+        Text(gEmailSettings.server, "srv", 3);
+        Text(gEmailSettings.user, "eu", 0);
+        Text(gEmailSettings.password, "ep", 0);
+        Text(gEmailSettings.teacherAddress, "ta", 0);
+    }
 }
 
 ClassSnapshot TakeClassSnapshot()

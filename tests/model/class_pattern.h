@@ -21,6 +21,15 @@ int PatternLastSlot(PatternShape shape);
 // field that once held a longer text.
 void FillPatternClass(PatternShape shape, int version = 21, bool junkBehindTexts = false);
 
+// The class of the version table: four quarters (or lastTerm), students in slots 0 to 5 with
+// slot 4 unnamed, named assignments only in slots 0 to 53, attendance only in day slots 0 to
+// 349: values that a file of any version from 11 to 21 can carry. Fills what a file of the
+// version carries, as the program holds it once read (callers start from a new class and add
+// the defaults of the version). classfile.py's every_class is the same class.
+const int EVERY_LAST_SLOT = 5;
+bool IsEveryClassAssignment(int slot);
+void FillEveryVersionClass(int version, int lastTerm = 3, uint16_t finalExamMode = 2);
+
 // A copy of every class table, compared table by table.
 struct ClassSnapshot {
     std::vector<std::vector<uint8_t>> tables;

@@ -1,0 +1,114 @@
+// Ids of the program's resources: the command ids of the main menu and the accelerators.
+// Included by the resource scripts and by the window code, so it holds only #defines.
+#pragma once
+
+// File menu
+#define IDM_NEW 10
+#define IDM_OPEN 11
+#define IDM_SAVE 12
+#define IDM_SAVE_AS 13
+#define IDM_SAVE_TO_SCHOOLSPEAK 14
+#define IDM_IMPORT 15
+#define IDM_EXPORT_TEXT 16
+#define IDM_EXPORT_WEB 17
+#define IDM_EXPORT_CALVEX 18
+#define IDM_EXPORT_SCHOOLSPEAK 19
+#define IDM_EXPORT_ONLINE_GRADES 20
+#define IDM_EXPORT_SCHOOL_CENTER 21
+#define IDM_EXPORT_SCHOOLFUSION 22
+#define IDM_EXPORT_LESSONVAULT 23
+#define IDM_EXPORT_TEACHERWEB 24
+#define IDM_EMAIL_STUDENT_SCORES 25
+#define IDM_EMAIL_STUDENT_SUMMARY 26
+#define IDM_EMAIL_STUDENT_ATTENDANCE 27
+#define IDM_EMAIL_MISSING_ASSIGNMENTS 28
+#define IDM_HOTSYNC 29
+#define IDM_PRINT 30
+#define IDM_PAGE_SETUP 31
+// The foot of the File menu, appended at run time: separators 32, 33 and 35 carry ids so
+// that the next rebuild can delete them.
+#define IDM_RECENT_SEPARATOR 32
+#define IDM_RECENT_END_SEPARATOR 33
+#define IDM_CLEAR_RECENT_FILES 34
+#define IDM_EXIT_SEPARATOR 35
+#define IDM_EXIT 36
+
+// Edit menu
+#define IDM_UNDO 40
+#define IDM_CUT 41
+#define IDM_COPY 42
+#define IDM_PASTE 43
+#define IDM_DELETE 44
+#define IDM_FILL_DOWN 45
+#define IDM_FILL_ACROSS 46
+#define IDM_CURVE_ASSIGNMENT 47
+#define IDM_SORT_STUDENTS_BY_ID 48
+#define IDM_SORT_STUDENTS_BY_NAME 49
+#define IDM_SORT_STUDENTS_BY_GRADE 50
+#define IDM_SORT_ASSIGNMENTS_BY_DATE 51
+#define IDM_SORT_ASSIGNMENTS_BY_NAME 52
+#define IDM_SORT_ASSIGNMENTS_BY_CATEGORY 53
+#define IDM_EDIT_EMAIL_SERVER 54
+#define IDM_EDIT_EMAIL_ADDRESSES 55
+#define IDM_EDIT_FOOTNOTES 56
+#define IDM_EDIT_GLOBAL_COMMENTS 57
+#define IDM_EDIT_STUDENT_COMMENTS 58
+#define IDM_GENERATE_RANDOM_IDS 59
+
+// Gradebook menu
+#define IDM_GRADEBOOK_OPTIONS 70
+#define IDM_GRADEBOOK_PASSWORD 71
+#define IDM_SHOW_ID 72
+#define IDM_SHOW_NAME 73
+#define IDM_SHOW_NAME_AND_ID 74
+#define IDM_HIDE_NONCLASS_DAYS 75
+#define IDM_TERM_1 76   // to IDM_TERM_1 + 5 for the sixth term
+
+// Reports menu: the view items are IDM_VIEW_GRADEBOOK + the view
+#define IDM_VIEW_GRADEBOOK 90
+#define IDM_VIEW_ATTENDANCE 91
+#define IDM_VIEW_SEATING_CHART 92
+#define IDM_VIEW_CLASS_GRADES 93
+#define IDM_VIEW_CLASS_SUMMARY 94
+#define IDM_VIEW_ATTENDANCE_TOTALS 95
+#define IDM_VIEW_ATTENDANCE_SUMMARY 96
+#define IDM_VIEW_STUDENT_SCORES 97
+#define IDM_VIEW_STUDENT_SUMMARY 98
+#define IDM_VIEW_STUDENT_ATTENDANCE 99
+#define IDM_VIEW_ASSIGNMENT_SCORES 100
+#define IDM_VIEW_MISSING_ASSIGNMENTS 101
+#define IDM_ZOOM_SMALL 102
+#define IDM_ZOOM_MEDIUM 103
+#define IDM_ZOOM_LARGE 104
+#define IDM_ASSIGN_SEATS 105
+#define IDM_REPORT_OPTIONS 106
+#define IDM_MULTIPLE_CLASS_REPORT 107
+
+// Help menu
+#define IDM_HELP 120
+#define IDM_USERS_GUIDE 121
+#define IDM_ABOUT 122
+
+// Recent files of the File menu: IDM_RECENT_FILE + entry, entries 0 to 7.
+#define IDM_RECENT_FILE 150
+
+// PASSWORD dialog: the password of a protected class being opened
+#define IDC_PASSWORD 508
+#define IDC_PASSWORD_LABEL 509
+
+// SEATING dialog: Reports > Assign Seats
+#define IDC_SEATING_ASSIGN 560
+#define IDC_SEATING_ROWS 561
+#define IDC_SEATING_ROWS_LABEL 562
+#define IDC_SEATING_COLUMNS 563
+#define IDC_SEATING_COLUMNS_LABEL 564
+#define IDC_SEATING_ALPHABETICAL 565
+#define IDC_SEATING_RANDOM 566
+
+// SECURITY dialog: Gradebook > Gradebook Password
+#define IDC_OLD_PASSWORD 500
+#define IDC_OLD_PASSWORD_LABEL 501
+#define IDC_NEW_PASSWORD 502
+#define IDC_NEW_PASSWORD_LABEL 503
+#define IDC_VERIFY_PASSWORD 504
+#define IDC_VERIFY_PASSWORD_LABEL 505

@@ -1,0 +1,91 @@
+#include "app/ui/dialog_helpers.h"
+
+#include "app/ui/main_window.h"
+#include "app/ui/ui_seams.h"
+
+void CenterDialog(HWND dialog)
+{
+    HWND parent = gMainWindow != nullptr ? gMainWindow : GetDesktopWindow();
+    RECT parentRect, dialogRect;
+    if (parent == nullptr || !GetWindowRect(parent, &parentRect) ||
+        !GetWindowRect(dialog, &dialogRect))
+        return;
+    int parentWidth = parentRect.right - parentRect.left;
+    int parentHeight = parentRect.bottom - parentRect.top;
+    int dialogWidth = dialogRect.right - dialogRect.left;
+    int dialogHeight = dialogRect.bottom - dialogRect.top;
+    int x = parentRect.left + (parentWidth - dialogWidth) / 2;
+    int y = parentRect.top + (parentHeight - dialogHeight) / 3;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE);
+}
+
+void AddContextHelpButton(HWND dialog)
+{
+    LONG_PTR style = GetWindowLongPtrA(dialog, GWL_EXSTYLE);
+    SetWindowLongPtrA(dialog, GWL_EXSTYLE, style | WS_EX_CONTEXTHELP);
+}
+
+void FocusDlgItemSelectAll(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    SetFocus(control);
+    SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+void SetDlgItemCheck(HWND dialog, int id, int state)
+{
+    SendDlgItemMessageA(dialog, id, BM_SETCHECK, state, 0);
+}
+
+int IsDlgItemChecked(HWND dialog, int id)
+{
+    return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+void EnableDlgItem(HWND dialog, int id)
+{
+    EnableWindow(GetDlgItem(dialog, id), TRUE);
+}
+
+void DisableDlgItem(HWND dialog, int id)
+{
+    EnableWindow(GetDlgItem(dialog, id), FALSE);
+}
+
+void SetDlgComboSel(HWND dialog, int id, int index)
+{
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, index, 0);
+}
+
+int GetDlgComboSel(HWND dialog, int id)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+void AddDlgComboString(HWND dialog, int id, const char* text)
+{
+    SendDlgItemMessageA(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void SetDlgMsgResultTrue(HWND dialog)
+{
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
+}
+
+bool ShowDialogPopupHelp(UINT message, WPARAM wParam, LPARAM lParam,
+                         const HelpTopicMap* topics)
+{
+    DWORD_PTR table = reinterpret_cast<DWORD_PTR>(topics);
+    if (message == WM_HELP) {
+        const HELPINFO* help = reinterpret_cast<const HELPINFO*>(lParam);
+        CurrentUiSeams().CallHtmlHelp(static_cast<HWND>(help->hItemHandle), gHelpFilePath,
+                                      HH_TP_HELP_WM_HELP_COMMAND, table);
+        return true;
+    }
+    if (message == WM_CONTEXTMENU) {
+        CurrentUiSeams().CallHtmlHelp(reinterpret_cast<HWND>(wParam), gHelpFilePath,
+                                      HH_TP_HELP_CONTEXTMENU_COMMAND, table);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+// The document lifecycle: the commands that replace, store and close the one open class
+// (New, Open by dialog, a recent file, a dropped file or the command line, Save, Save As,
+// the prompt to save changes and Exit) and the window title that names the class.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+// The open class's file name with its extension: "untitled" at start, "Untitled.tbk" for a
+// new class; the title bar and the save and password prompts show it.
+extern char gClassFileTitle[256];
+
+// First folder of the class dialogs: the user's documents folder, emptied once a class has
+// been opened or saved through a dialog so that later dialogs start where the system left.
+extern char gDocumentsFolder[260];
+
+// The one dialog record shared by Open and Save As.
+extern OPENFILENAMEA gClassFileDialog;
+
+// Window creation: the documents folder, the class dialog, then the file of the command line.
+void InitClassFileDialog(HWND window);
+
+// File > New, and the end of every failed open. Non-zero when the user stopped it.
+int NewClass(HWND window);
+
+void OpenClassWithDialog(HWND window);
+// Recent-file item entry (0 to 7) of the File menu.
+void OpenRecentFile(HWND window, int entry);
+// WM_DROPFILES.
+void OpenDroppedFile(HWND window, HDROP drop);
+// Start-up: a class file path opens the class, a path ending in ".tbq" is imported as text
+// into a new untitled class, anything else is refused.
+void OpenFileByPath(HWND window, const char* commandLine);
+
+// The message for a file that is no class, captioned "Open"; the message box result.
+int ShowNotAClassMessage(HWND window, const char* fileName);
+
+// Offers to save a modified class before it is replaced or closed: 0 go on, non-zero stop
+// (Cancel, or a save that failed or was cancelled: the changes are kept).
+int ConfirmSaveChanges(HWND window);
+
+// File > Save: 0 saved. An untitled class goes through Save As.
+int SaveClass(HWND window);
+// File > Save As: 0 saved; non-zero when the save failed or the dialog was cancelled.
+int SaveClassAs(HWND window);
+
+// File > Exit and WM_CLOSE: non-zero when the user stopped it and the window stays.
+int ExitApplication(HWND window);

@@ -1,0 +1,115 @@
+#include "app/ui/security_dialog.h"
+
+#include <cstring>
+
+#include "app/model/class_password.h"
+#include "app/model/class_tables.h"
+#include "app/resources/resource.h"
+#include "app/ui/main_window.h"
+#include "app/ui/stand_ins.h"
+#include "app/ui/undo.h"
+
+const HelpTopicMap SECURITY_HELP_TOPICS[] = {
+    {IDC_OLD_PASSWORD, 410},    {IDC_OLD_PASSWORD_LABEL, 410},
+    {IDC_NEW_PASSWORD, 411},    {IDC_NEW_PASSWORD_LABEL, 411},
+    {IDC_VERIFY_PASSWORD, 412}, {IDC_VERIFY_PASSWORD_LABEL, 412},
+    {IDOK, 413},                {IDCANCEL, 414},
+    {0, 0}};
+
+namespace {
+
+// Room for what is read of a field: up to 255 characters.
+const int TYPED_PASSWORD_SIZE = 256;
+
+const char DIFFERENT_PASSWORDS_MESSAGE[] = "Two different new passwords were entered.";
+
+// The three typed texts, cleared from memory however the check ends.
+struct TypedPasswords {
+    char old[TYPED_PASSWORD_SIZE];
+    char fresh[TYPED_PASSWORD_SIZE];
+    char verify[TYPED_PASSWORD_SIZE];
+    ~TypedPasswords() { ClearPasswordText(this, sizeof *this); }
+};
+
+void RefuseField(HWND dialog, const char* text, int field)
+{
+    CurrentPlatform().ShowMessageBox(dialog, text, "Password", MSGBOX_ICONSTOP);
+    FocusDlgItemSelectAll(dialog, field);
+}
+
+}  // namespace
+
+void EnableSecurityItems(HWND dialog)
+{
+    if (gClassHeader.passwordHash[0] != 0) {
+        EnableDlgItem(dialog, IDC_OLD_PASSWORD);
+        EnableDlgItem(dialog, IDC_OLD_PASSWORD_LABEL);
+        FocusDlgItemSelectAll(dialog, IDC_OLD_PASSWORD);
+    } else {
+        DisableDlgItem(dialog, IDC_OLD_PASSWORD);
+        DisableDlgItem(dialog, IDC_OLD_PASSWORD_LABEL);
+        FocusDlgItemSelectAll(dialog, IDC_NEW_PASSWORD);
+    }
+}
+
+int SaveNewPassword(HWND dialog)
+{
+    TypedPasswords typed = {};
+    GetDlgItemTextA(dialog, IDC_OLD_PASSWORD, typed.old, sizeof typed.old);
+    // A class without a password passes with the disabled, empty field: the empty text has
+    // the empty hash.
+    if (!TypedPasswordMatches(typed.old, gClassHeader.passwordHash)) {
+        RefuseField(dialog, WRONG_PASSWORD_MESSAGE, IDC_OLD_PASSWORD);
+        return 0;
+    }
+    GetDlgItemTextA(dialog, IDC_NEW_PASSWORD, typed.fresh, sizeof typed.fresh);
+    GetDlgItemTextA(dialog, IDC_VERIFY_PASSWORD, typed.verify, sizeof typed.verify);
+    // The whole texts are compared, so a difference after the fifteenth character counts.
+    if (strcmp(typed.fresh, typed.verify) != 0) {
+        RefuseField(dialog, DIFFERENT_PASSWORDS_MESSAGE, IDC_NEW_PASSWORD);
+        return 0;
+    }
+    gClassModified = 1;
+    SaveUndoClassHeader(UNDO_PASSWORD);
+    HashTypedPassword(typed.fresh, gClassHeader.passwordHash);
+    return 1;
+}
+
+void OnSecurityOk(HWND dialog)
+{
+    if (SaveNewPassword(dialog))
+        EndDialog(dialog, 1);
+}
+
+INT_PTR CALLBACK SecurityDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(dialog);
+        AddContextHelpButton(dialog);
+        EnableSecurityItems(dialog);
+        return FALSE;   // the focus is set
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        return ShowDialogPopupHelp(message, wParam, lParam, SECURITY_HELP_TOPICS) ? TRUE : FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            OnSecurityOk(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+void EditGradebookPassword(HWND window)
+{
+    ClearRowColumnSelection(window);
+    if (CommitCellEdit(window, END_STORE) != 0)
+        return;
+    DialogBoxParamA(gAppInstance, "SECURITY", window, SecurityDlgProc, 0);
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Checks a class file that File > Save As wrote from a pattern class (classfile.py).
+
+Usage: check_saved_copy.py FILE SHAPE
+
+FILE must be the pattern class of SHAPE ("full" or "small") exactly as classfile.py's check
+expects it, read block by block with classfile.py's own reader, except for the class unique id,
+which Save As renews from the clock: the window tests' clock stands at classfile.FAKE_NOW.
+Prints each difference; exit status 1 when there is one.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import classfile  # noqa: E402
+
+
+def check(path, shape):
+    with open(path, "rb") as f:
+        data = f.read()
+    last_term, last_slot, _ = classfile.SHAPES[shape]
+    expected_size = classfile.file_size(21, last_term, last_slot)
+    if len(data) != expected_size:
+        return ["%s: %d bytes, expected %d" % (path, len(data), expected_size)]
+    try:
+        version, big, cls = classfile.decode(data)
+    except classfile.ClassFileError as error:
+        return ["%s: %s" % (path, error)]
+    faults = []
+    if version != 21 or big:
+        faults.append("version %d%s, expected 21" % (version, " big-endian" if big else ""))
+    for where, value in classfile.all_texts(cls):
+        faults += classfile.text_faults(value, where)
+    expected = classfile.pattern_class(shape)
+    expected["header"]["classUniqueId"] = classfile.FAKE_NOW
+    faults += classfile.compare(expected, cls)
+    return faults
+
+
+def main(argv):
+    if len(argv) != 3 or argv[2] not in classfile.SHAPES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    faults = check(argv[1], argv[2])
+    for fault in faults[:50]:
+        print(fault)
+    if faults:
+        print("%d differences in %s" % (len(faults), argv[1]))
+        return 1
+    print("%s: the %s pattern class with its new unique id" % (argv[1], argv[2]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,25 @@
+#include "tests/ui/class_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "app/model/calendar.h"
+#include "app/model/class_file_win32.h"
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
+#include "app/ui/grid_layout.h"
+#include "app/ui/grid_paint.h"
+
+void OpenFixtureClass(HWND window, const char* fileName)
+{
+    CopyStringSafe(gClassPath, UI_FIXTURE_DIR "\\");
+    AppendStringSafe(gClassPath, fileName);
+    ASSERT_EQ(ReadClassFile(window), 0) << gClassPath;
+    gCurrentTerm = static_cast<int16_t>(gClassHeader.displayFlags >> 8);
+    RecountScoresAndGrades();
+    ComputeAttendanceTotals();
+    ResetScrollPosition();
+    UpdateViewLayout(window);
+    UpdateGridColumnLimit(window);
+    RepaintWindow(window);
+}

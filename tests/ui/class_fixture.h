@@ -1,0 +1,17 @@
+// The class files of tests/fixtures as the window tests open them, and what the tests know
+// of algebra_period2.tbk (written by tests/tools/grid_fixtures.py, which lists its contents).
+#pragma once
+
+#include <windows.h>
+
+// Reads the fixture into the class tables and lays the current view out for it, as opening
+// a class does: its saved term, grades and attendance totals, the grid's last column, the
+// scroll bars from the top left. Fails the test when the file is refused.
+void OpenFixtureClass(HWND window, const char* fileName);
+
+const char ALGEBRA_CLASS[] = "algebra_period2.tbk";
+const int ALGEBRA_STUDENTS = 11;        // slots 0 to 10; slot 11 is empty
+const int ALGEBRA_DROPPED_SLOT = 12;    // named, after the empty slot
+const int ALGEBRA_LOCKED_STUDENT = 3;   // locked at 92.5 in the first quarter
+const int ALGEBRA_UNNAMED_SLOT = 5;     // the first quarter's first unnamed assignment
+const int ALGEBRA_LABOR_DAY = 7;        // day slot of the one non-school day

@@ -1,0 +1,91 @@
+#include "tests/ui/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+namespace {
+
+std::deque<DialogStep> gSteps;
+bool gUnexpectedDialog;
+
+BOOL CALLBACK FindDialogWindow(HWND window, LPARAM found)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialogWindow, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr)
+        return;
+    if (gSteps.empty()) {
+        gUnexpectedDialog = true;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    DialogStep step = gSteps.front();
+    gSteps.pop_front();
+    step(dialog);
+}
+
+}  // namespace
+
+void RunDialogScript(const std::function<void()>& show, const std::vector<DialogStep>& steps)
+{
+    gSteps.assign(steps.begin(), steps.end());
+    gUnexpectedDialog = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 30, DriveDialog);
+    show();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(gSteps.empty()) << gSteps.size() << " steps did not run";
+    EXPECT_FALSE(gUnexpectedDialog) << "a dialog was left open and cancelled";
+    gSteps.clear();
+}
+
+void TypeInto(HWND dialog, int id, const char* text)
+{
+    HWND edit = GetDlgItem(dialog, id);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+    for (const char* c = text; *c != 0; c++)
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
+}
+
+void ClickButton(HWND dialog, int id)
+{
+    SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+std::string WindowText(HWND window)
+{
+    char text[300] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+bool IsChecked(HWND dialog, int id)
+{
+    return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool IsEnabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+bool HasFocusAllSelected(HWND dialog, int id)
+{
+    HWND edit = GetDlgItem(dialog, id);
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return GetFocus() == edit && start == 0 && end == static_cast<DWORD>(GetWindowTextLengthA(edit));
+}

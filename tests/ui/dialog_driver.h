@@ -1,0 +1,27 @@
+// Drives the program's modal dialogs for real: a thread timer, dispatched by the dialog's own
+// modal loop, runs one scripted step per tick on the dialog that is open (typing with
+// WM_CHAR, clicking with BM_CLICK) while the step checks what the dialog shows. A dialog
+// still open when the script has run out is cancelled and reported, so a test never waits
+// for a person.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef std::function<void(HWND dialog)> DialogStep;
+
+// Runs show (which opens a modal dialog and returns when it ends) with the steps driving the
+// dialog; fails the test when steps are left over or a dialog had to be cancelled.
+void RunDialogScript(const std::function<void()>& show, const std::vector<DialogStep>& steps);
+
+// Replaces the text of an edit field as the user would: focus, select all, type.
+void TypeInto(HWND dialog, int id, const char* text);
+void ClickButton(HWND dialog, int id);
+std::string WindowText(HWND window);
+bool IsChecked(HWND dialog, int id);
+bool IsEnabled(HWND dialog, int id);
+// The field has the focus with all of its text selected.
+bool HasFocusAllSelected(HWND dialog, int id);

@@ -1,0 +1,58 @@
+// Scripted seams for the window tests: every call is recorded; pop-up menus and dialogs
+// give queued answers (0 and FALSE once they run out) and show nothing.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/ui/ui_seams.h"
+
+class FakeUiSeams : public UiSeams {
+public:
+    struct HelpCall {
+        HWND caller;
+        std::string file;   // "(null)" when no file was given
+        UINT command;
+        DWORD_PTR data;
+    };
+
+    // What an Open or Save As dialog was shown with.
+    struct FileDialogCall {
+        bool save;
+        DWORD structSize;
+        HWND owner;
+        DWORD flags;
+        std::string filter;       // the filter pairs, their zeros as '|'
+        std::string defaultExtension;
+        std::string initialFolder;
+        std::string file;         // the file buffer's text when the dialog opened
+        DWORD fileSize;
+        DWORD titleSize;
+    };
+
+    void Reset();
+
+    int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
+    BOOL ShowOpenFileDialog(OPENFILENAMEA* dialog) override;
+    BOOL ShowSaveFileDialog(OPENFILENAMEA* dialog) override;
+    BOOL ShowPrintDialog(PRINTDLGA* dialog) override;
+    BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override;
+    DWORD GetCommonDialogError() override;
+    HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override;
+
+    std::vector<HelpCall> helpCalls;
+    std::deque<int> popupAnswers;
+    int popupMenus = 0;
+    int fileDialogs = 0;
+    std::vector<FileDialogCall> fileDialogCalls;
+    // Paths the next file dialogs choose, in order; an empty path cancels. The chosen path
+    // goes into the file buffer and its name into the title buffer.
+    std::deque<std::string> fileDialogAnswers;
+    int printDialogs = 0;
+
+private:
+    BOOL AnswerFileDialog(OPENFILENAMEA* dialog, bool save);
+};
+
+FakeUiSeams& TestUiSeams();

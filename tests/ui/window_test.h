@@ -1,0 +1,39 @@
+// Fixture of the window tests: the real main window, created as the program creates it
+// (registered class, resources of this test program, tooltip) with the clock pinned to
+// 2026-10-14 and no "Zoom" value in the registry unless a test writes one first.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/model/class_tables.h"
+
+class WindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the main window (after the test has set what start-up should read).
+    void CreateWindowUnderTest();
+    // Destroys the window if it is still there and removes what its closing posted.
+    void DestroyWindowUnderTest();
+
+    HWND window_ = nullptr;
+};
+
+// Registry helpers for HKEY_CURRENT_USER "Software\Tallowbrook".
+void DeleteZoomValue();
+void WriteZoomValue(DWORD type, const void* data, DWORD size);
+void WriteZoomText(const char* text);   // REG_SZ with its terminator
+
+// Handles every message waiting for this thread; false when WM_QUIT was among them.
+bool PumpMessages(int* quitCode = nullptr);
+
+// The Date1904 of a day at noon.
+Date1904 Noon(int year, int month, int day);
+
+// Puts a named student in each of the first count slots.
+void AddStudents(int count);
