@@ -7,6 +7,7 @@
 #include "mail/core/character_set.h"
 #include "mail/core/streams.h"
 
+#include <stdexcept>
 #include <string>
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the interface's texts are UTF-16");
@@ -51,6 +52,40 @@ int CreateFamily(Work&& work) noexcept
         return work();
     } catch (const QLNetException& exception) {
         return exception.GetCode() != QUEL_OK ? exception.GetCode() : QUEL_ERR_UNEXPECTED;
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
+    }
+}
+
+// The exports that walk a part tree: the model's refusal of a tree operation (a leaf asked
+// for its sub-parts) is the caller's mistake.
+template <class Work>
+int PartTreeFamily(Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (const std::logic_error&) {
+        return QUEL_ERR_INVALID_ARGUMENT;
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
+    }
+}
+
+// The exports that run an object's work (the sessions): `lookup` gives the locked object,
+// whose ReportException turns a QLNetException of the work into the result; any other
+// exception is unexpected. The lock is held until the result is known.
+template <class Lookup, class Work>
+int ReporterFamily(Lookup&& lookup, const char* exportName, Work&& work) noexcept
+{
+    try {
+        auto object = lookup();
+        if (!object)
+            return QUEL_ERR_INVALID_ARGUMENT;
+        try {
+            return work(*object.Get());
+        } catch (const QLNetException& exception) {
+            return object->ReportException(exception, exportName);
+        }
     } catch (...) {
         return QUEL_ERR_UNEXPECTED;
     }

@@ -60,6 +60,8 @@ void ForgetHandle(QuelHandle handle, const QuelCommonObject* object);
 template <class Wrapper>
 class LockedObject {
 public:
+    // Holds nothing.
+    LockedObject() : object_(nullptr) {}
     explicit LockedObject(QuelHandle handle)
         : lock_(GetRegistry(Wrapper::kKind).Lock(handle)), object_(static_cast<Wrapper*>(lock_.GetObject()))
     {
@@ -68,6 +70,12 @@ public:
     explicit operator bool() const { return object_ != nullptr; }
     Wrapper* operator->() const { return object_; }
     Wrapper* Get() const { return object_; }
+    // Leaves the object's lock; the lookup reads as failed from then on.
+    void Clear()
+    {
+        lock_.Release();
+        object_ = nullptr;
+    }
 
 private:
     HandleLock lock_;

@@ -132,9 +132,93 @@ typedef struct QuelPop3MessageInfo {
     unsigned int received; /* seconds since 1970 when the history recorded it; 0 when not */
 } QuelPop3MessageInfo;
 
-/* The records of the message-part and IMAP functions. */
-typedef struct QuelPartDescription QuelPartDescription;
-typedef struct QuelPartData QuelPartData;
+/* Transfer encodings of message parts. */
+typedef enum QuelTransferEncoding {
+    QUEL_ENCODING_AUTO = 0, /* the library chooses: 7bit, else the shorter of quoted-printable and base64 */
+    QUEL_ENCODING_BASE64 = 1,
+    QUEL_ENCODING_QUOTED_PRINTABLE = 2,
+    QUEL_ENCODING_7BIT = 3, /* only for data that is 7bit already: lines under 76 bytes, no byte of 0x80 or above */
+    QUEL_ENCODING_OTHER = 4 /* reported for a part of any other encoding */
+} QuelTransferEncoding;
+
+/* What QuelMessagePartCreate makes. */
+typedef enum QuelPartKind {
+    QUEL_PART_TEXT = 0,            /* text/plain from 8-bit text in a character set chosen by index */
+    QUEL_PART_UNICODE_TEXT = 1,    /* text/plain from UTF-16 text; the library picks the character set */
+    QUEL_PART_HTML = 2,            /* text/html from 8-bit text */
+    QUEL_PART_DATA = 3,            /* an attachment from memory */
+    QUEL_PART_FILE = 4,            /* an attachment from a file */
+    QUEL_PART_MULTIPART = 5        /* a multipart around existing parts */
+} QuelPartKind;
+
+/* The input of QuelMessagePartCreate. Content fields given are copied, not kept. */
+typedef struct QuelPartDescription {
+    int version;                               /* not read; callers put 1 */
+    const wchar_t* contentId;                  /* US-ASCII, without brackets, or null */
+    QuelOpaqueContentField contentType;        /* or 0 */
+    QuelOpaqueContentField contentDisposition; /* or 0 */
+    int transferEncoding;                      /* QuelTransferEncoding, 0 to 3 */
+    int kind;                                  /* QuelPartKind */
+    union {
+        struct {
+            const char* text;
+            int length; /* bytes */
+            int charset; /* index of the character set, 0 to 42 */
+        } text;
+        struct {
+            const wchar_t* text;
+            int length; /* UTF-16 units */
+        } unicodeText;
+        struct {
+            const char* text;
+            int length; /* bytes */
+        } html;
+        struct {
+            const void* bytes;
+            int size;
+        } data;
+        struct {
+            const wchar_t* path; /* full path */
+        } file;
+        struct {
+            unsigned int count;
+            const QuelOpaqueMessagePart* parts;
+        } multipart;
+    } content;
+} QuelPartDescription;
+
+/* What QuelPartData.kind says the part holds. */
+typedef enum QuelPartDataKind {
+    QUEL_PART_DATA_TEXT_BYTES = 0,   /* plain-text body as bytes (flags 1) */
+    QUEL_PART_DATA_TEXT_UNICODE = 1, /* plain-text body as UTF-16 (flags 0) */
+    QUEL_PART_DATA_HTML = 2,         /* HTML body as bytes */
+    QUEL_PART_DATA_OTHER = 3,        /* any other leaf, as bytes */
+    QUEL_PART_DATA_MULTIPART = 5
+} QuelPartDataKind;
+
+/* The output of QuelMessagePartGetData. Everything it points to, and both content-field
+ * handles, belong to the part: valid until the next QuelMessagePartGetData on the same
+ * part or the part's end; the caller must not release the handles. Text bodies have CR LF
+ * line ends. */
+typedef struct QuelPartData {
+    int reserved;                              /* not written */
+    const wchar_t* contentId;                  /* without brackets, or null */
+    QuelOpaqueContentField contentType;        /* or 0 */
+    QuelOpaqueContentField contentDisposition; /* or 0 */
+    int transferEncoding;                      /* QuelTransferEncoding, 1 to 4 */
+    int kind;                                  /* QuelPartDataKind */
+    union {
+        const char* bytes;         /* kinds 0, 2, 3: with the transfer encoding undone */
+        const wchar_t* text;       /* kind 1 */
+        unsigned int subPartCount; /* kind 5 */
+    } data;
+    union {
+        int length;                          /* kinds 0, 2, 3: bytes; kind 1: UTF-16 units */
+        const QuelOpaqueMessagePart* parts;  /* kind 5: the sub-parts, not added references */
+    } extent;
+} QuelPartData;
+
+/* The records of the IMAP functions. */
 typedef struct ImapCommandContext ImapCommandContext;
 typedef struct QuelImapResponseRecord QuelImapResponseRecord;
 typedef struct ImapFlags ImapFlags;
@@ -218,6 +302,9 @@ int QUEL_CALL QuelMessagePartGetData(QuelOpaqueMessagePart part, QuelPartData* d
 
 /* ---- SMTP */
 
+/* Flags bit 0: TLS, at once on port 465, else by STARTTLS after the greeting. Without TLS,
+ * QuelSmtpAuthenticate with QUEL_AUTH_ANY tries only the logins that keep the password off
+ * the connection (CRAM-MD5, NTLM): QUEL_ERR_NOT_SUPPORTED when the server offers neither. */
 int QUEL_CALL QuelSmtpSessionCreate(QuelOpaqueSmtpSession* session, UserCallback callback, void* context,
                                     int timeoutSeconds, unsigned int flags);
 int QUEL_CALL QuelSmtpConnect(QuelOpaqueSmtpSession session, const wchar_t* host, int port, int reserved);
@@ -226,6 +313,8 @@ int QUEL_CALL QuelSmtpConnectEx(QuelOpaqueSmtpSession session, const wchar_t* ho
 int QUEL_CALL QuelSmtpAuthenticate(QuelOpaqueSmtpSession session, const wchar_t* user, const wchar_t* password,
                                    QuelAuthType type);
 int QUEL_CALL QuelSmtpSendMessage(QuelOpaqueSmtpSession session, QuelOpaqueMessage message);
+/* *refused names a string list that receives each recipient the server refused; the others
+ * still get the message. With a null pointer a refused recipient fails the send. */
 int QUEL_CALL QuelSmtpSendMessageEx(QuelOpaqueSmtpSession session, QuelOpaqueMessage message,
                                     QuelOpaqueStringList* refused);
 int QUEL_CALL QuelSmtpSendCommand(QuelOpaqueSmtpSession session, const char* command, int expectedCode);

@@ -141,6 +141,9 @@ public:
     const std::string& GetBoundary();
     // Only when the boundary is empty: the prefix and a new GUID's text.
     void GenerateBoundary();
+    // The boundary the caller chose; it must also be the "boundary" parameter of the
+    // Content-Type field that the part is given.
+    void SetBoundary(const std::string& boundary) { boundary_ = boundary; }
 
 private:
     basic_buffer<char>* GetResourceFork();

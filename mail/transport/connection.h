@@ -51,6 +51,8 @@ public:
 
     // False once the socket is closed or the peer has closed its side.
     bool IsConnected();
+    // Whether bytes read ahead are waiting to be served.
+    bool HasReadAhead() const { return readPosition_ < receiveBuffer_.Length(); }
     // Throws "Connection cancelled" (disconnecting first) when the session asked for it.
     void CheckCancel();
     // The end of an SMTP message must not be interrupted; the checks are on by default.

@@ -255,9 +255,7 @@ TEST(ContentFieldExports, RefusedValuesAndNames)
 TEST(PendingExports, FamiliesNotBuiltYetAnswerUnexpected)
 {
     QuelHandle handle = 0;
-    EXPECT_EQ(QuelMessageCreate(&handle, 0), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(QuelMessagePartGetMessage(0, &handle), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(QuelSmtpSessionCreate(&handle, nullptr, nullptr, 30, 0), QUEL_ERR_UNEXPECTED);
+    EXPECT_EQ(QuelPop3SessionCreate(&handle, nullptr, nullptr, 30, 0), QUEL_ERR_UNEXPECTED);
     EXPECT_EQ(QuelPop3Cancel(0), QUEL_ERR_UNEXPECTED);
     EXPECT_EQ(QuelPop3MessageInfoListGetCount(0, nullptr, 0), QUEL_ERR_UNEXPECTED);
     EXPECT_EQ(QuelImapNoop(0), QUEL_ERR_UNEXPECTED);

@@ -202,8 +202,7 @@ static void DriveContentFields(void)
 static void DrivePendingFamilies(void)
 {
     QuelHandle handle = 0;
-    CHECK(QUEL(QuelMessageCreate)(&handle, 0) == QUEL_ERR_UNEXPECTED);
-    CHECK(QUEL(QuelSmtpSessionCreate)(&handle, NULL, NULL, 30, 0) == QUEL_ERR_UNEXPECTED);
+    CHECK(QUEL(QuelPop3SessionCreate)(&handle, NULL, NULL, 30, 0) == QUEL_ERR_UNEXPECTED);
     CHECK(QUEL(QuelImapSequenceContainsNumber)(0, 1) == QUEL_ERR_UNEXPECTED);
 }
 

@@ -1,0 +1,359 @@
+#include "mail/api/message_objects.h"
+
+#include "mail/core/transfer_encoding.h"
+
+#include <cstring>
+
+namespace {
+
+const char kMimeVersion[] = "1.0 (created by quelto library)";
+
+// Handed to the text message's constructor, which takes no parts from it: the wrapper
+// takes them itself once nothing can fail.
+std::vector<QLMessagePart*> gNoParts;
+
+} // namespace
+
+// ---- messages
+
+bool QuelMessageHandleBase::Render(std::size_t& headerSize)
+{
+    QLMessage& message = Model();
+    QLMessagePart* root = message.GetRootPart();
+    if (root == nullptr)
+        return false;
+    QLNullStream header;
+    if (!root->WriteHeader(header, false))
+        return false;
+    QLNullStream whole;
+    if (!message.Write(whole, false))
+        return false;
+    QLMemoryStream text(whole.GetSize(), true);
+    if (!message.Write(text, false))
+        return false;
+    rendering_.reset(text.TakeBuffer());
+    headerSize = header.GetSize();
+    return rendering_ != nullptr;
+}
+
+QuelMessageObject::QuelMessageObject(QuelHandle handle, QLMessagePart* root)
+    : QLMessage(nullptr, nullptr), QuelMessageHandleBase(handle)
+{
+    // the message's own reference first: whatever fails after it, the destructor gives it
+    // back
+    root->GetObject()->AddRef();
+    root_ = root;
+    AttachPart(*root, this);
+    if (root->GetFieldValue("MIME-Version") == nullptr)
+        root->SetField("MIME-Version", kMimeVersion);
+}
+
+QuelMessageObject::QuelMessageObject(QuelHandle handle, basic_buffer<char>* source, QLMessagePart* root)
+    : QLMessage(nullptr, nullptr), QuelMessageHandleBase(handle)
+{
+    source_ = source;
+    root_ = root;
+    AttachPart(*root, this);
+}
+
+QuelTextMessageObject::QuelTextMessageObject(QuelHandle handle, basic_buffer<char>* source, std::size_t headerLength,
+                                             QLMessagePart* root, std::vector<QLMessagePart*>& attachments)
+    : QLTextMessage(nullptr, 0, nullptr, gNoParts), QuelMessageHandleBase(handle)
+{
+    // nothing is taken over until nothing can fail any more, so a failed construction
+    // leaves every object with the reader
+    attachments_.reserve(attachments.size());
+    source_ = source;
+    headerLength_ = headerLength;
+    root_ = root;
+    AttachPart(*root, this);
+    for (QLMessagePart*& part : attachments) {
+        if (part == nullptr)
+            continue;
+        attachments_.push_back(part);
+        AttachPart(*part, this);
+        part = nullptr;
+    }
+}
+
+// ---- parts
+
+QuelBaseMessagePartObject::~QuelBaseMessagePartObject()
+{
+    try {
+        if (contentType_ != 0)
+            ReleaseContentFieldHandle(contentType_);
+        if (contentDisposition_ != 0)
+            ReleaseContentFieldHandle(contentDisposition_);
+    } catch (...) {
+        // the library is being unloaded: the registries are gone with their objects
+    }
+}
+
+void QuelBaseMessagePartObject::DisposeHandle()
+{
+    try {
+        ReleaseMessagePartHandle(GetHandle(), true);
+    } catch (...) {
+        // the library is being unloaded
+    }
+}
+
+QuelHandle QuelBaseMessagePartObject::MakeContentField(QuelHandle& slot, const char* fieldName,
+                                                      const char* propertyName, const CS::CharacterSet* set)
+{
+    if (slot != 0) {
+        ReleaseContentFieldHandle(slot);
+        slot = 0;
+    }
+    QLHeader& header = AsAnyPart()->GetHeader();
+    const QLHeader::iterator field = header.FindField(fieldName);
+    if (field == header.end() || !(*field)->Parse(false))
+        return 0;
+    try {
+        slot = CreateContentFieldHandleFromField(*field, propertyName, set);
+    } catch (const std::logic_error&) {
+        // a field whose texts are not what a content field holds has no handle
+        slot = 0;
+    }
+    return slot;
+}
+
+QuelHandle QuelBaseMessagePartObject::MakeContentTypeField(const CS::CharacterSet* set)
+{
+    return MakeContentField(contentType_, "Content-Type", kPropertyMimeType, set);
+}
+
+QuelHandle QuelBaseMessagePartObject::MakeContentDispositionField(const CS::CharacterSet* set)
+{
+    return MakeContentField(contentDisposition_, "Content-Disposition", kPropertyDisposition, set);
+}
+
+const char16_t* QuelBaseMessagePartObject::GetContentIdText()
+{
+    const char* id = AsAnyPart()->GetContentId();
+    if (id == nullptr)
+        return nullptr;
+    contentId_.clear();
+    QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(id, std::strlen(id), contentId_);
+    return contentId_.c_str();
+}
+
+int QuelBaseMessagePartObject::GetTransferEncodingCode()
+{
+    return TransferEncodingFromName(AsAnyPart()->GetTransferEncoding());
+}
+
+const std::string& QuelBaseMessagePartObject::GetTextBody()
+{
+    textBody_.clear();
+    basic_buffer<char>* data = AsAnyPart()->GetDecodedData(false, true);
+    if (data == nullptr)
+        return textBody_;
+    const char* bytes = data->Data();
+    const std::size_t length = data->Length();
+    textBody_.reserve(length + length / 32);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == '\r') {
+            if (i + 1 < length && bytes[i + 1] == '\n')
+                ++i;
+            textBody_ += "\r\n";
+        } else if (bytes[i] == '\n') {
+            textBody_ += "\r\n";
+        } else {
+            textBody_ += bytes[i];
+        }
+    }
+    return textBody_;
+}
+
+void QuelMessageCompositePart::AddSubPart(QLMessagePart* part, bool atFront)
+{
+    if (part == nullptr)
+        return;
+    QLMessageCompositePart::AddSubPart(part, atFront);
+    AttachPart(*part, GetOwnerMessage());
+}
+
+std::uint32_t* QuelMessageCompositePart::GetSubPartStorage(std::size_t count)
+{
+    subPartHandles_.assign(count, 0);
+    return subPartHandles_.data();
+}
+
+void AttachPart(QLMessagePart& part, QLMessage* owner)
+{
+    part.SetFlags(part.GetFlags() | PART_FLAG_ATTACHED);
+    part.SetOwnerMessage(owner);
+}
+
+// ---- the factory
+
+QLMessage* QuelMessageFactory::CreateMessage(basic_buffer<char>* source, QLMessagePart* root)
+{
+    const QuelHandle handle = CreateParsedMessageHandle(source, root);
+    MessageLock message = LockMessageHandle(handle);
+    return message ? &message->Model() : nullptr;
+}
+
+QLMessage* QuelMessageFactory::CreateTextMessage(basic_buffer<char>* source, std::size_t headerLength,
+                                                 QLMessagePart* root, std::vector<QLMessagePart*>& attachments)
+{
+    const QuelHandle handle = CreateTextMessageHandle(source, headerLength, root, attachments);
+    MessageLock message = LockMessageHandle(handle);
+    return message ? &message->Model() : nullptr;
+}
+
+QLMessagePart* QuelMessageFactory::CreatePart(QLHeader::Fields& fields, const char* body, std::size_t length)
+{
+    PartLock part = LockMessagePartHandle(CreateParsedPartHandle(fields, body, length));
+    return part ? part->AsAnyPart() : nullptr;
+}
+
+QLMessageCompositePart* QuelMessageFactory::CreateCompositePart(QLHeader::Fields& fields, const char* body,
+                                                                std::size_t length)
+{
+    PartLock part = LockCompositePartHandle(CreateParsedCompositePartHandle(fields, body, length));
+    return part ? part->AsCompositePart() : nullptr;
+}
+
+// ---- create operations
+
+QuelHandle CreateMessageHandle(QLMessagePart* root)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE).Create([&](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelMessageObject(handle, root);
+    });
+}
+
+QuelHandle CreateParsedMessageHandle(basic_buffer<char>* source, QLMessagePart* root)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE).Create([&](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelMessageObject(handle, source, root);
+    });
+}
+
+QuelHandle CreateTextMessageHandle(basic_buffer<char>* source, std::size_t headerLength, QLMessagePart* root,
+                                   std::vector<QLMessagePart*>& attachments)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE).Create([&](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelTextMessageObject(handle, source, headerLength, root, attachments);
+    });
+}
+
+QuelHandle CreateLeafPartHandle()
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE_PART).Create([](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelMessagePartObject(handle);
+    });
+}
+
+QuelHandle CreateCompositePartHandle()
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE_PART).Create([](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelMessageCompositePart(handle);
+    });
+}
+
+QuelHandle CreateParsedPartHandle(QLHeader::Fields& fields, const char* body, std::size_t length)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE_PART).Create([&](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelMessagePartObject(handle, fields, body, length);
+    });
+}
+
+QuelHandle CreateParsedCompositePartHandle(QLHeader::Fields& fields, const char* body, std::size_t length)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE_PART).Create([&](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelMessageCompositePart(handle, fields, body, length);
+    });
+}
+
+// ---- lookups and releases
+
+PartLock LockMessagePartHandle(QuelHandle handle)
+{
+    return PartLock(handle);
+}
+
+PartLock LockLeafPartHandle(QuelHandle handle)
+{
+    PartLock part(handle);
+    if (part && part->AsLeafPart() == nullptr)
+        part.Clear();
+    return part;
+}
+
+PartLock LockCompositePartHandle(QuelHandle handle)
+{
+    PartLock part(handle);
+    if (part && part->AsCompositePart() == nullptr)
+        part.Clear();
+    return part;
+}
+
+bool TryReleaseMessage(QuelHandle handle)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE).Release(handle);
+}
+
+bool TryReleaseMessagePart(QuelHandle handle)
+{
+    return GetRegistry(QUEL_HANDLE_MESSAGE_PART).Release(handle);
+}
+
+int ReleaseMessagePartHandle(QuelHandle handle, bool detach)
+{
+    {
+        PartLock part = LockMessagePartHandle(handle);
+        if (!part)
+            return QUEL_ERR_INVALID_ARGUMENT;
+        QLMessagePart* model = part->AsAnyPart();
+        if (detach) {
+            model->SetFlags(model->GetFlags() & ~static_cast<std::uint32_t>(PART_FLAG_ATTACHED));
+            model->SetOwnerMessage(nullptr);
+        } else if (part->GetRefCount() == 1 && part->IsAttachedToOwner()) {
+            return QUEL_ERR_INVALID_ARGUMENT;
+        }
+    }
+    return TryReleaseMessagePart(handle) ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
+}
+
+QuelHandle MessageHandleOf(QLMessage* message)
+{
+    QuelMessageHandleBase* wrapper = dynamic_cast<QuelMessageHandleBase*>(message);
+    return wrapper != nullptr ? wrapper->GetHandle() : 0;
+}
+
+QuelHandle PartHandleOf(QLMessagePart* part)
+{
+    QuelBaseMessagePartObject* wrapper = dynamic_cast<QuelBaseMessagePartObject*>(part);
+    return wrapper != nullptr ? wrapper->GetHandle() : 0;
+}
+
+PartWithOwner LockPartWithOwner(QuelHandle handle, PartLock (*lookup)(QuelHandle))
+{
+    PartWithOwner locked;
+    // The owner is read under the part's lock, but its lock must come first: take the
+    // part again after it and check that the owner is still the same.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QuelHandle owner = 0;
+        {
+            PartLock part = lookup(handle);
+            if (!part)
+                return locked;
+            owner = MessageHandleOf(part->AsAnyPart()->GetOwnerMessage());
+        }
+        MessageLock message = LockMessageHandle(owner);
+        PartLock part = lookup(handle);
+        if (!part)
+            return locked;
+        if (MessageHandleOf(part->AsAnyPart()->GetOwnerMessage()) == (message ? owner : 0)) {
+            locked.message = std::move(message);
+            locked.part = std::move(part);
+            return locked;
+        }
+    }
+    // the part keeps changing owners under another thread: give up as on a bad handle
+    return locked;
+}

@@ -1,0 +1,212 @@
+// The objects behind message handles (kind 1) and message-part handles (kind 2): messages of
+// the MIME model and their parts, each also carrying a handle, a reference count and user
+// data; and the factory through which parsed messages get such objects for every part.
+//
+// Ownership: an owner (a message for its root part and the attachments of a text message,
+// a multipart for its sub-parts) holds one reference to each of its parts and marks it
+// attached; a part has at most one owner. When the owner goes, it detaches each part and
+// gives its reference back (QLMessagePart::Dispose), so a part the caller still holds lives
+// on, free to be used again.
+#pragma once
+
+#include "mail/api/list_objects.h"
+#include "mail/api/object_base.h"
+#include "mail/core/message.h"
+#include "mail/core/message_part.h"
+#include "mail/core/text_message.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The handle side of both message wrappers.
+class QuelMessageHandleBase : public QuelObjectBase<QUEL_HANDLE_MESSAGE> {
+public:
+    explicit QuelMessageHandleBase(QuelHandle handle) : QuelObjectBase(handle) {}
+
+    // The message of the model.
+    virtual QLMessage& Model() = 0;
+
+    // The message as MIME text (not for transport: BCC kept, no dot-stuffing) and the bytes
+    // of its root part's header block with the empty line that ends it. The text is kept
+    // until the next rendering or the message's end.
+    bool Render(std::size_t& headerSize);
+    const basic_buffer<char>* GetRendering() const { return rendering_.get(); }
+
+private:
+    std::unique_ptr<basic_buffer<char>> rendering_;
+};
+
+// A MIME message: built around a caller's part, or parsed.
+class QuelMessageObject : public QLMessage, public QuelMessageHandleBase {
+public:
+    // Around a part made by the caller: the message adds its own reference to the part and
+    // gives the part a "MIME-Version" field when it has none.
+    QuelMessageObject(QuelHandle handle, QLMessagePart* root);
+    // Over parsed source bytes: the message takes the buffer and the part, whose reference
+    // from its creation becomes the message's.
+    QuelMessageObject(QuelHandle handle, basic_buffer<char>* source, QLMessagePart* root);
+
+    QLMessage& Model() override { return *this; }
+};
+
+// A parsed message that is not MIME, with its uuencoded attachments as parts.
+class QuelTextMessageObject : public QLTextMessage, public QuelMessageHandleBase {
+public:
+    // Takes the source, the root part and the attachment parts (their entries are left
+    // null), whose references from their creation become the message's.
+    QuelTextMessageObject(QuelHandle handle, basic_buffer<char>* source, std::size_t headerLength, QLMessagePart* root,
+                          std::vector<QLMessagePart*>& attachments);
+
+    QLMessage& Model() override { return *this; }
+};
+
+// The handle side of both part wrappers, which the kind-2 registry stores.
+class QuelBaseMessagePartObject : public QuelObjectBase<QUEL_HANDLE_MESSAGE_PART> {
+public:
+    explicit QuelBaseMessagePartObject(QuelHandle handle) : QuelObjectBase(handle) {}
+    // Releases the content-field handles it made.
+    ~QuelBaseMessagePartObject() override;
+
+    virtual QLMessageCompositePart* AsCompositePart() { return nullptr; }
+    // The leaf; null for a multipart.
+    virtual QLMessagePart* AsLeafPart() { return nullptr; }
+    virtual QLMessagePart* AsAnyPart() = 0;
+
+    // A new content-field handle for the part's Content-Type (Content-Disposition) field,
+    // replacing and releasing the one made before; 0 when the part has no such field or it
+    // does not parse. The texts are decoded with the set.
+    QuelHandle MakeContentTypeField(const CS::CharacterSet* set);
+    QuelHandle MakeContentDispositionField(const CS::CharacterSet* set);
+    // The Content-ID without its brackets, each byte as the unit of its value; null when
+    // the part has none.
+    const char16_t* GetContentIdText();
+    // TransferEncodingFromName of the part's Content-Transfer-Encoding ("7bit" when absent).
+    int GetTransferEncodingCode();
+    // The body with its transfer encoding undone and every line end (CR, LF or both) made
+    // CR LF: the form in which text bodies are handed out. Kept until the next call.
+    const std::string& GetTextBody();
+
+protected:
+    // What Dispose does for both wrappers: detaches the part and gives the owner's
+    // reference back. Never throws.
+    void DisposeHandle();
+
+private:
+    QuelHandle MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
+                                const CS::CharacterSet* set);
+
+    QuelHandle contentType_ = 0;
+    QuelHandle contentDisposition_ = 0;
+    mbyte_string contentId_;
+    std::string textBody_;
+};
+
+// A model part (leaf or multipart) that carries a handle.
+template <class Model>
+class QuelPartWrapper : public Model, public QuelBaseMessagePartObject {
+public:
+    template <class... Args>
+    explicit QuelPartWrapper(QuelHandle handle, Args&&... args)
+        : Model(std::forward<Args>(args)...), QuelBaseMessagePartObject(handle)
+    {
+    }
+
+    QLMessagePart* AsAnyPart() override { return this; }
+    bool IsAttachedToOwner() const override { return (this->GetFlags() & PART_FLAG_ATTACHED) != 0; }
+    Emberwick_::RefCountedObj* GetObject() override { return static_cast<QuelBaseMessagePartObject*>(this); }
+    void Dispose() override { DisposeHandle(); }
+};
+
+class QuelMessagePartObject : public QuelPartWrapper<QLMessagePart> {
+public:
+    // An empty leaf.
+    explicit QuelMessagePartObject(QuelHandle handle) : QuelPartWrapper(handle, false) {}
+    // A parsed leaf over its fields (taken over) and its body bytes.
+    QuelMessagePartObject(QuelHandle handle, QLHeader::Fields& fields, const char* body, std::size_t length)
+        : QuelPartWrapper(handle, fields, body, length)
+    {
+    }
+
+    QLMessagePart* AsLeafPart() override { return this; }
+    mbyte_string& GetDecodedText() override { return decodedText_; }
+
+private:
+    mbyte_string decodedText_;
+};
+
+class QuelMessageCompositePart : public QuelPartWrapper<QLMessageCompositePart> {
+public:
+    // An empty multipart with a boundary of its own.
+    explicit QuelMessageCompositePart(QuelHandle handle) : QuelPartWrapper(handle, false) {}
+    QuelMessageCompositePart(QuelHandle handle, QLHeader::Fields& fields, const char* body, std::size_t length)
+        : QuelPartWrapper(handle, fields, body, length)
+    {
+    }
+
+    QLMessageCompositePart* AsCompositePart() override { return this; }
+    // Appends the part and marks it attached, owned by this multipart's message. The
+    // reference it holds is the caller's to give: the reader's parts come with one.
+    void AddSubPart(QLMessagePart* part, bool atFront) override;
+    std::uint32_t* GetSubPartStorage(std::size_t count) override;
+
+private:
+    std::vector<std::uint32_t> subPartHandles_;
+};
+
+// The reader's creators for the exported interface: every message and part gets a handle.
+class QuelMessageFactory : public QLMessageFactory {
+public:
+    QLMessage* CreateMessage(basic_buffer<char>* source, QLMessagePart* root) override;
+    QLMessage* CreateTextMessage(basic_buffer<char>* source, std::size_t headerLength, QLMessagePart* root,
+                                 std::vector<QLMessagePart*>& attachments) override;
+    QLMessagePart* CreatePart(QLHeader::Fields& fields, const char* body, std::size_t length) override;
+    QLMessageCompositePart* CreateCompositePart(QLHeader::Fields& fields, const char* body,
+                                                std::size_t length) override;
+};
+
+// Create operations: the handle, or 0 when no object was made.
+QuelHandle CreateMessageHandle(QLMessagePart* root);
+QuelHandle CreateParsedMessageHandle(basic_buffer<char>* source, QLMessagePart* root);
+QuelHandle CreateTextMessageHandle(basic_buffer<char>* source, std::size_t headerLength, QLMessagePart* root,
+                                   std::vector<QLMessagePart*>& attachments);
+QuelHandle CreateLeafPartHandle();
+QuelHandle CreateCompositePartHandle();
+QuelHandle CreateParsedPartHandle(QLHeader::Fields& fields, const char* body, std::size_t length);
+QuelHandle CreateParsedCompositePartHandle(QLHeader::Fields& fields, const char* body, std::size_t length);
+
+// Locked lookups. A part lookup of the wrong sort (a leaf asked for as a multipart) is
+// empty.
+using MessageLock = LockedObject<QuelMessageHandleBase>;
+using PartLock = LockedObject<QuelBaseMessagePartObject>;
+inline MessageLock LockMessageHandle(QuelHandle handle) { return MessageLock(handle); }
+PartLock LockMessagePartHandle(QuelHandle handle);
+PartLock LockLeafPartHandle(QuelHandle handle);
+PartLock LockCompositePartHandle(QuelHandle handle);
+
+// Release paths. ReleaseMessagePartHandle with `detach` is how an owner gives its part up
+// (the part is detached first); without it, the last reference of a part that an owner
+// still holds is refused (QUEL_ERR_INVALID_ARGUMENT).
+bool TryReleaseMessage(QuelHandle handle);
+bool TryReleaseMessagePart(QuelHandle handle);
+int ReleaseMessagePartHandle(QuelHandle handle, bool detach);
+
+// The handle of a message or part of the exported interface; 0 for any other object.
+QuelHandle MessageHandleOf(QLMessage* message);
+QuelHandle PartHandleOf(QLMessagePart* part);
+
+// Marks the part attached to an owner and records the owner's message in it (and below it).
+void AttachPart(QLMessagePart& part, QLMessage* owner);
+
+// The message a part belongs to, locked before the part, as every export that reads or
+// changes a part of a message does: the message's own exports lock only the message. The
+// message lock is empty for a part without one; the part lock is empty for a bad handle.
+struct PartWithOwner {
+    MessageLock message;
+    PartLock part;
+};
+// `lookup` is LockMessagePartHandle, LockLeafPartHandle or LockCompositePartHandle.
+PartWithOwner LockPartWithOwner(QuelHandle handle, PartLock (*lookup)(QuelHandle));

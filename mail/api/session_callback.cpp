@@ -1,0 +1,65 @@
+#include "mail/api/session_callback.h"
+
+#include "mail/core/debug_log.h"
+#include "mail/core/streams.h"
+
+bool QuelConnectionCallback::IsCancelled()
+{
+    std::lock_guard<std::mutex> lock(cancelLock_);
+    return cancel_;
+}
+
+void QuelConnectionCallback::OnConnectionChanged(QLConnection*)
+{
+    std::lock_guard<std::mutex> lock(cancelLock_);
+    cancel_ = false;
+}
+
+void QuelConnectionCallback::SetCancel()
+{
+    std::lock_guard<std::mutex> lock(cancelLock_);
+    cancel_ = true;
+}
+
+void QuelConnectionCallback::Report(int kind, std::intptr_t value, int value2)
+{
+    if (userCallback_ == nullptr)
+        return;
+    // the interface is 32-bit: a reply text's address fits in the int there
+    const ProgressRecord record = {1, kind, static_cast<int>(value), value2};
+    const int answer = userCallback_(GetSessionHandle(), &record, context_);
+    if (answer == 0)
+        return;
+    PrintLog("User callback returned error code %d", answer);
+    throw QLNetException("User callback returned an error", answer);
+}
+
+void QuelConnectionCallback::CountBytes(std::uint32_t& counter, std::size_t count, int kind)
+{
+    if (userCallback_ == nullptr || transferTotal_ == 0)
+        return;
+    counter += static_cast<std::uint32_t>(count);
+    const std::uint32_t shown = counter < transferTotal_ ? counter : transferTotal_;
+    Report(kind, static_cast<std::intptr_t>(shown), static_cast<int>(transferTotal_));
+}
+
+void QuelConnectionCallback::CompleteBytes(std::uint32_t& counter, int kind)
+{
+    if (counter < transferTotal_)
+        CountBytes(counter, transferTotal_ - counter, kind);
+}
+
+void QuelConnectionCallback::StartTransfer(std::uint32_t& counter, std::size_t total)
+{
+    counter = 0;
+    transferTotal_ = static_cast<std::uint32_t>(total);
+}
+
+int FoldSessionResult(int code, int low, int high)
+{
+    if (code == 0)
+        return QUEL_ERR_NETWORK;
+    if (code >= low && code <= high)
+        return QUEL_ERR_COMMAND_FAILED;
+    return code;
+}

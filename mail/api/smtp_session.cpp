@@ -1,0 +1,194 @@
+#include "mail/api/smtp_session.h"
+
+#include "mail/api/list_objects.h"
+#include "mail/core/debug_log.h"
+#include "mail/core/result_codes.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The message text on its way into DATA: every byte goes straight to the connection. It
+// remembers whether the text ended its last line, so that the end of data is always
+// CR LF "." CR LF.
+class QLConnectionStream : public QLStream {
+public:
+    explicit QLConnectionStream(QLConnection& connection) : QLStream(true), connection_(connection) {}
+
+    bool ReadData(char*, std::size_t&) override { return false; }
+    bool WriteData(const char* bytes, std::size_t count) override
+    {
+        if (count == 0)
+            return true;
+        connection_.WriteBytes(bytes, count);
+        tail_.append(bytes + (count > 2 ? count - 2 : 0), count > 2 ? 2 : count);
+        if (tail_.size() > 2)
+            tail_.erase(0, tail_.size() - 2);
+        return true;
+    }
+    bool Unget() override { return false; }
+    bool IsEof() override { return false; }
+    basic_buffer<char>* TakeBuffer() override { return nullptr; }
+    bool SetBuffer(basic_buffer<char>*) override { return false; }
+    void Reserve(std::size_t) override {}
+    std::size_t GetSize() override { return 0; }
+    bool Rewind() override { return false; }
+    std::size_t GetPosition() override { return 0; }
+
+    // Nothing written, or the last bytes were CR LF.
+    bool EndedLine() const { return tail_.empty() || tail_ == "\r\n"; }
+
+private:
+    QLConnection& connection_;
+    std::string tail_;
+};
+
+// The SMTP client's own codes, which a session export returns as QUEL_ERR_COMMAND_FAILED.
+const int kSmtpCodesLow = -19;
+const int kSmtpCodesHigh = -11;
+
+} // namespace
+
+QuelSMTPSessionObject::QuelSMTPSessionObject(QuelHandle handle, UserCallback callback, void* context,
+                                             int timeoutSeconds, unsigned int flags)
+    : QuelConnectionCallback(callback, context),
+      QLSMTPConnection(static_cast<std::int64_t>(static_cast<std::uint32_t>(timeoutSeconds)), this,
+                       (flags & SMTP_SESSION_TLS) != 0),
+      QuelObjectBase(handle)
+{
+}
+
+QuelSMTPSessionObject::~QuelSMTPSessionObject()
+{
+    // the connection's last report (its disconnect) must reach a whole callback
+    CloseConnection();
+}
+
+// ---- progress
+
+void QuelSMTPSessionObject::OnBytesSent(std::size_t count)
+{
+    CountBytes(bytesSent_, count, PROGRESS_BYTES);
+}
+
+void QuelSMTPSessionObject::SetTransferSize(std::size_t total)
+{
+    StartTransfer(bytesSent_, total);
+}
+
+void QuelSMTPSessionObject::CompleteSend()
+{
+    // called from the end of the transfer's scope, which may be an exception's way out
+    try {
+        CompleteBytes(bytesSent_, PROGRESS_BYTES);
+    } catch (const QLNetException& stop) {
+        completionStop_.reset(new QLNetException(stop));
+    }
+}
+
+void QuelSMTPSessionObject::OnStateChanged(int state)
+{
+    Report(PROGRESS_STATE, state, 0);
+}
+
+void QuelSMTPSessionObject::OnServerReply(const char* text, int code)
+{
+    Report(PROGRESS_SERVER_REPLY, reinterpret_cast<std::intptr_t>(text), code);
+}
+
+void QuelSMTPSessionObject::OnReply(int, int code, const std::string& reply)
+{
+    lastReply_ = reply;
+    lastReplyCode_ = code;
+}
+
+int QuelSMTPSessionObject::ReportException(const QLNetException& exception, const char* exportName)
+{
+    PrintLog("Network exception caught in %s: %s", exportName, exception.what());
+    return FoldSessionResult(exception.GetCode(), kSmtpCodesLow, kSmtpCodesHigh);
+}
+
+// ---- sending
+
+int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
+{
+    completionStop_.reset();
+    std::vector<std::string> senders;
+    if (!message.GetFromAddresses(senders) || senders.empty())
+        return QUEL_ERR_MISSING_FIELD;
+    std::vector<std::string> recipients, more;
+    message.GetToAddresses(recipients);
+    message.GetCcAddresses(more);
+    recipients.insert(recipients.end(), more.begin(), more.end());
+    message.GetBccAddresses(more);
+    recipients.insert(recipients.end(), more.begin(), more.end());
+    // known before the server is asked anything, so no transaction is left open for it
+    if (recipients.empty())
+        return QUEL_ERR_NO_RECIPIENTS;
+
+    OnStateChanged(SMTP_STATE_MAIL_FROM);
+    bool opened = false;
+    // A transaction the server has started and this send gives up must be reset, or the
+    // next send on the session would be refused as a nested one.
+    auto abandon = [&](int result) {
+        if (opened)
+            SendCommand("RSET", 250);
+        return result;
+    };
+    for (const std::string& sender : senders) {
+        if (!MailFrom(sender))
+            return abandon(QUEL_ERR_COMMAND_FAILED);
+        opened = true;
+    }
+    OnStateChanged(SMTP_STATE_MAIL_FROM_DONE);
+    OnStateChanged(SMTP_STATE_RCPT_TO);
+    for (const std::string& recipient : recipients) {
+        if (RcptTo(recipient))
+            continue;
+        if (refused == 0)
+            return abandon(QUEL_ERR_COMMAND_FAILED);
+        StringListLock list = LockStringListHandle(refused);
+        if (!list)
+            return abandon(QUEL_ERR_INVALID_ARGUMENT);
+        mbyte_string text;
+        QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(recipient.data(), recipient.size(), text);
+        list->AddString(text.c_str());
+    }
+    OnStateChanged(SMTP_STATE_RCPT_TO_DONE);
+    OnStateChanged(SMTP_STATE_DATA);
+    if (!Data())
+        return abandon(QUEL_ERR_COMMAND_FAILED);
+
+    QLConnectionStream stream(GetConnection());
+    bool written = false;
+    try {
+        {
+            TransferProgressScope scope(this, message.GetSize(), true);
+            written = message.Write(stream, true);
+        }
+        if (completionStop_ != nullptr) {
+            const QLNetException stop = *completionStop_;
+            completionStop_.reset();
+            throw stop;
+        }
+        if (!written)
+            throw QLNetException("Cannot generate message source", QUEL_ERR_NETWORK);
+    } catch (...) {
+        // Half a message is on its way and only the end of data can end it: whatever the
+        // session sent next would become part of the message. The connection goes instead.
+        GetConnection().Disconnect();
+        throw;
+    }
+    if (!EndData(stream.EndedLine()))
+        return QUEL_ERR_COMMAND_FAILED;
+    OnStateChanged(SMTP_STATE_DATA_ACCEPTED);
+    return QUEL_OK;
+}
+
+QuelHandle CreateSmtpSessionHandle(UserCallback callback, void* context, int timeoutSeconds, unsigned int flags)
+{
+    return GetRegistry(QUEL_HANDLE_SMTP_SESSION).Create([&](QuelHandle handle) -> QuelCommonObject* {
+        return new QuelSMTPSessionObject(handle, callback, context, timeoutSeconds, flags);
+    });
+}

@@ -1,0 +1,383 @@
+// The message and message-part exports: parts of each kind with their fields and transfer
+// encodings, the part tree and its ownership, header and address fields, parsing and
+// rendering.
+#include "mail/api/handles.h"
+#include "mail/api/quelto.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Rendered(QuelHandle message)
+{
+    const char* data = nullptr;
+    int header = 0, total = 0;
+    EXPECT_EQ(QuelMessageGetData(message, &data, &header, &total), QUEL_OK);
+    return data != nullptr ? std::string(data, static_cast<std::size_t>(total)) : std::string();
+}
+
+QuelHandle Field(const wchar_t* value, const wchar_t* name = nullptr, const wchar_t* parameter = nullptr)
+{
+    QuelOpaqueContentField field = 0;
+    EXPECT_EQ(QuelContentFieldCreate(&field, value), QUEL_OK);
+    if (name != nullptr) {
+        EXPECT_EQ(QuelContentFieldAddParameter(field, name, parameter), QUEL_OK);
+    }
+    return field;
+}
+
+QuelPartDescription Html(const std::string& text, int encoding = QUEL_ENCODING_AUTO)
+{
+    QuelPartDescription description = {};
+    description.version = 1;
+    description.transferEncoding = encoding;
+    description.kind = QUEL_PART_HTML;
+    description.content.html.text = text.c_str();
+    description.content.html.length = static_cast<int>(text.size());
+    return description;
+}
+
+int Create(const QuelPartDescription& description, QuelHandle& part)
+{
+    return QuelMessagePartCreate(&part, &description, 0);
+}
+
+// The part rendered as the root of a message, then the message released.
+std::string RenderPart(QuelHandle part)
+{
+    QuelOpaqueMessage message = 0;
+    EXPECT_EQ(QuelMessageCreate(&message, part), QUEL_OK);
+    const std::string text = Rendered(message);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    return text;
+}
+
+bool Has(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+TEST(PartExports, TransferEncodingsOfHtmlParts)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int encoding;
+        int result;
+        const char* header;  // expected Content-Transfer-Encoding
+    } cases[] = {
+        {"ASCII lines choose 7bit", "<p>a</p>\r\n<p>b</p>\r\n", QUEL_ENCODING_AUTO, QUEL_OK, "7bit"},
+        {"8-bit text chooses quoted-printable", "<p>f\xc3\xbcr</p>\r\n", QUEL_ENCODING_AUTO, QUEL_OK,
+         "quoted-printable"},
+        {"binary chooses base64", std::string("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89", 10), QUEL_ENCODING_AUTO,
+         QUEL_OK, "base64"},
+        {"forced base64", "<p>a</p>", QUEL_ENCODING_BASE64, QUEL_OK, "base64"},
+        {"7bit asked for 7bit data", "<p>a</p>\r\n", QUEL_ENCODING_7BIT, QUEL_OK, "7bit"},
+        {"7bit refused for 8-bit data", "<p>f\xc3\xbcr</p>\r\n", QUEL_ENCODING_7BIT, QUEL_ERR_INVALID_ARGUMENT, nullptr},
+        {"7bit refused for a long line", std::string(100, 'a'), QUEL_ENCODING_7BIT, QUEL_ERR_INVALID_ARGUMENT, nullptr},
+        {"unknown encoding", "<p>a</p>", 4, QUEL_ERR_INVALID_ARGUMENT, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuelHandle part = 7;
+        ASSERT_EQ(Create(Html(c.text, c.encoding), part), c.result);
+        if (c.result != QUEL_OK)
+            continue;
+        const std::string text = RenderPart(part);
+        EXPECT_TRUE(Has(text, std::string("Content-Transfer-Encoding: ") + c.header + "\r\n")) << text;
+        EXPECT_TRUE(Has(text, "Content-Type: text/html\r\n")) << text;
+        QuelPartData data = {};
+        ASSERT_EQ(QuelMessagePartGetData(part, &data, 0), QUEL_OK);
+        EXPECT_EQ(data.kind, QUEL_PART_DATA_HTML);
+        EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), c.text);
+        EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    }
+}
+
+TEST(PartExports, TextPartsGetTheirTypeAndCharsetFromTheLibrary)
+{
+    const std::string latin = "Gr\xfc\xdf" "e\r\n.\r\n";
+    QuelPartDescription text = {};
+    text.kind = QUEL_PART_TEXT;
+    text.content.text.text = latin.c_str();
+    text.content.text.length = static_cast<int>(latin.size());
+    text.content.text.charset = 43;
+    QuelHandle part = 0;
+    EXPECT_EQ(Create(text, part), QUEL_ERR_INVALID_ARGUMENT);
+    text.content.text.charset = -1;
+    EXPECT_EQ(Create(text, part), QUEL_ERR_INVALID_ARGUMENT);
+    // the caller may not name the type or the charset of a text part
+    text.content.text.charset = 0;
+    text.contentType = Field(L"text/plain");
+    EXPECT_EQ(Create(text, part), QUEL_ERR_INVALID_ARGUMENT);
+    QuelObjectRelease(text.contentType);
+    text.contentType = Field(nullptr, L"charset", L"utf-8");
+    EXPECT_EQ(Create(text, part), QUEL_ERR_INVALID_ARGUMENT);
+    QuelObjectRelease(text.contentType);
+    text.contentType = 0;
+
+    const wchar_t unicode[] = L"Gr\x00fc\x00df" L"e \x20ac\r\n";
+    QuelPartDescription wide = {};
+    wide.kind = QUEL_PART_UNICODE_TEXT;
+    wide.content.unicodeText.text = unicode;
+    wide.content.unicodeText.length = static_cast<int>(wcslen(unicode));
+    ASSERT_EQ(Create(wide, part), QUEL_OK);
+    const std::string rendered = RenderPart(part);
+    EXPECT_TRUE(Has(rendered, "Content-Type: text/plain;\r\n\tcharset=\"")) << rendered;
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(part, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_UNICODE);
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), unicode);
+    EXPECT_TRUE(data.contentType != 0 && QuelContentFieldFindParameterValue(data.contentType, L"charset") != nullptr);
+    ASSERT_EQ(QuelMessagePartGetData(part, &data, 1), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_BYTES);
+    EXPECT_EQ(QuelMessagePartGetData(part, &data, 2), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+}
+
+TEST(PartExports, AttachmentsFromMemoryAndFromFiles)
+{
+    const std::string bytes("\x00\x01\xff\r\n.", 6);
+    QuelPartDescription data = {};
+    data.kind = QUEL_PART_DATA;
+    data.content.data.bytes = bytes.data();
+    data.content.data.size = static_cast<int>(bytes.size());
+    QuelHandle part = 0;
+    // neither a type nor a name: nothing to call it
+    EXPECT_EQ(Create(data, part), QUEL_ERR_INVALID_ARGUMENT);
+    data.contentType = Field(nullptr, L"name", L"photo.png");
+    data.contentId = L"photo@example.test";
+    ASSERT_EQ(Create(data, part), QUEL_OK);
+    QuelObjectRelease(data.contentType);
+    std::string text = RenderPart(part);
+    EXPECT_TRUE(Has(text, "Content-ID: <photo@example.test>\r\n")) << text;
+    EXPECT_TRUE(Has(text, "Content-Type: image/png;\r\n\tname=\"photo.png\"")) << text;
+    QuelPartData read = {};
+    ASSERT_EQ(QuelMessagePartGetData(part, &read, 0), QUEL_OK);
+    EXPECT_EQ(read.kind, QUEL_PART_DATA_OTHER);
+    EXPECT_EQ(std::string(read.data.bytes, static_cast<std::size_t>(read.extent.length)), bytes);
+    EXPECT_EQ(std::wstring(read.contentId), L"photo@example.test");
+    EXPECT_EQ(read.transferEncoding, QUEL_ENCODING_BASE64);
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    data.contentType = 0;
+    data.contentId = L"ph\x00f6to";
+    data.contentType = Field(L"application/octet-stream");
+    EXPECT_EQ(Create(data, part), QUEL_ERR_INVALID_ARGUMENT);
+    QuelObjectRelease(data.contentType);
+
+    wchar_t folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    swprintf(path, MAX_PATH, L"%lsgrades %lu.csv", folder, GetCurrentProcessId());
+    FILE* file = _wfopen(path, L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite("a;b\r\n1;2\r\n", 1, 10, file);
+    std::fclose(file);
+    QuelPartDescription fromFile = {};
+    fromFile.kind = QUEL_PART_FILE;
+    fromFile.content.file.path = path;
+    fromFile.contentDisposition = Field(L"attachment");
+    ASSERT_EQ(Create(fromFile, part), QUEL_OK);
+    text = RenderPart(part);
+    EXPECT_TRUE(Has(text, "\tname=\"grades ")) << text;
+    EXPECT_TRUE(Has(text, "Content-Disposition: attachment;\r\n\tfilename=\"grades ")) << text;
+    EXPECT_TRUE(Has(text, "\r\n\r\na;b\r\n1;2\r\n")) << text;
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    DeleteFileW(path);
+    EXPECT_EQ(Create(fromFile, part), QUEL_ERR_FILE);
+    fromFile.content.file.path = L"no folder";
+    EXPECT_EQ(Create(fromFile, part), QUEL_ERR_INVALID_ARGUMENT);
+    QuelObjectRelease(fromFile.contentDisposition);
+}
+
+TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)
+{
+    QuelHandle first = 0, second = 0, multipart = 0, other = 0;
+    ASSERT_EQ(Create(Html("<p>1</p>"), first), QUEL_OK);
+    ASSERT_EQ(Create(Html("<p>2</p>"), second), QUEL_OK);
+    QuelPartDescription description = {};
+    description.kind = QUEL_PART_MULTIPART;
+    // a multipart without a multipart type is refused and leaves nothing behind
+    EXPECT_EQ(Create(description, multipart), QUEL_ERR_INVALID_ARGUMENT);
+    description.contentType = Field(L"multipart/mixed", L"boundary", L"b o\"und");
+    EXPECT_EQ(Create(description, multipart), QUEL_ERR_INVALID_ARGUMENT);
+    QuelObjectRelease(description.contentType);
+    description.contentType = Field(L"multipart/mixed");
+    const QuelOpaqueMessagePart parts[] = {first, second};
+    description.content.multipart.count = 2;
+    description.content.multipart.parts = parts;
+    ASSERT_EQ(Create(description, multipart), QUEL_OK);
+    description.content.multipart.count = 0;
+    ASSERT_EQ(Create(description, other), QUEL_OK);
+    QuelObjectRelease(description.contentType);
+
+    int count = 0;
+    ASSERT_EQ(QuelObjectGetRefCount(first, &count), QUEL_OK);
+    EXPECT_EQ(count, 2);
+    // a part has one owner; a multipart cannot hold itself or its own ancestor
+    EXPECT_EQ(QuelMessagePartAddSubParts(other, &first, 1), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelMessagePartAddSubParts(other, &other, 1), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelMessagePartAddSubParts(multipart, &other, 1), QUEL_OK);
+    EXPECT_EQ(QuelMessagePartAddSubParts(other, &multipart, 1), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelMessagePartAddSubParts(first, &second, 1), QUEL_ERR_INVALID_ARGUMENT);
+
+    unsigned n = 0;
+    ASSERT_EQ(QuelMessagePartGetSubParts(multipart, nullptr, &n), QUEL_OK);
+    EXPECT_EQ(n, 3u);
+    QuelOpaqueMessagePart got[3] = {};
+    n = 1;
+    ASSERT_EQ(QuelMessagePartGetSubParts(multipart, got, &n), QUEL_OK);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(got[0], first);
+    EXPECT_EQ(QuelMessagePartGetSubParts(first, got, &n), QUEL_ERR_INVALID_ARGUMENT);
+
+    // the owner's last reference is not the caller's to give
+    EXPECT_EQ(QuelObjectRelease(first), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(first), QUEL_ERR_INVALID_ARGUMENT);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreate(&message, multipart), QUEL_OK);
+    QuelOpaqueMessage owner = 0;
+    ASSERT_EQ(QuelMessagePartGetMessage(first, &owner), QUEL_OK);
+    EXPECT_EQ(owner, message);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(multipart, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_MULTIPART);
+    ASSERT_EQ(data.data.subPartCount, 3u);
+    EXPECT_EQ(data.extent.parts[1], second);
+    EXPECT_NE(QuelContentFieldFindParameterValue(data.contentType, L"boundary"), nullptr);
+
+    // releasing the message detaches the tree: the parts the caller holds live on
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetMessage(second, &owner), QUEL_OK);
+    EXPECT_EQ(owner, 0u);
+    EXPECT_EQ(QuelObjectRelease(multipart), QUEL_OK);
+    EXPECT_EQ(QuelObjectGetRefCount(first, &count), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelObjectRelease(second), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(other), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 0u);
+}
+
+TEST(MessageExports, FieldsAddressesAndRendering)
+{
+    QuelHandle part = 0;
+    ASSERT_EQ(Create(Html("<p>x</p>\r\n"), part), QUEL_OK);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreate(&message, part), QUEL_OK);
+    int count = 0;
+    ASSERT_EQ(QuelObjectGetRefCount(part, &count), QUEL_OK);
+    EXPECT_EQ(count, 2);
+    QuelOpaqueMessage again = 0;
+    EXPECT_EQ(QuelMessageCreate(&again, part), QUEL_ERR_INVALID_ARGUMENT);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    EXPECT_EQ(root, part);
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"Noten f\x00fcr \x00dcnal", QUEL_FIELD_SUBJECT), QUEL_OK);
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"Ann <ann@example.org>, bob@example.org", QUEL_FIELD_TO), QUEL_OK);
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"not an address", QUEL_FIELD_CC), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelMessageSetField(message, L"X-Class", L"Algebra 2", QUEL_FIELD_NAMED), QUEL_OK);
+    EXPECT_EQ(QuelMessageSetField(message, L"X-Cl\x00e4ss", L"x", QUEL_FIELD_NAMED), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"x", QUEL_FIELD_NAMED), QUEL_ERR_INVALID_ARGUMENT);
+    // a line break in a value cannot start a field of its own
+    EXPECT_EQ(QuelMessageSetField(message, L"X-Note", L"a\r\nBcc: evil@example.org", QUEL_FIELD_NAMED), QUEL_OK);
+
+    void* value = nullptr;
+    ASSERT_EQ(QuelMessageGetFieldByName(message, nullptr, &value, QUEL_FIELD_SUBJECT), QUEL_OK);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), L"Noten f\x00fcr \x00dcnal");
+    value = &count;
+    EXPECT_EQ(QuelMessageGetFieldByName(message, L"Reply-To", &value, QUEL_FIELD_NAMED), QUEL_ERR_MISSING_FIELD);
+    EXPECT_EQ(value, &count);
+
+    QuelOpaqueContactList list = 7;
+    ASSERT_EQ(QuelMessageCopyContactList(message, &list, QUEL_FIELD_TO), QUEL_OK);
+    ASSERT_EQ(QuelContactListGetCount(list, &count), QUEL_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::wstring(QuelContactListGetContactName(list, 0)), L"Ann");
+    EXPECT_EQ(QuelMessageSetContactList(message, list, QUEL_FIELD_BCC), QUEL_OK);
+    EXPECT_EQ(QuelMessageSetContactList(message, list, QUEL_FIELD_SUBJECT), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelMessageSetContactList(list, message, QUEL_FIELD_TO), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    list = 7;
+    EXPECT_EQ(QuelMessageCopyContactList(message, &list, QUEL_FIELD_CC), QUEL_ERR_MISSING_FIELD);
+    EXPECT_EQ(list, 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTACT_LIST).CountLive(), 0u);
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"", QUEL_FIELD_TO), QUEL_OK);
+
+    const char* data = nullptr;
+    int header = 0, total = 0;
+    ASSERT_EQ(QuelMessageGetData(message, nullptr, &header, &total), QUEL_OK);
+    ASSERT_EQ(QuelMessageGetData(message, &data, nullptr, nullptr), QUEL_OK);
+    const std::string text(data, static_cast<std::size_t>(total));
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(header) - 4, 4), "\r\n\r\n");
+    EXPECT_TRUE(Has(text, "MIME-Version: 1.0 (created by quelto library)\r\n")) << text;
+    EXPECT_TRUE(Has(text, "Subject: =?")) << text;
+    EXPECT_TRUE(Has(text, "BCC: Ann <ann@example.org>")) << text;
+    EXPECT_FALSE(Has(text, "\r\nTo:")) << text;
+    EXPECT_FALSE(Has(text, "\r\nBcc: evil")) << text;
+    EXPECT_EQ(QuelMessageGetData(message, nullptr, nullptr, nullptr), QUEL_ERR_INVALID_ARGUMENT);
+
+    std::tm when = {};
+    ASSERT_EQ(QuelMessageGetReceivedDateTime(message, &when), QUEL_OK);
+    EXPECT_GE(when.tm_year, 124);
+    EXPECT_EQ(QuelMessageCopyFields(), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)
+{
+    const std::string source =
+        "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: =?utf-8?q?f=C3=BCr?=\r\n"
+        "Received: from x by y; Tue, 3 Sep 2024 10:20:30 +0000\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=\"b1\"\r\n\r\n"
+        "--b1\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+        "Gr=C3=BC=C3=9Fe\r\n--b1\r\nContent-Type: text/html\r\n\r\n<p>hi</p>\r\n--b1--\r\n";
+    QuelOpaqueMessage message = 0;
+    EXPECT_EQ(QuelMessageCreateFromData(&message, nullptr, 3), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    QuelOpaqueMessagePart parts[2] = {};
+    unsigned n = 2;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts, &n), QUEL_OK);
+    ASSERT_EQ(n, 2u);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(parts[0], &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_UNICODE);
+    // (the quoted-printable decoder ends a last line that had no line end)
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)).substr(0, 5),
+              L"Gr\x00fc\x00df" L"e");
+    EXPECT_EQ(data.transferEncoding, QUEL_ENCODING_QUOTED_PRINTABLE);
+    ASSERT_EQ(QuelMessagePartGetData(parts[1], &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_HTML);
+    EXPECT_EQ(data.transferEncoding, QUEL_ENCODING_7BIT);
+    // the message's parts are its own: the caller has no reference to give
+    EXPECT_EQ(QuelObjectRelease(parts[0]), QUEL_ERR_INVALID_ARGUMENT);
+    std::tm when = {};
+    ASSERT_EQ(QuelMessageGetReceivedDateTime(message, &when), QUEL_OK);
+    EXPECT_EQ(when.tm_year, 124);
+    EXPECT_EQ(when.tm_hour, 10);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
+
+    // a message that is not MIME, with a uuencoded attachment
+    const std::string text = "From: ann@example.org\r\nSubject: old\r\n\r\nHello\r\nbegin 644 a.txt\r\n"
+                             "#86)C\r\n`\r\nend\r\nBye\r\n";
+    ASSERT_EQ(QuelMessageCreateFromData(&message, text.data(), static_cast<int>(text.size())), QUEL_OK);
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    EXPECT_EQ(QuelMessagePartGetMessage(root, &message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 2u);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,411 @@
+// The SMTP exports against what a real MTA will not do on request: the aiosmtpd servers of
+// the peer fixture (refused recipients, a refused greeting, a silent server, a close in the
+// middle of DATA, an answer slow enough to cancel), and scripted servers for replies that
+// no server should send (data injected after STARTTLS, malformed and endless replies) and for
+// what the client must not send (a password in the clear, a command with a line break).
+#include "mail/api/quelto.h"
+#include "tests/mail_api/watchdog.h"
+#include "tests/mail_transport/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const unsigned kTls = 1;
+
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::wstring UserName()
+{
+    return Wide(PeerFact("mail_user"));
+}
+
+std::wstring Password()
+{
+    return Wide(PeerFact("mail_password"));
+}
+
+QuelHandle NewSession(int timeoutSeconds = 30, unsigned flags = 0, UserCallback callback = nullptr,
+                      void* context = nullptr)
+{
+    QuelOpaqueSmtpSession session = 0;
+    EXPECT_EQ(QuelSmtpSessionCreate(&session, callback, context, timeoutSeconds, flags), QUEL_OK);
+    EXPECT_NE(session, 0u);
+    return session;
+}
+
+// A one-part HTML message from the teacher to the recipients (an address list text each).
+QuelHandle NewMessage(const wchar_t* to, const wchar_t* cc = nullptr, const wchar_t* bcc = nullptr,
+                      std::size_t bodyBytes = 0)
+{
+    std::string html = "<p>Grades</p>\r\n";
+    while (html.size() < bodyBytes)
+        html += "<p>" + std::string(70, 'x') + "</p>\r\n";
+    QuelPartDescription description = {};
+    description.kind = QUEL_PART_HTML;
+    description.content.html.text = html.c_str();
+    description.content.html.length = static_cast<int>(html.size());
+    QuelOpaqueMessagePart part = 0;
+    EXPECT_EQ(QuelMessagePartCreate(&part, &description, 0), QUEL_OK);
+    QuelOpaqueMessage message = 0;
+    EXPECT_EQ(QuelMessageCreate(&message, part), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"teacher@example.test", QUEL_FIELD_FROM), QUEL_OK);
+    EXPECT_EQ(QuelMessageSetField(message, nullptr, L"Grades", QUEL_FIELD_SUBJECT), QUEL_OK);
+    const std::pair<const wchar_t*, QuelFieldId> fields[] = {{to, QUEL_FIELD_TO}, {cc, QUEL_FIELD_CC},
+                                                             {bcc, QUEL_FIELD_BCC}};
+    for (const auto& field : fields) {
+        if (field.first != nullptr) {
+            EXPECT_EQ(QuelMessageSetField(message, nullptr, field.first, field.second), QUEL_OK);
+        }
+    }
+    return message;
+}
+
+std::vector<std::wstring> Strings(QuelHandle list)
+{
+    int count = 0;
+    EXPECT_EQ(QuelStringListGetCount(list, &count), QUEL_OK);
+    std::vector<std::wstring> strings;
+    for (int i = 0; i < count; ++i)
+        strings.push_back(QuelStringListGetString(list, i));
+    return strings;
+}
+
+// The envelope files aiosmtpd wrote, all of them joined.
+std::string Envelopes()
+{
+    std::string joined;
+    const std::string folder = "Z:" + PeerFact("smtp_outbox");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.json").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return joined;
+    do {
+        std::ifstream file(folder + "\\" + found.cFileName);
+        std::stringstream text;
+        text << file.rdbuf();
+        joined += text.str() + "\n";
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return joined;
+}
+
+class AiosmtpdTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (QuelHandle handle : handles_)
+            QuelObjectRelease(handle);
+    }
+    QuelHandle Keep(QuelHandle handle)
+    {
+        handles_.push_back(handle);
+        return handle;
+    }
+    // A session logged in over STARTTLS.
+    QuelHandle LoggedIn(UserCallback callback = nullptr, void* context = nullptr)
+    {
+        const QuelHandle session = Keep(NewSession(30, kTls, callback, context));
+        EXPECT_EQ(QuelSmtpConnect(session, L"localhost", PeerPort("smtp_port"), 0), QUEL_OK);
+        EXPECT_EQ(QuelSmtpAuthenticate(session, UserName().c_str(), Password().c_str(), QUEL_AUTH_ANY), QUEL_OK);
+        return session;
+    }
+
+    std::vector<QuelHandle> handles_;
+};
+
+TEST_F(AiosmtpdTest, RefusedRecipientsAreReportedByTheExSendAndTheOthersGetTheMessage)
+{
+    const QuelHandle session = LoggedIn();
+    const QuelHandle message = Keep(NewMessage(L"ann@example.test, refused.one@example.test",
+                                               L"refused.two@example.org", L"bob@example.test"));
+    QuelOpaqueStringList refused = 0;
+    ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+    Keep(refused);
+    ASSERT_EQ(QuelSmtpSendMessageEx(session, message, &refused), QUEL_OK);
+    EXPECT_EQ(Strings(refused), (std::vector<std::wstring>{L"refused.one@example.test", L"refused.two@example.org"}));
+    const std::string envelopes = Envelopes();
+    EXPECT_NE(envelopes.find("\"rcpt_tos\": [\"ann@example.test\", \"bob@example.test\"]"), std::string::npos)
+        << envelopes;
+    EXPECT_NE(envelopes.find("\"tls\": true"), std::string::npos);
+    EXPECT_NE(envelopes.find("\"auth\": \"tbmail\""), std::string::npos);
+
+    // the plain send skips them silently; without a list the send stops before DATA, and the
+    // session is still good for the next message
+    EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_OK);
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, message, nullptr), QUEL_ERR_COMMAND_FAILED);
+    const QuelHandle good = Keep(NewMessage(L"carol@example.test"));
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, good, nullptr), QUEL_OK);
+
+    // every recipient refused: DATA is still asked for, and refused
+    const QuelHandle hopeless = Keep(NewMessage(L"refused.three@example.test"));
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, hopeless, &refused), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(Strings(refused).size(), 3u);
+    EXPECT_EQ(QuelSmtpSendMessage(session, good), QUEL_OK);
+
+    // no sender, no recipient, a refused list that is no string list
+    const QuelHandle nobody = Keep(NewMessage(nullptr));
+    EXPECT_EQ(QuelSmtpSendMessage(session, nobody), QUEL_ERR_NO_RECIPIENTS);
+    ASSERT_EQ(QuelMessageSetField(good, nullptr, L"", QUEL_FIELD_FROM), QUEL_OK);
+    EXPECT_EQ(QuelSmtpSendMessage(session, good), QUEL_ERR_MISSING_FIELD);
+    QuelOpaqueStringList notAList = message;
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, message, &notAList), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpSendMessage(session, refused), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+}
+
+TEST_F(AiosmtpdTest, RefusedGreetingSilentServerAndCloseInTheMiddleOfData)
+{
+    const QuelHandle session = Keep(NewSession(2));
+    EXPECT_EQ(QuelSmtpConnect(session, L"127.0.0.1", PeerPort("smtp_refusing_port"), 0), QUEL_ERR_SERVER_REJECTED);
+    char reply[128];
+    unsigned size = sizeof reply;
+    int code = 0;
+    ASSERT_EQ(QuelSmtpGetLastServerResponse(session, reply, &size, &code), QUEL_OK);
+    EXPECT_EQ(code, 554);
+    EXPECT_STREQ(reply, "554 5.3.2 No service for you");
+
+    const QuelHandle silent = Keep(NewSession(2));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QuelSmtpConnect(silent, L"127.0.0.1", PeerPort("smtp_silent_port"), 0), QUEL_ERR_TIMEOUT);
+    EXPECT_LT(SecondsSince(start), 10.0);
+
+    const QuelHandle midData = Keep(NewSession(10));
+    ASSERT_EQ(QuelSmtpConnect(midData, L"127.0.0.1", PeerPort("smtp_middata_port"), 0), QUEL_OK);
+    const QuelHandle big = Keep(NewMessage(L"ann@example.test", nullptr, nullptr, 4 * 1024 * 1024));
+    EXPECT_EQ(QuelSmtpSendMessage(midData, big), QUEL_ERR_NETWORK);
+    // the connection is gone, not left in the middle of a message
+    EXPECT_EQ(QuelSmtpNoop(midData), QUEL_ERR_NOT_CONNECTED);
+}
+
+struct CancelProbe {
+    std::vector<int> states;
+};
+
+int QUEL_CALL RecordStates(QuelHandle, const ProgressRecord* record, void* context)
+{
+    if (record->kind == 0)
+        static_cast<CancelProbe*>(context)->states.push_back(record->value);
+    return 0;
+}
+
+TEST_F(AiosmtpdTest, CancelFromAnotherThreadStopsTheSendWithinASecondOrTwo)
+{
+    Watchdog watchdog("the cancelled send", std::chrono::seconds(60));
+    CancelProbe probe;
+    const QuelHandle session = LoggedIn(RecordStates, &probe);
+    const QuelHandle slow = Keep(NewMessage(L"slow.reader@example.test"));
+    std::thread canceller([session] {
+        std::this_thread::sleep_for(700ms);
+        EXPECT_EQ(QuelSmtpCancel(session), QUEL_OK);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QuelSmtpSendMessage(session, slow), QUEL_ERR_CANCELLED);
+    const double seconds = SecondsSince(start);
+    canceller.join();
+    EXPECT_LT(seconds, 5.0);
+    // the send stopped while waiting for RCPT's answer: no DATA
+    EXPECT_EQ(probe.states.back(), 6);
+
+    // one cancel stops one operation: the session connects again
+    EXPECT_EQ(QuelSmtpConnect(session, L"localhost", PeerPort("smtp_port"), 0), QUEL_OK);
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+
+    EXPECT_EQ(QuelSmtpCancel(0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpCancel(slow), QUEL_ERR_INVALID_ARGUMENT);
+}
+
+struct Stopper {
+    int stopAtState;
+    int answer;
+    int calls = 0;
+};
+
+int QUEL_CALL StopAtState(QuelHandle, const ProgressRecord* record, void* context)
+{
+    Stopper* stopper = static_cast<Stopper*>(context);
+    ++stopper->calls;
+    return record->kind == 0 && record->value == stopper->stopAtState ? stopper->answer : 0;
+}
+
+TEST_F(AiosmtpdTest, AProgressFunctionThatAnswersNonZeroStopsTheCallWithItsAnswer)
+{
+    Stopper stopper{4, 5};
+    const QuelHandle session = LoggedIn(StopAtState, &stopper);
+    const QuelHandle message = Keep(NewMessage(L"ann@example.test"));
+    const std::size_t before = Envelopes().size();
+    EXPECT_EQ(QuelSmtpSendMessage(session, message), 5);
+    // the SMTP client's own codes come back folded
+    stopper.answer = QUEL_ERR_CONNECTION_DROPPED;
+    EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(Envelopes().size(), before);
+    stopper.stopAtState = -1;
+    EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_OK);
+    EXPECT_GT(Envelopes().size(), before);
+}
+
+// ---- scripted servers
+
+// The greeting and an EHLO reply with these extension lines.
+void Greet(ScriptedPeer& peer, const std::string& extensions)
+{
+    std::string line;
+    peer.Send("220 scripted ESMTP\r\n");
+    ASSERT_TRUE(peer.ReadLine(line));
+    ASSERT_EQ(line.substr(0, 5), "EHLO ");
+    peer.Send("250-scripted\r\n" + extensions);
+}
+
+QuelHandle ConnectedTo(const ScriptedServer& server, unsigned flags = 0)
+{
+    const QuelHandle session = NewSession(10, flags);
+    EXPECT_EQ(QuelSmtpConnect(session, L"127.0.0.1", server.Port(), 0), QUEL_OK);
+    return session;
+}
+
+TEST(SmtpScripted, RepliesInjectedAfterTheStartTlsGoAheadFailTheConnection)
+{
+    std::string afterGoAhead;
+    {
+    ScriptedServer server([&](ScriptedPeer& peer) {
+        Greet(peer, "250 STARTTLS\r\n");
+        std::string line;
+        ASSERT_TRUE(peer.ReadLine(line));
+        EXPECT_EQ(line, "STARTTLS");
+        // the go-ahead and a forged reply in one segment, before any TLS
+        peer.Send("220 go ahead\r\n250-forged\r\n250 AUTH PLAIN\r\n");
+        peer.ReadLine(afterGoAhead);
+    });
+    const QuelHandle session = NewSession(10, kTls);
+    EXPECT_EQ(QuelSmtpConnect(session, L"127.0.0.1", server.Port(), 0), QUEL_ERR_NETWORK);
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_NOT_CONNECTED);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+    }
+    // the client closed without starting TLS over the forged words
+    EXPECT_TRUE(afterGoAhead.empty());
+}
+
+TEST(SmtpScripted, APasswordDoesNotCrossAPlainConnectionUnlessTheCallerChoseThatLogin)
+{
+    std::vector<std::string> commands;
+    {
+    ScriptedServer server([&](ScriptedPeer& peer) {
+        Greet(peer, "250 AUTH PLAIN LOGIN\r\n");
+        std::string line;
+        while (peer.ReadLine(line)) {
+            commands.push_back(line);
+            if (line == "AUTH PLAIN")
+                peer.Send("334 \r\n");
+            else if (line == "QUIT")
+                peer.Send("221 bye\r\n");
+            else
+                peer.Send("235 welcome\r\n");
+        }
+    });
+    const QuelHandle session = ConnectedTo(server);
+    EXPECT_EQ(QuelSmtpAuthenticate(session, L"ann", L"secret", QUEL_AUTH_ANY), QUEL_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(QuelSmtpAuthenticate(session, L"ann", L"secret", QUEL_AUTH_PLAIN), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+    }  // the script has ended
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "AUTH PLAIN");  // nothing was sent for the first login
+    EXPECT_EQ(commands.back(), "QUIT");
+}
+
+TEST(SmtpScripted, MalformedAndOversizedRepliesFailTheConnection)
+{
+    ScriptedServer malformed([](ScriptedPeer& peer) {
+        peer.Send("2x0 hello\r\n");
+        peer.WaitForClose();
+    });
+    const QuelHandle first = NewSession(10);
+    EXPECT_EQ(QuelSmtpConnect(first, L"127.0.0.1", malformed.Port(), 0), QUEL_ERR_NETWORK);
+    EXPECT_EQ(QuelObjectRelease(first), QUEL_OK);
+
+    ScriptedServer endless([](ScriptedPeer& peer) {
+        std::string lines;
+        for (int i = 0; i < 80; ++i)
+            lines += "250-" + std::string(1000, 'x') + "\r\n";
+        Greet(peer, lines + "250 OK\r\n");
+        peer.WaitForClose();
+    });
+    const QuelHandle second = NewSession(10);
+    EXPECT_EQ(QuelSmtpConnect(second, L"127.0.0.1", endless.Port(), 0), QUEL_ERR_NETWORK);
+    EXPECT_EQ(QuelObjectRelease(second), QUEL_OK);
+}
+
+TEST(SmtpScripted, ARefusedQuitStillClosesTheConnectionAndLineBreaksNeverReachTheServer)
+{
+    std::vector<std::string> commands;
+    {
+    ScriptedServer server([&](ScriptedPeer& peer) {
+        Greet(peer, "250 OK\r\n");
+        std::string line;
+        while (peer.ReadLine(line)) {
+            commands.push_back(line);
+            peer.Send(line == "QUIT" ? "500 not now\r\n" : "250 fine\r\n");
+        }
+    });
+    const QuelHandle session = ConnectedTo(server);
+    EXPECT_EQ(QuelSmtpSendCommand(session, "NOOP\r\nRSET", 250), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpSendCommand(session, std::string("NOOP\0X", 6).c_str(), 250), QUEL_OK);
+    EXPECT_EQ(QuelSmtpSendCommand(session, "NOOP", 251), QUEL_ERR_COMMAND_FAILED);
+    unsigned size = 0;
+    int code = 0;
+    ASSERT_EQ(QuelSmtpGetLastServerResponse(session, nullptr, &size, &code), QUEL_OK);
+    EXPECT_EQ(size, sizeof "250 fine");
+    EXPECT_EQ(code, 250);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_NOT_CONNECTED);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+    }  // the script has ended
+    EXPECT_EQ(commands, (std::vector<std::string>{"NOOP", "NOOP", "QUIT"}));
+}
+
+TEST(SmtpExports, ArgumentsAndHandlesAreCheckedFirst)
+{
+    QuelOpaqueSmtpSession session = 0;
+    EXPECT_EQ(QuelSmtpSessionCreate(nullptr, nullptr, nullptr, 30, 0), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelSmtpSessionCreate(&session, nullptr, nullptr, 30, 0), QUEL_OK);
+    EXPECT_EQ(session >> 24, static_cast<unsigned>(QUEL_HANDLE_SMTP_SESSION));
+    EXPECT_EQ(QuelSmtpConnect(session, nullptr, 25, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpConnect(session, L"h\x00f6st.example", 25, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpConnect(session, L"no-such-host.invalid", 25, 0), QUEL_ERR_HOST_NOT_FOUND);
+    EXPECT_EQ(QuelSmtpConnect(session, L"127.0.0.1", ClosedPort(), 0), QUEL_ERR_SOCKET);
+    EXPECT_EQ(QuelSmtpAuthenticate(session, L"", L"", QUEL_AUTH_ANY), QUEL_OK);
+    EXPECT_EQ(QuelSmtpAuthenticate(session, L"\x00e4", L"x", QUEL_AUTH_ANY), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_NOT_CONNECTED);
+    EXPECT_EQ(QuelSmtpSendCommand(session, nullptr, 250), QUEL_ERR_INVALID_ARGUMENT);
+    unsigned size = 0;
+    char buffer[4];
+    EXPECT_EQ(QuelSmtpGetLastServerResponse(session, buffer, &size, nullptr), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpGetLastServerResponse(session, nullptr, nullptr, nullptr), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelSmtpGetLastServerResponse(session, nullptr, &size, nullptr), QUEL_OK);
+    EXPECT_EQ(size, 1u);
+    // a handle of another kind is no session
+    QuelOpaqueStringList list = 0;
+    ASSERT_EQ(QuelStringListCreate(&list), QUEL_OK);
+    EXPECT_EQ(QuelSmtpNoop(list), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelSmtpDisconnect(list), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_INVALID_ARGUMENT);
+}
+
+} // namespace
