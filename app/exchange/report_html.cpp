@@ -72,32 +72,31 @@ struct ValueText {
     char text[SCORE_TEXT_SIZE];
 };
 
-ValueText Tenths(int32_t value)
+ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value)
 {
     ValueText result;
-    FormatTenths(value, result.text, sizeof result.text);
+    format(value, result.text, sizeof result.text);
     return result;
+}
+
+ValueText Tenths(int32_t value)
+{
+    return Formatted(FormatTenths, value);
 }
 
 ValueText ScoreText(int32_t value)
 {
-    ValueText result;
-    FormatScoreText(value, result.text, sizeof result.text);
-    return result;
+    return Formatted(FormatScoreText, value);
 }
 
 ValueText PercentText(int32_t percent)
 {
-    ValueText result;
-    FormatPercentText(percent, result.text, sizeof result.text);
-    return result;
+    return Formatted(FormatPercentText, percent);
 }
 
 ValueText LetterText(int32_t percent)
 {
-    ValueText result;
-    FormatLetterGrade(percent, result.text, sizeof result.text);
-    return result;
+    return Formatted(FormatLetterGrade, percent);
 }
 
 ValueText WholeNumber(int value)

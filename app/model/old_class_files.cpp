@@ -192,6 +192,22 @@ void PascalToCString(char* text, size_t size)
     text[length] = 0;
 }
 
+namespace {
+
+// Swaps every whole value of the field in place; the record gives no alignment.
+template <typename Value>
+void SwapEachValue(uint8_t* first, uint32_t size, Value (*swap)(Value))
+{
+    for (uint32_t i = 0; i + sizeof(Value) <= size; i += sizeof(Value)) {
+        Value value;
+        memcpy(&value, first + i, sizeof value);
+        value = swap(value);
+        memcpy(first + i, &value, sizeof value);
+    }
+}
+
+}  // namespace
+
 void ConvertRecordByteOrder(void* record, const RecordLayout& layout)
 {
     uint8_t* bytes = static_cast<uint8_t*>(record);
@@ -203,20 +219,10 @@ void ConvertRecordByteOrder(void* record, const RecordLayout& layout)
             PascalToCString(reinterpret_cast<char*>(first), field.size);
             break;
         case FIELD_U16:
-            for (uint32_t i = 0; i + 2 <= field.size; i += 2) {
-                uint16_t value;
-                memcpy(&value, first + i, 2);
-                value = Swap16(value);
-                memcpy(first + i, &value, 2);
-            }
+            SwapEachValue(first, field.size, Swap16);
             break;
         case FIELD_U32:
-            for (uint32_t i = 0; i + 4 <= field.size; i += 4) {
-                uint32_t value;
-                memcpy(&value, first + i, 4);
-                value = Swap32(value);
-                memcpy(first + i, &value, 4);
-            }
+            SwapEachValue(first, field.size, Swap32);
             break;
         case FIELD_RAW:
             break;

@@ -104,27 +104,26 @@ def bitmap_header(width, height, bits, image_size):
     return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, image_size, 0, 0, 0, 0)
 
 
-def and_mask(opaque):
-    """1 bit per pixel, bottom row first, rows padded to 4 bytes; set = transparent."""
+def one_bit_plane(is_set):
+    """1 bit per pixel, bottom row first, rows padded to 4 bytes."""
     data = bytearray()
     for y in reversed(range(SIZE)):
         row = 0
         for x in range(SIZE):
-            if not opaque(x, y):
+            if is_set(x, y):
                 row |= 1 << (SIZE - 1 - x)
         data += row.to_bytes(4, "big")
     return bytes(data)
 
 
+def and_mask(opaque):
+    """The AND mask: a set bit is transparent."""
+    return one_bit_plane(lambda x, y: not opaque(x, y))
+
+
 def cursor_file(art, hotspot):
     rows = [r.ljust(SIZE)[:SIZE] for r in art_rows(art)]
-    xor = bytearray()
-    for y in reversed(range(SIZE)):
-        row = 0
-        for x in range(SIZE):
-            if rows[y][x] == ".":
-                row |= 1 << (SIZE - 1 - x)
-        xor += row.to_bytes(4, "big")
+    xor = one_bit_plane(lambda x, y: rows[y][x] == ".")
     mask = and_mask(lambda x, y: rows[y][x] in "X.")
     palette = struct.pack("<II", 0x000000, 0xFFFFFF)
     image = bitmap_header(SIZE, SIZE * 2, 1, len(xor) + len(mask)) + palette + bytes(xor) + mask

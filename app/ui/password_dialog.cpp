@@ -5,26 +5,18 @@
 #include "app/resources/resource.h"
 #include "app/ui/document.h"
 #include "app/ui/main_window.h"
+#include "app/ui/typed_password.h"
 
 const HelpTopicMap PASSWORD_HELP_TOPICS[] = {
     {IDC_PASSWORD, 400}, {IDC_PASSWORD_LABEL, 400}, {IDOK, 401}, {IDCANCEL, 402}, {0, 0}};
 
-namespace {
-
-// Room for what is read of the field: up to 255 characters.
-const int TYPED_PASSWORD_SIZE = 256;
-
-}  // namespace
-
 int CheckTypedPassword(HWND dialog)
 {
-    char typed[TYPED_PASSWORD_SIZE];
-    GetDlgItemTextA(dialog, IDC_PASSWORD, typed, sizeof typed);
-    int matches = TypedPasswordMatches(typed, gOpenedPasswordHash) ? 1 : 0;
-    if (matches)
-        AcceptOpenedPassword(typed);
-    ClearPasswordText(typed, sizeof typed);
-    return matches;
+    TypedPassword typed(dialog, IDC_PASSWORD);
+    if (!typed.Matches(gOpenedPasswordHash))
+        return 0;
+    AcceptOpenedPassword(typed.Text());
+    return 1;
 }
 
 void OnPasswordOk(HWND dialog)
@@ -33,9 +25,7 @@ void OnPasswordOk(HWND dialog)
         EndDialog(dialog, 1);
         return;
     }
-    CurrentPlatform().ShowMessageBox(dialog, WRONG_PASSWORD_MESSAGE, "Password",
-                                     MSGBOX_ICONSTOP);
-    FocusDlgItemSelectAll(dialog, IDC_PASSWORD);
+    RefusePasswordField(dialog, WRONG_PASSWORD_MESSAGE, IDC_PASSWORD);
 }
 
 INT_PTR CALLBACK PasswordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -7,6 +7,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/main_window.h"
 #include "app/ui/stand_ins.h"
+#include "app/ui/typed_password.h"
 #include "app/ui/undo.h"
 
 const HelpTopicMap SECURITY_HELP_TOPICS[] = {
@@ -18,24 +19,7 @@ const HelpTopicMap SECURITY_HELP_TOPICS[] = {
 
 namespace {
 
-// Room for what is read of a field: up to 255 characters.
-const int TYPED_PASSWORD_SIZE = 256;
-
 const char DIFFERENT_PASSWORDS_MESSAGE[] = "Two different new passwords were entered.";
-
-// The three typed texts, cleared from memory however the check ends.
-struct TypedPasswords {
-    char old[TYPED_PASSWORD_SIZE];
-    char fresh[TYPED_PASSWORD_SIZE];
-    char verify[TYPED_PASSWORD_SIZE];
-    ~TypedPasswords() { ClearPasswordText(this, sizeof *this); }
-};
-
-void RefuseField(HWND dialog, const char* text, int field)
-{
-    CurrentPlatform().ShowMessageBox(dialog, text, "Password", MSGBOX_ICONSTOP);
-    FocusDlgItemSelectAll(dialog, field);
-}
 
 }  // namespace
 
@@ -54,24 +38,23 @@ void EnableSecurityItems(HWND dialog)
 
 int SaveNewPassword(HWND dialog)
 {
-    TypedPasswords typed = {};
-    GetDlgItemTextA(dialog, IDC_OLD_PASSWORD, typed.old, sizeof typed.old);
+    TypedPassword old(dialog, IDC_OLD_PASSWORD);
     // A class without a password passes with the disabled, empty field: the empty text has
     // the empty hash.
-    if (!TypedPasswordMatches(typed.old, gClassHeader.passwordHash)) {
-        RefuseField(dialog, WRONG_PASSWORD_MESSAGE, IDC_OLD_PASSWORD);
+    if (!old.Matches(gClassHeader.passwordHash)) {
+        RefusePasswordField(dialog, WRONG_PASSWORD_MESSAGE, IDC_OLD_PASSWORD);
         return 0;
     }
-    GetDlgItemTextA(dialog, IDC_NEW_PASSWORD, typed.fresh, sizeof typed.fresh);
-    GetDlgItemTextA(dialog, IDC_VERIFY_PASSWORD, typed.verify, sizeof typed.verify);
+    TypedPassword fresh(dialog, IDC_NEW_PASSWORD);
+    TypedPassword verify(dialog, IDC_VERIFY_PASSWORD);
     // The whole texts are compared, so a difference after the fifteenth character counts.
-    if (strcmp(typed.fresh, typed.verify) != 0) {
-        RefuseField(dialog, DIFFERENT_PASSWORDS_MESSAGE, IDC_NEW_PASSWORD);
+    if (strcmp(fresh.Text(), verify.Text()) != 0) {
+        RefusePasswordField(dialog, DIFFERENT_PASSWORDS_MESSAGE, IDC_NEW_PASSWORD);
         return 0;
     }
     gClassModified = 1;
     SaveUndoClassHeader(UNDO_PASSWORD);
-    HashTypedPassword(typed.fresh, gClassHeader.passwordHash);
+    HashTypedPassword(fresh.Text(), gClassHeader.passwordHash);
     return 1;
 }
 

@@ -289,9 +289,15 @@ bool EscapeIs(const char* bytes, std::size_t at, std::size_t escapeLength, const
            std::equal(sequence, sequence + escapeLength, bytes + at);
 }
 
-void DecodeIso2022Jp(const char* bytes, std::size_t length, mbyte_string& text)
+// The framing every ISO 2022 form here shares: an escape sequence at `at` goes to
+// designate(at, escapeLength), which returns any bytes it takes beyond the sequence; SO and
+// SI shift; C0 controls, space and DEL stand for themselves; any other byte goes to
+// character(at, byte, shifted), which returns the bytes it took. An escape sequence cut
+// short ends the text with U+FFFD.
+template <class Designate, class Character>
+void DecodeIso2022(const char* bytes, std::size_t length, mbyte_string& text, Designate designate,
+                   Character character)
 {
-    Iso2022Mode mode = Iso2022Mode::Ascii;
     bool shifted = false;
     for (std::size_t i = 0; i < length;) {
         const unsigned char byte = Byte(bytes, i);
@@ -301,45 +307,61 @@ void DecodeIso2022Jp(const char* bytes, std::size_t length, mbyte_string& text)
                 text += kReplacement;
                 break;
             }
-            if (EscapeIs(bytes, i, escape, "\x1b(B") || EscapeIs(bytes, i, escape, "\x1b(J"))
-                mode = Iso2022Mode::Ascii;
-            else if (EscapeIs(bytes, i, escape, "\x1b(I"))
-                mode = Iso2022Mode::Kana;
-            else if (EscapeIs(bytes, i, escape, "\x1b$B") || EscapeIs(bytes, i, escape, "\x1b$@"))
-                mode = Iso2022Mode::Double;
-            else if (Byte(bytes, i + 1) == '$')
-                mode = Iso2022Mode::Unknown94x94;
-            else if (Byte(bytes, i + 1) == '(')
-                mode = Iso2022Mode::Unknown94;
-            else
-                text += kReplacement;
-            i += escape;
+            i += designate(i, escape) + escape;
         } else if (byte == kShiftOut || byte == kShiftIn) {
             shifted = byte == kShiftOut;
             i += 1;
         } else if (byte <= 0x20 || byte == 0x7F) {
             text += static_cast<char16_t>(byte);
             i += 1;
-        } else if (shifted || mode == Iso2022Mode::Kana) {
-            text += InRange(byte, 0x21, 0x5F) ? static_cast<char16_t>(0xFF61 + (byte - 0x21)) : kReplacement;
-            i += 1;
-        } else if (mode == Iso2022Mode::Double) {
-            text += DecodePair(Jis0208(), bytes, length, i, 0x21);
-            i += 2;
-        } else if (mode == Iso2022Mode::Unknown94x94) {
+        } else {
+            i += character(i, byte, shifted);
+        }
+    }
+}
+
+void DecodeIso2022Jp(const char* bytes, std::size_t length, mbyte_string& text)
+{
+    Iso2022Mode mode = Iso2022Mode::Ascii;
+    auto designate = [&](std::size_t at, std::size_t escape) -> std::size_t {
+        if (EscapeIs(bytes, at, escape, "\x1b(B") || EscapeIs(bytes, at, escape, "\x1b(J"))
+            mode = Iso2022Mode::Ascii;
+        else if (EscapeIs(bytes, at, escape, "\x1b(I"))
+            mode = Iso2022Mode::Kana;
+        else if (EscapeIs(bytes, at, escape, "\x1b$B") || EscapeIs(bytes, at, escape, "\x1b$@"))
+            mode = Iso2022Mode::Double;
+        else if (Byte(bytes, at + 1) == '$')
+            mode = Iso2022Mode::Unknown94x94;
+        else if (Byte(bytes, at + 1) == '(')
+            mode = Iso2022Mode::Unknown94;
+        else
             text += kReplacement;
-            i += 2;
-        } else if (mode == Iso2022Mode::Unknown94 || byte >= 0x80) {
+        return 0;
+    };
+    auto character = [&](std::size_t at, unsigned char byte, bool shifted) -> std::size_t {
+        if (shifted || mode == Iso2022Mode::Kana) {
+            text += InRange(byte, 0x21, 0x5F) ? static_cast<char16_t>(0xFF61 + (byte - 0x21)) : kReplacement;
+            return 1;
+        }
+        if (mode == Iso2022Mode::Double) {
+            text += DecodePair(Jis0208(), bytes, length, at, 0x21);
+            return 2;
+        }
+        if (mode == Iso2022Mode::Unknown94x94) {
+            text += kReplacement;
+            return 2;
+        }
+        if (mode == Iso2022Mode::Unknown94 || byte >= 0x80) {
             // 8-bit bytes A1-DF are taken as half-width katakana, as code page 932 has them
             text += InRange(byte, 0xA1, 0xDF) && mode != Iso2022Mode::Unknown94
                         ? static_cast<char16_t>(0xFF61 + (byte - 0xA1))
                         : kReplacement;
-            i += 1;
-        } else {
-            text += static_cast<char16_t>(byte);
-            i += 1;
+            return 1;
         }
-    }
+        text += static_cast<char16_t>(byte);
+        return 1;
+    };
+    DecodeIso2022(bytes, length, text, designate, character);
 }
 
 // ---- ISO-2022-KR (50225, RFC 1557) and ISO-2022-CN (50227, 50229, RFC 1922)
@@ -384,39 +406,27 @@ void DecodeShifted(const DoubleByteSet& set, const char* designation, const char
 {
     // what SO shifts in: nothing yet, our set, or a set this layer does not convert
     Iso2022Mode designated = Iso2022Mode::Ascii;
-    bool shifted = false;
-    for (std::size_t i = 0; i < length;) {
-        const unsigned char byte = Byte(bytes, i);
-        if (byte == kEscape) {
-            const std::size_t escape = EscapeLength(bytes, length, i);
-            if (escape == 0) {
-                text += kReplacement;
-                break;
-            }
-            if (EscapeIs(bytes, i, escape, designation)) {
-                designated = Iso2022Mode::Double;
-            } else if (EscapeIs(bytes, i, escape, "\x1bN") || EscapeIs(bytes, i, escape, "\x1bO")) {
-                // a single shift to a set this layer does not convert: one character
-                text += kReplacement;
-                i += 2;
-            } else if (Byte(bytes, i + 1) == '$' && escape == 4 && Byte(bytes, i + 2) == ')') {
-                designated = Iso2022Mode::Unknown94x94;
-            }
-            i += escape;
-        } else if (byte == kShiftOut || byte == kShiftIn) {
-            shifted = byte == kShiftOut;
-            i += 1;
-        } else if (byte <= 0x20 || byte == 0x7F) {
-            text += static_cast<char16_t>(byte);
-            i += 1;
-        } else if (shifted) {
-            text += designated == Iso2022Mode::Double ? DecodePair(set, bytes, length, i, 0x21) : kReplacement;
-            i += 2;
-        } else {
-            text += byte < 0x80 ? static_cast<char16_t>(byte) : kReplacement;
-            i += 1;
+    auto designate = [&](std::size_t at, std::size_t escape) -> std::size_t {
+        if (EscapeIs(bytes, at, escape, designation)) {
+            designated = Iso2022Mode::Double;
+        } else if (EscapeIs(bytes, at, escape, "\x1bN") || EscapeIs(bytes, at, escape, "\x1bO")) {
+            // a single shift to a set this layer does not convert: one character
+            text += kReplacement;
+            return 2;
+        } else if (Byte(bytes, at + 1) == '$' && escape == 4 && Byte(bytes, at + 2) == ')') {
+            designated = Iso2022Mode::Unknown94x94;
         }
-    }
+        return 0;
+    };
+    auto character = [&](std::size_t at, unsigned char byte, bool shifted) -> std::size_t {
+        if (shifted) {
+            text += designated == Iso2022Mode::Double ? DecodePair(set, bytes, length, at, 0x21) : kReplacement;
+            return 2;
+        }
+        text += byte < 0x80 ? static_cast<char16_t>(byte) : kReplacement;
+        return 1;
+    };
+    DecodeIso2022(bytes, length, text, designate, character);
 }
 
 // ---- HZ (52936, RFC 1843)

@@ -1,27 +1,14 @@
 #include "mail/core/imap_text.h"
 
 #include "mail/core/debug_log.h"
+#include "mail/core/transfer_encoding.h"
 
 #include <cstring>
 
 namespace {
 
+// Base64 with ',' in place of '/' (RFC 3501 section 5.1.3).
 const char kModifiedBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+,";
-
-int ModifiedBase64Value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == ',')
-        return 63;
-    return -1;
-}
 
 bool IsPrintable(unsigned char c)
 {
@@ -103,7 +90,7 @@ std::size_t DecodeModifiedUTF7(mbyte_string& output, const char* bytes, std::siz
             if (i == length)
                 return length;  // a run open at the end ends decoding
             const char d = bytes[i];
-            const int value = ModifiedBase64Value(d);
+            const int value = Base64DigitValue(static_cast<unsigned char>(d), kModifiedBase64[63]);
             if (value >= 0) {
                 bits = (bits << 6) | static_cast<unsigned long>(value);
                 bitCount += 6;

@@ -12,21 +12,6 @@ const char kHexDigits[] = "0123456789ABCDEF";
 // Bytes of input in one base64 line of 76 characters.
 const std::size_t kBase64LineBytes = 57;
 
-int Base64Value(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
 int HexValue(unsigned char c)
 {
     if (c >= '0' && c <= '9')
@@ -46,7 +31,7 @@ public:
     {
         for (std::size_t i = 0; i < length && !finished_; ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c != '=' && Base64Value(c) < 0)
+            if (c != '=' && Base64DigitValue(c) < 0)
                 continue;
             group_[pending_++] = c;
             if (pending_ == 4) {
@@ -66,20 +51,20 @@ private:
             finished_ = true;
             return;
         }
-        const int v0 = Base64Value(group_[0]);
-        const int v1 = Base64Value(group_[1]);
+        const int v0 = Base64DigitValue(group_[0]);
+        const int v1 = Base64DigitValue(group_[1]);
         out.Append(static_cast<char>((v0 << 2) | (v1 >> 4)));
         if (group_[2] == '=') {
             finished_ = true;
             return;
         }
-        const int v2 = Base64Value(group_[2]);
+        const int v2 = Base64DigitValue(group_[2]);
         out.Append(static_cast<char>(((v1 & 0x0F) << 4) | (v2 >> 2)));
         if (group_[3] == '=') {
             finished_ = true;
             return;
         }
-        out.Append(static_cast<char>(((v2 & 0x03) << 6) | Base64Value(group_[3])));
+        out.Append(static_cast<char>(((v2 & 0x03) << 6) | Base64DigitValue(group_[3])));
     }
 
     unsigned char group_[4];
@@ -144,6 +129,22 @@ private:
     auto_buffer<char, 256> scratch_;
 };
 
+// Hands each line of the input to `take(bytes, length, end)` until the input ends; false as
+// soon as a line cannot be read or `take` returns false.
+template <class TakeLine>
+bool ForEachLine(QLStream& input, TakeLine take)
+{
+    LineReader reader(input);
+    while (!input.IsEof()) {
+        const char* bytes;
+        std::size_t length;
+        LineEnd end;
+        if (!reader.Next(bytes, length, end) || !take(bytes, length, end))
+            return false;
+    }
+    return true;
+}
+
 bool WriteBuffer(QLStream& output, const basic_buffer<char>& buffer)
 {
     return output.Write(buffer.Data(), buffer.Length());
@@ -173,6 +174,21 @@ int TransferEncodingFromName(const char* name)
 }
 
 // ---- base64 (RFC 2045 section 6.8, RFC 4648 section 4)
+
+int Base64DigitValue(unsigned char c, char lastDigit)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == static_cast<unsigned char>(lastDigit))
+        return 63;
+    return -1;
+}
 
 int Base64Encode(basic_buffer<char>& buffer, const void* data, std::size_t length)
 {
@@ -227,21 +243,13 @@ bool Base64EncodeStream(QLStream& output, QLStream& input)
 
 bool Base64DecodeStream(QLStream& output, QLStream& input)
 {
-    LineReader reader(input);
     Base64Decoder decoder;
     auto_buffer<char, 256> decoded;
-    while (!input.IsEof()) {
-        const char* bytes;
-        std::size_t length;
-        LineEnd end;
-        if (!reader.Next(bytes, length, end))
-            return false;
+    return ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd) {
         decoded.Clear();
         decoder.Decode(decoded, bytes, length);
-        if (!WriteBuffer(output, decoded))
-            return false;
-    }
-    return true;
+        return WriteBuffer(output, decoded);
+    });
 }
 
 // ---- quoted-printable and Q (RFC 2045 section 6.7, RFC 2047 section 4.2)
@@ -304,7 +312,6 @@ void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::si
 
 bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 {
-    LineReader reader(input);
     // a line as the data has it: a CR that is not part of a line end belongs to it
     auto_buffer<char, 256> line;
     auto_buffer<char, 256> piece;
@@ -327,58 +334,40 @@ bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
         }
         return true;
     };
-    while (!input.IsEof()) {
-        const char* bytes;
-        std::size_t length;
-        LineEnd end;
-        if (!reader.Next(bytes, length, end))
-            return false;
+    const bool read = ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd end) {
         line.Append(bytes, length);
         if (end == LineEnd::BareCR) {
             line.Append('\r');
-            continue;
+            return true;
         }
         if (!flush(end == LineEnd::CRLF))
             return false;
         line.Clear();
-    }
-    return flush(false);
+        return true;
+    });
+    return read && flush(false);
 }
 
 bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 {
-    LineReader reader(input);
     auto_buffer<char, 256> decoded;
-    while (!input.IsEof()) {
-        const char* bytes;
-        std::size_t length;
-        LineEnd end;
-        if (!reader.Next(bytes, length, end))
-            return false;
+    return ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length == 0 && end == LineEnd::None)
-            continue;
+            return true;
         while (length != 0 && IsBlank(bytes[length - 1]))
             --length;
         const bool soft = length != 0 && bytes[length - 1] == '=';
         decoded.Clear();
         QuotedPrintableDecode(decoded, bytes, soft ? length - 1 : length, false);
-        if (!(soft ? WriteBuffer(output, decoded) : output.WriteLine(decoded.Data(), decoded.Length())))
-            return false;
-    }
-    return true;
+        return soft ? WriteBuffer(output, decoded) : output.WriteLine(decoded.Data(), decoded.Length());
+    });
 }
 
 // ---- 7bit
 
 bool Copy7bitStream(QLStream& output, QLStream& input)
 {
-    LineReader reader(input);
-    while (!input.IsEof()) {
-        const char* bytes;
-        std::size_t length;
-        LineEnd end;
-        if (!reader.Next(bytes, length, end))
-            return false;
+    return ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length >= kEncodedLineWidth || end == LineEnd::BareCR)
             return false;
         for (std::size_t i = 0; i < length; ++i) {
@@ -386,10 +375,8 @@ bool Copy7bitStream(QLStream& output, QLStream& input)
             if (c >= 0x80 || c == '\0' || c == '\n')
                 return false;
         }
-        if (!(end == LineEnd::None ? output.Write(bytes, length) : output.WriteLine(bytes, length)))
-            return false;
-    }
-    return true;
+        return end == LineEnd::None ? output.Write(bytes, length) : output.WriteLine(bytes, length);
+    });
 }
 
 // ---- uuencode
@@ -442,21 +429,18 @@ bool ParseUuencodeBegin(const char* line, std::size_t length, int& mode, std::st
 
 bool UudecodeStream(QLStream& output, QLStream& input)
 {
-    LineReader reader(input);
     auto_buffer<char, 256> decoded;
-    while (!input.IsEof()) {
-        const char* bytes;
-        std::size_t length;
-        LineEnd end;
-        if (!reader.Next(bytes, length, end))
+    // only the "end" line completes the block: it stops the reading with `ended` set
+    bool ended = false;
+    ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd) {
+        if (length == 3 && std::memcmp(bytes, "end", 3) == 0) {
+            ended = true;
             return false;
-        if (length == 3 && std::memcmp(bytes, "end", 3) == 0)
-            return true;
+        }
         decoded.Clear();
-        if (!DecodeUuencodeLine(bytes, decoded, length) || !WriteBuffer(output, decoded))
-            return false;
-    }
-    return false;
+        return DecodeUuencodeLine(bytes, decoded, length) && WriteBuffer(output, decoded);
+    });
+    return ended;
 }
 
 // ---- choosing and whole blocks

@@ -32,6 +32,11 @@ const char* TransferEncodingName(int code);
 // Compared without regard to case; TRANSFER_ENCODING_OTHER for any other name.
 int TransferEncodingFromName(const char* name);
 
+// The value of a base64 digit (RFC 4648 section 4): A-Z, a-z, 0-9, '+' and `lastDigit`,
+// which is '/' in base64 and ',' in IMAP's modified base64 (RFC 3501 section 5.1.3); -1 for
+// any other character.
+int Base64DigitValue(unsigned char c, char lastDigit = '/');
+
 // Appends the padded base64 form, without line breaks; returns the bytes in the final
 // partial group (0, 1 or 2).
 int Base64Encode(basic_buffer<char>& buffer, const void* data, std::size_t length);

@@ -21,6 +21,25 @@ void StoreLittleEndian32(std::uint32_t value, unsigned char* bytes)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+// The step loop MD5 and MD4 share: each step's value, step(i, a, b, c, d), becomes the new b
+// while the other registers move along one; the registers are then added to the state.
+template <class Step>
+void RunSteps(std::uint32_t state[4], int steps, Step step)
+{
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < steps; ++i) {
+        const std::uint32_t next = step(i, a, b, c, d);
+        a = d;
+        d = c;
+        c = b;
+        b = next;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
 } // namespace
 
 // ---- MD5 and MD4 framing
@@ -87,8 +106,7 @@ void Md5::Compress(const std::uint32_t x[16])
         0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
     static const int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i) {
+    RunSteps(state_, 64, [x](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         const int round = i / 16;
         std::uint32_t f;
         int k;
@@ -110,16 +128,8 @@ void Md5::Compress(const std::uint32_t x[16])
             k = (7 * i) % 16;
             break;
         }
-        const std::uint32_t rotated = b + RotateLeft(a + f + kSine[i] + x[k], kShift[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = rotated;
-    }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
+        return b + RotateLeft(a + f + kSine[i] + x[k], kShift[round][i % 4]);
+    });
 }
 
 // ---- MD4 (RFC 1320, section 3.4)
@@ -130,8 +140,7 @@ void Md4::Compress(const std::uint32_t x[16])
     static const int kRound3Order[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
     static const std::uint32_t kAdd[3] = {0, 0x5a827999, 0x6ed9eba1};
 
-    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 48; ++i) {
+    RunSteps(state_, 48, [x](int i, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         const int round = i / 16;
         std::uint32_t f;
         int k;
@@ -149,16 +158,8 @@ void Md4::Compress(const std::uint32_t x[16])
             k = kRound3Order[i % 16];
             break;
         }
-        const std::uint32_t rotated = RotateLeft(a + f + x[k] + kAdd[round], kShift[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = rotated;
-    }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
+        return RotateLeft(a + f + x[k] + kAdd[round], kShift[round][i % 4]);
+    });
 }
 
 void Md5Digest(const void* data, std::size_t length, unsigned char digest[kDigestBytes])
@@ -177,6 +178,23 @@ void Md4Digest(const void* data, std::size_t length, unsigned char digest[kDiges
 
 // ---- HMAC-MD5 (RFC 2104)
 
+namespace {
+
+// MD5 of the key block XORed with `pad`, followed by the data: H(K XOR pad, data).
+void Md5WithPaddedKey(const unsigned char block[64], unsigned char pad, const void* data, std::size_t length,
+                      unsigned char digest[kDigestBytes])
+{
+    unsigned char padded[64];
+    for (int i = 0; i < 64; ++i)
+        padded[i] = static_cast<unsigned char>(block[i] ^ pad);
+    Md5 md5;
+    md5.Update(padded, sizeof padded);
+    md5.Update(data, length);
+    md5.Final(digest);
+}
+
+} // namespace
+
 void HmacMd5(const void* key, std::size_t keyLength, const void* text, std::size_t textLength,
              unsigned char digest[kDigestBytes])
 {
@@ -186,21 +204,9 @@ void HmacMd5(const void* key, std::size_t keyLength, const void* text, std::size
     else if (keyLength != 0)
         std::memcpy(block, key, keyLength);
 
-    unsigned char pad[64];
-    for (int i = 0; i < 64; ++i)
-        pad[i] = static_cast<unsigned char>(block[i] ^ 0x36);
-    Md5 inner;
-    inner.Update(pad, sizeof pad);
-    inner.Update(text, textLength);
     unsigned char innerDigest[kDigestBytes];
-    inner.Final(innerDigest);
-
-    for (int i = 0; i < 64; ++i)
-        pad[i] = static_cast<unsigned char>(block[i] ^ 0x5c);
-    Md5 outer;
-    outer.Update(pad, sizeof pad);
-    outer.Update(innerDigest, sizeof innerDigest);
-    outer.Final(digest);
+    Md5WithPaddedKey(block, 0x36, text, textLength, innerDigest);
+    Md5WithPaddedKey(block, 0x5c, innerDigest, sizeof innerDigest, digest);
 }
 
 std::string HexDigits(const unsigned char* bytes, std::size_t length)

@@ -4,14 +4,8 @@
 // run.
 #include <gtest/gtest.h>
 
+#include "tests/common/test_program.h"
 #include "tests/exchange/fake_export_platform.h"
-#include "tests/model/fake_platform.h"
-
-FakePlatform& TestPlatform()
-{
-    static FakePlatform platform;
-    return platform;
-}
 
 FakeExportPlatform& TestExports()
 {
@@ -19,20 +13,9 @@ FakeExportPlatform& TestExports()
     return platform;
 }
 
-namespace {
-Platform* gStartupPlatform;
-}
-
-Platform* StartupPlatform()
-{
-    return gStartupPlatform;
-}
-
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    TestPlatform().Reset();
-    gStartupPlatform = SetCurrentPlatform(&TestPlatform());
+    InitTestProgram(&argc, argv);
     SetCurrentExportPlatform(&TestExports());
     return RUN_ALL_TESTS();
 }

@@ -2,27 +2,10 @@
 // platform is tested directly by platform_win32_test.cpp.
 #include <gtest/gtest.h>
 
-#include "tests/model/fake_platform.h"
-
-FakePlatform& TestPlatform()
-{
-    static FakePlatform platform;
-    return platform;
-}
-
-namespace {
-Platform* gStartupPlatform;
-}
-
-Platform* StartupPlatform()
-{
-    return gStartupPlatform;
-}
+#include "tests/common/test_program.h"
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    TestPlatform().Reset();
-    gStartupPlatform = SetCurrentPlatform(&TestPlatform());
+    InitTestProgram(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -56,6 +56,12 @@ void TypeInto(HWND dialog, int id, const char* text)
     SetFocus(edit);
     SendMessageA(edit, EM_SETSEL, 0, -1);
     SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+    TypeAtCaret(dialog, id, text);
+}
+
+void TypeAtCaret(HWND dialog, int id, const char* text)
+{
+    HWND edit = GetDlgItem(dialog, id);
     for (const char* c = text; *c != 0; c++)
         SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
 }
@@ -88,4 +94,26 @@ bool HasFocusAllSelected(HWND dialog, int id)
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return GetFocus() == edit && start == 0 && end == static_cast<DWORD>(GetWindowTextLengthA(edit));
+}
+
+HWND AskHelpOver(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    HELPINFO help = {};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = id;
+    help.hItemHandle = control;
+    SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(5, 5));
+    return control;
+}
+
+void ExpectHelpTopics(DWORD_PTR data, const std::vector<HelpTopicMap>& expected)
+{
+    const HelpTopicMap* topics = reinterpret_cast<const HelpTopicMap*>(data);
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(topics[i].controlId, expected[i].controlId) << i;
+        EXPECT_EQ(topics[i].topicId, expected[i].topicId) << i;
+    }
 }

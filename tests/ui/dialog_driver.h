@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/dialog_helpers.h"
+
 typedef std::function<void(HWND dialog)> DialogStep;
 
 // Runs show (which opens a modal dialog and returns when it ends) with the steps driving the
@@ -19,9 +21,17 @@ void RunDialogScript(const std::function<void()>& show, const std::vector<Dialog
 
 // Replaces the text of an edit field as the user would: focus, select all, type.
 void TypeInto(HWND dialog, int id, const char* text);
+// Types into an edit field where it stands: over its selection, else at its caret.
+void TypeAtCaret(HWND dialog, int id, const char* text);
 void ClickButton(HWND dialog, int id);
 std::string WindowText(HWND window);
 bool IsChecked(HWND dialog, int id);
 bool IsEnabled(HWND dialog, int id);
 // The field has the focus with all of its text selected.
 bool HasFocusAllSelected(HWND dialog, int id);
+// Asks for the pop-up help of a control twice, with F1 (WM_HELP) and with a right click over
+// it (WM_CONTEXTMENU); returns the control.
+HWND AskHelpOver(HWND dialog, int id);
+// The help table a help call was given (its data) holds the expected pairs, the closing
+// 0, 0 included.
+void ExpectHelpTopics(DWORD_PTR data, const std::vector<HelpTopicMap>& expected);

@@ -1,13 +1,10 @@
-// The PASSWORD dialog shown for real over the main window: a thread timer, dispatched by the
-// dialog's own modal loop, types into the field with WM_CHAR and clicks the buttons, one
-// scripted step per tick, while the test checks what the dialog shows and does.
+// The PASSWORD dialog shown for real over the main window and driven by the dialog driver:
+// it types into the field where the caret stands and clicks the buttons, one scripted step
+// per tick, while the test checks what the dialog shows and does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "app/model/class_file.h"
@@ -19,62 +16,11 @@
 #include "app/ui/password_dialog.h"
 #include "app/ui/ui_seams.h"
 #include "tests/model/fake_platform.h"
+#include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
 
 namespace {
-
-typedef std::function<void(HWND dialog)> DialogStep;
-
-std::deque<DialogStep> gSteps;
-bool gUnexpectedDialog;
-
-BOOL CALLBACK FindDialogWindow(HWND window, LPARAM found)
-{
-    char className[16] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// Each tick runs the next step on the dialog that is open; a dialog with no step left is
-// cancelled and noted, so a test never waits for a person.
-void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialogWindow, reinterpret_cast<LPARAM>(&dialog));
-    if (dialog == nullptr)
-        return;
-    if (gSteps.empty()) {
-        gUnexpectedDialog = true;
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    DialogStep step = gSteps.front();
-    gSteps.pop_front();
-    step(dialog);
-}
-
-void Type(HWND dialog, const char* text)
-{
-    HWND edit = GetDlgItem(dialog, IDC_PASSWORD);
-    for (const char* c = text; *c != 0; c++)
-        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
-}
-
-void Click(HWND dialog, int button)
-{
-    SendMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0);
-}
-
-std::string WindowText(HWND window)
-{
-    char text[300] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
 class PasswordDialogTest : public WindowTest {
 protected:
@@ -83,8 +29,6 @@ protected:
         WindowTest::SetUp();
         CreateWindowUnderTest();
         TestUiSeams().Reset();   // the window's start-up has called HTML Help
-        gSteps.clear();
-        gUnexpectedDialog = false;
         memset(gLastPasswordHash, 0, sizeof gLastPasswordHash);
         CopyStringSafe(gClassFileTitle, "Math 3.tbk");
         CopyStringSafe(gOpenedPasswordHash, "537219012");   // "abc"
@@ -98,14 +42,10 @@ protected:
     }
 
     // Runs the prompt with the steps of the script driving the dialog.
-    int Prompt(std::vector<DialogStep> steps)
+    int Prompt(const std::vector<DialogStep>& steps)
     {
-        gSteps.assign(steps.begin(), steps.end());
-        UINT_PTR timer = SetTimer(nullptr, 0, 30, DriveDialog);
-        int result = PromptForPassword(window_);
-        KillTimer(nullptr, timer);
-        EXPECT_TRUE(gSteps.empty()) << gSteps.size() << " steps did not run";
-        EXPECT_FALSE(gUnexpectedDialog);
+        int result = -1;
+        RunDialogScript([this, &result] { result = PromptForPassword(window_); }, steps);
         return result;
     }
 };
@@ -131,8 +71,8 @@ TEST_F(PasswordDialogTest, AWrongPasswordIsRefusedAndTheRightOneOpens)
         EXPECT_EQ(box.left, main.left + ((main.right - main.left) - (box.right - box.left)) / 2);
         EXPECT_EQ(box.top, main.top + ((main.bottom - main.top) - (box.bottom - box.top)) / 3);
 
-        Type(dialog, "ABC");
-        Click(dialog, IDOK);
+        TypeAtCaret(dialog, IDC_PASSWORD, "ABC");
+        ClickButton(dialog, IDOK);
         EXPECT_TRUE(IsWindowVisible(dialog));
         const auto& boxes = TestPlatform().messageBoxes;
         ASSERT_EQ(boxes.size(), 1u);
@@ -150,8 +90,8 @@ TEST_F(PasswordDialogTest, AWrongPasswordIsRefusedAndTheRightOneOpens)
     };
     // The selected wrong text is typed over.
     auto second = [](HWND dialog) {
-        Type(dialog, "abc");
-        Click(dialog, IDOK);
+        TypeAtCaret(dialog, IDC_PASSWORD, "abc");
+        ClickButton(dialog, IDOK);
     };
     EXPECT_EQ(Prompt({first, second}), 1);
     EXPECT_STREQ(gLastPasswordHash, "537219012");
@@ -168,8 +108,8 @@ TEST_F(PasswordDialogTest, APasswordCountsItsFirstFifteenCharacters)
     HashPassword("abcdefghijklmno", hash);
     CopyStringSafe(gOpenedPasswordHash, hash);
     auto typeLonger = [](HWND dialog) {
-        Type(dialog, "abcdefghijklmnoXYZ");
-        Click(dialog, IDOK);
+        TypeAtCaret(dialog, IDC_PASSWORD, "abcdefghijklmnoXYZ");
+        ClickButton(dialog, IDOK);
     };
     EXPECT_EQ(Prompt({typeLonger}), 1);
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
@@ -180,15 +120,8 @@ TEST_F(PasswordDialogTest, HelpPopsUpForItsControls)
 {
     HWND edit = nullptr;
     auto askHelp = [&edit](HWND dialog) {
-        edit = GetDlgItem(dialog, IDC_PASSWORD);
-        HELPINFO help = {};
-        help.cbSize = sizeof help;
-        help.iContextType = HELPINFO_WINDOW;
-        help.iCtrlId = IDC_PASSWORD;
-        help.hItemHandle = edit;
-        SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-        SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(5, 5));
-        Click(dialog, IDCANCEL);
+        edit = AskHelpOver(dialog, IDC_PASSWORD);
+        ClickButton(dialog, IDCANCEL);
     };
     EXPECT_EQ(Prompt({askHelp}), 0);
 
@@ -198,12 +131,7 @@ TEST_F(PasswordDialogTest, HelpPopsUpForItsControls)
     EXPECT_EQ(calls[1].command, HH_TP_HELP_CONTEXTMENU_COMMAND);
     EXPECT_EQ(calls[0].caller, edit);
     EXPECT_EQ(calls[1].caller, edit);
-    const HelpTopicMap* topics = reinterpret_cast<const HelpTopicMap*>(calls[0].data);
-    const HelpTopicMap expected[] = {{508, 400}, {509, 400}, {1, 401}, {2, 402}, {0, 0}};
-    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++) {
-        EXPECT_EQ(topics[i].controlId, expected[i].controlId) << i;
-        EXPECT_EQ(topics[i].topicId, expected[i].topicId) << i;
-    }
+    ExpectHelpTopics(calls[0].data, {{508, 400}, {509, 400}, {1, 401}, {2, 402}, {0, 0}});
 }
 
 class ClassInMemory : public ClassFileSink {
@@ -231,28 +159,25 @@ TEST_F(PasswordDialogTest, OpeningAProtectedClassAsksForItsPassword)
     ResetToNewClass();
     CopyStringSafe(gClassHeader.school, "The class open before");
     auto wrong = [](HWND dialog) {
-        Type(dialog, "abd");
-        Click(dialog, IDOK);
+        TypeAtCaret(dialog, IDC_PASSWORD, "abd");
+        ClickButton(dialog, IDOK);
     };
-    auto cancel = [](HWND dialog) { Click(dialog, IDCANCEL); };
-    gSteps.assign({wrong, cancel});
-    UINT_PTR timer = SetTimer(nullptr, 0, 30, DriveDialog);
-    EXPECT_EQ(DecodeClassFile(window_, file.data.data(), file.data.size()), 1);
-    EXPECT_TRUE(gSteps.empty());
+    auto cancel = [](HWND dialog) { ClickButton(dialog, IDCANCEL); };
+    RunDialogScript(
+        [&] { EXPECT_EQ(DecodeClassFile(window_, file.data.data(), file.data.size()), 1); },
+        {wrong, cancel});
     EXPECT_STREQ(gClassHeader.school, "school");
     EXPECT_STREQ(gClassHeader.passwordHash, "");
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
     EXPECT_EQ(TestPlatform().messageBoxes[0].text, WRONG_PASSWORD_MESSAGE);
 
     auto right = [](HWND dialog) {
-        Type(dialog, "abc");
-        Click(dialog, IDOK);
+        TypeAtCaret(dialog, IDC_PASSWORD, "abc");
+        ClickButton(dialog, IDOK);
     };
-    gSteps.assign({right});
-    EXPECT_EQ(DecodeClassFile(window_, file.data.data(), file.data.size()), 0);
-    KillTimer(nullptr, timer);
-    EXPECT_TRUE(gSteps.empty());
-    EXPECT_FALSE(gUnexpectedDialog);
+    RunDialogScript(
+        [&] { EXPECT_EQ(DecodeClassFile(window_, file.data.data(), file.data.size()), 0); },
+        {right});
     EXPECT_STREQ(gClassHeader.school, "Protected School");
     EXPECT_STREQ(gClassHeader.passwordHash, "537219012");
 }

@@ -149,14 +149,7 @@ TEST_F(SecurityDialogTest, HelpPopsUpForItsControls)
 {
     HWND field = nullptr;
     auto askHelp = [&field](HWND dialog) {
-        field = GetDlgItem(dialog, IDC_VERIFY_PASSWORD);
-        HELPINFO help = {};
-        help.cbSize = sizeof help;
-        help.iContextType = HELPINFO_WINDOW;
-        help.iCtrlId = IDC_VERIFY_PASSWORD;
-        help.hItemHandle = field;
-        SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-        SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field), MAKELPARAM(5, 5));
+        field = AskHelpOver(dialog, IDC_VERIFY_PASSWORD);
         ClickButton(dialog, IDCANCEL);
     };
     RunPasswordCommand({askHelp});
@@ -167,13 +160,8 @@ TEST_F(SecurityDialogTest, HelpPopsUpForItsControls)
     EXPECT_EQ(calls[1].command, HH_TP_HELP_CONTEXTMENU_COMMAND);
     EXPECT_EQ(calls[0].caller, field);
     EXPECT_EQ(calls[0].file, gHelpFilePath);
-    const HelpTopicMap* topics = reinterpret_cast<const HelpTopicMap*>(calls[0].data);
-    const HelpTopicMap expected[] = {{500, 410}, {501, 410}, {502, 411}, {503, 411}, {504, 412},
-                                     {505, 412}, {1, 413},   {2, 414},   {0, 0}};
-    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++) {
-        EXPECT_EQ(topics[i].controlId, expected[i].controlId) << i;
-        EXPECT_EQ(topics[i].topicId, expected[i].topicId) << i;
-    }
+    ExpectHelpTopics(calls[0].data, {{500, 410}, {501, 410}, {502, 411}, {503, 411}, {504, 412},
+                                     {505, 412}, {1, 413}, {2, 414}, {0, 0}});
 }
 
 }  // namespace

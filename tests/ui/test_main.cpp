@@ -2,16 +2,9 @@
 // scripted, so nothing they do shows a box or a dialog that would wait for a person.
 #include <gtest/gtest.h>
 
-#include "app/model/platform.h"
 #include "app/ui/ui_seams.h"
-#include "tests/model/fake_platform.h"
+#include "tests/common/test_program.h"
 #include "tests/ui/fake_ui_seams.h"
-
-FakePlatform& TestPlatform()
-{
-    static FakePlatform platform;
-    return platform;
-}
 
 FakeUiSeams& TestUiSeams()
 {
@@ -19,20 +12,9 @@ FakeUiSeams& TestUiSeams()
     return seams;
 }
 
-namespace {
-Platform* gStartupPlatform;
-}
-
-Platform* StartupPlatform()
-{
-    return gStartupPlatform;
-}
-
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    TestPlatform().Reset();
-    gStartupPlatform = SetCurrentPlatform(&TestPlatform());
+    InitTestProgram(&argc, argv);
     SetCurrentUiSeams(&TestUiSeams());
     return RUN_ALL_TESTS();
 }
