@@ -16,6 +16,13 @@
 char gExportPath[EXPORT_PATH_SIZE];
 char gExportFileTitle[EXPORT_FILE_TITLE_SIZE];
 
+const char REPORT_EMBEDDED_STYLE[] =
+    "<style type=\"text/css\">\r\n"
+    "   body {font-family: \"Verdana\", \"Arial\", \"Helvetica\", sans-serif; "
+    "font-size: small}\r\n"
+    "   th   {color: #000000; background-color:#EEEEEE}\r\n"
+    "</style>";
+
 namespace {
 
 // The system's code for a file name that is too long.
@@ -26,12 +33,6 @@ const char DOCUMENT_TYPE[] = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Tran
 const char META_TAGS[] =
     "<meta name=\"robots\" content=\"noindex,nofollow\">\r\n"
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\r\n\r\n";
-const char EMBEDDED_STYLE[] =
-    "<style type=\"text/css\">\r\n"
-    "   body {font-family: \"Verdana\", \"Arial\", \"Helvetica\", sans-serif; "
-    "font-size: small}\r\n"
-    "   th   {color: #000000; background-color:#EEEEEE}\r\n"
-    "</style>";
 const char STYLE_SHEET_LINK[] = "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\">";
 
 // Where the file name starts in a path: after its last folder separator or drive colon.
@@ -57,9 +58,27 @@ int WriteDocumentEnd(OwnerWindow window)
     return WriteTexts(window, {"</body>\r\n\r\n", "</html>\r\n\r\n"}) || FinishExportFile(window);
 }
 
-int WriteViewBody(OwnerWindow window, int student)
+int WriteReportDocument(OwnerWindow window, int student, const char* date)
 {
-    switch (gViewMode) {
+    char title[96];
+    CopyStringSafe(title, "Progress Report (");
+    AppendStringSafe(title, date);
+    AppendStringSafe(title, ")");
+    return WriteDocumentStart(window, title, REPORT_EMBEDDED_STYLE) ||
+           WriteStudentReportBody(window, student, gViewMode) || WriteDocumentEnd(window);
+}
+
+bool HasStudentPage(int student, char* pageName, size_t size)
+{
+    return MakeStudentPageName(gStudentPageSalt, gStudents[student].name, gStudents[student].id,
+                               pageName, size);
+}
+
+}  // namespace
+
+int WriteStudentReportBody(OwnerWindow window, int student, int view)
+{
+    switch (view) {
     case VIEW_STUDENT_SCORES:
         return WriteProgressReportHtml(window, student);
     case VIEW_STUDENT_SUMMARY:
@@ -72,24 +91,6 @@ int WriteViewBody(OwnerWindow window, int student)
         return 0;
     }
 }
-
-int WriteReportDocument(OwnerWindow window, int student, const char* date)
-{
-    char title[96];
-    CopyStringSafe(title, "Progress Report (");
-    AppendStringSafe(title, date);
-    AppendStringSafe(title, ")");
-    return WriteDocumentStart(window, title, EMBEDDED_STYLE) || WriteViewBody(window, student) ||
-           WriteDocumentEnd(window);
-}
-
-bool HasStudentPage(int student, char* pageName, size_t size)
-{
-    return MakeStudentPageName(gStudentPageSalt, gStudents[student].name, gStudents[student].id,
-                               pageName, size);
-}
-
-}  // namespace
 
 int WriteReportHtmlFile(OwnerWindow window, int student)
 {

@@ -16,6 +16,13 @@ extern char gExportPath[EXPORT_PATH_SIZE];
 // The file-name part of gExportPath, set by WriteReportHtmlFile.
 extern char gExportFileTitle[EXPORT_FILE_TITLE_SIZE];
 
+// The style block of a report document's head (the report file and the report e-mail).
+extern const char REPORT_EMBEDDED_STYLE[];
+
+// The body of the student's report of a view: Student Scores, Student Summary, Student
+// Attendance or Missing Assignments; any other view writes nothing. 0 written, 1 failed.
+int WriteStudentReportBody(OwnerWindow window, int student, int view);
+
 // Saves the report of the current view (Student Scores, Student Summary, Student Attendance
 // or Missing Assignments; any other view gives an empty body) for the student to
 // gExportPath, with the student's name line and an embedded style. 0 written; 1 after a

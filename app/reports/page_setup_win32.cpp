@@ -5,6 +5,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
+#include "app/ui/ui_seams.h"
 
 PAGESETUPDLGA gPageSetupDlg;
 PRINTDLGA gPrintDlg;
@@ -60,15 +61,15 @@ void TakeDialogHandles()
     gPrintDlg.hDevNames = gPageSetupDlg.hDevNames;
 }
 
-void ShowCommonDialogError(HWND window, DWORD code)
+}  // namespace
+
+void ShowCommonDialogError(HWND window, DWORD code, const char* caption)
 {
     char text[256] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0,
                    text, sizeof text, NULL);
-    CurrentPlatform().ShowMessageBox(window, text, "Page Setup", MSGBOX_ICONSTOP);
+    CurrentPlatform().ShowMessageBox(window, text, caption, MSGBOX_ICONSTOP);
 }
-
-}  // namespace
 
 bool HasDefaultPrinter()
 {
@@ -170,10 +171,11 @@ void ShowPageSetup(HWND window)
     // With no printer the dialog fails with PDERR_NODEFAULTPRN, which shows nothing.
     if (!HasDefaultPrinter())
         return;
-    if (!PageSetupDlgA(&gPageSetupDlg)) {
-        DWORD error = CommDlgExtendedError();
+    UiSeams& seams = CurrentUiSeams();
+    if (!seams.ShowPageSetupDialog(&gPageSetupDlg)) {
+        DWORD error = seams.GetCommonDialogError();
         if (error != 0 && error != PDERR_NODEFAULTPRN)
-            ShowCommonDialogError(window, error);
+            ShowCommonDialogError(window, error, "Page Setup");
         return;
     }
     TakeDialogHandles();

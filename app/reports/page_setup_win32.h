@@ -36,5 +36,9 @@ void ApplyClassPageSettings(HWND window);
 void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 
-// File > Page Setup.
+// File > Page Setup, its dialog shown through the window's seams (app/ui/ui_seams.h).
 void ShowPageSetup(HWND window);
+
+// A common dialog's failure: the system's text for its error code in a box with the caption
+// given and the stop icon.
+void ShowCommonDialogError(HWND window, DWORD code, const char* caption);

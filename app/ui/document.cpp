@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/exchange/credentials.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
@@ -148,6 +149,7 @@ void FinishOpening(HWND window)
     gViewMode = VIEW_GRADEBOOK;
     CopyCategoriesFromPreviousTerm(gCurrentTerm);
     ClearUndo();
+    MoveEmailPasswordToStore();
     ScrollToTodayColumn(1);
 
     ApplyClassPageSettings(window);
@@ -395,6 +397,7 @@ int SaveClassAs(HWND window)
         gClassHeader.classUniqueId = oldUniqueId;
         return 1;
     }
+    CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;

@@ -12,7 +12,6 @@
 
 OPENFILENAMEA gExportFileDialog;
 ExportSelection gExportSelection;
-uint32_t gTextExportFormat;
 uint32_t gHtmlExportMode;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/model/text_utils.h"
 #include "app/ui/main_window.h"
 #include "app/reports/page_setup.h"
-#include "app/ui/stand_ins.h"
+#include "app/reports/report_dispatch.h"
 
 GridLayout gGridLayout;
 int32_t gSeatWidth;
@@ -20,18 +20,6 @@ namespace {
 
 const int GRID_MARGIN = 2;
 const int PAGE_GAP = 16;
-
-// A font from the template with the face and style given. The weight and italic flag are
-// set as well as the face name: a system without the styled face then still draws bold
-// or italic, and one with it draws the same.
-HFONT MakeFont(const char* face, LONG weight, BYTE italic)
-{
-    LOGFONTA font = gGridLayout.fontTemplate;
-    CopyStringSafe(font.lfFaceName, face);
-    font.lfWeight = weight;
-    font.lfItalic = italic;
-    return CreateFontIndirectA(&font);
-}
 
 void DeleteObjectIfAny(HGDIOBJ object)
 {
@@ -132,6 +120,17 @@ uint32_t DaySlotOf(Date1904 date)
 
 }  // namespace
 
+// The weight and italic flag are set as well as the face name: a system without the styled
+// face then still draws bold or italic, and one with it draws the same.
+HFONT MakeLayoutFont(const char* face, LONG weight, BYTE italic)
+{
+    LOGFONTA font = gGridLayout.fontTemplate;
+    CopyStringSafe(font.lfFaceName, face);
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    return CreateFontIndirectA(&font);
+}
+
 void CreateScreenFonts(HWND window)
 {
     DeleteScreenFonts();
@@ -144,19 +143,19 @@ void CreateScreenFonts(HWND window)
     g.zoomLevel = zoom;
 
     font.lfHeight = -MulDiv(8, dotsY, 72);
-    g.dialogFont = MakeFont("Arial Bold", FW_BOLD, FALSE);
+    g.dialogFont = MakeLayoutFont("Arial Bold", FW_BOLD, FALSE);
 
     font.lfHeight = ZoomedHeight(font.lfHeight, zoom);
     CopyStringSafe(font.lfFaceName, "Arial");
-    g.reportFont = MakeFont("Arial", 0, FALSE);
+    g.reportFont = MakeLayoutFont("Arial", 0, FALSE);
     font.lfEscapement = font.lfOrientation = 900;
-    g.verticalFont = MakeFont("Arial", 0, FALSE);
+    g.verticalFont = MakeLayoutFont("Arial", 0, FALSE);
     font.lfEscapement = font.lfOrientation = 0;
-    g.boldFont = MakeFont("Arial Bold", FW_BOLD, FALSE);
-    g.italicFont = MakeFont("Arial Italic", 0, TRUE);
+    g.boldFont = MakeLayoutFont("Arial Bold", FW_BOLD, FALSE);
+    g.italicFont = MakeLayoutFont("Arial Italic", 0, TRUE);
 
     font.lfHeight = ZoomedHeight(-MulDiv(18, dotsY, 72), zoom);
-    g.titleFont = MakeFont("Arial", 0, FALSE);
+    g.titleFont = MakeLayoutFont("Arial", 0, FALSE);
 
     MeasureLayoutMetrics(dc);
     ReleaseDC(window, dc);

@@ -72,6 +72,10 @@ struct ScrollState {
 extern ScrollState gScrollState;
 extern SCROLLINFO gScrollInfo;   // reused for every scroll-bar call
 
+// A font from the layout's font template with the face and style given (the screen's fonts,
+// and the printer's while printing).
+HFONT MakeLayoutFont(const char* face, LONG weight, BYTE italic);
+
 void CreateScreenFonts(HWND window);
 void MeasureLayoutMetrics(HDC dc);
 void UpdateViewLayout(HWND window);

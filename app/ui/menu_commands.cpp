@@ -12,6 +12,8 @@
 #include "app/ui/exchange_services.h"
 #include "app/ui/main_window.h"
 #include "app/reports/page_setup_win32.h"
+#include "app/reports/printing.h"
+#include "app/reports/report_options_dialog.h"
 #include "app/ui/seating_dialog.h"
 #include "app/ui/security_dialog.h"
 #include "app/ui/stand_ins.h"

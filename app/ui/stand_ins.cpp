@@ -63,17 +63,11 @@ void EditFootnotes(HWND) {}
 INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // Reports and printing
-void PrintCurrentView(HWND) {}
-int GetReportHeight() { return 0; }
-int32_t gLastReportPage;
-void PaintReportPage(HDC, const RECT&, int, int, int) {}
-void EditReportOptions(HWND) {}
 int OpenMultipleClassReport(HWND) { return 0; }
+void EditMultipleReportOptions(HWND) {}
 
 // Import, exports, e-mail of reports and HotSync
 uint32_t gHotSyncEnabled;
-void EditEmailServer(HWND) {}
-void EditEmailAddresses(HWND) {}
 void ExportToText(HWND) {}
 void ExportToWeb(HWND) {}
 void ExportToCalvex(HWND) {}
@@ -84,8 +78,6 @@ void ExportToSchoolCenter(HWND) {}
 void ExportToSchoolFusion(HWND) {}
 void ExportToLessonvault(HWND) {}
 void ExportToTeacherWeb(HWND) {}
-void EmailReports(HWND, int) {}
-void EmailStudentReport(HWND, int, int) {}
 void SaveReportAsHtml(HWND, int) {}
 void ImportText(HWND) {}
 void ImportTextFileByPath(HWND, const char*) {}

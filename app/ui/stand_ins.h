@@ -122,11 +122,6 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 // ---- Reports and printing ----
 
-void PrintCurrentView(HWND window);
-int GetReportHeight();
-// The last page of the current report view, kept by GetReportHeight.
-extern int32_t gLastReportPage;
-// One page of the current report view into the DC, its top left at (left, top).
-void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top);
-void EditReportOptions(HWND window);
 int OpenMultipleClassReport(HWND window);
+// Report Options in the multiple-class report view: that report's own options dialog.
+void EditMultipleReportOptions(HWND window);

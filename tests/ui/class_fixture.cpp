@@ -14,6 +14,12 @@ void OpenFixtureClass(HWND window, const char* fileName)
 {
     CopyStringSafe(gClassPath, UI_FIXTURE_DIR "\\");
     AppendStringSafe(gClassPath, fileName);
+    OpenClassAt(window, gClassPath);
+}
+
+void OpenClassAt(HWND window, const char* path)
+{
+    CopyStringSafe(gClassPath, path);
     ASSERT_EQ(ReadClassFile(window), 0) << gClassPath;
     gCurrentTerm = static_cast<int16_t>(gClassHeader.displayFlags >> 8);
     RecountScoresAndGrades();

@@ -8,6 +8,8 @@
 // a class does: its saved term, grades and attendance totals, the grid's last column, the
 // scroll bars from the top left. Fails the test when the file is refused.
 void OpenFixtureClass(HWND window, const char* fileName);
+// The same for a class file anywhere (a path as the program sees it).
+void OpenClassAt(HWND window, const char* path);
 
 const char ALGEBRA_CLASS[] = "algebra_period2.tbk";
 const int ALGEBRA_STUDENTS = 11;        // slots 0 to 10; slot 11 is empty

@@ -7,6 +7,9 @@ void FakeUiSeams::Reset()
     helpCalls.clear();
     popupAnswers.clear();
     popupMenus = fileDialogs = printDialogs = 0;
+    printDialogAnswer = nullptr;
+    pageSetupAnswer = nullptr;
+    commonDialogError = 0;
     fileDialogCalls.clear();
     fileDialogAnswers.clear();
 }
@@ -74,21 +77,21 @@ BOOL FakeUiSeams::ShowSaveFileDialog(OPENFILENAMEA* dialog)
     return AnswerFileDialog(dialog, true);
 }
 
-BOOL FakeUiSeams::ShowPrintDialog(PRINTDLGA*)
+BOOL FakeUiSeams::ShowPrintDialog(PRINTDLGA* dialog)
 {
     printDialogs++;
-    return FALSE;
+    return printDialogAnswer ? printDialogAnswer(dialog) : FALSE;
 }
 
-BOOL FakeUiSeams::ShowPageSetupDialog(PAGESETUPDLGA*)
+BOOL FakeUiSeams::ShowPageSetupDialog(PAGESETUPDLGA* dialog)
 {
     printDialogs++;
-    return FALSE;
+    return pageSetupAnswer ? pageSetupAnswer(dialog) : FALSE;
 }
 
 DWORD FakeUiSeams::GetCommonDialogError()
 {
-    return 0;
+    return commonDialogError;
 }
 
 HWND FakeUiSeams::CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data)

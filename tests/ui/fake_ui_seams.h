@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // goes into the file buffer and its name into the title buffer.
     std::deque<std::string> fileDialogAnswers;
     int printDialogs = 0;
+    // Answers of the print and page-setup dialogs (unset: cancelled), and the error code
+    // the next GetCommonDialogError gives.
+    std::function<BOOL(PRINTDLGA*)> printDialogAnswer;
+    std::function<BOOL(PAGESETUPDLGA*)> pageSetupAnswer;
+    DWORD commonDialogError = 0;
 
 private:
     BOOL AnswerFileDialog(OPENFILENAMEA* dialog, bool save);

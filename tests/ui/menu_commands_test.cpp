@@ -508,9 +508,10 @@ TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
     for (int id : {0, 1, 9, 33, 35, 60, 123, 149, 150, 157, 999})
         ids.push_back(id);
     // Commands whose handlers show their own dialogs are driven by their own tests: Open,
-    // Save and Save As (document_test), Gradebook Password (security_dialog_test) and Assign
-    // Seats (the seating chart's tests).
-    const std::set<int> ownDialogs = {11, 12, 13, 71, 105};
+    // Save and Save As (document_test), Print and Report Options (printing_test,
+    // report_options_test), Gradebook Password (security_dialog_test), Assign Seats (the
+    // seating chart's tests) and the e-mail commands (email_reports_tests).
+    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 71, 105, 106};
     for (int id : ids) {
         if (ownDialogs.count(id) != 0)
             continue;

@@ -230,7 +230,12 @@ PaintRecording RecordPaint(const std::function<void(HDC dc)>& paint)
         return recording;
     SelectObject(dc, gGridLayout.reportFont);
     paint(dc);
-    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    return ReadMetafile(CloseEnhMetaFile(dc));
+}
+
+PaintRecording ReadMetafile(HENHMETAFILE metafile)
+{
+    PaintRecording recording;
     Walker walker;
     walker.out = &recording;
     EnumEnhMetaFile(nullptr, metafile, WalkRecord, &walker, nullptr);

@@ -81,6 +81,9 @@ struct PaintRecording {
 // painter does, and returns what it drew.
 PaintRecording RecordPaint(const std::function<void(HDC dc)>& paint);
 
+// What a finished metafile holds (a page a printing test received); deletes the metafile.
+PaintRecording ReadMetafile(HENHMETAFILE metafile);
+
 // Records the update rectangle of every WM_PAINT the window gets while the spy lives (one
 // spy at a time): what the window repaints after an invalidation or a scroll.
 class PaintSpy {

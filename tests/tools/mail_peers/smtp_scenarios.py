@@ -13,6 +13,8 @@ NAME is one of:
   silent    accepts the connection and never says anything.
   middata   accepts the transaction, answers DATA with 354, reads two lines of the message
             and closes the connection.
+  plainlogin  no STARTTLS, and only AUTH PLAIN and LOGIN (same account), which put the
+            password on the connection as it is.
 Prints READY once every server listens; ends on SIGTERM.
 """
 import warnings
@@ -127,12 +129,18 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
-    classes = {"normal": SMTP, "refusing": RefusingSMTP, "silent": SilentSMTP, "middata": MidDataSMTP}
+    classes = {"normal": SMTP, "refusing": RefusingSMTP, "silent": SilentSMTP, "middata": MidDataSMTP,
+               "plainlogin": SMTP}
     controllers = []
     for entry in sys.argv[4:]:
         name, port = entry.split("=")
-        extra = dict(tls_context=context, authenticator=authenticator, require_starttls=False,
-                     auth_required=False, auth_require_tls=False) if name == "normal" else {}
+        extra = {}
+        if name == "normal":
+            extra = dict(tls_context=context, authenticator=authenticator, require_starttls=False,
+                         auth_required=False, auth_require_tls=False)
+        elif name == "plainlogin":
+            extra = dict(authenticator=authenticator, auth_require_tls=False,
+                         auth_exclude_mechanism=["CRAM-MD5"])
         controller = ScenarioController(classes[name], Handler(outdir), hostname="127.0.0.1", port=int(port),
                                         server_hostname="localhost", ready_timeout=10, **extra)
         controllers.append(controller)

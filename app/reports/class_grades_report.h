@@ -1,0 +1,24 @@
+// The Class Grades report (view 3): the class-list heading, then a table of every student's
+// grades in the term, semester, final-exam and year columns the report options choose, the
+// class averages under the last student, and the breakdown by letter grade (Windows tree
+// only). One painter for the screen and the printer: it lays out from the metrics of the
+// device in use and lists on each page the students the page count allows for.
+#pragma once
+
+#include <windows.h>
+
+// One page: students p N + 1 to p N + N (numbers from 1 in table order), N the rows the
+// device's page has room for.
+void PaintClassGradesPage(HDC dc, const RECT& clip, int page, int left, int top);
+
+// The table for the student numbers first to last (as far as there are students), from its
+// top left (x, y): headings, rows, the closing rule and, on the page of the last student,
+// the averages.
+void PaintClassGradesTable(HDC dc, const RECT& clip, int first, int last, int x, int y);
+void PaintClassGradesHeading(HDC dc, const RECT& clip, int x, int y);
+void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int x, int y);
+void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y);
+
+// The breakdown by letter grade of the current term, six lines from (x, y); drawn only when
+// letter grades are shown.
+void PaintGradeBreakdownByLetter(HDC dc, const RECT& clip, int x, int y);

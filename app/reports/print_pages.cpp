@@ -1,0 +1,190 @@
+#include "app/reports/print_pages.h"
+
+#include <vector>
+
+#include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
+#include "app/reports/report_stats.h"
+
+namespace {
+
+// What a report page holds, as positions in one sequence that the screen and the printer
+// share: for a class-list report the students and, after them, what stands below the table;
+// for the reports of one block of pages per student or assignment, that unit's rows and, after
+// them, what follows the rows. A page holds the positions first to last.
+const int64_t UNIT_SPAN = int64_t(1) << 20;
+
+struct PageSpan {
+    int64_t first;
+    int64_t last;
+};
+
+// Pages made of units of rows: a unit of rows rows (its tail at position rows) on
+// pagesPerUnit pages of rowsPerPage rows each.
+struct RowPages {
+    int units;
+    int rows;
+    int rowsPerPage;
+    int pagesPerUnit;
+};
+
+RowPages RowPagesOf(ViewMode view, const ReportPageMetrics& m)
+{
+    int students = CountStudents();
+    switch (view) {
+    case VIEW_CLASS_GRADES:
+    case VIEW_ATTENDANCE_TOTALS:
+    case VIEW_ATTENDANCE_SUMMARY:
+        return {1, students, ClassListRowsPerPage(m), CountClassListPages(m, view)};
+    case VIEW_STUDENT_SCORES:
+        return {students, MaxInt(CountGradedAssignments(), 1), ClassListRowsPerPage(m),
+                CountStudentScoresPages(ClassListRowsPerPage(m))};
+    case VIEW_STUDENT_SUMMARY:
+        return {students, 1, 1, 1};
+    case VIEW_STUDENT_ATTENDANCE:
+        return {students, 1, 1, CountStudentAttendancePages()};
+    case VIEW_ASSIGNMENT_SCORES:
+        return {CountAssignments(), MaxInt(students, 1), AssignmentScoresRowsPerPage(m),
+                CountAssignmentScoresPages(m)};
+    default:
+        return {0, 0, 1, 1};
+    }
+}
+
+PageSpan SpanOfRowPage(const RowPages& p, int page)
+{
+    int unit = page / p.pagesPerUnit;
+    int k = page % p.pagesPerUnit;
+    int first = MinInt(k * p.rowsPerPage, p.rows);
+    // The unit's last page holds its tail; a page past the rows holds only the tail.
+    int last = k + 1 == p.pagesPerUnit ? p.rows
+                                       : MinInt(k * p.rowsPerPage + p.rowsPerPage, p.rows) - 1;
+    int64_t base = unit * UNIT_SPAN;
+    return {base + first, base + MaxInt(last, first)};
+}
+
+int PageOfRowPosition(const RowPages& p, int64_t position)
+{
+    int unit = static_cast<int>(position / UNIT_SPAN);
+    int row = static_cast<int>(position % UNIT_SPAN);
+    int k = row >= p.rows ? p.pagesPerUnit - 1 : MinInt(row / p.rowsPerPage, p.pagesPerUnit - 1);
+    return unit * p.pagesPerUnit + k;
+}
+
+// The page of each listed student of the Missing Assignments report (-1 when not listed).
+std::vector<int> MissingAssignmentPages(const ReportPageMetrics& m)
+{
+    std::vector<int> pages(MAX_STUDENTS, -1);
+    PlaceMissingAssignmentBlocks(m, [&pages](int student, int page, int) {
+        pages[student] = page;
+    });
+    return pages;
+}
+
+void MapMissingAssignmentPages(const ReportPageMetrics& screen, const ReportPageMetrics& printer,
+                               int* from, int* to)
+{
+    std::vector<int> onScreen = MissingAssignmentPages(screen);
+    std::vector<int> onPrinter = MissingAssignmentPages(printer);
+    int first = -1, last = -1;
+    for (int s = 0; s < MAX_STUDENTS; s++) {
+        if (onScreen[s] < *from - 1 || onScreen[s] > *to - 1 || onPrinter[s] < 0)
+            continue;
+        if (first < 0)
+            first = onPrinter[s];
+        last = onPrinter[s];
+    }
+    int lastPage = CountLastReportPage(printer, VIEW_MISSING_ASSIGNMENTS);
+    if (first < 0) {
+        // No student on those pages (an empty report): its one page.
+        first = last = MinInt(*from - 1, lastPage);
+    }
+    *from = first + 1;
+    *to = last + 1;
+}
+
+}  // namespace
+
+bool ForEachPrintedPage(int first, int last, int copies, bool collate,
+                        const std::function<bool(int page)>& send)
+{
+    copies = MaxInt(copies, 1);
+    if (collate) {
+        for (int copy = 0; copy < copies; copy++) {
+            for (int page = first; page <= last; page++) {
+                if (!send(page))
+                    return false;
+            }
+        }
+        return true;
+    }
+    for (int page = first; page <= last; page++) {
+        for (int copy = 0; copy < copies; copy++) {
+            if (!send(page))
+                return false;
+        }
+    }
+    return true;
+}
+
+PageBlocks CutIntoPages(int lastRow, int lastColumn, int rowsPerPage, int columnsPerPage)
+{
+    PageBlocks blocks;
+    blocks.rowsPerPage = MaxInt(rowsPerPage, 1);
+    blocks.columnsPerPage = MaxInt(columnsPerPage, 1);
+    blocks.rowBlocks = MaxInt(lastRow, 0) / blocks.rowsPerPage + 1;
+    blocks.columnBlocks = MaxInt(lastColumn, 0) / blocks.columnsPerPage + 1;
+    return blocks;
+}
+
+int WholeWeekColumns(int columnsPerPage, int classDaysPerWeek)
+{
+    if (classDaysPerWeek <= 0 || columnsPerPage <= classDaysPerWeek)
+        return columnsPerPage;
+    return columnsPerPage / classDaysPerWeek * classDaysPerWeek;
+}
+
+int LastNamedStudentSlot()
+{
+    for (int s = MAX_STUDENTS - 1; s >= 0; s--) {
+        if (gStudents[s].name[0] != 0)
+            return s;
+    }
+    return -1;
+}
+
+int LastNamedAssignmentSlot()
+{
+    int term = MinInt(MaxInt(gCurrentTerm, 0), MAX_TERMS - 1);
+    for (int a = MAX_ASSIGNMENTS - 1; a >= 0; a--) {
+        if (gAssignments[term][a].name[0] != 0)
+            return a;
+    }
+    return -1;
+}
+
+void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
+                             const ReportPageMetrics& printer, int* from, int* to)
+{
+    int screenLast = CountLastReportPage(screen, view);
+    int printerLast = CountLastReportPage(printer, view);
+    int first = MinInt(MaxInt(*from, 1), screenLast + 1) - 1;
+    int last = MinInt(MaxInt(*to, *from), screenLast + 1) - 1;
+    if (view == VIEW_MISSING_ASSIGNMENTS) {
+        *from = first + 1;
+        *to = last + 1;
+        MapMissingAssignmentPages(screen, printer, from, to);
+        return;
+    }
+    RowPages onScreen = RowPagesOf(view, screen);
+    RowPages onPrinter = RowPagesOf(view, printer);
+    if (onScreen.units == 0) {
+        *from = 1;
+        *to = printerLast + 1;
+        return;
+    }
+    int printerFirst = PageOfRowPosition(onPrinter, SpanOfRowPage(onScreen, first).first);
+    int printerTo = PageOfRowPosition(onPrinter, SpanOfRowPage(onScreen, last).last);
+    *from = MinInt(printerFirst, printerLast) + 1;
+    *to = MinInt(printerTo, printerLast) + 1;
+}

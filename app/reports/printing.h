@@ -1,0 +1,85 @@
+// Printing every view: File > Print and the print items of the report menus, the pages the
+// print dialog starts with, the printer's fonts and metrics put in place of the screen's for
+// the job, and the grids, the seating chart and the report pages sent page by page through
+// the painters the screen uses (Windows tree only).
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstdint>
+
+#include "app/reports/report_pages.h"
+
+extern uint32_t gPrinting;          // 1 while pages go to the printer
+extern int32_t gPrintSelection;     // the selected assignment column when Print started, or -1
+extern int32_t gContextMenuY;       // client y of the right click that opened a report menu
+
+// Where a job's pages go. The program sends them to the spooler on the printer DC; tests put
+// a sink of their own in its place (SetPrintSink).
+class PrintSink {
+public:
+    virtual ~PrintSink() = default;
+    // false: the job does not start.
+    virtual bool StartJob(HDC printer, const char* name) = 0;
+    // The DC the page is drawn into; null ends the job.
+    virtual HDC StartPage() = 0;
+    // false ends the job.
+    virtual bool EndPage() = 0;
+    virtual void EndJob() = 0;
+};
+
+// The spooler: StartDocA, StartPage, EndPage and EndDoc on the printer DC. With an output
+// file the job is written there instead of going to the printer's port.
+class SpoolerPrintSink : public PrintSink {
+public:
+    explicit SpoolerPrintSink(const char* outputFile = nullptr) : outputFile_(outputFile) {}
+    bool StartJob(HDC printer, const char* name) override;
+    HDC StartPage() override;
+    bool EndPage() override;
+    void EndJob() override;
+
+private:
+    const char* outputFile_;
+    HDC printer_ = nullptr;
+};
+
+// Installs a sink for the jobs that follow (null: the spooler again); returns the one it
+// replaces.
+PrintSink* SetPrintSink(PrintSink* sink);
+
+// What a job sends, taken from the print dialog: the copies (made by the program alone: the
+// driver is set to one copy) and, with page numbers chosen, the range.
+struct PrintJob {
+    HDC printer;
+    int copies;
+    bool collate;
+    bool pageNumbers;
+    int from;
+    int to;
+    PrintSink* sink;
+    char name[256];
+    // The screen's report metrics, to which the dialog's page numbers refer.
+    ReportPageMetrics screen;
+};
+
+// File > Print, and the print item of the report right-click menus (which prints the pages
+// under the click).
+void PrintCurrentView(HWND window);
+void PrintFromReportMenu(HWND window);
+
+// The first and last page the print dialog starts with, into gPrintDlg.
+void SetPrintPageRange(HWND window);
+
+// The copies to make from the dialog's answer; sets the DEVMODE and the printer DC to one
+// copy, so the driver does not make them as well.
+void TakeCopiesFromDialog(PRINTDLGA* print, PrintJob* job);
+
+// The printer's fonts and pens in the layout, and the layout measured on the printer DC:
+// the printable area as the page, the page offsets in its pixels.
+void CreatePrinterFonts(HDC printer);
+
+// The pages of each kind of view, sent through the job's sink.
+void PrintGridPages(const PrintJob& job);
+void PrintSeatingChart(const PrintJob& job);
+void PrintReportPages(const PrintJob& job);

@@ -1,0 +1,106 @@
+#include "app/reports/report_dispatch.h"
+
+#include <cstring>
+
+#include "app/model/calendar.h"
+#include "app/model/class_tables.h"
+#include "app/model/text_measure.h"
+#include "app/model/text_utils.h"
+#include "app/reports/class_grades_report.h"
+#include "app/ui/grid_layout.h"
+
+int32_t gLastReportPage;
+
+ReportPageMetrics CurrentReportMetrics()
+{
+    const GridLayout& g = gGridLayout;
+    ReportPageMetrics m;
+    m.pageWidth = g.pageWidth;
+    m.pageHeight = g.pageHeight;
+    m.lineHeight = g.lineHeight;
+    m.averageCharWidth = g.averageCharWidth;
+    m.leftMargin = g.leftMargin;
+    m.topMargin = g.topMargin;
+    m.rightMargin = g.rightMargin;
+    m.bottomMargin = g.bottomMargin;
+    return m;
+}
+
+int GetLastReportPage()
+{
+    return CountLastReportPage(CurrentReportMetrics(), gViewMode);
+}
+
+int GetReportHeight()
+{
+    gLastReportPage = GetLastReportPage();
+    return (gLastReportPage + 1) * gGridLayout.pageHeight;
+}
+
+bool HasReportPainter(ViewMode view)
+{
+    return view == VIEW_CLASS_GRADES;
+}
+
+void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top)
+{
+    SelectObject(dc, gGridLayout.reportFont);
+    switch (gViewMode) {
+    case VIEW_CLASS_GRADES:
+        PaintClassGradesPage(dc, clip, page, left, top);
+        break;
+    default:
+        // The other views' painters are not written yet: their pages stay blank.
+        break;
+    }
+}
+
+bool BlockMeetsClip(const RECT& clip, int x, int y, int height)
+{
+    return x <= clip.right && y <= clip.bottom && y + height >= clip.top;
+}
+
+void DrawReportText(HDC dc, int x, int y, const char* text)
+{
+    TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
+}
+
+void DrawReportTextRight(HDC dc, int right, int y, const char* text)
+{
+    DrawReportText(dc, right - GetTextWidth(dc, text), y, text);
+}
+
+void CutTextToWidth(HDC dc, const char* text, char* cut, size_t size, int width)
+{
+    CopyStringSafe(cut, size, text);
+    FitTextToWidth(dc, cut, size, width);
+}
+
+void PaintClassListHeader(HDC dc, const RECT& clip, int x, int y)
+{
+    const GridLayout& g = gGridLayout;
+    int L = g.lineHeight;
+    if (!BlockMeetsClip(clip, x, y, CLASS_LIST_HEADER_LINES * L))
+        return;
+    char text[sizeof gClassHeader.subject + sizeof gTermNames[0] + 8];
+    SelectObject(dc, g.titleFont);
+    int width = g.pageWidth - 4 * g.averageCharWidth - g.leftMargin - g.rightMargin;
+    CutTextToWidth(dc, gClassHeader.school, text, sizeof text, width);
+    DrawReportText(dc, x, y, text);
+    SelectObject(dc, g.reportFont);
+
+    CalendarTime today;
+    GetLocalDateAtNoon(&today);
+    text[0] = 0;
+    FormatLongDate(today, text, sizeof text);
+    DrawReportText(dc, x, y + 4 * L, text);
+
+    CopyStringSafe(text, gClassHeader.subject);
+    if (gClassHeader.lastTermIndex != LAYOUT_ONE_TERM && IsTermIndex(gCurrentTerm)) {
+        AppendStringSafe(text, "  (");
+        AppendStringSafe(text, gTermNames[gCurrentTerm]);
+        AppendStringSafe(text, ")");
+    }
+    DrawReportText(dc, x, y + 5 * L, text);
+    DrawReportText(dc, x, y + 6 * L, gClassHeader.teacher);
+}

@@ -1,0 +1,166 @@
+#include "app/reports/report_pages.h"
+
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
+#include "app/reports/report_stats.h"
+
+namespace {
+
+// Lines of a class-list page that are not rows: the heading's eight and two of the table.
+const int CLASS_LIST_RESERVED_LINES = 10;
+const int ASSIGNMENT_SCORES_RESERVED_LINES = 14;
+// Lines the Class Grades breakdown by grade needs below the last row.
+const int CLASS_BREAKDOWN_LINES = 6;
+const int ASSIGNMENT_BREAKDOWN_LINES = 6;
+// Lines of a Missing Assignments block beside its rows.
+const int MISSING_BLOCK_EXTRA_LINES = 8;
+
+int CeilingDivide(int a, int b)
+{
+    return (a + b - 1) / b;
+}
+
+// Pages of one unit (an assignment's students, a student's assignments) of count rows with
+// extra lines after the last row: full pages, a page for the rest and the extra lines, and
+// one more when those do not fit on it.
+int PagesOfRows(int count, int rows, int extraLines)
+{
+    int full = count / rows;
+    int rest = count % rows;
+    int extra = rest + extraLines;
+    int pages = full;
+    if (extra > 0)
+        pages++;
+    if (extra > rows && rest > 0)
+        pages++;
+    return pages;
+}
+
+}  // namespace
+
+int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines)
+{
+    if (m.lineHeight <= 0)
+        return 1;
+    int room = m.pageHeight - reservedLines * m.lineHeight - m.topMargin - m.bottomMargin;
+    return MaxInt(room / m.lineHeight, 1);
+}
+
+int ClassListRowsPerPage(const ReportPageMetrics& m)
+{
+    return ReportRowsPerPage(m, CLASS_LIST_RESERVED_LINES);
+}
+
+int CountClassListPages(const ReportPageMetrics& m, ViewMode view)
+{
+    int rows = ClassListRowsPerPage(m);
+    int students = CountStudents();
+    int pages = CeilingDivide(students, rows);
+    if (view == VIEW_CLASS_GRADES && (gReportOptions & REPORT_CLASS_BREAKDOWN)) {
+        int lastRows = students % rows;
+        if (students > 0 && lastRows == 0)
+            lastRows = rows;
+        if (lastRows + CLASS_BREAKDOWN_LINES > rows)
+            pages++;
+    }
+    return MaxInt(pages, 1);
+}
+
+ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
+{
+    ClassSummaryPages grid;
+    int column = 16 * m.averageCharWidth;
+    int width = m.pageWidth - column - m.leftMargin - m.rightMargin;
+    if (gClassHeader.displayFlags & DISPLAY_SHOW_ID)
+        width -= 18 * m.averageCharWidth;
+    if (gClassHeader.displayFlags & DISPLAY_SHOW_NAME)
+        width -= 34 * m.averageCharWidth;
+    // A page too narrow for one category column still shows one.
+    grid.columnsPerPage = column > 0 ? MaxInt(width / column, 1) : 1;
+    grid.pagesAcross = CeilingDivide(MaxInt(CountGradedCategories(), 1), grid.columnsPerPage);
+    grid.rowsPerPage = ClassListRowsPerPage(m);
+    int pagesDown = MaxInt(CeilingDivide(CountStudents(), grid.rowsPerPage), 1);
+    grid.pages = pagesDown * grid.pagesAcross;
+    return grid;
+}
+
+int AssignmentScoresRowsPerPage(const ReportPageMetrics& m)
+{
+    return ReportRowsPerPage(m, ASSIGNMENT_SCORES_RESERVED_LINES);
+}
+
+int CountAssignmentScoresPages(const ReportPageMetrics& m)
+{
+    int extra = (gReportOptions & REPORT_ASSIGNMENT_BREAKDOWN) ? ASSIGNMENT_BREAKDOWN_LINES : 0;
+    return PagesOfRows(MaxInt(CountStudents(), 1), AssignmentScoresRowsPerPage(m), extra);
+}
+
+int PlaceMissingAssignmentBlocks(const ReportPageMetrics& m,
+                                 const std::function<void(int, int, int)>& place)
+{
+    bool allStudents = (gReportOptions & REPORT_ALL_MISSING_STUDENTS) != 0;
+    bool onePerPage = (gReportOptions & REPORT_ONE_STUDENT_PER_PAGE) != 0;
+    int students = CountStudents();
+    int page = 0;
+    int offset = m.topMargin;
+    int pages = onePerPage ? 0 : 1;
+    for (int s = 0; s < students; s++) {
+        int missing = CountMissingAssignments(s);
+        if (missing == 0 && !allStudents)
+            continue;
+        int height = (MaxInt(missing, 1) + MISSING_BLOCK_EXTRA_LINES) * m.lineHeight;
+        if (onePerPage) {
+            page = pages++;
+            offset = m.topMargin;
+        } else if (offset > m.topMargin &&
+                   offset + height > m.pageHeight - m.bottomMargin) {
+            page++;
+            pages++;
+            offset = m.topMargin;
+        }
+        if (place)
+            place(s, page, offset);
+        offset += height;
+    }
+    return pages;
+}
+
+int CountMissingAssignmentsPages(const ReportPageMetrics& m)
+{
+    return PlaceMissingAssignmentBlocks(m);
+}
+
+int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
+{
+    int students = CountStudents();
+    int pages = 0;
+    switch (view) {
+    case VIEW_CLASS_GRADES:
+    case VIEW_ATTENDANCE_TOTALS:
+    case VIEW_ATTENDANCE_SUMMARY:
+        pages = CountClassListPages(m, view);
+        break;
+    case VIEW_CLASS_SUMMARY:
+        pages = CountClassSummaryPages(m).pages;
+        break;
+    case VIEW_STUDENT_SCORES:
+        pages = students * CountStudentScoresPages(ClassListRowsPerPage(m));
+        break;
+    case VIEW_STUDENT_SUMMARY:
+        pages = students;
+        break;
+    case VIEW_STUDENT_ATTENDANCE:
+        pages = students * CountStudentAttendancePages();
+        break;
+    case VIEW_ASSIGNMENT_SCORES:
+        pages = CountAssignments() * CountAssignmentScoresPages(m);
+        break;
+    case VIEW_MISSING_ASSIGNMENTS:
+        pages = CountMissingAssignmentsPages(m);
+        break;
+    default:
+        break;
+    }
+    return MaxInt(pages - 1, 0);
+}

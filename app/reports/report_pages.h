@@ -1,0 +1,66 @@
+// The page counts of the report views. Every count is worked out from the metrics of the
+// device being drawn, the screen or the printer, and the painters place their rows with the
+// same routines, so a page never holds more rows than its count allowed for and a printout
+// made with the printer's fonts neither loses rows nor ends in blank pages. Plain code over
+// the class tables, built in both trees.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/model/view_mode.h"
+
+// The measures of one report page on one device, in its pixels: the page's size, the report
+// font's line height and average character width, and the page margins (the offsets from
+// the printable area's origin on the printer).
+struct ReportPageMetrics {
+    int32_t pageWidth;
+    int32_t pageHeight;
+    int32_t lineHeight;
+    int32_t averageCharWidth;
+    int32_t leftMargin;
+    int32_t topMargin;
+    int32_t rightMargin;
+    int32_t bottomMargin;
+};
+
+// Lines of the page height left for table rows once reservedLines lines and both margins are
+// taken off; a page too small for one row still takes one, so no page lists nothing.
+int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines);
+
+// Students per page of the class-list reports (Class Grades, Class Summary, Attendance Totals
+// and Attendance Summary): below the eight lines of the heading and the table's own lines.
+int ClassListRowsPerPage(const ReportPageMetrics& m);
+
+// Pages of a class-list report: the students at ClassListRowsPerPage each, and in Class
+// Grades with the breakdown by grade one page more when the last page has no room for its six
+// lines. At least 1: an empty class shows one page.
+int CountClassListPages(const ReportPageMetrics& m, ViewMode view);
+
+// The Class Summary's grid of pages: category columns per page (16 characters each beside
+// the ID, name and term-grade columns), pages across and down, and all pages.
+struct ClassSummaryPages {
+    int columnsPerPage;
+    int pagesAcross;
+    int rowsPerPage;
+    int pages;
+};
+ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m);
+
+// Rows per page of the Assignment Scores report (below its twelve heading lines) and the
+// pages of one assignment.
+int AssignmentScoresRowsPerPage(const ReportPageMetrics& m);
+int CountAssignmentScoresPages(const ReportPageMetrics& m);
+
+// The Missing Assignments report places each listed student's block, (lines + 8) lines high,
+// below the previous one, or one per page; a block that does not fit below another starts a
+// new page, and a block is never split. place (when given) hears each block's student, page
+// and top offset from the page top. Returns the number of pages.
+int PlaceMissingAssignmentBlocks(
+    const ReportPageMetrics& m,
+    const std::function<void(int student, int page, int offset)>& place = nullptr);
+int CountMissingAssignmentsPages(const ReportPageMetrics& m);
+
+// The last page index of a report view on the device, at least 0. The multiple-class report
+// has no pages here yet (its merged students are not gathered by this program yet).
+int CountLastReportPage(const ReportPageMetrics& m, ViewMode view);

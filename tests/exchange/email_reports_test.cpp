@@ -1,0 +1,249 @@
+// The e-mail of reports as a teacher runs it, against the aiosmtpd server that the test
+// fixture started on loopback (STARTTLS with the test CA, logins checked): the server set up
+// through the real SERVER dialog, then every student's report mailed; and the failures, each
+// with its message and a run that stops cleanly. What the server received is checked by
+// tests/tools/email_reports_check.py with Python's email package, scenario by scenario (the
+// teacher address names the scenario).
+#include "tests/exchange/email_window_test.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/exchange/credentials.h"
+#include "app/exchange/export_writer.h"
+#include "app/exchange/report_html.h"
+#include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
+#include "app/reports/report_stats.h"
+#include "app/resources/resource.h"
+#include "app/ui/exchange_services.h"
+#include "tests/exchange/report_email_fixture.h"
+#include "tests/ui/dialog_driver.h"
+
+namespace {
+
+const unsigned INFORMATION = MSGBOX_ICONINFORMATION;
+const unsigned ERROR_BOX = MSGBOX_ICONSTOP;
+const unsigned CONFIRMATION = MSGBOX_OKCANCEL | MSGBOX_ICONINFORMATION;
+
+const char SET_UP_FIRST[] =
+    "You must set up your email server and teacher email address before emailing reports.";
+
+// The students of algebra_email.tbk that have an address, before its first empty slot.
+const int MAILED_STUDENTS[] = {0, 1, 2, 4, 5, 7};
+const int ALVAREZ = 0;
+const int BRENNAN = 1;
+const int CHEN = 2;      // blind copies only
+const int DUBOIS = 3;    // no address
+
+class EmailReportsTest : public EmailWindowTest {};
+
+// The main road: a class without SMTP settings, Email Student Scores, the SERVER dialog
+// filled in as the teacher types, then a progress report to each student with an address.
+TEST_F(EmailReportsTest, TeacherSetsUpTheServerAndMailsEveryProgressReport)
+{
+    OpenEmailClass("algebra_email.tbk");
+    ASSERT_EQ(gEmailSettings.server[0], 0);
+    const std::string port = PeerFact("smtp_port");
+    bool dialogSeen = false;
+    RunDialogScript([&] { Command(IDM_EMAIL_STUDENT_SCORES); },
+                    {[&](HWND dialog) {
+                        dialogSeen = true;
+                        EXPECT_EQ(WindowText(dialog), "Edit Email Server");
+                        EXPECT_TRUE(HasFocusAllSelected(dialog, IDC_TEACHER_ADDRESS));
+                        TypeInto(dialog, IDC_TEACHER_ADDRESS, MAIN_TEACHER);
+                        TypeInto(dialog, IDC_SMTP_SERVER, "localhost");
+                        TypeInto(dialog, IDC_SMTP_PORT, port.c_str());
+                        ClickButton(dialog, IDC_SMTP_TLS);
+                        TypeInto(dialog, IDC_SMTP_USER, SMTP_USER);
+                        TypeInto(dialog, IDC_SMTP_PASSWORD, SMTP_PASSWORD);
+                        ClickButton(dialog, IDOK);
+                    }});
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(0, SET_UP_FIRST, "Email reports", INFORMATION);
+    ExpectBox(1, "This will email a progress report to every student in this class.",
+              "Email Progress Reports", CONFIRMATION);
+    ExpectRunEnded();
+
+    // The settings as stored: the port's sign asks for TLS, the password is in the store only.
+    EXPECT_STREQ(gEmailSettings.teacherAddress, MAIN_TEACHER);
+    EXPECT_EQ(gEmailSettings.port, -std::stoi(port));
+    EXPECT_STREQ(gEmailSettings.user, SMTP_USER);
+    EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
+              std::string(sizeof gEmailSettings.password, '\0'));
+    char stored[256];
+    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
+    EXPECT_STREQ(stored, SMTP_PASSWORD);
+    EXPECT_EQ(gClassModified, 1u);
+
+    for (int student : MAILED_STUDENTS)
+        WriteExpectedBody("scores", student, VIEW_STUDENT_SCORES);
+    // the checker reads the saved class: its password field must hold zeros
+    SaveClassAs("configured.tbk");
+    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
+    EXPECT_STREQ(stored, SMTP_PASSWORD);
+}
+
+// A class written before the store kept the password: opening it moves the password into
+// the store, and the mail goes out with it.
+TEST_F(EmailReportsTest, PasswordOfAnOlderFileMovesToTheStoreAndStillLogsIn)
+{
+    OpenEmailClass("algebra_old_password.tbk");
+    EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
+              std::string(sizeof gEmailSettings.password, '\0'));
+    EXPECT_EQ(gClassModified, 1u);   // so the next save writes the field as zeros
+    char stored[256];
+    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
+    EXPECT_STREQ(stored, SMTP_PASSWORD);
+
+    gEmailSettings.port = static_cast<int16_t>(-PeerPort("smtp_port"));
+    Command(IDM_EMAIL_STUDENT_SUMMARY);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0, "This will email a progress summary to every student in this class.",
+              "Email Progress Summaries", CONFIRMATION);
+    ExpectRunEnded();
+    for (int student : MAILED_STUDENTS)
+        WriteExpectedBody("summary", student, VIEW_STUDENT_SUMMARY);
+
+    // Save As gives the class a new id; the password goes with it.
+    uint32_t oldId = gClassHeader.classUniqueId;
+    SaveClassAs("migrated.tbk");
+    ASSERT_NE(gClassHeader.classUniqueId, oldId);
+    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
+    EXPECT_STREQ(stored, SMTP_PASSWORD);
+}
+
+// The report views' pop-up item: one student, here one with blind copies only.
+TEST_F(EmailReportsTest, OneStudentsReportGoesToTheBlindCopiesAlone)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("single@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    EmailStudentReport(window_, CHEN, VIEW_STUDENT_ATTENDANCE);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    ExpectRunEnded();
+    WriteExpectedBody("attendance", CHEN, VIEW_STUDENT_ATTENDANCE);
+
+    EmailStudentReport(window_, DUBOIS, VIEW_STUDENT_ATTENDANCE);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0,
+              "This student does not have an email address. You must enter an email address "
+              "for this student before emailing reports.",
+              "Email reports", INFORMATION);
+}
+
+TEST_F(EmailReportsTest, WrongPasswordEndsTheSessionBeforeAnyMessage)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("wrongpw@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              "not-the-password");
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "An error was reported while authenticating the SMTP session: the command was "
+              "rejected by the server.",
+              "Email Reports", ERROR_BOX);
+    ExpectRunEnded();
+}
+
+TEST_F(EmailReportsTest, ServerThatIsDownFailsTheConnection)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("down@harborview.example.org", ClosedLowPort(), false, SMTP_USER, SMTP_PASSWORD);
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "An error was reported while connecting to the SMTP server: the connection failed.",
+              "Email Reports", ERROR_BOX);
+    ExpectRunEnded();
+}
+
+// A student whose only recipient the server refuses: the students before were mailed, the
+// run ends there.
+TEST_F(EmailReportsTest, RefusedRecipientStopsTheRunAtThatStudent)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("refused@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    CopyStringSafe(gStudentEmails[BRENNAN].recipients, "refuse-liam@example.org");
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "An error was reported while sending an email report: the command was rejected by "
+              "the server.",
+              "Email Reports", ERROR_BOX);
+    ExpectRunEnded();
+}
+
+// Without TLS, a server that offers only logins which would carry the password as it is gets
+// no password: the message says that the server needs a secure connection.
+TEST_F(EmailReportsTest, PlainLoginOnAPlainConnectionIsNotTried)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("plain@harborview.example.org", PeerPort("smtp_plain_login_port"), false,
+              SMTP_USER, SMTP_PASSWORD);
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "An error was reported while authenticating the SMTP session: the server needs a "
+              "secure connection for a login. Check \"SMTP server requires TLS or SSL secure "
+              "connection\" in Edit Email Server.",
+              "Email Reports", ERROR_BOX);
+    ExpectRunEnded();
+}
+
+TEST_F(EmailReportsTest, ReportTooLargeForTheBufferStopsNamingTheStudent)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("toolarge@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    GiveOversizedReport(ALVAREZ);
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "The report for Maria Alvarez is too large to be sent by email.",
+              "Email Reports", ERROR_BOX);
+    ExpectRunEnded();
+}
+
+TEST_F(EmailReportsTest, NothingIsSentWithoutAddressesOrWhenTheTeacherCancels)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("cancelled@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    gReportOptions &= ~REPORT_ALL_MISSING_STUDENTS;
+    TestPlatform().QueueAnswer(ANSWER_CANCEL);
+    Command(IDM_EMAIL_MISSING_ASSIGNMENTS);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0,
+              "This will email a missing assignments report to every student in this class "
+              "with one or more missing assignments.",
+              "Email Missing Assignments Reports", CONFIRMATION);
+    ExpectRunEnded();
+
+    TestPlatform().messageBoxes.clear();
+    memset(gStudentEmails, 0, sizeof gStudentEmails);
+    Command(IDM_EMAIL_STUDENT_ATTENDANCE);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0,
+              "No student in this class has an email address. You must enter email addresses "
+              "for students before emailing reports.",
+              "Email reports", INFORMATION);
+}
+
+// The teacher cancels the SERVER dialog that the command offers: the command ends without a
+// further message.
+TEST_F(EmailReportsTest, CancelledServerSetUpEndsTheCommand)
+{
+    OpenEmailClass("algebra_email.tbk");
+    RunDialogScript([&] { Command(IDM_EMAIL_STUDENT_SCORES); },
+                    {[](HWND dialog) { ClickButton(dialog, IDCANCEL); }});
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0, SET_UP_FIRST, "Email reports", INFORMATION);
+    EXPECT_EQ(gEmailSettings.server[0], 0);
+    ExpectRunEnded();
+}
+
+}  // namespace

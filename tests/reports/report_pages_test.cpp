@@ -1,0 +1,364 @@
+// The page counts of the report views from a device's metrics, and the choice of printed
+// pages: copies, the blocks of the grid printout, and the screen's page numbers turned into
+// the printout's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
+#include "app/reports/print_pages.h"
+#include "app/reports/report_pages.h"
+#include "app/reports/report_stats.h"
+#include "tests/model/fake_platform.h"
+
+namespace {
+
+// A page of the given height with 20-pixel lines, 10-pixel characters and margins of 100:
+// room for (height - 10 x 20 - 200) / 20 class-list rows.
+ReportPageMetrics Page(int height, int width = 850)
+{
+    return {width, height, 20, 10, 100, 100, 100, 100};
+}
+
+// The page height whose class-list pages take rows students each.
+int HeightForRows(int rows)
+{
+    return rows * 20 + 200 + 200;
+}
+
+void AddStudents(int count)
+{
+    for (int s = 0; s < count; s++)
+        snprintf(gStudents[s].name, sizeof gStudents[s].name, "Student %03d", s + 1);
+}
+
+class ReportPagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestPlatform().Reset();
+        gCurrentTerm = 0;
+        ResetToNewClass();
+        gReportOptions = 0;
+    }
+};
+
+TEST_F(ReportPagesTest, RowsPerPageLeaveTheReservedLinesAndMargins)
+{
+    EXPECT_EQ(ClassListRowsPerPage(Page(HeightForRows(35))), 35);
+    EXPECT_EQ(ClassListRowsPerPage(Page(HeightForRows(35) + 19)), 35);
+    EXPECT_EQ(AssignmentScoresRowsPerPage(Page(HeightForRows(35))), 31);
+    // A page with no room (a large scale on a small paper) still takes one row, so no count
+    // or painter divides by zero.
+    EXPECT_EQ(ClassListRowsPerPage(Page(300)), 1);
+    ReportPageMetrics noLine = Page(1000);
+    noLine.lineHeight = 0;
+    EXPECT_EQ(ClassListRowsPerPage(noLine), 1);
+}
+
+// Class-list pages: the students in pages of N, and in Class Grades with the breakdown one
+// page more when the last page has fewer than six free lines.
+TEST_F(ReportPagesTest, ClassListPagesAndTheBreakdownPage)
+{
+    struct Case {
+        int students;
+        int rows;
+        ViewMode view;
+        bool breakdown;
+        int pages;
+    };
+    const Case cases[] = {
+        {0, 35, VIEW_CLASS_GRADES, false, 1},
+        {0, 35, VIEW_CLASS_GRADES, true, 1},
+        {0, 5, VIEW_CLASS_GRADES, true, 1},
+        {1, 35, VIEW_CLASS_GRADES, false, 1},
+        {35, 35, VIEW_CLASS_GRADES, false, 1},
+        {35, 35, VIEW_CLASS_GRADES, true, 2},
+        {29, 35, VIEW_CLASS_GRADES, true, 1},
+        {30, 35, VIEW_CLASS_GRADES, true, 2},
+        {36, 35, VIEW_CLASS_GRADES, false, 2},
+        {250, 35, VIEW_CLASS_GRADES, false, 8},
+        {250, 35, VIEW_CLASS_GRADES, true, 8},
+        {245, 35, VIEW_CLASS_GRADES, true, 8},
+        {35, 35, VIEW_ATTENDANCE_TOTALS, true, 1},
+        {35, 35, VIEW_ATTENDANCE_SUMMARY, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.students) + " students, " + std::to_string(c.rows) +
+                     " rows, view " + std::to_string(c.view) +
+                     (c.breakdown ? ", breakdown" : ""));
+        ResetToNewClass();
+        AddStudents(c.students);
+        gReportOptions = c.breakdown ? REPORT_CLASS_BREAKDOWN : 0;
+        ReportPageMetrics m = Page(HeightForRows(c.rows));
+        EXPECT_EQ(CountClassListPages(m, c.view), c.pages);
+        EXPECT_EQ(CountLastReportPage(m, c.view), c.pages - 1);
+    }
+}
+
+TEST_F(ReportPagesTest, ClassSummaryPagesAcrossAndDown)
+{
+    AddStudents(50);
+    gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
+    for (int c = 0; c < 7; c++) {
+        snprintf(gCategorySets[0].categories[c].name, 22, "Cat %d", c);
+        gCategorySets[0].categories[c].weight = 10;
+    }
+    gClassHeader.finalExamWeight = 0;
+    gClassHeader.finalExamMode = FINAL_EXAM_IN_TERM;
+    // 850 wide: 850 - 160 - 200 - 180 - 340 leaves no category column: one per page.
+    ClassSummaryPages narrow = CountClassSummaryPages(Page(HeightForRows(20), 850));
+    EXPECT_EQ(narrow.columnsPerPage, 1);
+    EXPECT_EQ(narrow.pagesAcross, 7);
+    EXPECT_EQ(narrow.rowsPerPage, 20);
+    EXPECT_EQ(narrow.pages, 3 * 7);
+    // 1200 wide: (1200 - 880) / 160 = 2 columns a page, 4 pages across.
+    ClassSummaryPages wide = CountClassSummaryPages(Page(HeightForRows(20), 1200));
+    EXPECT_EQ(wide.columnsPerPage, 2);
+    EXPECT_EQ(wide.pagesAcross, 4);
+    EXPECT_EQ(wide.pages, 12);
+    // Without ID and name the same page fits 5 columns; a term without graded categories
+    // still has one page across.
+    gClassHeader.displayFlags = 0;
+    EXPECT_EQ(CountClassSummaryPages(Page(HeightForRows(20), 1200)).columnsPerPage, 5);
+    for (int c = 0; c < 7; c++)
+        gCategorySets[0].categories[c].weight = WEIGHT_NOT_GRADED;
+    EXPECT_EQ(CountClassSummaryPages(Page(HeightForRows(20), 1200)).pagesAcross, 1);
+}
+
+TEST_F(ReportPagesTest, AssignmentScoresPagesPerAssignment)
+{
+    struct Case {
+        int students;
+        bool breakdown;
+        int pages;
+    };
+    // 31 rows a page below the twelve heading lines.
+    const Case cases[] = {
+        {0, false, 1}, {31, false, 1}, {32, false, 2}, {25, true, 1},
+        {26, true, 2}, {31, true, 2}, {62, true, 3}, {250, false, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.students) + (c.breakdown ? " with breakdown" : ""));
+        ResetToNewClass();
+        AddStudents(c.students);
+        gReportOptions = c.breakdown ? REPORT_ASSIGNMENT_BREAKDOWN : 0;
+        EXPECT_EQ(CountAssignmentScoresPages(Page(HeightForRows(35))), c.pages);
+    }
+    // Three named assignments of the current term, two pages each.
+    ResetToNewClass();
+    AddStudents(40);
+    gReportOptions = 0;
+    for (int a : {0, 4, 9})
+        CopyStringSafe(gAssignments[0][a].name, "Quiz");
+    EXPECT_EQ(CountLastReportPage(Page(HeightForRows(35)), VIEW_ASSIGNMENT_SCORES), 5);
+}
+
+// Missing Assignments: blocks of (missing + 8) lines packed below each other or one per page,
+// never split, the first block of a page kept even when it is taller than the page.
+TEST_F(ReportPagesTest, MissingAssignmentBlocksArePlacedWhole)
+{
+    AddStudents(4);
+    // Two assignments everybody but some students scored: student 0 misses 2, student 2
+    // misses 1, students 1 and 3 miss nothing.
+    for (int a = 0; a < 2; a++) {
+        snprintf(gAssignments[0][a].name, 48, "Homework %d", a + 1);
+        gAssignments[0][a].category = 0;
+        gAssignments[0][a].pointsPossible = 10;
+        for (int s = 0; s < 4; s++)
+            gScores[s][0][a] = 80;
+    }
+    CopyStringSafe(gCategorySets[0].categories[0].name, "Homework");
+    gCategorySets[0].categories[0].weight = 100;
+    gScores[0][0][0] = gScores[0][0][1] = SCORE_EMPTY;
+    gScores[2][0][1] = SCORE_EMPTY;
+    RecountScoresAndGrades();
+    ASSERT_EQ(CountMissingAssignments(0), 2);
+    ASSERT_EQ(CountMissingAssignments(2), 1);
+
+    struct Placed {
+        int student, page, offset;
+    };
+    auto place = [](const ReportPageMetrics& m) {
+        std::vector<Placed> placed;
+        int pages = PlaceMissingAssignmentBlocks(m, [&placed](int s, int p, int y) {
+            placed.push_back({s, p, y});
+        });
+        return std::make_pair(pages, placed);
+    };
+
+    // Packed on a page with 25 lines between the margins: blocks of 10 and 9 lines fit.
+    auto packed = place(Page(25 * 20 + 200));
+    EXPECT_EQ(packed.first, 1);
+    ASSERT_EQ(packed.second.size(), 2u);
+    EXPECT_EQ(packed.second[0].student, 0);
+    EXPECT_EQ(packed.second[0].offset, 100);
+    EXPECT_EQ(packed.second[1].student, 2);
+    EXPECT_EQ(packed.second[1].page, 0);
+    EXPECT_EQ(packed.second[1].offset, 100 + 10 * 20);
+
+    // 15 lines: the second block goes to a new page; 5 lines: the first stays on its page.
+    auto short_ = place(Page(15 * 20 + 200));
+    EXPECT_EQ(short_.first, 2);
+    EXPECT_EQ(short_.second[1].page, 1);
+    EXPECT_EQ(short_.second[1].offset, 100);
+    auto tiny = place(Page(5 * 20 + 200));
+    EXPECT_EQ(tiny.first, 2);
+    EXPECT_EQ(tiny.second[0].page, 0);
+
+    // All students, one per page: four pages; nobody missing anything, one page.
+    gReportOptions = REPORT_ALL_MISSING_STUDENTS | REPORT_ONE_STUDENT_PER_PAGE;
+    auto all = place(Page(25 * 20 + 200));
+    EXPECT_EQ(all.first, 4);
+    EXPECT_EQ(all.second[3].page, 3);
+    EXPECT_EQ(all.second[3].offset, 100);
+    gReportOptions = REPORT_ONE_STUDENT_PER_PAGE;
+    for (int s = 0; s < 4; s++)
+        gScores[s][0][0] = gScores[s][0][1] = 80;
+    RecountScoresAndGrades();
+    EXPECT_EQ(CountMissingAssignmentsPages(Page(25 * 20 + 200)), 0);
+    EXPECT_EQ(CountLastReportPage(Page(25 * 20 + 200), VIEW_MISSING_ASSIGNMENTS), 0);
+}
+
+TEST_F(ReportPagesTest, LastPagePerView)
+{
+    AddStudents(12);
+    ReportPageMetrics m = Page(HeightForRows(5));
+    EXPECT_EQ(CountLastReportPage(m, VIEW_CLASS_GRADES), 2);
+    EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_SUMMARY), 11);
+    EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_ATTENDANCE), 11);
+    // No graded assignments: one page per student.
+    EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_SCORES), 11);
+    EXPECT_EQ(CountLastReportPage(m, VIEW_ASSIGNMENT_SCORES), 0);
+    EXPECT_EQ(CountLastReportPage(m, VIEW_GRADEBOOK), 0);
+    ResetToNewClass();
+    EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_SUMMARY), 0);
+}
+
+TEST(PrintPagesTest, CopiesCollatedOrPageByPage)
+{
+    auto order = [](int first, int last, int copies, bool collate) {
+        std::vector<int> pages;
+        ForEachPrintedPage(first, last, copies, collate, [&pages](int page) {
+            pages.push_back(page);
+            return true;
+        });
+        return pages;
+    };
+    EXPECT_EQ(order(0, 2, 1, false), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(order(1, 2, 2, true), (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(order(1, 2, 2, false), (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_EQ(order(0, 0, 0, false), (std::vector<int>{0}));
+    EXPECT_TRUE(order(3, 2, 2, true).empty());
+
+    // A failing page ends the job at once.
+    int sent = 0;
+    EXPECT_FALSE(ForEachPrintedPage(0, 5, 3, true, [&sent](int) { return ++sent < 4; }));
+    EXPECT_EQ(sent, 4);
+}
+
+// 60 students on pages of 25 rows and 20 assignments on pages of 15 columns: 6 pages, the
+// rows of a column block first.
+TEST(PrintPagesTest, GridPagesRunDownTheRowsFirst)
+{
+    PageBlocks b = CutIntoPages(59, 19, 25, 15);
+    EXPECT_EQ(b.rowBlocks, 3);
+    EXPECT_EQ(b.columnBlocks, 2);
+    EXPECT_EQ(b.Pages(), 6);
+    // Page 2: students 26-50 of assignments 1-15; page 4: students 1-25 of 16-20.
+    EXPECT_EQ(b.RowBlockOf(1), 1);
+    EXPECT_EQ(b.ColumnBlockOf(1), 0);
+    EXPECT_EQ(b.RowBlockOf(3), 0);
+    EXPECT_EQ(b.ColumnBlockOf(3), 1);
+    // Nothing fits: a page still takes one row and one column.
+    PageBlocks tight = CutIntoPages(2, 0, 0, -3);
+    EXPECT_EQ(tight.rowBlocks, 3);
+    EXPECT_EQ(tight.columnBlocks, 1);
+    // Six rows of seats where six fit: one page row.
+    EXPECT_EQ(CutIntoPages(5, 3, 6, 10).Pages(), 1);
+
+    EXPECT_EQ(WholeWeekColumns(17, 5), 15);
+    EXPECT_EQ(WholeWeekColumns(5, 5), 5);
+    EXPECT_EQ(WholeWeekColumns(4, 5), 4);
+    EXPECT_EQ(WholeWeekColumns(17, 0), 17);
+}
+
+// The dialog's page numbers are the screen's pages; the printout, paginated with the
+// printer's metrics, prints the pages that hold the same students.
+TEST_F(ReportPagesTest, ScreenPageNumbersBecomeThePrintoutsPages)
+{
+    AddStudents(70);
+    ReportPageMetrics screen = Page(HeightForRows(30));    // pages 1-30, 31-60, 61-70
+    ReportPageMetrics printer = Page(HeightForRows(20));   // 1-20, 21-40, 41-60, 61-70
+    struct Case {
+        int from, to;
+        int printerFrom, printerTo;
+    };
+    const Case cases[] = {
+        {1, 3, 1, 4},     // everything
+        {2, 2, 2, 3},     // students 31-60
+        {3, 3, 4, 4},     // students 61-70
+        {1, 1, 1, 2},     // students 1-30
+        {2, 9, 2, 4},     // past the last page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        int from = c.from, to = c.to;
+        MapScreenPagesToPrinter(VIEW_CLASS_GRADES, screen, printer, &from, &to);
+        EXPECT_EQ(from, c.printerFrom);
+        EXPECT_EQ(to, c.printerTo);
+    }
+
+    // With the breakdown the screen's last page and the printout's extra page go together.
+    gReportOptions = REPORT_CLASS_BREAKDOWN;
+    ASSERT_EQ(CountClassListPages(printer, VIEW_CLASS_GRADES), 4);
+    AddStudents(60);
+    for (int s = 60; s < 70; s++)
+        gStudents[s].name[0] = 0;
+    ASSERT_EQ(CountClassListPages(screen, VIEW_CLASS_GRADES), 3);
+    ASSERT_EQ(CountClassListPages(printer, VIEW_CLASS_GRADES), 4);
+    int from = 3, to = 3;
+    MapScreenPagesToPrinter(VIEW_CLASS_GRADES, screen, printer, &from, &to);
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 4);
+    from = 1;
+    to = 3;
+    MapScreenPagesToPrinter(VIEW_CLASS_GRADES, screen, printer, &from, &to);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 4);
+}
+
+// A student's or an assignment's pages on screen become all of that student's or
+// assignment's pages of the printout, however many the printer needs.
+TEST_F(ReportPagesTest, AUnitsPagesMapToTheSameUnit)
+{
+    AddStudents(50);
+    for (int a : {0, 3, 7})
+        CopyStringSafe(gAssignments[0][a].name, "Quiz");
+    ReportPageMetrics screen = Page(HeightForRows(35) + 4 * 20);   // 35 rows: 2 pages each
+    ReportPageMetrics printer = Page(HeightForRows(16) + 4 * 20);  // 16 rows: 4 pages each
+    ASSERT_EQ(CountAssignmentScoresPages(screen), 2);
+    ASSERT_EQ(CountAssignmentScoresPages(printer), 4);
+    int from = 3, to = 4;   // the second assignment
+    MapScreenPagesToPrinter(VIEW_ASSIGNMENT_SCORES, screen, printer, &from, &to);
+    EXPECT_EQ(from, 5);
+    EXPECT_EQ(to, 8);
+    from = 4;   // its second page only: students 36-50, on the printout's third and fourth
+    to = 4;
+    MapScreenPagesToPrinter(VIEW_ASSIGNMENT_SCORES, screen, printer, &from, &to);
+    EXPECT_EQ(from, 7);
+    EXPECT_EQ(to, 8);
+
+    // One page per student in the Student Summary: the same pages.
+    from = 7;
+    to = 9;
+    MapScreenPagesToPrinter(VIEW_STUDENT_SUMMARY, screen, printer, &from, &to);
+    EXPECT_EQ(from, 7);
+    EXPECT_EQ(to, 9);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes the classes that the e-mail tests open: the algebra class of grid_fixtures.py with
+students' e-mail addresses, encoded as version 21 by classfile.py's independent writer.
+
+Usage:
+  email_fixtures.py OUTDIR
+      Writes OUTDIR/algebra_email.tbk (no SMTP settings: the teacher sets them up) and
+      OUTDIR/algebra_old_password.tbk (full SMTP settings with the password in the file, as
+      files written before the credential store kept it).
+
+tests/tools/email_reports_check.py imports this module for what the classes hold. What the
+addresses and names try:
+  - two recipients separated by two blanks, a field that begins with a blank, a student with
+    blind copies only, a student without any address;
+  - a first name with a letter of code page 1252 above 0x7F;
+  - a student name and the teacher's name with a line break followed by a header line,
+    which must not become a header of the message;
+  - a named student after the first empty slot, whom nobody mails.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import classfile  # noqa: E402
+import grid_fixtures  # noqa: E402
+from classfile import text_field  # noqa: E402
+
+TEACHER_NAME = b"Ms. Okafor\r\nX-Injected: yes"
+# Names changed from the algebra class, by slot (code page 1252 bytes).
+NAMES = {5: b"Fischer, Zo\xeb", 7: b"Haddad, Omar\r\nBcc: x@evil.test"}
+# (recipients, blind copies) by slot, as the file stores them.
+ADDRESSES = {
+    0: ("maria.alvarez@example.org", "counselor@example.org"),
+    1: ("liam.parent@example.org  liam.brennan@example.org", ""),
+    2: ("", "wei.home@example.org"),
+    4: (" jamal@example.org", ""),
+    5: ("zoe.fischer@example.org", ""),
+    7: ("omar.haddad@example.org", ""),
+    12: ("quinn@example.org", ""),
+}
+
+# The settings of the older file; the password is the SMTP peers' account's.
+OLD_SETTINGS = {"port": 25, "server": "localhost", "user": "tbmail",
+                "password": "tb-mail-pw", "teacherAddress": "summary@harborview.example.org"}
+
+
+def student_names():
+    """The stored name of each slot, as bytes."""
+    names = [name.encode("cp1252") for _, name in grid_fixtures.STUDENTS]
+    for slot, name in NAMES.items():
+        names[slot] = name
+    return names
+
+
+def email_class(settings=None):
+    cls = grid_fixtures.algebra_class()
+    cls["header"]["teacher"] = text_field(TEACHER_NAME, 32)
+    for slot, name in NAMES.items():
+        cls["students"][slot]["name"] = text_field(name, 32)
+    for slot, (recipients, blind) in ADDRESSES.items():
+        cls["studentEmails"][slot] = {"recipients": text_field(recipients.encode(), 256),
+                                      "blindCopies": text_field(blind.encode(), 256)}
+    if settings:
+        cls["email"] = {key: value if key == "port" else text_field(value.encode(), 256)
+                        for key, value in settings.items()}
+    return cls
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    os.makedirs(argv[1], exist_ok=True)
+    classfile.write(os.path.join(argv[1], "algebra_email.tbk"),
+                    classfile.checked_encode(email_class(), 21))
+    classfile.write(os.path.join(argv[1], "algebra_old_password.tbk"),
+                    classfile.checked_encode(email_class(OLD_SETTINGS), 21))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

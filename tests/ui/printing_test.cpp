@@ -1,0 +1,542 @@
+// Printing through File > Print and the report menus' print item, with the print dialog
+// scripted to answer with a DC of the prefix's PostScript test printer. The pages go to a
+// sink that draws each into an enhanced metafile on the printer DC, so every page is read
+// back with its texts; one job goes to the real spooler and leaves a PostScript file that
+// tests/tools/check_printout.py reads again with Ghostscript.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cderr.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/platform.h"
+#include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
+#include "app/reports/page_setup_win32.h"
+#include "app/reports/printing.h"
+#include "app/reports/report_dispatch.h"
+#include "app/reports/report_stats.h"
+#include "app/resources/resource.h"
+#include "app/ui/grid_layout.h"
+#include "app/ui/grid_paint.h"
+#include "app/ui/main_window.h"
+#include "app/ui/stand_ins.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/class_fixture.h"
+#include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/report_view_fixture.h"
+#include "tests/ui/window_test.h"
+
+namespace {
+
+// One enhanced metafile per page, made with the printer DC as reference.
+class MetafileSink : public PrintSink {
+public:
+    bool StartJob(HDC printer, const char* name) override
+    {
+        jobs++;
+        reference_ = printer;
+        jobName = name;
+        return true;
+    }
+    HDC StartPage() override
+    {
+        current_ = CreateEnhMetaFileA(reference_, nullptr, nullptr, nullptr);
+        return current_;
+    }
+    bool EndPage() override
+    {
+        pages.push_back(ReadMetafile(CloseEnhMetaFile(current_)));
+        return true;
+    }
+    void EndJob() override { ended++; }
+
+    std::vector<PaintRecording> pages;
+    int jobs = 0;
+    int ended = 0;
+    std::string jobName;
+
+private:
+    HDC reference_ = nullptr;
+    HDC current_ = nullptr;
+};
+
+std::string DeviceName(HGLOBAL devNames)
+{
+    DEVNAMES* names = static_cast<DEVNAMES*>(GlobalLock(devNames));
+    std::string device = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
+    GlobalUnlock(devNames);
+    return device;
+}
+
+HDC CreateTestPrinterDC(HGLOBAL devMode, HGLOBAL devNames)
+{
+    DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(devMode));
+    HDC dc = CreateDCA(nullptr, DeviceName(devNames).c_str(), nullptr, mode);
+    GlobalUnlock(devMode);
+    return dc;
+}
+
+// What the print dialog was opened with.
+struct DialogSeen {
+    DWORD flags = 0;
+    int from = 0;
+    int to = 0;
+    DWORD structSize = 0;
+    HWND owner = nullptr;
+    bool sharesHandles = false;
+};
+
+class PrintingTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CreateWindowUnderTest();
+        ASSERT_NE(gPrintDlg.hDevMode, (HGLOBAL)nullptr) << "the test printer is missing";
+        previousSink_ = SetPrintSink(&sink_);
+    }
+
+    void TearDown() override
+    {
+        SetPrintSink(previousSink_);
+        WindowTest::TearDown();
+    }
+
+    // The dialog answers OK with the test printer; copies, flags and the range as given
+    // (a range of 0 keeps the one the dialog was opened with).
+    void AnswerPrintDialog(int copies = 1, DWORD flags = 0, int from = 0, int to = 0)
+    {
+        TestUiSeams().printDialogAnswer = [this, copies, flags, from, to](PRINTDLGA* dialog) {
+            seen_.flags = dialog->Flags;
+            seen_.from = dialog->nFromPage;
+            seen_.to = dialog->nToPage;
+            seen_.structSize = dialog->lStructSize;
+            seen_.owner = dialog->hwndOwner;
+            seen_.sharesHandles = dialog->hDevMode == gPageSetupDlg.hDevMode &&
+                                  dialog->hDevNames == gPageSetupDlg.hDevNames;
+            dialog->hDC = CreateTestPrinterDC(dialog->hDevMode, dialog->hDevNames);
+            dialog->nCopies = static_cast<WORD>(copies);
+            dialog->Flags |= flags;
+            if (from != 0) {
+                dialog->Flags |= PD_PAGENUMS;
+                dialog->nFromPage = static_cast<WORD>(from);
+                dialog->nToPage = static_cast<WORD>(to);
+            }
+            return TRUE;
+        };
+    }
+
+    void Print() { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PRINT, 0), 0); }
+
+    // Class-list rows on a page of the test printer, measured here: the 9-point report font
+    // at the report scale on the printer DC, the printable height and the page offsets.
+    int PrinterRowsPerPage()
+    {
+        HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+        int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
+        LOGFONTA font = {};
+        font.lfHeight = -MulDiv(9, dotsY, 72) * static_cast<int>(gReportScale) / 100;
+        CopyStringSafe(font.lfFaceName, "Arial");
+        HFONT handle = CreateFontIndirectA(&font);
+        SelectObject(printer, handle);
+        TEXTMETRICA metrics;
+        GetTextMetricsA(printer, &metrics);
+        int line = metrics.tmHeight + metrics.tmExternalLeading;
+        int height = GetDeviceCaps(printer, VERTRES);
+        int top = dotsY * gPageGeometry.top / 1000;
+        int bottom = dotsY * gPageGeometry.bottom / 1000;
+        DeleteDC(printer);
+        DeleteObject(handle);
+        return (height - 10 * line - top - bottom) / line;
+    }
+
+    // The first student's name on each page received ("" for a page without one).
+    std::vector<std::string> FirstNames()
+    {
+        std::vector<std::string> first;
+        for (const PaintRecording& page : sink_.pages) {
+            std::vector<std::string> names = StudentNamesIn(page);
+            first.push_back(names.empty() ? "" : names[0]);
+        }
+        return first;
+    }
+
+    std::vector<std::string> AllNames()
+    {
+        std::vector<std::string> all;
+        for (const PaintRecording& page : sink_.pages) {
+            std::vector<std::string> names = StudentNamesIn(page);
+            all.insert(all.end(), names.begin(), names.end());
+        }
+        return all;
+    }
+
+    MetafileSink sink_;
+    DialogSeen seen_;
+    PrintSink* previousSink_ = nullptr;
+};
+
+int ClassListPages(int students, int rows, bool breakdown)
+{
+    int pages = (students + rows - 1) / rows;
+    int lastRows = students - (pages - 1) * rows;
+    if (breakdown && lastRows + 6 > rows)
+        pages++;
+    return pages;
+}
+
+// The printout breaks its pages by the printer's own metrics: every student once, in table
+// order, on as many pages as the printer's rows allow, none blank; the screen's layout is
+// back afterwards.
+TEST_F(PrintingTest, ClassGradesPrintsEveryStudentOnceOnThePrintersPages)
+{
+    OpenRosterClass(window_);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    GridLayout screen = gGridLayout;
+    int screenLast = GetLastReportPage();
+    HDC dc = GetDC(window_);
+    int screenRows = MeasuredClassListRows(dc);
+    ReleaseDC(window_, dc);
+    int printerRows = PrinterRowsPerPage();
+    // The printer's 9-point font and printable page give other page breaks than the screen's.
+    ASSERT_NE(printerRows, screenRows);
+
+    AnswerPrintDialog();
+    Print();
+    EXPECT_EQ(TestUiSeams().printDialogs, 1);
+    EXPECT_EQ(seen_.structSize, 66u);
+    EXPECT_EQ(seen_.owner, window_);
+    EXPECT_TRUE(seen_.sharesHandles);
+    EXPECT_EQ(seen_.flags & (PD_RETURNDC | PD_NOSELECTION | PD_PAGENUMS),
+              static_cast<DWORD>(PD_RETURNDC | PD_NOSELECTION));
+    EXPECT_EQ(seen_.from, 1);
+    EXPECT_EQ(seen_.to, screenLast + 1);
+    EXPECT_EQ(sink_.jobs, 1);
+    EXPECT_EQ(sink_.ended, 1);
+    char title[256];
+    GetWindowTextA(window_, title, sizeof title);
+    EXPECT_EQ(sink_.jobName, title);
+
+    ASSERT_EQ(static_cast<int>(sink_.pages.size()),
+              ClassListPages(ROSTER_STUDENTS, printerRows, true));
+    EXPECT_EQ(AllNames(), StudentNamesInTableOrder());
+    for (size_t p = 0; p < sink_.pages.size(); p++) {
+        EXPECT_TRUE(sink_.pages[p].Has("Lakeside High School")) << p;
+        size_t names = StudentNamesIn(sink_.pages[p]).size();
+        if (p + 2 < sink_.pages.size()) {
+            EXPECT_EQ(names, static_cast<size_t>(printerRows)) << p;
+        }
+    }
+    EXPECT_TRUE(sink_.pages.back().Has("Breakdown by grade for 2nd Quarter:"));
+
+    EXPECT_EQ(gPrinting, 0u);
+    EXPECT_EQ(gGridLayout.reportFont, screen.reportFont);
+    EXPECT_EQ(gGridLayout.lineHeight, screen.lineHeight);
+    EXPECT_EQ(gGridLayout.pageHeight, screen.pageHeight);
+    EXPECT_EQ(gGridLayout.topMargin, screen.topMargin);
+    EXPECT_EQ(GetLastReportPage(), screenLast);
+}
+
+// The report menu's print item starts the dialog at the pages of the view; page numbers
+// chosen in the dialog are the screen's, and the printout prints the pages that hold the
+// same students.
+TEST_F(PrintingTest, APageRangePrintsTheStudentsOfThoseScreenPages)
+{
+    OpenRosterClass(window_);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    HDC dc = GetDC(window_);
+    int screenRows = MeasuredClassListRows(dc);
+    ReleaseDC(window_, dc);
+    int printerRows = PrinterRowsPerPage();
+
+    gContextMenuY = gGridLayout.pageHeight + 10;   // a click on the second page
+    AnswerPrintDialog();
+    PrintFromReportMenu(window_);
+    EXPECT_TRUE(seen_.flags & PD_PAGENUMS);
+    EXPECT_EQ(seen_.from, 1);
+    EXPECT_EQ(seen_.to, GetLastReportPage() + 1);
+    EXPECT_EQ(AllNames(), StudentNamesInTableOrder());
+
+    // Screen page 3 only.
+    sink_.pages.clear();
+    AnswerPrintDialog(1, 0, 3, 3);
+    Print();
+    int firstStudent = 2 * screenRows, lastStudent = 3 * screenRows - 1;
+    int firstPage = firstStudent / printerRows, lastPage = lastStudent / printerRows;
+    ASSERT_EQ(static_cast<int>(sink_.pages.size()), lastPage - firstPage + 1);
+    std::vector<std::string> all = StudentNamesInTableOrder();
+    int stop = std::min(ROSTER_STUDENTS, (lastPage + 1) * printerRows);
+    EXPECT_EQ(AllNames(),
+              std::vector<std::string>(all.begin() + firstPage * printerRows, all.begin() + stop));
+}
+
+// Copies are made once, by the program: collated the whole range again, else each page in a
+// row; a count the dialog left in the DEVMODE for the driver is made by the program too, and
+// the driver is set to one copy.
+TEST_F(PrintingTest, CopiesAreMadeOnceAndCollatedAsAsked)
+{
+    OpenRosterClass(window_);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    AnswerPrintDialog(1);
+    Print();
+    std::vector<std::string> single = FirstNames();
+    ASSERT_GE(single.size(), 3u);
+
+    auto repeated = [&single](int copies, bool collate) {
+        std::vector<std::string> pages;
+        if (collate) {
+            for (int c = 0; c < copies; c++)
+                pages.insert(pages.end(), single.begin(), single.end());
+        } else {
+            for (const std::string& page : single)
+                pages.insert(pages.end(), copies, page);
+        }
+        return pages;
+    };
+
+    sink_.pages.clear();
+    AnswerPrintDialog(2, PD_COLLATE);
+    Print();
+    EXPECT_EQ(FirstNames(), repeated(2, true));
+
+    sink_.pages.clear();
+    AnswerPrintDialog(2, 0);
+    Print();
+    EXPECT_EQ(FirstNames(), repeated(2, false));
+
+    // The count in the DEVMODE, collated there.
+    DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(gPrintDlg.hDevMode));
+    mode->dmFields |= DM_COPIES | DM_COLLATE;
+    mode->dmCopies = 3;
+    mode->dmCollate = DMCOLLATE_TRUE;
+    GlobalUnlock(gPrintDlg.hDevMode);
+    sink_.pages.clear();
+    AnswerPrintDialog(1, 0);
+    Print();
+    EXPECT_EQ(FirstNames(), repeated(3, true));
+    mode = static_cast<DEVMODEA*>(GlobalLock(gPrintDlg.hDevMode));
+    EXPECT_EQ(mode->dmCopies, 1);
+    GlobalUnlock(gPrintDlg.hDevMode);
+}
+
+// The gradebook prints the named students and assignments, the student rows again on every
+// page of columns; with an assignment selected only that column, on one page.
+TEST_F(PrintingTest, GradebookPrintsTheGridAndASelectedColumnAlone)
+{
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    AnswerPrintDialog();
+    Print();
+    ASSERT_GE(sink_.pages.size(), 1u);
+    for (const PaintRecording& page : sink_.pages) {
+        EXPECT_TRUE(page.Has("Alvarez, Maria"));
+        EXPECT_TRUE(page.Has("Quinn, Harper"));
+    }
+    for (const char* name : {"Chapter 1 Quiz", "Homework 1", "Homework 2", "Chapter 2 Test",
+                             "Homework 3"}) {
+        int found = 0;
+        for (const PaintRecording& page : sink_.pages)
+            found += static_cast<int>(page.Find(name).size());
+        EXPECT_EQ(found, 1) << name;
+    }
+
+    sink_.pages.clear();
+    gSelectedAssignment = 3;
+    AnswerPrintDialog();
+    Print();
+    EXPECT_EQ(gPrintSelection, 3);
+    ASSERT_EQ(sink_.pages.size(), 1u);
+    EXPECT_TRUE(sink_.pages[0].Has("Chapter 2 Test"));
+    EXPECT_TRUE(sink_.pages[0].Has("Alvarez, Maria"));
+    EXPECT_FALSE(sink_.pages[0].Has("Chapter 1 Quiz"));
+    EXPECT_FALSE(sink_.pages[0].Has("Homework 3"));
+    gSelectedAssignment = -1;
+}
+
+// With the whole grid in view, the dialog starts at the first page and ends at the last page
+// of the grid cut into pages of the screen's size, counted the same 1-based way; with a
+// column selected, one page.
+TEST_F(PrintingTest, TheGridsRangeCoversTheVisiblePages)
+{
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    const GridLayout& g = gGridLayout;
+    HDC dc = GetDC(window_);
+    int dotsY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(window_, dc);
+    int offsets = dotsY * (gPageGeometry.left + gPageGeometry.right) / 1000;
+    int columnsPerPage = (g.pageWidth - g.leftColumnWidth - offsets) / g.columnWidth;
+    ASSERT_GT(columnsPerPage, 0);
+    int lastColumn = 6;   // the last named assignment
+    ASSERT_LT(gScrollState.columnsThatFit, 150);
+    AnswerPrintDialog();
+    Print();
+    EXPECT_EQ(seen_.from, 1);
+    EXPECT_EQ(seen_.to, lastColumn / columnsPerPage + 1);
+
+    gSelectedAssignment = 2;
+    AnswerPrintDialog();
+    Print();
+    EXPECT_EQ(seen_.from, 1);
+    EXPECT_EQ(seen_.to, 1);
+    gSelectedAssignment = -1;
+}
+
+TEST_F(PrintingTest, SeatingChartPrintsOnOnePage)
+{
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    gViewMode = VIEW_SEATING_CHART;
+    UpdateViewLayout(window_);
+    AnswerPrintDialog();
+    Print();
+    ASSERT_EQ(sink_.pages.size(), 1u);
+    // Seats show the first name over the last.
+    EXPECT_TRUE(sink_.pages[0].Has("Maria"));
+    EXPECT_TRUE(sink_.pages[0].Has("Alvarez"));
+    EXPECT_TRUE(sink_.pages[0].Has("Kowalski"));
+}
+
+// A report view whose painter is not written prints nothing at all.
+TEST_F(PrintingTest, AViewWithoutItsPainterPrintsNothing)
+{
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    ShowReportView(window_, VIEW_CLASS_SUMMARY);
+    AnswerPrintDialog();
+    Print();
+    EXPECT_EQ(TestUiSeams().printDialogs, 1);
+    EXPECT_EQ(sink_.jobs, 0);
+    EXPECT_TRUE(sink_.pages.empty());
+}
+
+// A failing dialog shows the system's text captioned "Print"; no printer, or Cancel, says
+// nothing.
+TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
+{
+    struct Case {
+        DWORD error;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, false}, Case{PDERR_NODEFAULTPRN, false},
+                          Case{CDERR_INITIALIZATION, true}}) {
+        SCOPED_TRACE(c.error);
+        TestPlatform().messageBoxes.clear();
+        TestUiSeams().printDialogAnswer = nullptr;
+        TestUiSeams().commonDialogError = c.error;
+        Print();
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Print");
+            EXPECT_EQ(TestPlatform().messageBoxes[0].flags, static_cast<unsigned>(MSGBOX_ICONSTOP));
+        }
+        EXPECT_EQ(sink_.jobs, 0);
+    }
+}
+
+// With the same metrics the print loop draws each page exactly as the screen shows it on its
+// desk: the same texts at the same places relative to the page.
+TEST_F(PrintingTest, ScreenAndPrintLoopWithTheSameMetricsDrawTheSameTexts)
+{
+    OpenRosterClass(window_);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    HDC screenDC = GetDC(window_);
+    PrintJob job = {};
+    job.printer = screenDC;
+    job.copies = 1;
+    job.sink = &sink_;
+    PrintReportPages(job);
+    ReleaseDC(window_, screenDC);
+    ASSERT_EQ(static_cast<int>(sink_.pages.size()), GetLastReportPage() + 1);
+
+    const GridLayout& g = gGridLayout;
+    ScrollState saved = gScrollState;
+    int P = g.pageHeight, gap = g.pageGap;
+    for (int p = 0; p < static_cast<int>(sink_.pages.size()); p++) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        // Scroll the page to the top of the desk and paint one page's height.
+        gScrollState.firstRow = p * P / gScrollState.verticalStep;
+        gScrollState.rowsThatFit = P / gScrollState.verticalStep + 1;
+        gScrollState.firstColumn = 0;
+        int y0 = p * P - gScrollState.firstRow * gScrollState.verticalStep + gap;
+        int x0 = gap;
+        RECT paint = {0, 0, g.pageWidth + 2 * gap, y0 + P};
+        PaintRecording desk = RecordPaint([&](HDC dc) { PaintReportPages(dc, paint); });
+        RECT area = {x0, y0, x0 + g.pageWidth - gap, y0 + P - gap};
+        std::vector<std::string> shown, printed;
+        for (const RecordedText* text : desk.TextsIn(area))
+            shown.push_back(text->text + "@" + std::to_string(text->x - x0) + "," +
+                            std::to_string(text->y - y0));
+        for (const RecordedText& text : sink_.pages[p].texts)
+            printed.push_back(text.text + "@" + std::to_string(text.x) + "," +
+                              std::to_string(text.y));
+        EXPECT_EQ(shown, printed);
+        EXPECT_FALSE(printed.empty());
+    }
+    gScrollState = saved;
+}
+
+// The real spooler: the PostScript test printer writes the job to a file. Its pages are
+// counted here; tests/tools/check_printout.py reads the names back with Ghostscript.
+TEST_F(PrintingTest, PostScriptPrintoutOfTheRoster)
+{
+    const char* output = PRINT_OUTPUT_DIR "\\class_grades_250.ps";
+    DeleteFileA(output);
+    SpoolerPrintSink spooler(output);
+    SetPrintSink(&spooler);
+    OpenRosterClass(window_);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    int expected = ClassListPages(ROSTER_STUDENTS, PrinterRowsPerPage(), true);
+    AnswerPrintDialog();
+    Print();
+
+    std::ifstream file(output, std::ios::binary);
+    ASSERT_TRUE(file.good()) << output;
+    std::stringstream content;
+    content << file.rdbuf();
+    std::string text = content.str();
+    int pages = 0;
+    std::istringstream lines(text);
+    std::string line;
+    std::string trailer;
+    while (std::getline(lines, line)) {
+        if (line.rfind("%%Page:", 0) == 0)
+            pages++;
+        if (line.rfind("%%Pages:", 0) == 0)
+            trailer = line;
+    }
+    EXPECT_EQ(pages, expected);
+    EXPECT_NE(trailer.find(std::to_string(expected)), std::string::npos) << trailer;
+}
+
+// File > Page Setup goes through the window's seam: the dialog's answer is taken (here
+// margins too wide, refused with the default ones), and a failing dialog shows the system's
+// text captioned "Page Setup".
+TEST_F(PrintingTest, PageSetupGoesThroughTheSeam)
+{
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    bool inches = !(gPageSetupDlg.Flags & PSD_INHUNDREDTHSOFMILLIMETERS);
+    TestUiSeams().pageSetupAnswer = [inches](PAGESETUPDLGA* dialog) {
+        dialog->rtMargin.left = inches ? 1600 : 4064;
+        return TRUE;
+    };
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PAGE_SETUP, 0), 0);
+    EXPECT_EQ(TestUiSeams().printDialogs, 1);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, MARGINS_TOO_WIDE_MESSAGE);
+    EXPECT_EQ(gPageSettings.left, 1000u);
+
+    TestPlatform().messageBoxes.clear();
+    TestUiSeams().pageSetupAnswer = nullptr;
+    TestUiSeams().commonDialogError = CDERR_INITIALIZATION;
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PAGE_SETUP, 0), 0);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Page Setup");
+}
+
+}  // namespace
