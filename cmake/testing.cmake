@@ -14,10 +14,17 @@ function(tb_add_test name)
 endfunction()
 
 if(WIN32)
-  set(TB_TREE win)
-  # Every Windows program of this tree runs in the tree's own Wine prefix.
+  # The two Windows trees: win32 (i686) and win64 (x86_64), each run by its own Wine.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(TB_TREE win64)
+  else()
+    set(TB_TREE win32)
+  endif()
+  # Every Windows program of this tree runs in the tree's own Wine prefix:
+  # ${TB_WINE_RUN} PREFIX PROGRAM ARGS...
+  set(TB_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${TB_TREE})
   set(TB_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run ${TB_WINEPREFIX})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TB_WINE_RUN} ${TB_WINEPREFIX})
 else()
   set(TB_TREE host)
 endif()

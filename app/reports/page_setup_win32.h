@@ -8,8 +8,10 @@
 #include <commdlg.h>
 #include <winspool.h>
 
+#ifndef _WIN64
 static_assert(sizeof(PAGESETUPDLGA) == 84, "PAGESETUPDLGA structure size");
 static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA structure size");
+#endif
 
 extern PAGESETUPDLGA gPageSetupDlg;
 extern PRINTDLGA gPrintDlg;

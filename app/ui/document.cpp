@@ -31,9 +31,10 @@ OPENFILENAMEA gClassFileDialog;
 namespace {
 
 // The record size that every system version's file dialogs accept.
-const DWORD CLASS_DIALOG_SIZE = 76;
-static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == CLASS_DIALOG_SIZE,
-              "OPENFILENAME up to the template");
+const DWORD CLASS_DIALOG_SIZE = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+#ifndef _WIN64
+static_assert(CLASS_DIALOG_SIZE == 76, "OPENFILENAME up to the template");
+#endif
 
 const char CLASS_FILE_FILTER[] = "Tallowbrook Classes (*.tbk)\0*.tbk\0";
 const char CLASS_EXTENSION[] = ".tbk";

@@ -17,9 +17,10 @@ uint32_t gHtmlExportMode;
 namespace {
 
 // The record size every version of the common dialogs accepts.
-const DWORD EXPORT_DIALOG_SIZE = 76;
-static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == EXPORT_DIALOG_SIZE,
-              "the record without the Windows 2000 fields");
+const DWORD EXPORT_DIALOG_SIZE = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+#ifndef _WIN64
+static_assert(EXPORT_DIALOG_SIZE == 76, "the record without the Windows 2000 fields");
+#endif
 
 const DWORD SHELL_VERSION_INFO_SIZE = 20;
 static_assert(sizeof(DLLVERSIONINFO) == SHELL_VERSION_INFO_SIZE, "DLLVERSIONINFO");

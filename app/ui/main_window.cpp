@@ -50,8 +50,10 @@ const char ZOOM_VALUE[] = "Zoom";
 const char UNTITLED_TITLE[] = "Untitled - Tallowbrook";
 
 // The size of TOOLINFO that the tooltip control of every system version accepts.
-const UINT TOOLINFO_SIZE = 44;
-static_assert(offsetof(TOOLINFOA, lParam) + sizeof(LPARAM) == TOOLINFO_SIZE, "TOOLINFO up to lParam");
+const UINT TOOLINFO_SIZE = offsetof(TOOLINFOA, lParam) + sizeof(LPARAM);
+#ifndef _WIN64
+static_assert(TOOLINFO_SIZE == 44, "TOOLINFO up to lParam");
+#endif
 
 bool IsValidZoom(uint32_t zoom)
 {

@@ -346,7 +346,7 @@ TEST_F(DocumentTest, OpenDialogOpensTheChosenClass)
     const auto& calls = TestUiSeams().fileDialogCalls;
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_FALSE(calls[0].save);
-    EXPECT_EQ(calls[0].structSize, 76u);
+    EXPECT_EQ(calls[0].structSize, OLD_OPEN_FILE_NAME_SIZE);
     EXPECT_EQ(calls[0].owner, window_);
     EXPECT_EQ(calls[0].flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
     EXPECT_EQ(calls[0].filter, "Tallowbrook Classes (*.tbk)|*.tbk|");
@@ -387,7 +387,7 @@ TEST_F(DocumentTest, SaveAsWritesTheClassAndNamesTheWindow)
     const auto& calls = TestUiSeams().fileDialogCalls;
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].save);
-    EXPECT_EQ(calls[0].structSize, 76u);
+    EXPECT_EQ(calls[0].structSize, OLD_OPEN_FILE_NAME_SIZE);
     EXPECT_EQ(calls[0].flags,
               static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_LONGNAMES));
     EXPECT_EQ(calls[0].initialFolder, documents);

@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, TooltipIsATrackingToolOwnedByTheMainWindow)
     ASSERT_NE(gTooltipWindow, nullptr);
     EXPECT_EQ(ClassName(gTooltipWindow), "tooltips_class32");
     EXPECT_EQ(GetWindow(gTooltipWindow, GW_OWNER), window_);
-    EXPECT_EQ(gTooltipInfo.cbSize, 44u);
+    EXPECT_EQ(gTooltipInfo.cbSize, OLD_TOOL_INFO_SIZE);
     EXPECT_EQ(gTooltipInfo.uFlags, static_cast<UINT>(TTF_TRACK));
     EXPECT_EQ(gTooltipInfo.hwnd, window_);
     EXPECT_EQ(SendMessageA(gTooltipWindow, TTM_GETTOOLCOUNT, 0, 0), 1);
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, ExportStateStartsWithNamesOnlyAndTheSharedDialogRecord)
     EXPECT_EQ(gTextExportFormat, 0u);
     EXPECT_EQ(gHtmlExportMode, 0u);
 
-    EXPECT_EQ(gExportFileDialog.lStructSize, 76u);
+    EXPECT_EQ(gExportFileDialog.lStructSize, OLD_OPEN_FILE_NAME_SIZE);
     EXPECT_EQ(gExportFileDialog.hwndOwner, window_);
     ASSERT_NE(gExportFileDialog.lpstrFilter, nullptr);
     EXPECT_STREQ(gExportFileDialog.lpstrFilter, "Text files (*.txt)");

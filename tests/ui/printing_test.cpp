@@ -213,7 +213,7 @@ TEST_F(PrintingTest, ClassGradesPrintsEveryStudentOnceOnThePrintersPages)
     AnswerPrintDialog();
     Print();
     EXPECT_EQ(TestUiSeams().printDialogs, 1);
-    EXPECT_EQ(seen_.structSize, 66u);
+    EXPECT_EQ(seen_.structSize, PRINT_DIALOG_SIZE);
     EXPECT_EQ(seen_.owner, window_);
     EXPECT_TRUE(seen_.sharesHandles);
     EXPECT_EQ(seen_.flags & (PD_RETURNDC | PD_NOSELECTION | PD_PAGENUMS),

@@ -10,6 +10,18 @@
 
 #include "app/model/class_tables.h"
 
+// The sizes of the system records the program passes, as each architecture lays them out:
+// the older record forms every system version accepts, and the print dialog's record.
+#ifdef _WIN64
+const UINT OLD_OPEN_FILE_NAME_SIZE = 136;
+const UINT OLD_TOOL_INFO_SIZE = 64;
+const UINT PRINT_DIALOG_SIZE = 120;
+#else
+const UINT OLD_OPEN_FILE_NAME_SIZE = 76;
+const UINT OLD_TOOL_INFO_SIZE = 44;
+const UINT PRINT_DIALOG_SIZE = 66;
+#endif
+
 class WindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite();

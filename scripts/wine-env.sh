@@ -1,0 +1,41 @@
+# Wine for the project's two Windows trees (sourced, not run).
+#
+#   tb_wine_use TREE PREFIX   exports what runs TREE's programs (win32 or win64) in PREFIX;
+#                             afterwards "$TB_WINE" PROGRAM ARGS... runs one and
+#                             "$TB_WINESERVER" -w waits for the prefix's server.
+#   tb_win32_probe            succeeds where 32-bit Windows programs run; else prints why.
+#
+# Debian's wine script always picks the 32-bit loader when wine32 is installed, even where
+# the kernel refuses 32-bit programs, so 64-bit programs go straight to wine64.
+
+tb_wine_use() {
+  local tree=$1 prefix=$2
+  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset TZ
+  case "$tree" in
+    win32)
+      export WINEARCH=win32
+      unset WINELOADER WINESERVER
+      TB_WINE=wine
+      TB_WINESERVER=wineserver
+      ;;
+    win64)
+      export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
+      TB_WINE=/usr/lib/wine/wine64
+      TB_WINESERVER=/usr/lib/wine/wineserver64
+      ;;
+    *)
+      echo "wine: no Windows tree named '$tree' (win32 or win64)" >&2
+      return 1
+      ;;
+  esac
+}
+
+tb_win32_probe() {
+  local out
+  if out=$(/usr/lib/wine/wine --version 2>&1); then
+    return 0
+  fi
+  echo "${out:-/usr/lib/wine/wine --version failed}" | tail -n 1 | sed -E "s/^.*: line [0-9]+: //"
+  return 1
+}
