@@ -125,3 +125,16 @@ bool IsImapAtomText(const char* text)
     }
     return true;
 }
+
+std::size_t ParseImapNumber(const char* bytes, std::size_t length, std::uint32_t& value)
+{
+    std::uint64_t result = 0;
+    std::size_t i = 0;
+    for (; i < length && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        result = result * 10 + static_cast<std::uint64_t>(bytes[i] - '0');
+        if (result > UINT32_MAX)
+            return 0;
+    }
+    value = static_cast<std::uint32_t>(result);
+    return i;
+}

@@ -1,0 +1,16 @@
+// The exported interface's side of the IMAP parser's factory: the objects are the handles
+// a caller receives.
+#pragma once
+
+#include "mail/transport/imap_object_factory.h"
+
+class QuelImapObjectFactory : public ImapObjectFactory {
+public:
+    int MakeStringList(const std::vector<std::string>& strings, std::uint32_t& handle) override;
+    int MakeSequenceSetFromText(const char* text, std::size_t length, std::uint32_t& handle) override;
+    int MakeSequenceSetFromNumbers(const std::vector<std::uint32_t>& numbers, std::uint32_t& handle) override;
+    void Release(std::uint32_t handle) override;
+};
+
+// The one factory of the library; it keeps no state.
+ImapObjectFactory& GetImapObjectFactory();

@@ -1,0 +1,227 @@
+/* The records an IMAP session hands to its caller's result function: one per server
+ * response, in arrival order, with the command's context. Plain C: the library's public
+ * header includes it, and the response parser fills the records.
+ *
+ * Every field is one word of the caller's layout; on i686 a word is 32 bits and the sizes
+ * below hold (120 bytes for a response record, 16 for a body section). Everything a record
+ * points to, and every handle in it, belongs to the response and lives until the session's
+ * next command; a caller keeps a handle with QuelObjectAddRef and copies what text it keeps.
+ * Handles are of the kinds named beside them (string list 9, contact list 7, content field
+ * 8, IMAP sequence set 10); 0 is none. */
+#pragma once
+
+#include <stddef.h>
+
+/* A UTF-16 unit: wchar_t in the Windows library; char16_t where the parser is built for
+ * the host (tests). */
+#if defined(_WIN32)
+typedef wchar_t QuelWChar;
+#elif defined(__cplusplus)
+typedef char16_t QuelWChar;
+#else
+typedef unsigned short QuelWChar;
+#endif
+
+typedef enum QuelImapResponseKind {
+    QUEL_IMAP_UNPARSED = 0,
+    QUEL_IMAP_STATUS = 1,
+    QUEL_IMAP_CAPABILITY = 2,
+    QUEL_IMAP_LIST = 3,
+    QUEL_IMAP_LSUB = 4,
+    QUEL_IMAP_STATUS_ITEMS = 5,
+    QUEL_IMAP_SEARCH = 6,
+    QUEL_IMAP_FLAGS = 7,
+    QUEL_IMAP_EXISTS = 8,
+    QUEL_IMAP_RECENT = 9,
+    QUEL_IMAP_EXPUNGE = 10,
+    QUEL_IMAP_FETCH = 11,
+    QUEL_IMAP_CONTINUATION = 12
+} QuelImapResponseKind;
+
+/* The status of a status response; a tagged one adds QUEL_IMAP_TAGGED. */
+typedef enum QuelImapStatus {
+    QUEL_IMAP_OK = 0,
+    QUEL_IMAP_NO = 1,
+    QUEL_IMAP_BAD = 2,
+    QUEL_IMAP_PREAUTH = 3,
+    QUEL_IMAP_BYE = 4
+} QuelImapStatus;
+#define QUEL_IMAP_TAGGED 0x80000000u
+
+typedef enum QuelImapResponseCode {
+    QUEL_IMAP_CODE_NONE = 0,
+    QUEL_IMAP_CODE_UNKNOWN = 1,
+    QUEL_IMAP_CODE_ALERT = 2,
+    QUEL_IMAP_CODE_BADCHARSET = 3,
+    QUEL_IMAP_CODE_CAPABILITY = 4,
+    QUEL_IMAP_CODE_PARSE = 5,
+    QUEL_IMAP_CODE_PERMANENTFLAGS = 6,
+    QUEL_IMAP_CODE_READ_ONLY = 7,
+    QUEL_IMAP_CODE_READ_WRITE = 8,
+    QUEL_IMAP_CODE_TRYCREATE = 9,
+    QUEL_IMAP_CODE_UIDNEXT = 10,
+    QUEL_IMAP_CODE_UIDVALIDITY = 11,
+    QUEL_IMAP_CODE_UNSEEN = 12,
+    QUEL_IMAP_CODE_APPENDUID = 13,
+    QUEL_IMAP_CODE_COPYUID = 14
+} QuelImapResponseCode;
+
+/* Flag bits of ImapFlags; bit 32 is \* in PERMANENTFLAGS and \Recent in FETCH. */
+#define QUEL_IMAP_FLAG_ANSWERED 0x1u
+#define QUEL_IMAP_FLAG_FLAGGED 0x2u
+#define QUEL_IMAP_FLAG_DELETED 0x4u
+#define QUEL_IMAP_FLAG_SEEN 0x8u
+#define QUEL_IMAP_FLAG_DRAFT 0x10u
+#define QUEL_IMAP_FLAG_ANY_OR_RECENT 0x20u
+
+/* Mailbox attributes of LIST and LSUB: the two low bits hold one of the first three. */
+#define QUEL_IMAP_MAILBOX_NOSELECT 0x1u
+#define QUEL_IMAP_MAILBOX_MARKED 0x2u
+#define QUEL_IMAP_MAILBOX_UNMARKED 0x3u
+#define QUEL_IMAP_MAILBOX_NOINFERIORS 0x10u
+#define QUEL_IMAP_MAILBOX_HASCHILDREN 0x100u
+#define QUEL_IMAP_MAILBOX_HASNOCHILDREN 0x200u
+
+/* Flags and keywords, given by callers (APPEND, STORE) and received (FLAGS, FETCH). */
+typedef struct ImapFlags {
+    unsigned int flags;    /* QUEL_IMAP_FLAG_* bits */
+    unsigned int keywords; /* string list of the other flag names, or 0 */
+} ImapFlags;
+
+/* Which command a response belongs to: {1, mailbox, second mailbox, 0, 0}; an APPEND names
+ * its message in the last two words: 1 and a pointer to the caller's message handle. */
+typedef struct ImapCommandContext {
+    int version;
+    const QuelWChar* mailbox;       /* the selected mailbox, or the command's own */
+    const QuelWChar* secondMailbox; /* CREATE's new mailbox, COPY's destination, APPEND's mailbox */
+    int messageGiven;
+    const unsigned int* message;
+} ImapCommandContext;
+
+/* The bracketed response code of a status line or continuation request. */
+typedef struct QuelImapResponseCodeBlock {
+    int code;              /* QuelImapResponseCode */
+    const QuelWChar* name; /* as sent; empty text without a code */
+    union {
+        const QuelWChar* argument; /* QUEL_IMAP_CODE_UNKNOWN: the text after the name */
+        unsigned int names;        /* BADCHARSET, CAPABILITY: string list */
+        unsigned int flags;        /* PERMANENTFLAGS: flag bits */
+        unsigned int number;       /* UIDNEXT, UIDVALIDITY, UNSEEN; APPENDUID, COPYUID: the UIDVALIDITY */
+    } data1;
+    unsigned int data2;    /* PERMANENTFLAGS: keyword string list; COPYUID: the source UID set */
+    unsigned int data3;    /* APPENDUID: the appended UIDs; COPYUID: the destination UIDs */
+    const QuelWChar* text; /* the human-readable text after the code */
+} QuelImapResponseCodeBlock;
+
+typedef struct QuelImapEnvelope {
+    const QuelWChar* date;
+    const QuelWChar* subject;
+    unsigned int from; /* contact lists */
+    unsigned int sender;
+    unsigned int replyTo;
+    unsigned int to;
+    unsigned int cc;
+    unsigned int bcc;
+    const QuelWChar* inReplyTo;
+    const QuelWChar* messageId;
+} QuelImapEnvelope;
+
+/* One BODY[section]<origin> item of a FETCH response. */
+typedef struct QuelBodySectionData {
+    const QuelWChar* section; /* empty for BODY[] */
+    unsigned int origin;      /* 0 when the item had none */
+    const char* data;         /* inside the response's text */
+    unsigned int length;
+} QuelBodySectionData;
+
+/* One node of a BODY or BODYSTRUCTURE tree. */
+typedef struct QuelBodyStructure {
+    int kind;                 /* 0 multipart, 1 basic, 2 message/rfc822, 3 text */
+    unsigned int contentType; /* content field: type "/" subtype with its parameters */
+    unsigned int disposition; /* content field, BODYSTRUCTURE only */
+    unsigned int languages;   /* string list, BODYSTRUCTURE only */
+    const char* location;     /* BODYSTRUCTURE only */
+    const char* md5;          /* BODYSTRUCTURE only */
+    unsigned int size;        /* octets (kinds 1 to 3) */
+    const QuelWChar* contentId;
+    const QuelWChar* description;
+    const QuelWChar* encoding;
+    union {
+        struct {
+            unsigned int count;
+            const struct QuelBodyStructure* const* parts;
+        } multipart;
+        struct {
+            QuelImapEnvelope envelope;
+            unsigned int lines;
+            const struct QuelBodyStructure* body;
+        } message;
+        struct {
+            unsigned int lines;
+        } text;
+    } data;
+} QuelBodyStructure;
+
+/* An item of a FETCH response that the response did not carry stays 0 or null. */
+typedef struct QuelImapFetchData {
+    unsigned int number; /* message sequence number */
+    ImapFlags flags;
+    QuelImapEnvelope envelope;
+    const QuelWChar* internalDate;
+    unsigned int uid;
+    unsigned int size; /* RFC822.SIZE */
+    const char* rfc822;
+    unsigned int rfc822Length;
+    const char* header; /* RFC822.HEADER */
+    unsigned int headerLength;
+    const char* text; /* RFC822.TEXT */
+    unsigned int textLength;
+    unsigned int sectionCount;
+    const QuelBodySectionData* sections;
+    const QuelBodyStructure* body;          /* BODY: without extension data */
+    const QuelBodyStructure* bodyStructure; /* BODYSTRUCTURE: with extension data */
+} QuelImapFetchData;
+
+/* STATUS values the server did not report are (unsigned int)-1. */
+typedef struct QuelImapStatusItems {
+    const QuelWChar* mailbox;
+    unsigned int messages;
+    unsigned int recent;
+    unsigned int uidNext;
+    unsigned int uidValidity;
+    unsigned int unseen;
+} QuelImapStatusItems;
+
+typedef struct QuelImapResponseRecord {
+    int version;            /* always 1 */
+    const char* raw;        /* the response as received: the line with its literals */
+    unsigned int rawLength; /* bytes */
+    int kind;               /* QuelImapResponseKind */
+    union {
+        struct {
+            unsigned int status; /* QuelImapStatus, + QUEL_IMAP_TAGGED */
+            QuelImapResponseCodeBlock code;
+        } status;
+        struct {
+            QuelImapResponseCodeBlock code;
+        } continuation;
+        struct {
+            unsigned int words; /* string list */
+        } capability;
+        struct {
+            unsigned int attributes;      /* QUEL_IMAP_MAILBOX_* bits */
+            unsigned int otherAttributes; /* string list, or 0 */
+            int delimiter;                /* the hierarchy delimiter byte; 0 for NIL */
+            const QuelWChar* mailbox;     /* decoded from modified UTF-7 */
+        } list;
+        QuelImapStatusItems statusItems;
+        struct {
+            unsigned int numbers; /* sequence set; 0 when the response listed none */
+        } search;
+        ImapFlags flags;
+        struct {
+            unsigned int number;
+        } number; /* EXISTS, RECENT, EXPUNGE */
+        QuelImapFetchData fetch;
+    } data;
+} QuelImapResponseRecord;

@@ -1,0 +1,198 @@
+#include "tests/mail_api/imap_response_cases.h"
+
+namespace {
+
+// "* SEARCH 1 3 5 ... 1999" and its set, "1,3,5,...,1999".
+ImapResponseCase LongSearch()
+{
+    std::string line = "* SEARCH";
+    std::string set;
+    for (int n = 1; n < 2000; n += 2) {
+        line += ' ' + std::to_string(n);
+        set += (set.empty() ? "" : ",") + std::to_string(n);
+    }
+    return {"0001", line, "search " + set};
+}
+
+std::vector<ImapResponseCase> MakeCases()
+{
+    std::vector<ImapResponseCase> cases = {
+        // ---- status responses (RFC 3501 section 7.1)
+        {"", "* OK IMAP4rev1 Service Ready", R"(status OK code=0 name="" d1=0 text="IMAP4rev1 Service Ready")"},
+        {"0001", "* OK [ALERT] System going down", R"(status OK code=2 name="ALERT" d1=0 text="System going down")"},
+        {"0001", "0001 OK [READ-WRITE] SELECT completed",
+         R"(status OK tagged code=8 name="READ-WRITE" d1=0 text="SELECT completed")"},
+        {"0001", "0002 OK [READ-WRITE] SELECT completed", "unparsed"},
+        {"A001", "a001 ok lower case tag", R"(status OK tagged code=0 name="" d1=0 text="lower case tag")"},
+        {"0001", "0001 NO [TRYCREATE] Mailbox doesn't exist",
+         R"(status NO tagged code=9 name="TRYCREATE" d1=0 text="Mailbox doesn't exist")"},
+        {"0001", "0001 BAD command unknown or arguments invalid",
+         R"(status BAD tagged code=0 name="" d1=0 text="command unknown or arguments invalid")"},
+        {"0001", "0001 PREAUTH not a tagged status", "unparsed"},
+        {"0001", "0001 BYE not a tagged status", "unparsed"},
+        {"", "* PREAUTH IMAP4rev1 server logged in as Smith",
+         R"(status PREAUTH code=0 name="" d1=0 text="IMAP4rev1 server logged in as Smith")"},
+        {"0001", "* BYE Autologout; idle for too long",
+         R"(status BYE code=0 name="" d1=0 text="Autologout; idle for too long")"},
+        {"0001", "* NO Disk is 98% full, please delete unnecessary data",
+         R"(status NO code=0 name="" d1=0 text="Disk is 98% full, please delete unnecessary data")"},
+        {"0001", "* BAD Empty command line", R"(status BAD code=0 name="" d1=0 text="Empty command line")"},
+        {"0001", "0001 NO [BADCHARSET (UTF-8 US-ASCII)] Charset not supported",
+         R"(status NO tagged code=3 name="BADCHARSET" d1=[UTF-8,US-ASCII] text="Charset not supported")"},
+        {"0001", "0001 NO [BADCHARSET] Charset not supported",
+         R"(status NO tagged code=3 name="BADCHARSET" d1=- text="Charset not supported")"},
+        {"0001", "0001 NO [BADCHARSET UTF-8] not a list", "unparsed"},
+        {"0001", R"(* OK [PERMANENTFLAGS (\Deleted \Seen \*)] Limited)",
+         R"(status OK code=6 name="PERMANENTFLAGS" d1=0x2c d2=- text="Limited")"},
+        {"0001", R"(* OK [PERMANENTFLAGS (\answered $Junk \* \Recent)] Flags permitted.)",
+         R"(status OK code=6 name="PERMANENTFLAGS" d1=0x21 d2=[$Junk,\Recent] text="Flags permitted.")"},
+        {"0001", "* OK [PERMANENTFLAGS ()] No permanent flags permitted",
+         R"(status OK code=6 name="PERMANENTFLAGS" d1=0x0 d2=- text="No permanent flags permitted")"},
+        {"0001", R"(* OK [PERMANENTFLAGS \Seen] x)", "unparsed"},
+        {"0001", "* OK [UIDNEXT 4392] Predicted next UID",
+         R"(status OK code=10 name="UIDNEXT" d1=4392 text="Predicted next UID")"},
+        {"0001", "* OK [UIDVALIDITY 3857529045] UIDs valid",
+         R"(status OK code=11 name="UIDVALIDITY" d1=3857529045 text="UIDs valid")"},
+        {"0001", "* OK [UNSEEN 12] Message 12 is first unseen",
+         R"(status OK code=12 name="UNSEEN" d1=12 text="Message 12 is first unseen")"},
+        {"0001", "* OK [UIDVALIDITY 4294967295] largest",
+         R"(status OK code=11 name="UIDVALIDITY" d1=4294967295 text="largest")"},
+        {"0001", "* OK [UIDVALIDITY 4294967296] too large", "unparsed"},
+        {"0001", "* OK [UIDNEXT] no number", R"(status OK code=10 name="UIDNEXT" d1=0 text="no number")"},
+        {"0001", "* OK [CAPABILITY IMAP4rev1 STARTTLS AUTH=PLAIN] ready",
+         R"(status OK code=4 name="CAPABILITY" d1=[IMAP4rev1,STARTTLS,AUTH=PLAIN] text="ready")"},
+        {"0001", "* OK [PARSE] Bad header", R"(status OK code=5 name="PARSE" d1=0 text="Bad header")"},
+        {"0001", "0001 OK [READ-ONLY] EXAMINE completed",
+         R"(status OK tagged code=7 name="READ-ONLY" d1=0 text="EXAMINE completed")"},
+        {"0001", "* OK [X-UNKNOWN-CODE some argument] text after",
+         R"(status OK code=1 name="X-UNKNOWN-CODE" d1="some argument" text="text after")"},
+        {"0001", "* OK [HIGHESTMODSEQ 715194045007] Highest",
+         R"(status OK code=1 name="HIGHESTMODSEQ" d1="715194045007" text="Highest")"},
+        {"0001", "* OK [ALERT]no blank", R"(status OK code=2 name="ALERT" d1=0 text="no blank")"},
+        {"0001", "* OK [ALERT not closed", R"(status OK code=0 name="" d1=0 text="[ALERT not closed")"},
+        {"0001", "0001 OK ", R"(status OK tagged code=0 name="" d1=0 text="")"},
+        {"0001", "* OK", "unparsed"},
+        {"0001", "* OKAY fine", "unparsed"},
+        {"0001", "* MAYBE later", "unparsed"},
+        // ---- UIDPLUS (RFC 4315 section 3)
+        {"A003", "A003 OK [APPENDUID 38505 3955] APPEND completed",
+         R"(status OK tagged code=13 name="APPENDUID" d1=38505 d3=3955 text="APPEND completed")"},
+        {"A004", "A004 OK [COPYUID 38505 304,319:320 3956:3958] Done",
+         R"(status OK tagged code=14 name="COPYUID" d1=38505 d2=304,319:320 d3=3956:3958 text="Done")"},
+        {"0001", "0001 OK [APPENDUID 1 4294967295] largest",
+         R"(status OK tagged code=13 name="APPENDUID" d1=1 d3=4294967295 text="largest")"},
+        {"0001", "0001 OK [APPENDUID 38505 4294967296] x", "unparsed"},
+        {"0001", "0001 OK [APPENDUID 38505 0] x", "unparsed"},
+        {"0001", "0001 OK [APPENDUID 38505 1:*] x", "unparsed"},
+        {"0001", "0001 OK [APPENDUID 38505] x", "unparsed"},
+        {"0001", "0001 OK [APPENDUID UIDVALIDITY 3955] x", "unparsed"},
+        {"0001", "0001 OK [COPYUID 38505 304] x", "unparsed"},
+        {"0001", "0001 OK [COPYUID 38505 304;305 3956] x", "unparsed"},
+        // ---- continuation requests
+        {"0001", "+", R"(continuation code=0 name="" d1=0 text="")"},
+        {"0001", "+ ", R"(continuation code=0 name="" d1=0 text="")"},
+        {"0001", "+ Ready for additional command text",
+         R"(continuation code=0 name="" d1=0 text="Ready for additional command text")"},
+        // RFC 2195's challenge
+        {"0001", "+ PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+",
+         R"(continuation code=0 name="" d1=0 text="PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+")"},
+        {"0001", R"(+ [PERMANENTFLAGS (\Seen kw)] go)",
+         R"(continuation code=6 name="PERMANENTFLAGS" d1=0x8 d2=[kw] text="go")"},
+        {"0001", "+ [UIDNEXT 5] go", R"(continuation code=10 name="UIDNEXT" d1=5 text="go")"},
+        {"0001", "+ [APPENDUID 38505 3955] go", R"(continuation code=13 name="APPENDUID" d1=0 d3=- text="go")"},
+        {"0001", "+ [BADCHARSET (X)] go", R"(continuation code=3 name="BADCHARSET" d1=- text="go")"},
+        {"0001", "+OK", "unparsed"},
+        // ---- CAPABILITY (section 7.2.1)
+        {"0001", "* CAPABILITY IMAP4rev1 STARTTLS AUTH=GSSAPI LOGINDISABLED",
+         "capability [IMAP4rev1,STARTTLS,AUTH=GSSAPI,LOGINDISABLED]"},
+        {"0001", "* capability imap4rev1  literal+ ", "capability [imap4rev1,literal+]"},
+        {"0001", "* CAPABILITY ", "capability -"},
+        {"0001", "* CAPABILITY", "unparsed"},
+        {"0001", "* CAPABILITYX", "unparsed"},
+        // ---- LIST and LSUB (sections 7.2.2, 7.2.3)
+        {"0001", R"(* LIST (\Noselect) "/" ~/Mail/foo)", R"(list attrs=0x1 others=- delim=/ mailbox="~/Mail/foo")"},
+        {"0001", R"(* LIST (\Noselect \HasChildren) "/" foo)", R"(list attrs=0x101 others=- delim=/ mailbox="foo")"},
+        {"0001", R"(* LIST (\HasNoChildren \Marked \NoInferiors \Subscribed) "." "Noten &AMQ-")",
+         R"(list attrs=0x212 others=[\Subscribed] delim=. mailbox="Noten Ä")"},
+        {"0001", R"(* LIST (\Unmarked) NIL INBOX)", R"(list attrs=0x3 others=- delim=NIL mailbox="INBOX")"},
+        {"0001", R"(* LIST () nil INBOX)", R"(list attrs=0x0 others=- delim=NIL mailbox="INBOX")"},
+        {"0001", R"(* LIST () "\\" "a\\b \"c\"")", R"(list attrs=0x0 others=- delim=\ mailbox="a\b "c"")"},
+        {"0001", R"(* LIST () "/" "&Jjo-!")", "list attrs=0x0 others=- delim=/ mailbox=\"\xe2\x98\xba!\""},
+        {"0001", R"(* LIST () "/" "a&-b")", R"(list attrs=0x0 others=- delim=/ mailbox="a&b")"},
+        {"0001", "* LIST () \"/\" {11}\r\nNoten &AMQ-", R"(list attrs=0x0 others=- delim=/ mailbox="Noten Ä")"},
+        {"0001", "* LIST () \"/\" {3}\r\na\r\n", "unparsed"},
+        {"0001", R"(* LIST () "/" "&*-")", "unparsed"},
+        {"0001", R"(* LIST () "/" "&Jjo-&AMQ-")", "unparsed"},
+        {"0001", "* LIST () \"/\" \"a\x01\"", "unparsed"},
+        {"0001", R"(* LIST () "//" foo)", "unparsed"},
+        {"0001", R"(* LIST () "" foo)", "unparsed"},
+        {"0001", R"(* LIST () / foo)", "unparsed"},
+        {"0001", R"(* LIST (\Noselect "/" foo)", "unparsed"},
+        {"0001", R"(* LIST \Noselect "/" foo)", "unparsed"},
+        {"0001", R"(* LIST () "/")", "unparsed"},
+        {"0001", R"(* LIST () "/" )", "unparsed"},
+        {"0001", "* LIST ()\"/\" foo", "unparsed"},
+        {"0001", R"(* LSUB () "." #news.comp.mail.misc)",
+         R"(lsub attrs=0x0 others=- delim=. mailbox="#news.comp.mail.misc")"},
+        // ---- STATUS (section 7.2.4)
+        {"0001", "* STATUS blurdybloop (MESSAGES 231 UIDNEXT 44292)",
+         R"(status-items "blurdybloop" 231 -1 44292 -1 -1)"},
+        {"0001", R"(* STATUS "Noten &AMQ-" (MESSAGES 2 RECENT 1 UIDNEXT 7 UIDVALIDITY 1700000000 UNSEEN 0))",
+         R"(status-items "Noten Ä" 2 1 7 1700000000 0)"},
+        {"0001", "* STATUS {5}\r\nINBOX (unseen 3)", R"(status-items "INBOX" -1 -1 -1 -1 3)"},
+        {"0001", "* STATUS INBOX ()", R"(status-items "INBOX" -1 -1 -1 -1 -1)"},
+        {"0001", "* STATUS INBOX (MESSAGES 1 HIGHESTMODSEQ 7 UNSEEN 9)", R"(status-items "INBOX" 1 -1 -1 -1 9)"},
+        {"0001", "* STATUS INBOX (MESSAGES 4294967296)", "unparsed"},
+        {"0001", "* STATUS INBOX (MESSAGES 1x)", "unparsed"},
+        {"0001", "* STATUS INBOX (MESSAGES)", "unparsed"},
+        {"0001", "* STATUS INBOX (MESSAGES 1", "unparsed"},
+        {"0001", "* STATUS INBOX MESSAGES 1", "unparsed"},
+        {"0001", "* STATUS INBOX (", "unparsed"},
+        {"0001", "* STATUS INBOX", "unparsed"},
+        // ---- SEARCH (section 7.2.5)
+        {"0001", "* SEARCH", "search -"},
+        {"0001", "* SEARCH 2 84 882", "search 2,84,882"},
+        {"0001", "* SEARCH 10 2 3 4 3", "search 2:4,10"},
+        {"0001", "* SEARCH 4294967295 1", "search 1,4294967295"},
+        LongSearch(),
+        {"0001", "* SEARCH 4294967296", "unparsed"},
+        {"0001", "* SEARCH 0", "unparsed"},
+        {"0001", "* SEARCH 2  3", "unparsed"},
+        {"0001", "* SEARCH 2x", "unparsed"},
+        {"0001", "* SEARCH ", "unparsed"},
+        {"0001", "* SEARCHES 1", "unparsed"},
+        // ---- FLAGS (section 7.2.6)
+        {"0001", R"(* FLAGS (\Answered \Flagged \Deleted \Seen \Draft))", "flags 0x1f -"},
+        {"0001", R"(* FLAGS (\Seen \Recent \* $Forwarded))", R"(flags 0x8 [\Recent,\*,$Forwarded])"},
+        {"0001", "* FLAGS ()", "flags 0x0 -"},
+        {"0001", R"(* FLAGS \Seen)", "unparsed"},
+        {"0001", R"(* FLAGS(\Seen))", "unparsed"},
+        // ---- message status (section 7.3, 7.4)
+        {"0001", "* 172 EXISTS", "exists 172"},
+        {"0001", "* 1 RECENT", "recent 1"},
+        {"0001", "* 44 EXPUNGE", "expunge 44"},
+        {"0001", "* 4294967295 exists", "exists 4294967295"},
+        {"0001", "* 4294967296 EXISTS", "unparsed"},
+        {"0001", "* 172EXISTS", "unparsed"},
+        {"0001", "* 172", "unparsed"},
+        {"0001", "* 5 WHATEVER", "unparsed"},
+        {"0001", R"(* 12 FETCH (FLAGS (\Seen) UID 4827313))", "unparsed"},
+        // ---- what is not a response
+        {"0001", "", "unparsed"},
+        {"0001", "*", "unparsed"},
+        {"0001", "*OK x", "unparsed"},
+        {"0001", "* ", "unparsed"},
+        {"0001", "garbage", "unparsed"},
+        {"0001", "0001", "unparsed"},
+        {"", " OK empty tag", R"(status OK tagged code=0 name="" d1=0 text="empty tag")"},
+    };
+    return cases;
+}
+
+} // namespace
+
+const std::vector<ImapResponseCase>& ImapResponseCases()
+{
+    static const std::vector<ImapResponseCase> cases = MakeCases();
+    return cases;
+}
