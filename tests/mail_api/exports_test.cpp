@@ -259,7 +259,6 @@ TEST(PendingExports, FamiliesNotBuiltYetAnswerUnexpected)
     EXPECT_EQ(QuelPop3Cancel(0), QUEL_ERR_UNEXPECTED);
     EXPECT_EQ(QuelPop3MessageInfoListGetCount(0, nullptr, 0), QUEL_ERR_UNEXPECTED);
     EXPECT_EQ(QuelImapNoop(0), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(QuelImapSequenceSetCreate(&handle), QUEL_ERR_UNEXPECTED);
     EXPECT_EQ(handle, 0u);
 }
 

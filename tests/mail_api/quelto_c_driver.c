@@ -1,6 +1,7 @@
 /* A C program that uses quelto.dll as a program written in C would: it loads the DLL by
  * path with LoadLibrary, looks up all 102 exported functions with GetProcAddress, and
- * drives the object, contact-list, string-list and content-field families through them.
+ * drives the object, contact-list, string-list, content-field and sequence-set families
+ * through them.
  * Then it unloads the DLL and loads it again, which must give fresh registries.
  * Exit status 0 when every check holds; each failed check is printed. */
 #include <windows.h>
@@ -199,11 +200,26 @@ static void DriveContentFields(void)
     CHECK(QUEL(QuelObjectRelease)(field) == QUEL_OK);
 }
 
+static void DriveSequenceSets(void)
+{
+    QuelOpaqueImapSequenceSet set = 0;
+    unsigned int low = 0;
+    unsigned int high = 1;
+    int count = 0;
+    CHECK(QUEL(QuelImapSequenceSetCreate)(&set) == QUEL_OK);
+    CHECK(QUEL(QuelImapSequenceSetAddRange)(set, 9, 0) == QUEL_OK);
+    CHECK(QUEL(QuelImapSequenceSetAddNumber)(set, 5) == QUEL_OK);
+    CHECK(QUEL(QuelImapSequenceContainsNumber)(set, 1000000) == QUEL_OK);
+    CHECK(QUEL(QuelImapSequenceContainsNumber)(set, 6) == QUEL_ERR_INVALID_ARGUMENT);
+    CHECK(QUEL(QuelImapSequenceSetGetBounds)(set, &low, &high) == QUEL_OK && low == 5 && high == 0);
+    CHECK(QUEL(QuelImapSequenceSetGetCount)(set, &count) == QUEL_ERR_INVALID_ARGUMENT);
+    CHECK(QUEL(QuelObjectRelease)(set) == QUEL_OK);
+}
+
 static void DrivePendingFamilies(void)
 {
     QuelHandle handle = 0;
     CHECK(QUEL(QuelPop3SessionCreate)(&handle, NULL, NULL, 30, 0) == QUEL_ERR_UNEXPECTED);
-    CHECK(QUEL(QuelImapSequenceContainsNumber)(0, 1) == QUEL_ERR_UNEXPECTED);
 }
 
 int main(int argc, char** argv)
@@ -221,6 +237,7 @@ int main(int argc, char** argv)
     DriveContactLists();
     DriveStringLists();
     DriveContentFields();
+    DriveSequenceSets();
     DrivePendingFamilies();
 
     /* A handle still alive at unload is not released; a new load starts from empty
