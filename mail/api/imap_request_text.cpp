@@ -11,7 +11,7 @@ const char* const kFetchItemNames[] = {
     " BODY", " BODYSTRUCTURE", " UID", " BODY", " BODY.PEEK",
 };
 
-// Keys 0 to 33 by type: the keyword each begins with.
+// Keys 0 to 33 by type: the keyword each begins with (the message numbers have none).
 const char* const kSearchKeywords[] = {
     " ALL", " ANSWERED", " DELETED", " DRAFT", " FLAGGED", " NEW", " OLD", " RECENT", " SEEN",
     " UNANSWERED", " UNDELETED", " UNDRAFT", " UNFLAGGED", " UNSEEN", "", " UID", " BEFORE", " ON",
@@ -32,6 +32,39 @@ bool AppendPlainText(std::string& text, const QuelWChar* value)
 
 int AppendSearchKeys(unsigned int count, const ImapSearchCriterion* keys, int depth, std::string& text);
 
+// The value of a key that takes one: a set, a date, a string, an atom or a number.
+bool AppendSearchArgument(const ImapSearchCriterion& key, std::string& text, int& result)
+{
+    switch (key.type) {
+    case QUEL_SEARCH_SEQUENCE_SET:
+    case QUEL_SEARCH_UID:
+        result = QuelImapSequenceSetAppendString(key.argument1.set, text);
+        return result == QUEL_OK;
+    case QUEL_SEARCH_BEFORE:
+    case QUEL_SEARCH_ON:
+    case QUEL_SEARCH_SINCE:
+    case QUEL_SEARCH_SENTBEFORE:
+    case QUEL_SEARCH_SENTON:
+    case QUEL_SEARCH_SENTSINCE:
+        return AppendPlainText(text, key.argument1.text);
+    case QUEL_SEARCH_KEYWORD:
+    case QUEL_SEARCH_UNKEYWORD:
+        return AppendImapAsciiText(text, FromRecordText(key.argument1.text), IMAP_TEXT_ATOM);
+    case QUEL_SEARCH_HEADER:
+        if (!AppendSearchString(key.argument1.text, text, 0))
+            return false;
+        text += ' ';
+        return AppendSearchString(key.argument2.value, text, IMAP_TEXT_MAY_BE_EMPTY);
+    case QUEL_SEARCH_LARGER:
+    case QUEL_SEARCH_SMALLER:
+        text += std::to_string(key.argument1.size);
+        return true;
+    default:
+        // BCC, BODY, CC, TO, FROM, SUBJECT, TEXT
+        return AppendSearchString(key.argument1.text, text, 0);
+    }
+}
+
 int AppendSearchKey(const ImapSearchCriterion& key, int depth, std::string& text)
 {
     const unsigned int type = key.type;
@@ -39,51 +72,13 @@ int AppendSearchKey(const ImapSearchCriterion& key, int depth, std::string& text
         text += kSearchKeywords[type];
         return QUEL_OK;
     }
+    if (type <= QUEL_SEARCH_SMALLER) {
+        text += kSearchKeywords[type];
+        text += ' ';
+        int result = QUEL_ERR_INVALID_ARGUMENT;
+        return AppendSearchArgument(key, text, result) ? QUEL_OK : result;
+    }
     switch (type) {
-    case QUEL_SEARCH_SEQUENCE_SET:
-    case QUEL_SEARCH_UID:
-        text += kSearchKeywords[type];
-        text += ' ';
-        return QuelImapSequenceSetAppendString(key.argument1.set, text);
-    case QUEL_SEARCH_BEFORE:
-    case QUEL_SEARCH_ON:
-    case QUEL_SEARCH_SINCE:
-    case QUEL_SEARCH_SENTBEFORE:
-    case QUEL_SEARCH_SENTON:
-    case QUEL_SEARCH_SENTSINCE:
-        text += kSearchKeywords[type];
-        text += ' ';
-        return AppendPlainText(text, key.argument1.text) ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
-    case QUEL_SEARCH_BCC:
-    case QUEL_SEARCH_BODY:
-    case QUEL_SEARCH_CC:
-    case QUEL_SEARCH_TO:
-    case QUEL_SEARCH_FROM:
-    case QUEL_SEARCH_SUBJECT:
-    case QUEL_SEARCH_TEXT:
-        text += kSearchKeywords[type];
-        text += ' ';
-        return AppendSearchString(key.argument1.text, text, 0) ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
-    case QUEL_SEARCH_KEYWORD:
-    case QUEL_SEARCH_UNKEYWORD:
-        text += kSearchKeywords[type];
-        text += ' ';
-        return AppendImapAsciiText(text, FromRecordText(key.argument1.text), IMAP_TEXT_ATOM)
-                   ? QUEL_OK
-                   : QUEL_ERR_INVALID_ARGUMENT;
-    case QUEL_SEARCH_HEADER:
-        text += kSearchKeywords[type];
-        text += ' ';
-        if (!AppendSearchString(key.argument1.text, text, 0))
-            return QUEL_ERR_INVALID_ARGUMENT;
-        text += ' ';
-        return AppendSearchString(key.argument2.value, text, IMAP_TEXT_MAY_BE_EMPTY) ? QUEL_OK
-                                                                                      : QUEL_ERR_INVALID_ARGUMENT;
-    case QUEL_SEARCH_LARGER:
-    case QUEL_SEARCH_SMALLER:
-        text += kSearchKeywords[type];
-        text += ' ' + std::to_string(key.argument1.size);
-        return QUEL_OK;
     case QUEL_SEARCH_NOT:
         text += " NOT";
         return AppendSearchKeys(1, key.argument1.keys, depth + 1, text);
