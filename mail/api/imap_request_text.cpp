@@ -4,6 +4,12 @@
 #include "mail/transport/imap_command_text.h"
 #include "mail/transport/imap_response.h"
 
+// The caller's records where pointers are 32 bits (the i686 library).
+static_assert(sizeof(void*) != 4 || sizeof(ImapFetchItem) == 12, "a FETCH item is 3 words");
+static_assert(sizeof(void*) != 4 || sizeof(ImapSearchCriterion) == 12, "a SEARCH key is 3 words");
+static_assert(sizeof(void*) != 4 || sizeof(ImapFetchItems) == 16, "a FETCH request is 4 words");
+static_assert(sizeof(void*) != 4 || sizeof(QuelImapSearchRecord) == 20, "a SEARCH request is 5 words");
+
 namespace {
 
 const char* const kFetchItemNames[] = {

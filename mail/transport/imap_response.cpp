@@ -9,13 +9,36 @@
 #include <new>
 #include <utility>
 
-// The caller's layout where a word is 32 bits (the i686 library).
-static_assert(sizeof(void*) != 4 || sizeof(QuelImapResponseRecord) == 120, "a response record is 30 words");
-static_assert(sizeof(void*) != 4 || sizeof(QuelBodySectionData) == 16, "a body section is 4 words");
-static_assert(sizeof(void*) != 4 || sizeof(QuelImapResponseCodeBlock) == 24, "a response code is 6 words");
-static_assert(sizeof(void*) != 4 || sizeof(QuelImapEnvelope) == 40, "an envelope is 10 words");
-static_assert(sizeof(void*) != 4 || sizeof(QuelImapFetchData) == 104, "a FETCH payload is 26 words");
-static_assert(sizeof(void*) != 4 || offsetof(QuelImapResponseRecord, data) == 16, "the payload is word 4");
+// The caller's layout where a word is 32 bits (the i686 library): sizes, and the words the
+// callers read by position.
+namespace {
+constexpr bool kWordsAre32Bits = sizeof(void*) == 4;
+constexpr std::size_t Word(std::size_t n)
+{
+    return n * 4;
+}
+} // namespace
+static_assert(!kWordsAre32Bits || sizeof(QuelImapResponseRecord) == 120, "a response record is 30 words");
+static_assert(!kWordsAre32Bits || sizeof(QuelBodySectionData) == 16, "a body section is 4 words");
+static_assert(!kWordsAre32Bits || sizeof(QuelImapResponseCodeBlock) == Word(6), "a response code is 6 words");
+static_assert(!kWordsAre32Bits || sizeof(QuelImapEnvelope) == Word(10), "an envelope is 10 words");
+static_assert(!kWordsAre32Bits || sizeof(QuelImapFetchData) == Word(26), "a FETCH payload is 26 words");
+static_assert(!kWordsAre32Bits || sizeof(ImapCommandContext) == Word(5), "a command context is 5 words");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, kind) == Word(3), "the kind is word 3");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, data) == Word(4), "the payload is word 4");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, data.status.code.text) == Word(10),
+              "a status text is payload word 6");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, data.list.mailbox) == Word(7),
+              "a LIST mailbox is payload word 3");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, data.statusItems.unseen) == Word(9),
+              "UNSEEN is payload word 5");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, data.fetch.internalDate) == Word(17),
+              "INTERNALDATE is payload word 13");
+static_assert(!kWordsAre32Bits || offsetof(QuelImapResponseRecord, data.fetch.bodyStructure) == Word(29),
+              "BODYSTRUCTURE is payload word 25");
+static_assert(!kWordsAre32Bits || offsetof(QuelBodyStructure, data) == Word(10), "a node's kind data is word 10");
+static_assert(!kWordsAre32Bits || offsetof(QuelBodyStructure, data.message.body) == Word(21),
+              "an enclosed message's body is word 21");
 
 QLIMAPResponse::QLIMAPResponse(ImapObjectFactory& factory) : factory_(factory)
 {
