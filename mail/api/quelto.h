@@ -14,7 +14,7 @@
 #include <stddef.h>
 
 #include "mail/core/result_codes.h"
-#include "mail/transport/imap_records.h"
+#include "mail/api/quelto_imap.h"
 #include "mail/transport/proxy_settings.h"
 
 #ifdef _WIN32
@@ -219,7 +219,7 @@ typedef struct QuelPartData {
     } extent;
 } QuelPartData;
 
-/* The requests of the IMAP functions; their texts are UTF-16 (QuelWChar, imap_records.h),
+/* The requests of the IMAP functions; their texts are UTF-16 (QuelWChar, quelto_imap.h),
  * every one us-ascii. */
 
 /* A FETCH data item of QUEL_IMAP_FETCH_LIST. */

@@ -3,6 +3,7 @@
 // the whole text of one response, literals included.
 #include "mail/transport/imap_response.h"
 
+#include "mail/core/ascii.h"
 #include "mail/core/imap_text.h"
 #include "mail/core/result_codes.h"
 
@@ -13,11 +14,6 @@
 namespace {
 
 const std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 
 bool IsDigitByte(char c)
 {
@@ -31,12 +27,13 @@ bool HasPrefixNoCase(const char* bytes, std::size_t length, const char* word)
     if (length < wordLength)
         return false;
     for (std::size_t i = 0; i < wordLength; ++i)
-        if (Lower(bytes[i]) != word[i])
+        if (AsciiLower(bytes[i]) != word[i])
             return false;
     return true;
 }
 
-bool EqualsNoCase(const std::string& text, const char* word)
+// The whole text is the lower-case word, without regard to case.
+bool IsWordNoCase(const std::string& text, const char* word)
 {
     return text.size() == std::strlen(word) && HasPrefixNoCase(text.data(), text.size(), word);
 }
@@ -127,7 +124,7 @@ int ParseResponseCodeName(const std::string& name)
     if (name.empty())
         return QUEL_IMAP_CODE_NONE;
     for (const CodeName& entry : kCodeNames)
-        if (EqualsNoCase(name, entry.name))
+        if (IsWordNoCase(name, entry.name))
             return entry.code;
     return QUEL_IMAP_CODE_UNKNOWN;
 }
@@ -229,7 +226,7 @@ void QLIMAPResponse::Parse(const char* tag)
         const std::size_t tagLength = std::strlen(tag);
         bool tagged = length > tagLength && text[tagLength] == ' ';
         for (std::size_t i = 0; tagged && i < tagLength; ++i)
-            tagged = Lower(text[i]) == Lower(tag[i]);
+            tagged = AsciiLower(text[i]) == AsciiLower(tag[i]);
         if (tagged)
             ParseStatusLine(tagLength + 1, true);
         else
@@ -465,7 +462,7 @@ void QLIMAPResponse::ParseList(std::size_t position, int kind)
     std::vector<std::string> others;
     const auto addAttribute = [&](const std::string& name) {
         for (const MailboxAttribute& entry : kMailboxAttributes) {
-            if (EqualsNoCase(name, entry.name)) {
+            if (IsWordNoCase(name, entry.name)) {
                 attributes = (attributes & ~entry.mask) | entry.bits;
                 return;
             }
@@ -561,7 +558,7 @@ void QLIMAPResponse::ParseStatusItems(std::size_t position)
             return;
         }
         std::size_t item = 0;
-        while (item < 5 && !EqualsNoCase(name, kStatusItemNames[item]))
+        while (item < 5 && !IsWordNoCase(name, kStatusItemNames[item]))
             ++item;
         if (item < 5)
             values[item] = number;
@@ -637,7 +634,7 @@ std::size_t QLIMAPResponse::ParseFlagList(const char* bytes, std::size_t length,
     const std::size_t names = table == FlagTable::PermanentFlags ? 6 : 5;
     return ParseParenthesisedList(bytes, length, [&](const std::string& piece) {
         for (std::size_t bit = 0; bit < names; ++bit) {
-            if (EqualsNoCase(piece, kFlagNames[bit])) {
+            if (IsWordNoCase(piece, kFlagNames[bit])) {
                 list.bits |= 1u << bit;
                 return;
             }

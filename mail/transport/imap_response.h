@@ -1,5 +1,5 @@
 // One IMAP server response (RFC 3501 section 7): its whole text, the line with every
-// literal inside it, and the caller-visible record (imap_records.h) it parses into. A line
+// literal inside it, and the caller-visible record (quelto_imap.h) it parses into. A line
 // the parser does not understand is not an error: it is logged and keeps kind 0, with its
 // raw text.
 #pragma once
@@ -7,7 +7,7 @@
 #include "mail/core/buffers.h"
 #include "mail/core/debug_log.h"
 #include "mail/transport/imap_object_factory.h"
-#include "mail/transport/imap_records.h"
+#include "mail/api/quelto_imap.h"
 
 #include <cstddef>
 #include <cstdint>

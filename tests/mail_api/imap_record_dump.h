@@ -3,7 +3,7 @@
 // its object (string lists by their strings, sequence sets by their text form).
 #pragma once
 
-#include "mail/transport/imap_records.h"
+#include "mail/api/quelto_imap.h"
 
 #include <string>
 

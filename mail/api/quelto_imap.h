@@ -1,6 +1,7 @@
-/* The records an IMAP session hands to its caller's result function: one per server
- * response, in arrival order, with the command's context. Plain C: the library's public
- * header includes it, and the response parser fills the records.
+/* quelto: the records an IMAP session hands to its caller's result function, one per
+ * server response, in arrival order, with the command's context; part of the mail
+ * library's public interface (quelto.h). Plain C that includes nothing of the library, so
+ * that the response parser under the exports fills the records as they are.
  *
  * Every field is one word of the caller's layout; on i686 a word is 32 bits and the sizes
  * below hold (120 bytes for a response record, 16 for a body section). Everything a record
@@ -8,7 +9,8 @@
  * next command; a caller keeps a handle with QuelObjectAddRef and copies what text it keeps.
  * Handles are of the kinds named beside them (string list 9, contact list 7, content field
  * 8, IMAP sequence set 10); 0 is none. */
-#pragma once
+#ifndef QUELTO_IMAP_H
+#define QUELTO_IMAP_H
 
 #include <stddef.h>
 
@@ -225,3 +227,5 @@ typedef struct QuelImapResponseRecord {
         QuelImapFetchData fetch;
     } data;
 } QuelImapResponseRecord;
+
+#endif
