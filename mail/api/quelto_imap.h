@@ -1,6 +1,6 @@
 /* quelto: the records an IMAP session hands to its caller's result function, one per
- * server response, in arrival order, with the command's context; part of the mail
- * library's public interface (quelto.h). Plain C that includes nothing of the library, so
+ * server response, in arrival order, with the command's context, and the FETCH and SEARCH
+ * requests a caller builds; part of the mail library's public interface (quelto.h). Plain C that includes nothing of the library, so
  * that the response parser under the exports fills the records as they are.
  *
  * Every field is one word of the caller's layout; on i686 a word is 32 bits and the sizes
@@ -22,6 +22,116 @@ typedef wchar_t QuelWChar;
 typedef char16_t QuelWChar;
 #else
 typedef unsigned short QuelWChar;
+/* ---- requests: the FETCH items and SEARCH keys a caller asks for; texts are us-ascii */
+
+/* A FETCH data item of QUEL_IMAP_FETCH_LIST. */
+typedef enum ImapFetchItemId {
+    QUEL_FETCH_ENVELOPE = 0,
+    QUEL_FETCH_FLAGS = 1,
+    QUEL_FETCH_INTERNALDATE = 2,
+    QUEL_FETCH_RFC822 = 3,
+    QUEL_FETCH_RFC822_HEADER = 4,
+    QUEL_FETCH_RFC822_SIZE = 5,
+    QUEL_FETCH_RFC822_TEXT = 6,
+    QUEL_FETCH_BODY = 7,
+    QUEL_FETCH_BODYSTRUCTURE = 8,
+    QUEL_FETCH_UID = 9,
+    QUEL_FETCH_BODY_SECTION = 10,     /* BODY[section]<partial> */
+    QUEL_FETCH_BODY_PEEK_SECTION = 11 /* BODY.PEEK[section]<partial> */
+} ImapFetchItemId;
+
+typedef struct ImapFetchItem {
+    unsigned int id;          /* ImapFetchItemId */
+    const QuelWChar* section; /* null for BODY[]; not empty */
+    const QuelWChar* partial; /* "origin.count" or null */
+} ImapFetchItem;
+
+typedef enum ImapFetchItemsType {
+    QUEL_IMAP_FETCH_ALL = 0,
+    QUEL_IMAP_FETCH_FULL = 1,
+    QUEL_IMAP_FETCH_FAST = 2,
+    QUEL_IMAP_FETCH_LIST = 3,
+    QUEL_IMAP_FETCH_RAW = 4 /* the caller's item text as written, without CR or LF */
+} ImapFetchItemsType;
+
+typedef struct ImapFetchItems {
+    int version; /* not read */
+    int type;    /* ImapFetchItemsType */
+    union {
+        unsigned int count;    /* QUEL_IMAP_FETCH_LIST */
+        const QuelWChar* text; /* QUEL_IMAP_FETCH_RAW */
+    } data;
+    const ImapFetchItem* items; /* QUEL_IMAP_FETCH_LIST */
+} ImapFetchItems;
+
+/* SEARCH keys (RFC 3501 section 6.4.4); the arguments each takes are beside it. */
+typedef enum ImapSearchKeyType {
+    QUEL_SEARCH_ALL = 0,
+    QUEL_SEARCH_ANSWERED = 1,
+    QUEL_SEARCH_DELETED = 2,
+    QUEL_SEARCH_DRAFT = 3,
+    QUEL_SEARCH_FLAGGED = 4,
+    QUEL_SEARCH_NEW = 5,
+    QUEL_SEARCH_OLD = 6,
+    QUEL_SEARCH_RECENT = 7,
+    QUEL_SEARCH_SEEN = 8,
+    QUEL_SEARCH_UNANSWERED = 9,
+    QUEL_SEARCH_UNDELETED = 10,
+    QUEL_SEARCH_UNDRAFT = 11,
+    QUEL_SEARCH_UNFLAGGED = 12,
+    QUEL_SEARCH_UNSEEN = 13,
+    QUEL_SEARCH_SEQUENCE_SET = 14, /* set: message numbers */
+    QUEL_SEARCH_UID = 15,          /* set: UIDs */
+    QUEL_SEARCH_BEFORE = 16,       /* text: a date such as 1-Feb-1994, without CR or LF */
+    QUEL_SEARCH_ON = 17,
+    QUEL_SEARCH_SINCE = 18,
+    QUEL_SEARCH_SENTBEFORE = 19,
+    QUEL_SEARCH_SENTON = 20,
+    QUEL_SEARCH_SENTSINCE = 21,
+    QUEL_SEARCH_BCC = 22, /* text, not empty */
+    QUEL_SEARCH_BODY = 23,
+    QUEL_SEARCH_CC = 24,
+    QUEL_SEARCH_TO = 25,
+    QUEL_SEARCH_FROM = 26,
+    QUEL_SEARCH_KEYWORD = 27, /* text: a flag keyword (an atom) */
+    QUEL_SEARCH_SUBJECT = 28,
+    QUEL_SEARCH_TEXT = 29,
+    QUEL_SEARCH_UNKEYWORD = 30,
+    QUEL_SEARCH_HEADER = 31,  /* text: the field name; value: the text, may be empty */
+    QUEL_SEARCH_LARGER = 32,  /* size: bytes */
+    QUEL_SEARCH_SMALLER = 33,
+    QUEL_SEARCH_NOT = 34,     /* keys: one key */
+    QUEL_SEARCH_OR = 35,      /* keys: two keys */
+    QUEL_SEARCH_GROUP = 36    /* count keys in parentheses */
+} ImapSearchKeyType;
+
+/* One SEARCH key. NOT, OR and groups may nest 64 deep. */
+typedef struct ImapSearchCriterion {
+    unsigned int type; /* ImapSearchKeyType */
+    union {
+        unsigned int set; /* sequence set */
+        const QuelWChar* text;
+        int size;
+        const struct ImapSearchCriterion* keys;
+        unsigned int count;
+    } argument1;
+    union {
+        const QuelWChar* value;
+        const struct ImapSearchCriterion* keys;
+    } argument2;
+} ImapSearchCriterion;
+
+typedef struct QuelImapSearchRecord {
+    int version; /* not read */
+    int charset; /* index of a character set whose name follows CHARSET, or -1 for none */
+    int form;    /* 0: criteria text; 1: a list of keys */
+    union {
+        const QuelWChar* text; /* form 0 */
+        unsigned int count;    /* form 1 */
+    } criteria;
+    const ImapSearchCriterion* keys; /* form 1 */
+} QuelImapSearchRecord;
+
 #endif
 
 typedef enum QuelImapResponseKind {
@@ -227,5 +337,115 @@ typedef struct QuelImapResponseRecord {
         QuelImapFetchData fetch;
     } data;
 } QuelImapResponseRecord;
+
+/* ---- requests: the FETCH items and SEARCH keys a caller asks for; texts are us-ascii */
+
+/* A FETCH data item of QUEL_IMAP_FETCH_LIST. */
+typedef enum ImapFetchItemId {
+    QUEL_FETCH_ENVELOPE = 0,
+    QUEL_FETCH_FLAGS = 1,
+    QUEL_FETCH_INTERNALDATE = 2,
+    QUEL_FETCH_RFC822 = 3,
+    QUEL_FETCH_RFC822_HEADER = 4,
+    QUEL_FETCH_RFC822_SIZE = 5,
+    QUEL_FETCH_RFC822_TEXT = 6,
+    QUEL_FETCH_BODY = 7,
+    QUEL_FETCH_BODYSTRUCTURE = 8,
+    QUEL_FETCH_UID = 9,
+    QUEL_FETCH_BODY_SECTION = 10,     /* BODY[section]<partial> */
+    QUEL_FETCH_BODY_PEEK_SECTION = 11 /* BODY.PEEK[section]<partial> */
+} ImapFetchItemId;
+
+typedef struct ImapFetchItem {
+    unsigned int id;          /* ImapFetchItemId */
+    const QuelWChar* section; /* null for BODY[]; not empty */
+    const QuelWChar* partial; /* "origin.count" or null */
+} ImapFetchItem;
+
+typedef enum ImapFetchItemsType {
+    QUEL_IMAP_FETCH_ALL = 0,
+    QUEL_IMAP_FETCH_FULL = 1,
+    QUEL_IMAP_FETCH_FAST = 2,
+    QUEL_IMAP_FETCH_LIST = 3,
+    QUEL_IMAP_FETCH_RAW = 4 /* the caller's item text as written, without CR or LF */
+} ImapFetchItemsType;
+
+typedef struct ImapFetchItems {
+    int version; /* not read */
+    int type;    /* ImapFetchItemsType */
+    union {
+        unsigned int count;    /* QUEL_IMAP_FETCH_LIST */
+        const QuelWChar* text; /* QUEL_IMAP_FETCH_RAW */
+    } data;
+    const ImapFetchItem* items; /* QUEL_IMAP_FETCH_LIST */
+} ImapFetchItems;
+
+/* SEARCH keys (RFC 3501 section 6.4.4); the arguments each takes are beside it. */
+typedef enum ImapSearchKeyType {
+    QUEL_SEARCH_ALL = 0,
+    QUEL_SEARCH_ANSWERED = 1,
+    QUEL_SEARCH_DELETED = 2,
+    QUEL_SEARCH_DRAFT = 3,
+    QUEL_SEARCH_FLAGGED = 4,
+    QUEL_SEARCH_NEW = 5,
+    QUEL_SEARCH_OLD = 6,
+    QUEL_SEARCH_RECENT = 7,
+    QUEL_SEARCH_SEEN = 8,
+    QUEL_SEARCH_UNANSWERED = 9,
+    QUEL_SEARCH_UNDELETED = 10,
+    QUEL_SEARCH_UNDRAFT = 11,
+    QUEL_SEARCH_UNFLAGGED = 12,
+    QUEL_SEARCH_UNSEEN = 13,
+    QUEL_SEARCH_SEQUENCE_SET = 14, /* set: message numbers */
+    QUEL_SEARCH_UID = 15,          /* set: UIDs */
+    QUEL_SEARCH_BEFORE = 16,       /* text: a date such as 1-Feb-1994, without CR or LF */
+    QUEL_SEARCH_ON = 17,
+    QUEL_SEARCH_SINCE = 18,
+    QUEL_SEARCH_SENTBEFORE = 19,
+    QUEL_SEARCH_SENTON = 20,
+    QUEL_SEARCH_SENTSINCE = 21,
+    QUEL_SEARCH_BCC = 22, /* text, not empty */
+    QUEL_SEARCH_BODY = 23,
+    QUEL_SEARCH_CC = 24,
+    QUEL_SEARCH_TO = 25,
+    QUEL_SEARCH_FROM = 26,
+    QUEL_SEARCH_KEYWORD = 27, /* text: a flag keyword (an atom) */
+    QUEL_SEARCH_SUBJECT = 28,
+    QUEL_SEARCH_TEXT = 29,
+    QUEL_SEARCH_UNKEYWORD = 30,
+    QUEL_SEARCH_HEADER = 31,  /* text: the field name; value: the text, may be empty */
+    QUEL_SEARCH_LARGER = 32,  /* size: bytes */
+    QUEL_SEARCH_SMALLER = 33,
+    QUEL_SEARCH_NOT = 34,     /* keys: one key */
+    QUEL_SEARCH_OR = 35,      /* keys: two keys */
+    QUEL_SEARCH_GROUP = 36    /* count keys in parentheses */
+} ImapSearchKeyType;
+
+/* One SEARCH key. NOT, OR and groups may nest 64 deep. */
+typedef struct ImapSearchCriterion {
+    unsigned int type; /* ImapSearchKeyType */
+    union {
+        unsigned int set; /* sequence set */
+        const QuelWChar* text;
+        int size;
+        const struct ImapSearchCriterion* keys;
+        unsigned int count;
+    } argument1;
+    union {
+        const QuelWChar* value;
+        const struct ImapSearchCriterion* keys;
+    } argument2;
+} ImapSearchCriterion;
+
+typedef struct QuelImapSearchRecord {
+    int version; /* not read */
+    int charset; /* index of a character set whose name follows CHARSET, or -1 for none */
+    int form;    /* 0: criteria text; 1: a list of keys */
+    union {
+        const QuelWChar* text; /* form 0 */
+        unsigned int count;    /* form 1 */
+    } criteria;
+    const ImapSearchCriterion* keys; /* form 1 */
+} QuelImapSearchRecord;
 
 #endif
