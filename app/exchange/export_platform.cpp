@@ -1,7 +1,6 @@
 #include "app/exchange/export_platform.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "app/model/seam_slot.h"
 
 #ifdef _WIN32
 #include "app/exchange/export_platform_win32.h"
@@ -10,26 +9,19 @@
 namespace {
 
 #ifdef _WIN32
-ExportPlatform* gExportPlatform = Win32ExportPlatform();
+SeamSlot<ExportPlatform> gExportPlatform(Win32ExportPlatform(), "export platform");
 #else
-ExportPlatform* gExportPlatform = nullptr;
+SeamSlot<ExportPlatform> gExportPlatform(nullptr, "export platform");
 #endif
 
 }  // namespace
 
 ExportPlatform& CurrentExportPlatform()
 {
-    if (gExportPlatform == nullptr) {
-        // Only the host tree starts without one: its tests must install a fake first.
-        fputs("no export platform installed\n", stderr);
-        abort();
-    }
-    return *gExportPlatform;
+    return gExportPlatform.Current();
 }
 
 ExportPlatform* SetCurrentExportPlatform(ExportPlatform* platform)
 {
-    ExportPlatform* previous = gExportPlatform;
-    gExportPlatform = platform;
-    return previous;
+    return gExportPlatform.Install(platform);
 }

@@ -1,7 +1,6 @@
 #include "app/model/platform.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "app/model/seam_slot.h"
 
 #ifdef _WIN32
 #include "app/model/platform_win32.h"
@@ -10,26 +9,19 @@
 namespace {
 
 #ifdef _WIN32
-Platform* gPlatform = Win32Platform();
+SeamSlot<Platform> gPlatform(Win32Platform(), "platform");
 #else
-Platform* gPlatform = nullptr;
+SeamSlot<Platform> gPlatform(nullptr, "platform");
 #endif
 
 }  // namespace
 
 Platform& CurrentPlatform()
 {
-    if (gPlatform == nullptr) {
-        // Only the host tree starts without one: its tests must install a fake first.
-        fputs("no platform installed\n", stderr);
-        abort();
-    }
-    return *gPlatform;
+    return gPlatform.Current();
 }
 
 Platform* SetCurrentPlatform(Platform* platform)
 {
-    Platform* previous = gPlatform;
-    gPlatform = platform;
-    return previous;
+    return gPlatform.Install(platform);
 }
