@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/model/class_tables.h"
+#include "app/model/platform.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
 #include "app/ui/ui_seams.h"
@@ -66,8 +67,7 @@ void TakeDialogHandles()
 void ShowCommonDialogError(HWND window, DWORD code, const char* caption)
 {
     char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0,
-                   text, sizeof text, NULL);
+    CurrentPlatform().GetErrorText(code, text, sizeof text);
     CurrentPlatform().ShowMessageBox(window, text, caption, MSGBOX_ICONSTOP);
 }
 
