@@ -58,12 +58,6 @@ const char PASSWORD_NOT_KEPT[] =
     "The SMTP password could not be saved in the Windows credential store, so it was not "
     "changed.";
 
-void Refuse(HWND dialog, const char* text, const char* title, int field)
-{
-    CurrentPlatform().ShowMessageBox(dialog, text, title, MSGBOX_ICONSTOP);
-    FocusDlgItemSelectAll(dialog, field);
-}
-
 // The trimmed text of a field.
 void ReadTrimmedField(HWND dialog, int field, char (&text)[FIELD_SIZE])
 {
@@ -100,7 +94,7 @@ bool QueryAccountNumber(HKEY key, const char* name, DWORD* number)
            type == REG_DWORD;
 }
 
-void InitServerDialog(HWND dialog)
+void InitServerDialog(HWND dialog, LPARAM)
 {
     // What the account gives stays in the settings even when the dialog is cancelled.
     if (gEmailSettings.server[0] == 0 && gEmailSettings.teacherAddress[0] == 0)
@@ -123,18 +117,18 @@ bool ValidateServerSettings(HWND dialog)
     char text[FIELD_SIZE];
     ReadTrimmedField(dialog, IDC_TEACHER_ADDRESS, text);
     if (!LooksLikeMailAddress(text)) {
-        Refuse(dialog, BAD_TEACHER_ADDRESS, SERVER_TITLE, IDC_TEACHER_ADDRESS);
+        RefuseDlgField(dialog, BAD_TEACHER_ADDRESS, SERVER_TITLE, IDC_TEACHER_ADDRESS);
         return false;
     }
     BOOL number = FALSE;
     UINT port = GetDlgItemInt(dialog, IDC_SMTP_PORT, &number, FALSE);
     if (!number || port < 1 || port > LARGEST_PORT) {
-        Refuse(dialog, BAD_PORT, SERVER_TITLE, IDC_SMTP_PORT);
+        RefuseDlgField(dialog, BAD_PORT, SERVER_TITLE, IDC_SMTP_PORT);
         return false;
     }
     ReadTrimmedField(dialog, IDC_SMTP_SERVER, text);
     if (!IsAcceptedServerName(text)) {
-        Refuse(dialog, BAD_SERVER, SERVER_TITLE, IDC_SMTP_SERVER);
+        RefuseDlgField(dialog, BAD_SERVER, SERVER_TITLE, IDC_SMTP_SERVER);
         return false;
     }
     return true;
@@ -169,16 +163,12 @@ void StoreServerSettings(HWND dialog)
     TrimWhiteSpace(s.server);
 }
 
-void ServerDlgCommand(HWND dialog, int id)
+bool OnServerOk(HWND dialog)
 {
-    if (id == IDOK) {
-        if (!ValidateServerSettings(dialog))
-            return;
-        StoreServerSettings(dialog);
-        EndDialog(dialog, 1);
-    } else if (id == IDCANCEL) {
-        EndDialog(dialog, 0);
-    }
+    if (!ValidateServerSettings(dialog))
+        return false;
+    StoreServerSettings(dialog);
+    return true;
 }
 
 // The student of the report page at the top of the window in the student report views; the
@@ -243,15 +233,15 @@ bool ValidateStudentEmail(HWND dialog)
     NormalizeAddressList(recipients);
     NormalizeAddressList(blindCopies);
     if (!IsAddressListAccepted(recipients)) {
-        Refuse(dialog, BAD_STUDENT_ADDRESS, EMAILS_TITLE, IDC_EMAIL_RECIPIENTS);
+        RefuseDlgField(dialog, BAD_STUDENT_ADDRESS, EMAILS_TITLE, IDC_EMAIL_RECIPIENTS);
         return false;
     }
     if (!IsAddressListAccepted(blindCopies)) {
-        Refuse(dialog, BAD_STUDENT_ADDRESS, EMAILS_TITLE, IDC_EMAIL_BLIND_COPIES);
+        RefuseDlgField(dialog, BAD_STUDENT_ADDRESS, EMAILS_TITLE, IDC_EMAIL_BLIND_COPIES);
         return false;
     }
     if (recipients[0] == 0 && blindCopies[0] != 0) {
-        Refuse(dialog, NO_RECIPIENT, EMAILS_TITLE, IDC_EMAIL_RECIPIENTS);
+        RefuseDlgField(dialog, NO_RECIPIENT, EMAILS_TITLE, IDC_EMAIL_RECIPIENTS);
         return false;
     }
     return true;
@@ -283,20 +273,25 @@ void ChangeEmailStudent(HWND dialog)
     ShowStudentEmail(dialog);
 }
 
+void InitEmailsDialog(HWND dialog, LPARAM)
+{
+    FillEmailStudentList(dialog);
+    ShowStudentEmail(dialog);
+}
+
+// Cancel keeps what earlier changes of student stored.
+bool OnEmailsOk(HWND dialog)
+{
+    if (!ValidateStudentEmail(dialog))
+        return false;
+    StoreStudentEmail(dialog);
+    return true;
+}
+
 void EmailsDlgCommand(HWND dialog, WPARAM command)
 {
-    int id = LOWORD(command);
-    if (id == IDC_EMAIL_STUDENT && HIWORD(command) == CBN_SELCHANGE) {
+    if (LOWORD(command) == IDC_EMAIL_STUDENT && HIWORD(command) == CBN_SELCHANGE)
         ChangeEmailStudent(dialog);
-    } else if (id == IDOK) {
-        if (!ValidateStudentEmail(dialog))
-            return;
-        StoreStudentEmail(dialog);
-        EndDialog(dialog, 1);
-    } else if (id == IDCANCEL) {
-        // what earlier changes of student stored stays stored
-        EndDialog(dialog, 0);
-    }
 }
 
 }  // namespace
@@ -329,39 +324,15 @@ void ReadSystemMailAccountDefaults()
 
 INT_PTR CALLBACK ServerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(dialog);
-        AddContextHelpButton(dialog);
-        InitServerDialog(dialog);
-        return FALSE;   // the focus is set
-    case WM_COMMAND:
-        ServerDlgCommand(dialog, LOWORD(wParam));
-        return TRUE;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return ShowDialogPopupHelp(message, wParam, lParam, SERVER_HELP_TOPICS) ? TRUE : FALSE;
-    }
-    return FALSE;
+    static const DialogForm FORM = {SERVER_HELP_TOPICS, InitServerDialog, OnServerOk, nullptr};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK EmailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(dialog);
-        AddContextHelpButton(dialog);
-        FillEmailStudentList(dialog);
-        ShowStudentEmail(dialog);
-        return FALSE;   // the focus is set
-    case WM_COMMAND:
-        EmailsDlgCommand(dialog, wParam);
-        return TRUE;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return ShowDialogPopupHelp(message, wParam, lParam, EMAILS_HELP_TOPICS) ? TRUE : FALSE;
-    }
-    return FALSE;
+    static const DialogForm FORM = {EMAILS_HELP_TOPICS, InitEmailsDialog, OnEmailsOk,
+                                    EmailsDlgCommand};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 
 void EditEmailServer(HWND window)

@@ -1,7 +1,6 @@
 #include "app/reports/report_options_dialog.h"
 
 #include "app/model/class_tables.h"
-#include "app/model/platform.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
@@ -49,12 +48,6 @@ const OptionBox OPTION_BOXES[] = {
     {IDC_REPORT_ONE_PER_PAGE, REPORT_ONE_STUDENT_PER_PAGE},
 };
 
-void Refuse(HWND dialog, const char* text)
-{
-    CurrentPlatform().ShowMessageBox(dialog, text, TITLE, MSGBOX_ICONSTOP);
-    FocusDlgItemSelectAll(dialog, IDC_REPORT_SCALE);
-}
-
 void EnableIf(HWND dialog, int id, bool enable)
 {
     if (enable)
@@ -84,28 +77,9 @@ void EditReportOptions(HWND window)
 
 INT_PTR CALLBACK ReportsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(dialog);
-        AddContextHelpButton(dialog);
-        InitReportsDialog(dialog);
-        return FALSE;   // the focus is set
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return ShowDialogPopupHelp(message, wParam, lParam, REPORTS_HELP_TOPICS) ? TRUE : FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            if (OnReportsOk(dialog))
-                EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
+    static const DialogForm FORM = {
+        REPORTS_HELP_TOPICS, [](HWND d, LPARAM) { InitReportsDialog(d); }, OnReportsOk, nullptr};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 
 void InitReportsDialog(HWND dialog)
@@ -129,12 +103,15 @@ unsigned ValidateReportScale(HWND dialog)
     if (!number)
         scale = 0;
     if (scale < MIN_SCALE || scale > MAX_SCALE) {
-        Refuse(dialog, "The scale factor must be between 50 and 150 percent.");
+        RefuseDlgField(dialog, "The scale factor must be between 50 and 150 percent.", TITLE,
+                       IDC_REPORT_SCALE);
         return 0;
     }
     uint16_t orientation = gPageSettings.orientation;
     if (scale > MAX_PORTRAIT_SCALE && (orientation == ORIENTATION_PORTRAIT || orientation == 3)) {
-        Refuse(dialog, "The scale factor may not exceed 115 percent in portrait orientation.");
+        RefuseDlgField(dialog,
+                       "The scale factor may not exceed 115 percent in portrait orientation.",
+                       TITLE, IDC_REPORT_SCALE);
         return 0;
     }
     return scale;
