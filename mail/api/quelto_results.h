@@ -1,14 +1,16 @@
-// The mail library's result codes: thrown inside QLNetException by the transport and the
-// protocol clients, returned by the exported functions. One table for the whole library;
-// plain C, since the library's public header includes it.
-#pragma once
+/* quelto: the mail library's result codes, part of its public interface (quelto.h).
+ * Thrown inside QLNetException by the transport and the protocol clients, returned by the
+ * exported functions: one table for the whole library. Plain C that includes nothing of the
+ * library, so that the layers under the exports may use it as well. */
+#ifndef QUELTO_RESULTS_H
+#define QUELTO_RESULTS_H
 
 enum QuelResultCode {
     QUEL_OK = 0,
-    QUEL_ERR_SOCKET = -1,  // socket set-up, connect, every proxy handshake failure
+    QUEL_ERR_SOCKET = -1,  /* socket set-up, connect, every proxy handshake failure */
     QUEL_ERR_SERVER_REJECTED = -2,
     QUEL_ERR_CANCELLED = -5,
-    QUEL_ERR_NETWORK = -6,  // send, receive, peer closed, TLS
+    QUEL_ERR_NETWORK = -6,  /* send, receive, peer closed, TLS */
     QUEL_ERR_COMMAND_FAILED = -7,
     QUEL_ERR_NOT_SUPPORTED = -8,
     QUEL_ERR_UNEXPECTED = -9,
@@ -23,8 +25,8 @@ enum QuelResultCode {
     QUEL_ERR_POP3_QUIT_FAILED = -26,
     QUEL_ERR_TLS_NOT_SUPPORTED = -28,
     QUEL_ERR_INVALID_ARGUMENT = -30,
-    QUEL_ERR_CONNECT_FAILED = -32,  // connect while connected
-    QUEL_ERR_NOT_CONNECTED = -33,   // read or write without a socket
+    QUEL_ERR_CONNECT_FAILED = -32,  /* connect while connected */
+    QUEL_ERR_NOT_CONNECTED = -33,   /* read or write without a socket */
     QUEL_ERR_MISSING_FIELD = -35,
     QUEL_ERR_NO_RECIPIENTS = -36,
     QUEL_ERR_TIMEOUT = -37,
@@ -35,3 +37,5 @@ enum QuelResultCode {
     QUEL_ERR_NOT_SELECTED = -50,
     QUEL_ERR_DECODE = -51,
 };
+
+#endif
