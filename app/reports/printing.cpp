@@ -12,7 +12,7 @@
 #include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/print_pages.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"

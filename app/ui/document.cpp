@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"

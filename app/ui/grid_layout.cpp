@@ -5,9 +5,9 @@
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
-#include "app/ui/main_window.h"
 #include "app/reports/page_setup.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
+#include "app/ui/main_window.h"
 
 GridLayout gGridLayout;
 int32_t gSeatWidth;

@@ -9,7 +9,7 @@
 #include "app/model/score_text.h"
 #include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/exchange/credentials.h"
-#include "app/exchange/email_settings_dialogs.h"
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/email_settings_dialogs_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"

@@ -17,7 +17,7 @@
 #include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/ui/grid_layout.h"
 #include "tests/ui/class_fixture.h"

@@ -22,7 +22,7 @@
 #include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/printing.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"

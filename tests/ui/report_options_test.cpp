@@ -10,7 +10,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/reports/page_setup.h"
-#include "app/reports/report_options_dialog.h"
+#include "app/reports/report_options_dialog_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"

@@ -6,7 +6,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/reports/page_setup_win32.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "tests/ui/class_fixture.h"

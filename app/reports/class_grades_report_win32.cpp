@@ -1,4 +1,4 @@
-#include "app/reports/class_grades_report.h"
+#include "app/reports/class_grades_report_win32.h"
 
 #include <cstdio>
 
@@ -8,7 +8,7 @@
 #include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/class_grades_table.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
 #include "app/ui/grid_layout.h"

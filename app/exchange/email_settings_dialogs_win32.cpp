@@ -1,11 +1,11 @@
-#include "app/exchange/email_settings_dialogs.h"
+#include "app/exchange/email_settings_dialogs_win32.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
 #include "app/exchange/email_settings.h"
 #include "app/exchange/export_writer.h"
 #include "app/model/calendar.h"
@@ -13,7 +13,7 @@
 #include "app/model/platform.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/ui/exchange_services.h"

@@ -2,7 +2,7 @@
 // kinds and their texts, each student's message body in the e-mail buffer, the subject, the
 // failure message, the UTF-16 form of the texts the library takes, and the addresses of a
 // stored address field. Plain code, built in both trees; the session itself and the commands
-// are in email_reports.cpp.
+// are in report_email_send_win32.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "app/exchange/report_email.h"
+#include "app/exchange/report_email_compose.h"
 
 #include <cstdio>
 

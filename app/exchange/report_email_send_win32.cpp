@@ -1,4 +1,4 @@
-#include "app/exchange/email_reports.h"
+#include "app/exchange/report_email_send_win32.h"
 
 #include <commctrl.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
 #include "app/exchange/export_writer.h"
-#include "app/exchange/report_email.h"
+#include "app/exchange/report_email_compose.h"
 #include "app/exchange/report_html.h"
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"

@@ -1,4 +1,4 @@
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
-#include "app/reports/class_grades_report.h"
+#include "app/reports/class_grades_report_win32.h"
 #include "app/ui/grid_layout.h"
 
 int32_t gLastReportPage;

@@ -1,4 +1,4 @@
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
 
 #include <windows.h>
 #include <wincred.h>

@@ -1,4 +1,4 @@
-#include "app/reports/report_options_dialog.h"
+#include "app/reports/report_options_dialog_win32.h"
 
 #include "app/model/class_tables.h"
 #include "app/reports/page_setup.h"
