@@ -7,6 +7,7 @@
 
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/email_settings.h"
+#include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -16,9 +17,10 @@
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/exchange_services.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
+#include "app/ui/selection.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/undo.h"
 

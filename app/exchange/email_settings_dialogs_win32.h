@@ -1,7 +1,7 @@
 // The Edit Email Server dialog (SERVER: the class's SMTP settings, defaults from the system's
 // default mail account) and the Edit Email Addresses dialog (EMAILS: each student's
 // recipients and blind copies). Their commands, EditEmailServer and EditEmailAddresses, are
-// declared with the window's other exchange commands (app/ui/exchange_services.h). Windows
+// declared with the window's other exchange commands (app/exchange/exchange_services_win32.h). Windows
 // tree only.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_email_compose.h"
 #include "app/exchange/report_html.h"
@@ -15,8 +16,8 @@
 #include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/dialog_helpers.h"
-#include "app/ui/exchange_services.h"
 #include "app/ui/main_window.h"
 #include "app/ui/stand_ins.h"
 

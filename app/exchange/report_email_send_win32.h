@@ -2,7 +2,7 @@
 // mail one kind of report to every student with an address, the report views' pop-up item
 // that mails the report shown to its student, the one SMTP session each of them runs, and the
 // SEND dialog that shows the progress. The commands, EmailReports and EmailStudentReport, are
-// declared with the window's other exchange commands (app/ui/exchange_services.h). Windows
+// declared with the window's other exchange commands (app/exchange/exchange_services_win32.h). Windows
 // tree only.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "app/model/class_tables.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
+#include "app/reports/stand_ins_win32.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
@@ -16,7 +17,6 @@
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup_win32.h"
-#include "app/ui/exchange_services.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"

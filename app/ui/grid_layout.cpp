@@ -10,6 +10,8 @@
 #include "app/ui/main_window.h"
 
 GridLayout gGridLayout;
+uint32_t gLastRow;
+uint32_t gLastColumn;
 int32_t gSeatWidth;
 int32_t gSeatHeight;
 int32_t gSeatingHeaderHeight;

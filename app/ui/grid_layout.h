@@ -50,6 +50,10 @@ struct GridLayout {
 };
 extern GridLayout gGridLayout;
 
+// The last student row and grid column of the current view that scrolling reaches.
+extern uint32_t gLastRow;
+extern uint32_t gLastColumn;
+
 // Seating-chart geometry.
 extern int32_t gSeatWidth;          // 21 x average character width
 extern int32_t gSeatHeight;         // 2 x row height

@@ -10,10 +10,11 @@
 #include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/report_dispatch_win32.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 
 namespace {
 

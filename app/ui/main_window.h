@@ -24,15 +24,10 @@ extern TOOLINFOA gTooltipInfo;
 extern char gCommandLine[1024];
 extern char gHelpFilePath[256];
 extern DWORD gHtmlHelpCookie;
-extern Date1904 gNewAssignmentDate;
-extern uint32_t gShiftDown;
-extern uint32_t gLastRow;
-extern uint32_t gLastColumn;
 extern HCURSOR gPickCursor;
 extern HCURSOR gHandCursor;
 extern HCURSOR gDragCursor;
 extern HCURSOR gCopyCursor;
-extern uint32_t gShellVersion5;
 
 // Class name, menu and accelerator table of the main window.
 extern const char MAIN_WINDOW_CLASS[];
@@ -57,7 +52,3 @@ void SaveZoomSetting();
 // The help file's path from the program's path: its extension becomes "chm". False, with
 // helpPath emptied, when the result does not fit size bytes.
 bool MakeHelpFilePath(const char* programPath, char* helpPath, size_t size);
-
-// Start-up of the export module's state (export_state.cpp).
-void InitExportState(HWND owner);
-void ProbeShellVersion();

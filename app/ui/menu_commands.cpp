@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/recent_lists.h"
@@ -10,12 +11,14 @@
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/printing.h"
 #include "app/reports/report_options_dialog_win32.h"
+#include "app/reports/stand_ins_win32.h"
 #include "app/resources/resource.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
-#include "app/ui/exchange_services.h"
 #include "app/ui/main_window.h"
 #include "app/ui/seating_dialog.h"
 #include "app/ui/security_dialog.h"
+#include "app/ui/selection.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"

@@ -8,7 +8,7 @@
 #include "app/model/text_utils.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 
 uint32_t gAssignSeats;
 uint32_t gSeatsAlphabetical;

@@ -13,7 +13,7 @@
 #include "app/model/view_mode.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "tests/ui/dialog_driver.h"
 

@@ -9,16 +9,18 @@
 #include <tuple>
 #include <vector>
 
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup_win32.h"
-#include "app/ui/exchange_services.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menu_commands.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/ui_seams.h"
+#include "app/ui/undo.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"

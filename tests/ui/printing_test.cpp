@@ -28,7 +28,7 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/fake_ui_seams.h"

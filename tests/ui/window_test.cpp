@@ -5,8 +5,9 @@
 
 #include "app/model/calendar.h"
 #include "app/model/text_utils.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/undo.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
 

@@ -1,5 +1,6 @@
-// Start-up state of the export module: the Export to Text switches, the save-file dialog
-// record the exports share, and which folder browser the web-site export may use.
+// The state of the exchange services: the Export to Text switches, the save-file dialog
+// record the exports share, which folder browser the web-site export may use, and the HotSync
+// flag of the open class.
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
@@ -7,9 +8,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/ui/exchange_services.h"
-#include "app/ui/main_window.h"
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/export_writer.h"
 
+uint32_t gHotSyncEnabled;
+uint32_t gShellVersion5;
 OPENFILENAMEA gExportFileDialog;
 ExportSelection gExportSelection;
 uint32_t gHtmlExportMode;

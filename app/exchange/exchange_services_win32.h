@@ -1,8 +1,8 @@
-// What the window uses of import, the exports, web publishing, e-mail of reports and
-// HotSync. Each command handler takes the main window, shows its own dialogs and messages
-// and returns nothing the caller uses; the caller repaints afterwards as for any command.
-// Until that subsystem is written its routines have stand-ins (stand_ins.cpp) and the
-// export start-up state below is filled by InitExportState (export_state.cpp).
+// The services of import, the exports, web publishing, e-mail of reports and HotSync that the
+// window uses, and their state. Each command handler takes the main window, shows its own
+// dialogs and messages and returns nothing the caller uses; the caller repaints afterwards as
+// for any command. The commands not written yet have stand-ins (stand_ins_win32.cpp); the
+// state is defined in exchange_state_win32.cpp and filled at start-up by InitExportState.
 #pragma once
 
 #include <windows.h>
@@ -35,6 +35,14 @@ void LoadHotSyncLibraries();
 
 // 1 while the open class is registered for HotSync; the File menu titles its item by it.
 extern uint32_t gHotSyncEnabled;
+
+// Start-up of the export state below, with the main window as the dialogs' owner.
+void InitExportState(HWND owner);
+
+// 1 when the system's shell is version 5 or later, whose folder browser the web-site export
+// may use; set by ProbeShellVersion at start-up.
+extern uint32_t gShellVersion5;
+void ProbeShellVersion();
 
 // The save-file dialog record shared by the exports, filled once at start-up.
 extern OPENFILENAMEA gExportFileDialog;
@@ -69,5 +77,5 @@ struct ExportSelection {
     uint32_t studentIdAfterName;
 };
 extern ExportSelection gExportSelection;
-extern uint32_t gTextExportFormat;   // 0 tab-delimited, 1 quote comma, 2 comma-separated
+// The delimiter of the text export is gTextExportFormat (export_writer.h).
 extern uint32_t gHtmlExportMode;     // non-zero: the text export writes an HTML page
