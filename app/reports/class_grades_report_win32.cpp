@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
+#include "app/drawing/device_layout.h"
+#include "app/drawing/lines.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
-#include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/class_grades_table.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
-#include "app/ui/grid_layout.h"
-#include "app/ui/grid_paint.h"
 
 namespace {
 

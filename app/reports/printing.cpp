@@ -21,6 +21,7 @@
 #include "app/ui/selection.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
+#include "app/drawing/lines.h"
 
 uint32_t gPrinting;
 int32_t gPrintSelection = -1;
@@ -90,17 +91,6 @@ void PagesToSend(const PrintJob& job, int lastPage, int* first, int* last)
     if (job.pageNumbers) {
         *first = job.from - 1;
         *last = MinInt(job.to - 1, lastPage);
-    }
-}
-
-void DeletePrinterFonts()
-{
-    GridLayout& g = gGridLayout;
-    HGDIOBJ objects[] = {g.reportFont, g.verticalFont, g.boldFont, g.italicFont, g.titleFont,
-                         g.greyPen, g.blackPen};
-    for (HGDIOBJ object : objects) {
-        if (object != nullptr)
-            DeleteObject(object);
     }
 }
 
@@ -193,10 +183,10 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
     gPrinting = 0;
     DeleteDC(print.hDC);
     print.hDC = nullptr;
-    DeletePrinterFonts();
+    DeleteLayoutFonts();
     gGridLayout = screen;
     HDC dc = GetDC(window);
-    MeasureLayoutMetrics(dc);
+    MeasureScreenLayout(dc);
     ReleaseDC(window, dc);
 }
 
@@ -318,33 +308,11 @@ void TakeCopiesFromDialog(PRINTDLGA* print, PrintJob* job)
 
 void CreatePrinterFonts(HDC printer)
 {
-    GridLayout& g = gGridLayout;
-    int scale = static_cast<int>(gReportScale != 0 ? gReportScale : 100);
-    int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
-    int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
-    g.greyPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    g.blackPen = CreatePen(PS_SOLID, MinInt(dotsX, dotsY) / 75 * scale / 100, RGB(0, 0, 0));
-
-    LOGFONTA& font = g.fontTemplate;
-    memset(&font, 0, sizeof font);
-    font.lfHeight = -MulDiv(9, dotsY, 72) * scale / 100;
-    g.reportFont = MakeLayoutFont("Arial", 0, FALSE);
-    font.lfEscapement = font.lfOrientation = 900;
-    g.verticalFont = MakeLayoutFont("Arial", 0, FALSE);
-    font.lfEscapement = font.lfOrientation = 0;
-    g.boldFont = MakeLayoutFont("Arial Bold", FW_BOLD, FALSE);
-    g.italicFont = MakeLayoutFont("Arial Italic", 0, TRUE);
-    font.lfHeight = -MulDiv(18, dotsY, 72) * scale / 100;
-    g.titleFont = MakeLayoutFont("Arial", 0, FALSE);
-    g.dialogFont = nullptr;
-
+    CreatePrinterFontSet(printer, static_cast<int>(gReportScale != 0 ? gReportScale : 100));
     MeasureLayoutMetrics(printer);
-    g.pageWidth = GetDeviceCaps(printer, HORZRES);
-    g.pageHeight = GetDeviceCaps(printer, VERTRES);
-    g.leftMargin = static_cast<int32_t>(int64_t(dotsX) * gPageGeometry.left / 1000);
-    g.rightMargin = static_cast<int32_t>(int64_t(dotsX) * gPageGeometry.right / 1000);
-    g.topMargin = static_cast<int32_t>(int64_t(dotsY) * gPageGeometry.top / 1000);
-    g.bottomMargin = static_cast<int32_t>(int64_t(dotsY) * gPageGeometry.bottom / 1000);
+    gGridLayout.pageWidth = GetDeviceCaps(printer, HORZRES);
+    gGridLayout.pageHeight = GetDeviceCaps(printer, VERTRES);
+    MeasureReportMargins(printer);
 }
 
 void PrintGridPages(const PrintJob& job)

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#include "app/drawing/device_layout.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
-#include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/class_grades_report_win32.h"
-#include "app/ui/grid_layout.h"
+#include "app/reports/page_setup.h"
 
 int32_t gLastReportPage;
 
@@ -24,6 +25,34 @@ ReportPageMetrics CurrentReportMetrics()
     m.rightMargin = g.rightMargin;
     m.bottomMargin = g.bottomMargin;
     return m;
+}
+
+void MeasureReportPage(HDC dc)
+{
+    int dotsX = GetDeviceCaps(dc, LOGPIXELSX);
+    int dotsY = GetDeviceCaps(dc, LOGPIXELSY);
+    int width = static_cast<int>(static_cast<int64_t>(dotsX) * gPageGeometry.paperWidth / 1000);
+    int height =
+        static_cast<int>(static_cast<int64_t>(dotsY) * gPageGeometry.paperHeight / 1000);
+    if (gPageSettings.scale == 0) {
+        gPageSettings.scale = 100;
+    } else if (gPageSettings.scale != 100) {
+        width = width * 100 / gPageSettings.scale;
+        height = height * 100 / gPageSettings.scale;
+    }
+    int zoom = gGridLayout.zoomLevel;
+    gGridLayout.pageWidth = ZoomedSize(width, zoom);
+    gGridLayout.pageHeight = ZoomedSize(height, zoom);
+}
+
+void MeasureReportMargins(HDC dc)
+{
+    int64_t dotsX = GetDeviceCaps(dc, LOGPIXELSX);
+    int64_t dotsY = GetDeviceCaps(dc, LOGPIXELSY);
+    gGridLayout.topMargin = static_cast<int32_t>(dotsY * gPageGeometry.top / 1000);
+    gGridLayout.leftMargin = static_cast<int32_t>(dotsX * gPageGeometry.left / 1000);
+    gGridLayout.rightMargin = static_cast<int32_t>(dotsX * gPageGeometry.right / 1000);
+    gGridLayout.bottomMargin = static_cast<int32_t>(dotsY * gPageGeometry.bottom / 1000);
 }
 
 int GetLastReportPage()

@@ -19,6 +19,14 @@ extern int32_t gLastReportPage;
 // printer's while printing.
 ReportPageMetrics CurrentReportMetrics();
 
+// The report page as it shows on screen, into the layout: the paper at the device's
+// resolution, scaled by the class's page scale and the layout's zoom; a page scale of 0 is
+// repaired to 100.
+void MeasureReportPage(HDC dc);
+// The page margins at the device's resolution, into the layout: report views draw inside
+// them, unscaled by zoom or page scale.
+void MeasureReportMargins(HDC dc);
+
 // The last page index of the current report view on the device in use, at least 0.
 int GetLastReportPage();
 

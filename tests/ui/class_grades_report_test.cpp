@@ -14,7 +14,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
-#include "app/model/text_measure.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/report_dispatch_win32.h"

@@ -1,4 +1,4 @@
-#include "app/model/text_measure.h"
+#include "app/drawing/text_measure.h"
 
 #include <cstring>
 

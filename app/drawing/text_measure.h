@@ -1,4 +1,4 @@
-// Text measured on a device context, for painting and printing (Windows tree only).
+// Text measured on a device context, for painting and printing.
 #pragma once
 
 #include <windows.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/model/text_measure.h"
+#include "app/drawing/text_measure.h"
 
 namespace {
 
