@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/drawing/device_layout.h"
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/email_settings.h"
 #include "app/exchange/exchange_services_win32.h"
@@ -17,12 +18,7 @@
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/cell_editor.h"
-#include "app/ui/grid_layout.h"
-#include "app/ui/main_window.h"
-#include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
-#include "app/ui/undo.h"
+#include "app/ui/window_services.h"
 
 uint32_t gEmailsDlgStudent;
 
@@ -153,7 +149,7 @@ void StoreServerPassword(HWND dialog)
 void StoreServerSettings(HWND dialog)
 {
     gClassModified = 1;
-    SaveUndoEmailSettings();
+    CurrentWindowServices().SaveUndoEmailSettings();
     EmailSettings& s = gEmailSettings;
     GetDlgItemTextA(dialog, IDC_TEACHER_ADDRESS, s.teacherAddress, sizeof s.teacherAddress);
     GetDlgItemTextA(dialog, IDC_SMTP_SERVER, s.server, sizeof s.server);
@@ -193,7 +189,7 @@ int StudentOfReportPageAtTop()
     }
     if (pagesPerStudent <= 0 || gGridLayout.pageHeight <= 0)
         return 0;
-    int64_t top = static_cast<int64_t>(gScrollState.firstRow) * gScrollState.verticalStep;
+    int64_t top = CurrentWindowServices().ReportScrollTop();
     return static_cast<int>(top / gGridLayout.pageHeight / pagesPerStudent);
 }
 
@@ -203,7 +199,7 @@ int FirstEmailsStudent()
 {
     int student = 0;
     if (gViewMode == VIEW_GRADEBOOK || gViewMode == VIEW_ATTENDANCE)
-        student = gSelectedStudent != -1 ? gSelectedStudent : 0;
+        student = MaxInt(CurrentWindowServices().SelectedStudent(), 0);
     else
         student = StudentOfReportPageAtTop();
     return student >= 0 && student < CountStudents() ? student : 0;
@@ -344,9 +340,10 @@ void EditEmailServer(HWND window)
 
 void EditEmailAddresses(HWND window)
 {
-    if (CommitCellEdit(window, END_STORE) != 0)
+    WindowServices& services = CurrentWindowServices();
+    if (services.CommitCellEdit(window) != 0)
         return;
     gEmailsDlgStudent = static_cast<uint32_t>(FirstEmailsStudent());
-    SaveUndoEmailSettings();
+    services.SaveUndoEmailSettings();
     DialogBoxParamA(gAppInstance, "EMAILS", window, EmailsDlgProc, 0);
 }

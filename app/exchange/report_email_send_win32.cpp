@@ -16,10 +16,8 @@
 #include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/cell_editor.h"
 #include "app/ui/dialog_helpers.h"
-#include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/window_services.h"
 
 uint32_t gEmailProgressTotal;
 
@@ -106,8 +104,9 @@ void ShowReportTooLarge(HWND dialog, const char* studentName)
 // missing). False when the command ends.
 bool BeginEmailCommand(HWND window)
 {
-    ClearRowColumnSelection(window);
-    if (CommitCellEdit(window, END_STORE) != 0)
+    WindowServices& services = CurrentWindowServices();
+    services.ClearSelection(window);
+    if (services.CommitCellEdit(window) != 0)
         return false;
     if (gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0)
         return true;

@@ -1,15 +1,12 @@
 #include "app/reports/report_options_dialog_win32.h"
 
 #include "app/model/class_tables.h"
+#include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
 #include "app/reports/stand_ins_win32.h"
 #include "app/resources/resource.h"
-#include "app/ui/grid_layout.h"
-#include "app/ui/grid_paint.h"
-#include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
-#include "app/ui/undo.h"
+#include "app/ui/window_services.h"
 
 const HelpTopicMap REPORTS_HELP_TOPICS[] = {
     {IDC_REPORT_CLASS_GRADES_GROUP, 200}, {IDC_REPORT_ALL_TERMS, 201},
@@ -61,19 +58,19 @@ void EnableIf(HWND dialog, int id, bool enable)
 
 void EditReportOptions(HWND window)
 {
+    WindowServices& services = CurrentWindowServices();
     if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT) {
         EditMultipleReportOptions(window);
     } else {
-        ClearRowColumnSelection(window);
-        if (CommitCellEdit(window, END_STORE) != 0)
+        services.ClearSelection(window);
+        if (services.CommitCellEdit(window) != 0)
             return;
         // Taken also when the dialog is then cancelled.
-        SaveUndoOptions();
+        services.SaveUndoOptions();
         DialogBoxParamA(gAppInstance, "REPORTS", window, ReportsDlgProc, 0);
     }
-    UpdateViewLayout(window);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    services.UpdateLayout(window);
+    services.Repaint(window);
 }
 
 INT_PTR CALLBACK ReportsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/drawing/lines.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
-#include "app/drawing/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/ui/cell_editor.h"
@@ -15,7 +16,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
-#include "app/drawing/lines.h"
 
 namespace {
 

@@ -26,12 +26,9 @@
 #include "app/ui/undo.h"
 
 uint32_t gZoomLevel = ZOOM_SMALL;
-HINSTANCE gAppInstance;
-HWND gMainWindow;
 HWND gTooltipWindow;
 TOOLINFOA gTooltipInfo;
 char gCommandLine[1024];
-char gHelpFilePath[256];
 DWORD gHtmlHelpCookie;
 HCURSOR gPickCursor;
 HCURSOR gHandCursor;
@@ -55,20 +52,6 @@ static_assert(TOOLINFO_SIZE == 44, "TOOLINFO up to lParam");
 bool IsValidZoom(uint32_t zoom)
 {
     return zoom >= ZOOM_SMALL && zoom <= ZOOM_LARGE;
-}
-
-// File > Page Setup's steps that belong to the window: end the open cell edit first, and lay
-// out a report view again for the new page.
-int EndCellEditForPageSetup(HWND window)
-{
-    return CommitCellEdit(window, END_STORE);
-}
-
-void RelayoutReportForPageSetup(HWND window)
-{
-    UpdateViewLayout(window);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
 }
 
 }  // namespace
@@ -274,8 +257,7 @@ void InitMainWindow(HWND window, const CREATESTRUCTA*)
     InitExportState(window);
     LoadHotSyncLibraries();
     InitOptionsPages(window);
-    gPageSetupEndCellEdit = EndCellEditForPageSetup;
-    gPageSetupRelayoutReport = RelayoutReportForPageSetup;
+    SetCurrentWindowServices(MainWindowServices());
     InitPageSetup(window);
     InitClassFileDialog(window);
     RegisterClipboardFormats();

@@ -24,6 +24,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "tests/common/class_fill.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"

@@ -13,6 +13,7 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/keyboard.h"
 #include "app/ui/main_window.h"
+#include "tests/common/class_fill.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/window_test.h"

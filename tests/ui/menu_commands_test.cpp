@@ -21,8 +21,10 @@
 #include "app/ui/selection.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "tests/common/class_fill.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/fake_window_services.h"
 #include "tests/ui/window_test.h"
 
 namespace {
@@ -478,27 +480,23 @@ TEST_F(MenuTest, HelpMenuIsNeverChanged)
 
 // Page Setup's first step asks the window to end the open cell edit; refusing it stops the
 // command before the system's dialog opens.
-HWND gPageSetupAskedBy;
-
-int RefuseCellEditForPageSetup(HWND window)
-{
-    gPageSetupAskedBy = window;
-    return 1;
-}
-
 TEST_F(MenuTest, PageSetupCommandReachesThePageSetup)
 {
-    gPageSetupAskedBy = nullptr;
-    gPageSetupEndCellEdit = RefuseCellEditForPageSetup;
+    FakeWindowServices refusing;
+    refusing.commitAnswer = 1;
+    ScopedWindowServices installed(&refusing);
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(31, 0), 0);
-    EXPECT_EQ(gPageSetupAskedBy, window_);
+    ASSERT_EQ(refusing.Names(), std::vector<std::string>{"commit"});
+    EXPECT_EQ(refusing.calls[0].window, window_);
 }
 
 TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
 {
     // The handlers not written yet stand in silently; what the table itself does must
     // leave the window standing, untitled and without boxes or dialogs.
-    gPageSetupEndCellEdit = RefuseCellEditForPageSetup;
+    FakeWindowServices refusing;
+    refusing.commitAnswer = 1;
+    ScopedWindowServices installed(&refusing);
     std::vector<int> ids;
     for (const std::vector<MenuItem>& menu : MENU_RESOURCE) {
         for (const MenuItem& item : menu) {

@@ -15,6 +15,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
+#include "tests/common/class_fill.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/grid_geometry.h"
 #include "tests/ui/paint_recording.h"

@@ -1,6 +1,5 @@
 #include "tests/ui/window_test.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/model/calendar.h"
@@ -109,13 +108,4 @@ Date1904 Noon(int year, int month, int day)
     time.hour = 12;
     Date1904 date;
     return SystemTimeToDate1904(time, &date);
-}
-
-void AddStudents(int count)
-{
-    for (int s = 0; s < count; s++) {
-        char name[32];
-        snprintf(name, sizeof name, "Student, Number %d", s + 1);
-        CopyStringSafe(gStudents[s].name, name);
-    }
 }

@@ -1,10 +1,11 @@
-#include "app/reports/printing.h"
+#include "app/ui/printing.h"
 
 #include <cderr.h>
 
 #include <cstring>
 #include <functional>
 
+#include "app/drawing/lines.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
@@ -21,7 +22,6 @@
 #include "app/ui/selection.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
-#include "app/drawing/lines.h"
 
 uint32_t gPrinting;
 int32_t gPrintSelection = -1;

@@ -1,30 +1,62 @@
-#include "tests/ui/report_view_fixture.h"
+#include "tests/reports/report_view_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "app/drawing/device_layout.h"
+#include "app/model/calendar.h"
+#include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/report_dispatch_win32.h"
-#include "app/ui/grid_layout.h"
-#include "app/ui/grid_paint.h"
-#include "tests/ui/class_fixture.h"
+#include "tests/model/fake_platform.h"
 
-void OpenRosterClass(HWND window)
+void ReportViewTest::SetUp()
 {
-    OpenClassAt(window, ROSTER_CLASS);
-    ApplyClassPageSettings(window);
+    TestPlatform().Reset();
+    InitPageSetup(nullptr);
+    ResetToNewClass();
+    gCurrentTerm = 0;
+    gClassModified = 0;
+}
+
+void ReadReportClass(const char* path)
+{
+    CopyStringSafe(gClassPath, path);
+    ASSERT_EQ(ReadClassFile(nullptr), 0) << path;
+    gCurrentTerm = static_cast<int16_t>(gClassHeader.displayFlags >> 8);
+    RecountScoresAndGrades();
+    ComputeAttendanceTotals();
+    ApplyClassPageSettings(nullptr);
+}
+
+void ReadRosterClass()
+{
+    ReadReportClass(ROSTER_CLASS);
     ASSERT_EQ(CountStudents(), ROSTER_STUDENTS);
     ASSERT_EQ(gCurrentTerm, ROSTER_CURRENT_TERM);
 }
 
-void ShowReportView(HWND window, ViewMode view)
+void ReadFixtureClass(const char* fileName)
+{
+    std::string path = std::string(FIXTURE_DIR "\\") + fileName;
+    ReadReportClass(path.c_str());
+}
+
+void LayOutReportView(ViewMode view)
 {
     gViewMode = view;
-    UpdateViewLayout(window);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    HDC dc = GetDC(nullptr);
+    CreateScreenFontSet(dc, 4);
+    MeasureLayoutMetrics(dc);
+    MeasureReportPage(dc);
+    MeasureReportMargins(dc);
+    ReleaseDC(nullptr, dc);
+    // The scroll range's height, which keeps the last page index.
+    GetReportHeight();
 }
 
 PaintRecording RecordReportPage(int page)

@@ -1,6 +1,7 @@
-// Reports > Report Options driven for real: the REPORTS dialog opened by command 106 over the
-// main window, clicked and typed into by a timer while the test checks what it shows, what it
-// refuses and what the class holds afterwards.
+// Reports > Report Options driven for real: the REPORTS dialog opened by the command over an
+// owner window, with the main window's services scripted, clicked and typed into by a timer
+// while the test checks what it shows, what it refuses, what the class holds afterwards and
+// what the command asked of the window.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/device_layout.h"
 #include "app/model/class_tables.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/report_options_dialog_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/grid_layout.h"
-#include "app/ui/undo.h"
+#include "app/ui/window_services.h"
 #include "tests/model/fake_platform.h"
+#include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/dialog_driver.h"
-#include "tests/ui/report_view_fixture.h"
-#include "tests/ui/window_test.h"
+#include "tests/ui/fake_window_services.h"
 
 namespace {
 
@@ -40,25 +41,39 @@ const Box BOXES[] = {
     {IDC_REPORT_ALL_STUDENTS, 0x4000},       {IDC_REPORT_ONE_PER_PAGE, 0x8000},
 };
 
-class ReportOptionsTest : public WindowTest {
+class ReportOptionsTest : public ReportViewTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        CreateWindowUnderTest();
-        OpenFixtureClass(window_, ALGEBRA_CLASS);
+        ReportViewTest::SetUp();
+        gAppInstance = GetModuleHandleA(nullptr);
+        window_ = CreateWindowExA(0, "STATIC", "Report Options owner", WS_OVERLAPPEDWINDOW,
+                                  0, 0, 800, 600, nullptr, nullptr, gAppInstance, nullptr);
+        ASSERT_NE(window_, nullptr);
+        gMainWindow = window_;
+        // Laying the view out again measures the report page as the window does.
+        services_.layout = [](HWND) { LayOutReportView(gViewMode); };
+        ReadFixtureClass(ALGEBRA_CLASS);
         gClassModified = 0;
         gReportScale = 100;
         gPageSettings.scale = 100;
         gPageSettings.orientation = ORIENTATION_PORTRAIT;
     }
 
+    void TearDown() override
+    {
+        gMainWindow = nullptr;
+        DestroyWindow(window_);
+    }
+
     void EditWith(const std::vector<DialogStep>& steps)
     {
-        RunDialogScript(
-            [this] { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_REPORT_OPTIONS, 0), 0); },
-            steps);
+        RunDialogScript([this] { EditReportOptions(window_); }, steps);
     }
+
+    HWND window_ = nullptr;
+    FakeWindowServices services_;
+    ScopedWindowServices installed_{&services_};
 };
 
 // The dialog shows every switch and the scale, the scale selected; which boxes are enabled
@@ -120,7 +135,13 @@ TEST_F(ReportOptionsTest, OkStoresTheSwitchesAndTheScale)
     EXPECT_EQ(gReportScale, 85u);
     EXPECT_EQ(gPageSettings.scale, 85);
     EXPECT_EQ(gClassModified, 1u);
-    EXPECT_EQ(gUndo.kind, UNDO_OPTIONS);
+    // The edit is ended and the undo step taken before the dialog, the view laid out after.
+    EXPECT_EQ(services_.Names(), (std::vector<std::string>{"clear", "commit", "undo options",
+                                                           "layout", "repaint"}));
+    for (const FakeWindowServices::Call& call : services_.calls) {
+        if (call.what != "undo options")
+            EXPECT_EQ(call.window, window_) << call.what;
+    }
 
     gClassModified = 0;
     EditWith({[](HWND dialog) { ClickButton(dialog, IDOK); }});
@@ -194,7 +215,7 @@ TEST_F(ReportOptionsTest, RefusedScalesKeepTheDialogOpen)
 TEST_F(ReportOptionsTest, CancelKeepsTheOptionsAndTheViewFollowsThem)
 {
     gReportOptions = 0;
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     EditWith({[](HWND dialog) {
         ClickButton(dialog, IDC_REPORT_ALL_TERMS);
         TypeInto(dialog, IDC_REPORT_SCALE, "60");
@@ -203,7 +224,8 @@ TEST_F(ReportOptionsTest, CancelKeepsTheOptionsAndTheViewFollowsThem)
     EXPECT_EQ(gReportOptions, 0);
     EXPECT_EQ(gReportScale, 100u);
     EXPECT_EQ(gClassModified, 0u);
-    EXPECT_EQ(gUndo.kind, UNDO_OPTIONS);
+    EXPECT_EQ(services_.Names(), (std::vector<std::string>{"clear", "commit", "undo options",
+                                                           "layout", "repaint"}));
 
     // A smaller scale makes the pages on screen larger for the same font.
     int before = gGridLayout.pageHeight;
@@ -212,6 +234,17 @@ TEST_F(ReportOptionsTest, CancelKeepsTheOptionsAndTheViewFollowsThem)
         ClickButton(dialog, IDOK);
     }});
     EXPECT_EQ(gGridLayout.pageHeight, before * 2);
+}
+
+// A cell edit that refuses its text stops the command before the dialog and the undo step.
+TEST_F(ReportOptionsTest, ARefusedCellEditStopsTheCommand)
+{
+    services_.commitAnswer = 1;
+    gReportOptions = 0x0008;
+    EditWith({});
+    EXPECT_EQ(services_.Names(), (std::vector<std::string>{"clear", "commit"}));
+    EXPECT_EQ(gReportOptions, 0x0008);
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 }  // namespace

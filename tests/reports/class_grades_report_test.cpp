@@ -11,31 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/device_layout.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
-#include "app/drawing/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup.h"
+#include "app/reports/page_setup_win32.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
-#include "app/ui/grid_layout.h"
+#include "tests/common/class_fill.h"
+#include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
-#include "tests/ui/report_view_fixture.h"
-#include "tests/ui/window_test.h"
 
 namespace {
 
 const uint16_t CUTOFF_UNSET = 65535;
 
-class ClassGradesReportTest : public WindowTest {
+class ClassGradesReportTest : public ReportViewTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        CreateWindowUnderTest();
-    }
-
     // Pages as the screen draws them, from 0 to the last page index.
     std::vector<PaintRecording> AllPages()
     {
@@ -47,9 +42,9 @@ protected:
 
     int RowsPerPage()
     {
-        HDC dc = GetDC(window_);
+        HDC dc = GetDC(nullptr);
         int rows = MeasuredClassListRows(dc);
-        ReleaseDC(window_, dc);
+        ReleaseDC(nullptr, dc);
         return rows;
     }
 };
@@ -99,8 +94,8 @@ std::string LetterText(int32_t grade)
 
 TEST_F(ClassGradesReportTest, EveryStudentOnceInTableOrderOnThePagesTheCountGives)
 {
-    OpenRosterClass(window_);
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    ReadRosterClass();
+    LayOutReportView(VIEW_CLASS_GRADES);
     int rows = RowsPerPage();
     ASSERT_GT(rows, 6);
     // 250 students at rows a page, and a page more when the last one has no room for the
@@ -135,9 +130,9 @@ TEST_F(ClassGradesReportTest, EveryStudentOnceInTableOrderOnThePagesTheCountGive
 
 TEST_F(ClassGradesReportTest, AFixtureClassOnOnePage)
 {
-    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    ReadFixtureClass(ALGEBRA_CLASS);
     gReportOptions = 0;
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     EXPECT_EQ(GetLastReportPage(), 0);
     PaintRecording page = RecordReportPage(0);
     EXPECT_EQ(StudentNamesIn(page).size(), static_cast<size_t>(ALGEBRA_STUDENTS));
@@ -154,8 +149,8 @@ TEST_F(ClassGradesReportTest, AFixtureClassOnOnePage)
 // The averages row and the breakdown, worked out here from the grades of the class tables.
 TEST_F(ClassGradesReportTest, AveragesAndBreakdownAgreeWithTheClassTables)
 {
-    OpenRosterClass(window_);
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    ReadRosterClass();
+    LayOutReportView(VIEW_CLASS_GRADES);
     int term = ROSTER_CURRENT_TERM;
     int students = CountStudents();
 
@@ -237,9 +232,9 @@ TEST_F(ClassGradesReportTest, AveragesAndBreakdownAgreeWithTheClassTables)
 // after it; a student without a grade shows "-- " and no letter.
 TEST_F(ClassGradesReportTest, GradeCellsStandAtTheirStops)
 {
-    OpenRosterClass(window_);
+    ReadRosterClass();
     gReportOptions = 0;
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     PaintRecording page = RecordReportPage(0);
     const GridLayout& g = gGridLayout;
     int A = g.averageCharWidth;
@@ -247,11 +242,11 @@ TEST_F(ClassGradesReportTest, GradeCellsStandAtTheirStops)
     EXPECT_EQ(first->x, g.leftMargin + 18 * A);
     EXPECT_EQ(page.Find(gStudents[0].id)[0]->x, g.leftMargin);
 
-    HDC dc = GetDC(window_);
+    HDC dc = GetDC(nullptr);
     SelectObject(dc, g.reportFont);
     int stop = (16 * A - GetTextWidth(dc, "99.9% A")) / 2 + GetTextWidth(dc, "99.9%");
     int blanks = GetTextWidth(dc, "  ");
-    ReleaseDC(window_, dc);
+    ReleaseDC(nullptr, dc);
     int cellLeft = g.leftMargin + 18 * A + 34 * A;
     for (int s : {0, 3, 21}) {
         SCOPED_TRACE(s);
@@ -277,7 +272,7 @@ TEST_F(ClassGradesReportTest, AnEmptyClassShowsNoStudentsAndABreakdownOfZeros)
 {
     gReportOptions = REPORT_CLASS_BREAKDOWN;
     gClassHeader.displayFlags |= DISPLAY_SHOW_LETTERS | DISPLAY_SHOW_NAME;
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     EXPECT_EQ(GetLastReportPage(), 0);
     PaintRecording page = RecordReportPage(0);
     const GridLayout& g = gGridLayout;
@@ -305,14 +300,14 @@ TEST_F(ClassGradesReportTest, AnEmptyClassShowsNoStudentsAndABreakdownOfZeros)
 // grades hidden the page is there but the breakdown is not drawn.
 TEST_F(ClassGradesReportTest, TheBreakdownStandsAloneWhenTheLastPageIsFull)
 {
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     int rows = RowsPerPage();
     AddStudents(rows - 3);
     CopyStringSafe(gClassHeader.school, "Westfield School");
     gReportOptions = REPORT_CLASS_BREAKDOWN;
     gClassHeader.displayFlags |= DISPLAY_SHOW_LETTERS | DISPLAY_SHOW_NAME;
     RecountScoresAndGrades();
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     ASSERT_EQ(GetLastReportPage(), 1);
     PaintRecording first = RecordReportPage(0);
     PaintRecording extra = RecordReportPage(1);
@@ -327,7 +322,7 @@ TEST_F(ClassGradesReportTest, TheBreakdownStandsAloneWhenTheLastPageIsFull)
     EXPECT_TRUE(extra.Has("Westfield School"));
 
     gClassHeader.displayFlags &= static_cast<uint16_t>(~DISPLAY_SHOW_LETTERS);
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     ASSERT_EQ(GetLastReportPage(), 1);
     EXPECT_FALSE(RecordReportPage(1).Has(heading));
 }
@@ -340,7 +335,7 @@ TEST_F(ClassGradesReportTest, AOneTermClassShowsNoSemesterOrYear)
     gReportOptions = REPORT_ALL_TERM_GRADES | REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE;
     CopyStringSafe(gClassHeader.subject, "Chemistry");
     RecountScoresAndGrades();
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    LayOutReportView(VIEW_CLASS_GRADES);
     PaintRecording page = RecordReportPage(0);
     EXPECT_TRUE(page.Has(gTermNames[0]));
     EXPECT_TRUE(page.Has("Chemistry"));   // no term in parentheses with one term
@@ -352,14 +347,14 @@ TEST_F(ClassGradesReportTest, AOneTermClassShowsNoSemesterOrYear)
 // resolution, whatever unit the class's own margins are kept in.
 TEST_F(ClassGradesReportTest, ScreenMarginsComeFromThePageGeometry)
 {
-    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    ReadFixtureClass(ALGEBRA_CLASS);
     gPageSettings.left = gPageSettings.top = 2540;   // hundredths of a millimetre
     gPageGeometry.left = 500;
     gPageGeometry.top = 750;
-    ShowReportView(window_, VIEW_CLASS_GRADES);
-    HDC dc = GetDC(window_);
+    LayOutReportView(VIEW_CLASS_GRADES);
+    HDC dc = GetDC(nullptr);
     int dotsX = GetDeviceCaps(dc, LOGPIXELSX), dotsY = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(window_, dc);
+    ReleaseDC(nullptr, dc);
     EXPECT_EQ(gGridLayout.leftMargin, dotsX * 500 / 1000);
     EXPECT_EQ(gGridLayout.topMargin, dotsY * 750 / 1000);
     const RecordedText* school = RecordReportPage(0).Find("Harbor View Middle School")[0];
@@ -370,8 +365,8 @@ TEST_F(ClassGradesReportTest, ScreenMarginsComeFromThePageGeometry)
 // Only the blocks that meet the clip rectangle are drawn: the heading above it is not.
 TEST_F(ClassGradesReportTest, OnlyWhatMeetsTheClipIsDrawn)
 {
-    OpenRosterClass(window_);
-    ShowReportView(window_, VIEW_CLASS_GRADES);
+    ReadRosterClass();
+    LayOutReportView(VIEW_CLASS_GRADES);
     const GridLayout& g = gGridLayout;
     int rowTop = g.topMargin + 8 * g.lineHeight + g.descent + g.lineHeight;
     // A band from just inside row 10 (0-based) to the top of row 14: rows 9 to 14 reach it.
