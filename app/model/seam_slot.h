@@ -8,6 +8,14 @@
 // built-in implementation, and its tests must install a fake first.
 [[noreturn]] void AbortWithoutSeam(const char* name);
 
+// The built-in implementation a slot starts with: the Windows tree's own, from make(); none
+// in the host tree, which has no Win32 implementation to name.
+#ifdef _WIN32
+#define WINDOWS_BUILT_IN(make) make()
+#else
+#define WINDOWS_BUILT_IN(make) nullptr
+#endif
+
 template <typename Interface>
 class SeamSlot {
 public:
