@@ -139,8 +139,8 @@ TEST_F(ReportOptionsTest, OkStoresTheSwitchesAndTheScale)
     EXPECT_EQ(services_.Names(), (std::vector<std::string>{"clear", "commit", "undo options",
                                                            "layout", "repaint"}));
     for (const FakeWindowServices::Call& call : services_.calls) {
-        if (call.what != "undo options")
-            EXPECT_EQ(call.window, window_) << call.what;
+        HWND expected = call.what == "undo options" ? nullptr : window_;
+        EXPECT_EQ(call.window, expected) << call.what;
     }
 
     gClassModified = 0;
