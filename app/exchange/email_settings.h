@@ -1,6 +1,6 @@
 // The checks and the stored form behind the Edit Email Server and Edit Email Addresses
 // dialogs: the SMTP server's name, and the address lists of the students' two fields. Plain
-// code, built in both trees; the dialogs are in email_settings_dialogs.cpp.
+// code, built in both trees; the dialogs are in email_settings_dialogs_win32.cpp.
 #pragma once
 
 // Whether a trimmed server name is taken: "localhost" (exactly), or a name that is not empty

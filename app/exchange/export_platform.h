@@ -1,6 +1,6 @@
 // The one interface through which the export writers reach the machine: export files, the
-// system's text for an error code, the system's random source and the mouse cursor. Message
-// boxes go through the class model's platform (app/model/platform.h). The Windows tree
+// system's random source and the mouse cursor. Message boxes and the system's texts for error
+// codes go through the class model's platform (app/model/platform.h). The Windows tree
 // installs the Win32 implementation by default; tests install a scripted fake.
 #pragma once
 
@@ -28,10 +28,6 @@ public:
     virtual void FinishExportFile(ExportFileHandle file) = 0;
 
     virtual void CloseExportFile(ExportFileHandle file) = 0;
-
-    // The system's text for an error code into text (size bytes with the terminator); false
-    // when the system has none.
-    virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
 
     // Fills bytes from the system's cryptographic random source; false when it fails.
     virtual bool GetRandomBytes(void* bytes, size_t count) = 0;

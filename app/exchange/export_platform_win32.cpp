@@ -43,20 +43,6 @@ public:
 
     void CloseExportFile(ExportFileHandle file) override { CloseHandle(static_cast<HANDLE>(file)); }
 
-    bool GetErrorText(uint32_t code, char* text, size_t size) override
-    {
-        if (size == 0)
-            return false;
-        text[0] = 0;
-        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, text, static_cast<DWORD>(size), nullptr);
-        if (length == 0) {
-            text[0] = 0;
-            return false;
-        }
-        return true;
-    }
-
     bool GetRandomBytes(void* bytes, size_t count) override
     {
         HMODULE advapi = LoadLibraryA("advapi32.dll");

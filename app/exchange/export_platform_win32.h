@@ -1,5 +1,5 @@
 // The export platform of the Windows tree: export files through CreateFileA and WriteFile,
-// error texts through FormatMessageA, random bytes from the system's RtlGenRandom.
+// random bytes from the system's RtlGenRandom.
 #pragma once
 
 #include "app/exchange/export_platform.h"

@@ -292,7 +292,7 @@ int LooksLikeMailAddress(const char* text)
 void ShowExportError(OwnerWindow window, uint32_t code)
 {
     char text[ERROR_TEXT_SIZE];
-    if (!CurrentExportPlatform().GetErrorText(code, text, sizeof text))
+    if (!CurrentPlatform().GetErrorText(code, text, sizeof text))
         snprintf(text, sizeof text, "The export could not be written (system error %u).",
                  static_cast<unsigned>(code));
     CurrentPlatform().ShowMessageBox(window, text, "Export", MSGBOX_ICONSTOP);

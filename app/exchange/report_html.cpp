@@ -35,17 +35,6 @@ enum HeadingKind {
     HEADING_MISSING
 };
 
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
-}
-
-int LastTermIndex()
-{
-    return MinInt(MaxInt(gClassHeader.lastTermIndex, 0), MAX_TERMS - 1);
-}
-
 bool HasSeveralTerms()
 {
     return gClassHeader.lastTermIndex != LAYOUT_ONE_TERM;

@@ -89,18 +89,6 @@ int WeekdayFromMonday(Date1904 date)
     return (time.dayOfWeek + 6) % 7;
 }
 
-int LastTermIndex()
-{
-    assert(IsTermIndex(gClassHeader.lastTermIndex));
-    return gClassHeader.lastTermIndex;
-}
-
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
-}
-
 // The day slots a term covers (unsigned, as day slots are), cut to the school year's slots;
 // false when none. Term dates come from class files too, so a term reaching past the year
 // must not index past the day tables.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/model/class_file.h"
+#include "app/model/platform.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 
@@ -117,8 +118,7 @@ DWORD ReadClassBytes(HANDLE file, std::vector<uint8_t>* bytes)
 int ShowFileErrorMessage(HWND owner, DWORD errorCode, int mode)
 {
     char systemText[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, errorCode,
-                   0, systemText, sizeof systemText, NULL);
+    CurrentPlatform().GetErrorText(errorCode, systemText, sizeof systemText);
     char text[640];
     CopyStringSafe(text, "Windows reported the following error: \n\n");
     AppendStringSafe(text, systemText);

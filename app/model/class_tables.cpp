@@ -49,6 +49,18 @@ const char* const DefaultTermNames[MAX_TERMS][MAX_TERMS] = {
     {"Term", "6th Term", "6th Term", "6th Term", "6th Term", "6th Term"},
 };
 
+int CurrentTerm()
+{
+    assert(IsTermIndex(gCurrentTerm));
+    return gCurrentTerm;
+}
+
+int LastTermIndex()
+{
+    assert(IsTermIndex(gClassHeader.lastTermIndex));
+    return gClassHeader.lastTermIndex;
+}
+
 namespace {
 
 const char* const LETTER_GRADES[MAX_LETTER_GRADES] = {
@@ -71,12 +83,6 @@ template <size_t N>
 void ClearField(char (&field)[N])
 {
     memset(field, 0, N);
-}
-
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
 }
 
 void SetCategory(Category* category, const char* name, uint16_t weight)

@@ -360,6 +360,12 @@ inline bool IsTermIndex(int term)
     return term >= 0 && term < MAX_TERMS;
 }
 
+// The term shown and edited, and the last term of the class's layout (a LAYOUT_ value). The
+// class file readers refuse a file whose layout or saved term is no term index, so both
+// always are one.
+int CurrentTerm();
+int LastTermIndex();
+
 // Default term names by term and layout: DefaultTermNames[term][last term index].
 extern const char* const DefaultTermNames[MAX_TERMS][MAX_TERMS];
 

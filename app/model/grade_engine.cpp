@@ -20,18 +20,6 @@ const double DROP_SEARCH_STEP_INVERSE = 99999.99999999999;
 // values read from a file are held to that range.
 const int64_t MAX_FRACTION = 1000;
 
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
-}
-
-// The layout's last term, held inside the tables whatever a file claims.
-int LastTermIndex()
-{
-    return MinInt(MaxInt(gClassHeader.lastTermIndex, 0), MAX_TERMS - 1);
-}
-
 bool HasSemesterSplit(int layout)
 {
     return layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;

@@ -1,5 +1,5 @@
 // The one interface through which the class model reaches the machine: the local clock,
-// the user's date settings and message boxes. The Windows tree installs the Win32
+// the user's date settings, message boxes and the system's texts for error codes. The Windows tree installs the Win32
 // implementation by default; tests install a scripted fake.
 #pragma once
 
@@ -59,6 +59,10 @@ public:
     // Shows a modal message box and returns the answer (ANSWER_...).
     virtual int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
                                unsigned flags) = 0;
+
+    // The system's text for an error code into text (size bytes with the terminator); false,
+    // with text empty, when the system has none.
+    virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
 };
 
 // The implementation in force for the process.

@@ -53,6 +53,20 @@ public:
     {
         return MessageBoxA(static_cast<HWND>(owner), text, caption, flags);
     }
+
+    bool GetErrorText(uint32_t code, char* text, size_t size) override
+    {
+        if (size == 0)
+            return false;
+        text[0] = 0;
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, text, static_cast<DWORD>(size), nullptr);
+        if (length == 0) {
+            text[0] = 0;
+            return false;
+        }
+        return true;
+    }
 };
 
 }  // namespace

@@ -3,5 +3,6 @@
 
 #include "app/model/platform.h"
 
-// The process's one Win32 platform: GetLocalTime, GetLocaleInfoA and MessageBoxA.
+// The process's one Win32 platform: GetLocalTime, GetLocaleInfoA, MessageBoxA and
+// FormatMessageA.
 Platform* Win32Platform();

@@ -35,12 +35,6 @@ int64_t ReadDigits(const char* text, size_t* i)
     return value;
 }
 
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
-}
-
 int64_t PointsPossible(int term, int slot)
 {
     assert(IsTermIndex(term) && slot >= 0 && slot < MAX_ASSIGNMENTS);

@@ -14,12 +14,6 @@ namespace {
 // The longest name form: copying stops after this many characters.
 const size_t NAME_FORM_LENGTH = NAME_FORM_SIZE - 1;
 
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
-}
-
 // Passes over the pairs (k, k + 1) of slots 0..count-1 until one swaps nothing.
 void BubbleSort(int count, void (*compareSwap)(int, bool*))
 {

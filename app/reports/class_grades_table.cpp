@@ -12,17 +12,6 @@ namespace {
 const uint16_t CUTOFF_UNSET = 65535;
 const int32_t FULL_CREDIT_GRADE = 1000;
 
-// The layout's last term, held inside the tables whatever a file claims.
-int LastTermIndex()
-{
-    return MinInt(MaxInt(gClassHeader.lastTermIndex, 0), MAX_TERMS - 1);
-}
-
-int CurrentTerm()
-{
-    return MinInt(MaxInt(gCurrentTerm, 0), LastTermIndex());
-}
-
 // The second semester is the one of the current term: terms 2 and 3 of four quarters, 3 to
 // 5 of six terms.
 bool InSecondSemester()

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "app/model/class_tables.h"
+#include "app/model/platform.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
 #include "app/ui/ui_seams.h"
+#include "app/ui/window_services.h"
 
 PAGESETUPDLGA gPageSetupDlg;
 PRINTDLGA gPrintDlg;
-int (*gPageSetupEndCellEdit)(HWND window);
-void (*gPageSetupRelayoutReport)(HWND window);
 
 namespace {
 
@@ -66,8 +66,7 @@ void TakeDialogHandles()
 void ShowCommonDialogError(HWND window, DWORD code, const char* caption)
 {
     char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0,
-                   text, sizeof text, NULL);
+    CurrentPlatform().GetErrorText(code, text, sizeof text);
     CurrentPlatform().ShowMessageBox(window, text, caption, MSGBOX_ICONSTOP);
 }
 
@@ -89,7 +88,7 @@ void InitPageSetup(HWND window)
     gPageSetupDlg.Flags = PSD_RETURNDEFAULT | PSD_MARGINS;
 
     SetDefaultClassPageSettings();
-    if (!HasDefaultPrinter() || !PageSetupDlgA(&gPageSetupDlg)) {
+    if (!HasDefaultPrinter() || !CurrentUiSeams().ShowPageSetupDialog(&gPageSetupDlg)) {
         // No printer: no handles, and offsets of an inch.
         gPageSetupDlg.hDevMode = NULL;
         gPageSetupDlg.hDevNames = NULL;
@@ -163,7 +162,8 @@ void ApplyClassPageSettings(HWND)
 
 void ShowPageSetup(HWND window)
 {
-    if (gPageSetupEndCellEdit != nullptr && gPageSetupEndCellEdit(window) != 0)
+    WindowServices& services = CurrentWindowServices();
+    if (services.CommitCellEdit(window) != 0)
         return;
     WritePrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
     gPageSetupDlg.hwndOwner = window;
@@ -181,6 +181,8 @@ void ShowPageSetup(HWND window)
     TakeDialogHandles();
     ReadPrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
     FitChosenPage(window, PrinterPageOf(gPageSetupDlg), gPageSettings.orientation);
-    if (IsReportView(gViewMode) && gPageSetupRelayoutReport != nullptr)
-        gPageSetupRelayoutReport(window);
+    if (IsReportView(gViewMode)) {
+        services.UpdateLayout(window);
+        services.Repaint(window);
+    }
 }

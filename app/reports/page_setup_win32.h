@@ -16,18 +16,13 @@ static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA structure size");
 extern PAGESETUPDLGA gPageSetupDlg;
 extern PRINTDLGA gPrintDlg;
 
-// The main window's part in File > Page Setup, installed by the main window: ending the open
-// cell edit (non-zero when the typed text was refused, and the command stops), and laying out
-// and repainting a report view for the new page. Unset, there is nothing to end or repaint.
-extern int (*gPageSetupEndCellEdit)(HWND window);
-extern void (*gPageSetupRelayoutReport)(HWND window);
-
 // Whether the system has a default printer. Under Wine, PageSetupDlgA with no printer shows a
 // modal "No default printer defined." box where Windows fails silently with
 // PDERR_NODEFAULTPRN, so every page set-up call asks this first.
 bool HasDefaultPrinter();
 
-// At window creation: the default printer's page set-up, without a dialog.
+// At window creation: the default printer's page set-up, asked of the page-setup dialog
+// through the window's seams without showing it.
 void InitPageSetup(HWND window);
 
 // After a class has been opened: its settings to the printer, and the page geometry.
@@ -38,7 +33,8 @@ void ApplyClassPageSettings(HWND window);
 void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 
-// File > Page Setup, its dialog shown through the window's seams (app/ui/ui_seams.h).
+// File > Page Setup, its dialog shown through the window's seams (app/ui/ui_seams.h); the
+// window's services end the open cell edit first and lay a report view out again after.
 void ShowPageSetup(HWND window);
 
 // A common dialog's failure: the system's text for its error code in a box with the caption

@@ -1,24 +1,11 @@
 #include "app/reports/report_stats.h"
 
-#include <cassert>
 
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 
 namespace {
-
-int CurrentTerm()
-{
-    assert(IsTermIndex(gCurrentTerm));
-    return gCurrentTerm;
-}
-
-// The layout's last term, held inside the tables whatever a file claims.
-int LastTermIndex()
-{
-    return MinInt(MaxInt(gClassHeader.lastTermIndex, 0), MAX_TERMS - 1);
-}
 
 // The first and last term of a semester, false when the layout has no semester split.
 bool SemesterTerms(int semester, int* first, int* last)

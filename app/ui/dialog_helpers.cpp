@@ -1,7 +1,8 @@
 #include "app/ui/dialog_helpers.h"
 
-#include "app/ui/main_window.h"
+#include "app/model/platform.h"
 #include "app/ui/ui_seams.h"
+#include "app/ui/window_services.h"
 
 void CenterDialog(HWND dialog)
 {
@@ -88,4 +89,40 @@ bool ShowDialogPopupHelp(UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     }
     return false;
+}
+
+void RefuseDlgField(HWND dialog, const char* message, const char* caption, int field)
+{
+    CurrentPlatform().ShowMessageBox(dialog, message, caption, MSGBOX_ICONSTOP);
+    FocusDlgItemSelectAll(dialog, field);
+}
+
+INT_PTR HandleDialogMessage(const DialogForm& form, HWND dialog, UINT message, WPARAM wParam,
+                            LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(dialog);
+        AddContextHelpButton(dialog);
+        form.init(dialog, lParam);
+        return FALSE;   // the focus is set
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        return ShowDialogPopupHelp(message, wParam, lParam, form.helpTopics) ? TRUE : FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            if (form.ok(dialog))
+                EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        if (form.command == nullptr)
+            return FALSE;
+        form.command(dialog, wParam);
+        return TRUE;
+    }
+    return FALSE;
 }

@@ -1,5 +1,6 @@
 // What every dialog of the program does the same way: placement over the main window, the
-// title-bar help button, pop-up help from the help file, and small control operations.
+// title-bar help button, pop-up help from the help file, small control operations, the
+// refusal of a field, and the procedure of the dialogs that end with OK or Cancel.
 #pragma once
 
 #include <windows.h>
@@ -33,3 +34,22 @@ void SetDlgMsgResultTrue(HWND dialog);
 // table. True when the message was one of the two (the dialog procedure returns TRUE).
 bool ShowDialogPopupHelp(UINT message, WPARAM wParam, LPARAM lParam,
                          const HelpTopicMap* topics);
+
+// Refuses what a field holds: the message over the dialog with the stop icon, then the field
+// focused with its text selected for another try.
+void RefuseDlgField(HWND dialog, const char* message, const char* caption, int field);
+
+// What a dialog that ends with OK or Cancel gives the procedure they share. WM_INITDIALOG
+// centres the dialog and adds the help button, then init sets it up and the focus (lParam is
+// the dialog's); WM_HELP and WM_CONTEXTMENU show the pop-up help of the table; OK ends the
+// dialog with 1 when ok says so, Cancel with 0; any other command goes to command, when set.
+struct DialogForm {
+    const HelpTopicMap* helpTopics;
+    void (*init)(HWND dialog, LPARAM lParam);
+    bool (*ok)(HWND dialog);
+    void (*command)(HWND dialog, WPARAM wParam);
+};
+
+// One message of such a dialog: what its dialog procedure returns.
+INT_PTR HandleDialogMessage(const DialogForm& form, HWND dialog, UINT message, WPARAM wParam,
+                            LPARAM lParam);

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
@@ -16,7 +17,6 @@
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup_win32.h"
-#include "app/ui/exchange_services.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
@@ -139,17 +139,37 @@ bool ReadClassAtPath(HWND window)
     return ReadClassFile(window) == 0;
 }
 
+// What every replacement of the class (New, an open, a text file named at start-up) starts
+// the window with: no undo step, the grid's full extent from the top left, and the gradebook
+// of the given term with its categories.
+void ResetDocumentView(int term)
+{
+    ClearUndo();
+    gLastRow = MAX_STUDENTS - 1;
+    gLastColumn = MAX_ASSIGNMENTS - 1;
+    gViewMode = VIEW_GRADEBOOK;
+    gCurrentTerm = static_cast<int16_t>(term);
+    CopyCategoriesFromPreviousTerm(gCurrentTerm);
+    ResetScrollPosition();
+}
+
+// The end of New and of the start-up import: the class untitled, laid out and shown.
+void ShowUntitledClass(HWND window)
+{
+    CopyStringSafe(gClassFileTitle, UNTITLED_FILE_TITLE);
+    gClassPath[0] = 0;
+    UpdateViewLayout(window);
+    RepaintWindow(window);
+    UpdateScrollBars(window);
+    SetWindowTextA(window, UNTITLED_WINDOW_TITLE);
+}
+
 // What every open does after a successful read.
 void FinishOpening(HWND window)
 {
     RecountScoresAndGrades();
     gClassModified = 0;
-    gLastRow = MAX_STUDENTS - 1;
-    gLastColumn = MAX_ASSIGNMENTS - 1;
-    gCurrentTerm = SavedTermOfHeader();
-    gViewMode = VIEW_GRADEBOOK;
-    CopyCategoriesFromPreviousTerm(gCurrentTerm);
-    ClearUndo();
+    ResetDocumentView(SavedTermOfHeader());
     MoveEmailPasswordToStore();
     ScrollToTodayColumn(1);
 
@@ -196,20 +216,9 @@ void ImportNamedTextFile(HWND window)
     char path[sizeof gClassPath];
     CopyStringSafe(path, gClassPath);
     ResetToNewClass();
-    ClearUndo();
-    gLastRow = MAX_STUDENTS - 1;
-    gLastColumn = MAX_ASSIGNMENTS - 1;
-    gViewMode = VIEW_GRADEBOOK;
-    gCurrentTerm = static_cast<int16_t>(FindTermOfToday());
-    CopyCategoriesFromPreviousTerm(gCurrentTerm);
-    ResetScrollPosition();
+    ResetDocumentView(FindTermOfToday());
     ImportTextFileByPath(window, path);
-    CopyStringSafe(gClassFileTitle, UNTITLED_FILE_TITLE);
-    gClassPath[0] = 0;
-    UpdateViewLayout(window);
-    RepaintWindow(window);
-    UpdateScrollBars(window);
-    SetWindowTextA(window, UNTITLED_WINDOW_TITLE);
+    ShowUntitledClass(window);
 }
 
 }  // namespace
@@ -237,21 +246,10 @@ int NewClass(HWND window)
     if (!BeginReplacingClass(window))
         return 1;
     ResetToNewClass();
-    ClearUndo();
     gClassModified = 0;
-    gCurrentTerm = SavedTermOfHeader();
-    gLastRow = MAX_STUDENTS - 1;
-    gLastColumn = MAX_ASSIGNMENTS - 1;
-    gViewMode = VIEW_GRADEBOOK;
     gHotSyncEnabled = 0;
-    CopyCategoriesFromPreviousTerm(gCurrentTerm);
-    CopyStringSafe(gClassFileTitle, UNTITLED_FILE_TITLE);
-    ResetScrollPosition();
-    gClassPath[0] = 0;
-    UpdateViewLayout(window);
-    RepaintWindow(window);
-    UpdateScrollBars(window);
-    SetWindowTextA(window, UNTITLED_WINDOW_TITLE);
+    ResetDocumentView(SavedTermOfHeader());
+    ShowUntitledClass(window);
     return 0;
 }
 

@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/drawing/lines.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
-#include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
-#include "app/reports/report_dispatch.h"
+#include "app/reports/report_dispatch_win32.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 
 namespace {
 
@@ -624,23 +626,4 @@ void InvalidateSeat(HWND window, int row, int column)
     int x = g.leftMargin + (column - s.firstColumn) * gSeatWidth;
     int y = g.topMargin + gSeatingHeaderHeight + (row - s.firstRow) * gSeatHeight;
     InvalidateNow(window, x, y, x + gSeatWidth, y + gSeatHeight);
-}
-
-void DrawLineInRect(HDC dc, const RECT& clip, int x1, int y1, int x2, int y2)
-{
-    int left = MinInt(x1, x2), right = MaxInt(x1, x2);
-    int top = MinInt(y1, y2), bottom = MaxInt(y1, y2);
-    if (right < clip.left || left >= clip.right || bottom < clip.top || top >= clip.bottom)
-        return;
-    if (x1 == x2) {
-        int from = MaxInt(top, static_cast<int>(clip.top));
-        int to = MinInt(bottom, static_cast<int>(clip.bottom));
-        MoveToEx(dc, x1, from, nullptr);
-        LineTo(dc, x1, to);
-    } else if (y1 == y2) {
-        int from = MaxInt(left, static_cast<int>(clip.left));
-        int to = MinInt(right, static_cast<int>(clip.right));
-        MoveToEx(dc, from, y1, nullptr);
-        LineTo(dc, to, y1);
-    }
 }

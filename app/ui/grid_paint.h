@@ -1,6 +1,6 @@
 // Painting of the main window: the gradebook and attendance grids, the report pages placed on
 // the grey desk, the repaint routines that edits and drags use for single rows, columns,
-// cells and seats, and the clipped line every painter draws with.
+// cells and seats.
 #pragma once
 
 #include <windows.h>
@@ -38,8 +38,3 @@ void InvalidateRowNumber(HWND window, int row);
 void InvalidateColumnNumber(HWND window, int column);
 void InvalidateGridCell(HWND window, int row, int column);
 void InvalidateSeat(HWND window, int row, int column);
-
-// A horizontal or vertical segment with the DC's pen, cut to the clip rectangle (right and
-// bottom exclusive); a segment that misses it, or a slanted one, draws nothing. The end point
-// is not drawn, as with LineTo.
-void DrawLineInRect(HDC dc, const RECT& clip, int x1, int y1, int x2, int y2);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 void HandleKeyDown(HWND window, WPARAM key);
 void HandleKeyUp(HWND window, WPARAM key);
 
@@ -14,6 +16,9 @@ void EditFirstEmptyStudent(HWND window);
 void EditFirstEmptyAssignment(HWND window);
 void EditTodaysAttendance(HWND window);
 void DeleteSelectionKey(HWND window);
+
+// 1 from a Shift key-down to its key-up in the main window.
+extern uint32_t gShiftDown;
 
 // Whether Shift is down now. Read from the key state, not from gShiftDown: a Shift released
 // while a dialog or another window had the focus never brings its key-up here.

@@ -5,41 +5,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_password.h"
+#include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
+#include "app/reports/page_setup_win32.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
-#include "app/ui/exchange_services.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/keyboard.h"
 #include "app/ui/menu_commands.h"
 #include "app/ui/password_dialog.h"
-#include "app/model/recent_lists_win32.h"
-#include "app/reports/page_setup.h"
-#include "app/reports/page_setup_win32.h"
 #include "app/ui/scrolling.h"
+#include "app/ui/selection.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 
 uint32_t gZoomLevel = ZOOM_SMALL;
-HINSTANCE gAppInstance;
-HWND gMainWindow;
 HWND gTooltipWindow;
 TOOLINFOA gTooltipInfo;
 char gCommandLine[1024];
-char gHelpFilePath[256];
 DWORD gHtmlHelpCookie;
-Date1904 gNewAssignmentDate;
-uint32_t gShiftDown;
-uint32_t gLastRow;
-uint32_t gLastColumn;
 HCURSOR gPickCursor;
 HCURSOR gHandCursor;
 HCURSOR gDragCursor;
 HCURSOR gCopyCursor;
-uint32_t gShellVersion5;
 
 const char MAIN_WINDOW_CLASS[] = "Tallowbrook";
 
@@ -58,20 +52,6 @@ static_assert(TOOLINFO_SIZE == 44, "TOOLINFO up to lParam");
 bool IsValidZoom(uint32_t zoom)
 {
     return zoom >= ZOOM_SMALL && zoom <= ZOOM_LARGE;
-}
-
-// File > Page Setup's steps that belong to the window: end the open cell edit first, and lay
-// out a report view again for the new page.
-int EndCellEditForPageSetup(HWND window)
-{
-    return CommitCellEdit(window, END_STORE);
-}
-
-void RelayoutReportForPageSetup(HWND window)
-{
-    UpdateViewLayout(window);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
 }
 
 }  // namespace
@@ -277,8 +257,7 @@ void InitMainWindow(HWND window, const CREATESTRUCTA*)
     InitExportState(window);
     LoadHotSyncLibraries();
     InitOptionsPages(window);
-    gPageSetupEndCellEdit = EndCellEditForPageSetup;
-    gPageSetupRelayoutReport = RelayoutReportForPageSetup;
+    SetCurrentWindowServices(MainWindowServices());
     InitPageSetup(window);
     InitClassFileDialog(window);
     RegisterClipboardFormats();

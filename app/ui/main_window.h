@@ -1,5 +1,6 @@
-// The program's one top-level window: its globals, start-up, window procedure, the small
-// window-message handlers and the zoom setting kept in the registry.
+// The program's one top-level window: its globals (the instance, the window and the help file
+// are in window_services.h), start-up, window procedure, the small window-message handlers
+// and the zoom setting kept in the registry.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/model/view_mode.h"
+#include "app/ui/window_services.h"
 
 // Zoom levels: the screen fonts, and with them everything drawn, scale by zoom / 4.
 const uint32_t ZOOM_SMALL = 4;
@@ -17,22 +19,17 @@ const uint32_t ZOOM_MEDIUM = 5;
 const uint32_t ZOOM_LARGE = 6;
 extern uint32_t gZoomLevel;
 
-extern HINSTANCE gAppInstance;
-extern HWND gMainWindow;
 extern HWND gTooltipWindow;
 extern TOOLINFOA gTooltipInfo;
 extern char gCommandLine[1024];
-extern char gHelpFilePath[256];
 extern DWORD gHtmlHelpCookie;
-extern Date1904 gNewAssignmentDate;
-extern uint32_t gShiftDown;
-extern uint32_t gLastRow;
-extern uint32_t gLastColumn;
 extern HCURSOR gPickCursor;
 extern HCURSOR gHandCursor;
 extern HCURSOR gDragCursor;
 extern HCURSOR gCopyCursor;
-extern uint32_t gShellVersion5;
+
+// The window's services to the reports and the exchange, installed when it is created.
+WindowServices* MainWindowServices();
 
 // Class name, menu and accelerator table of the main window.
 extern const char MAIN_WINDOW_CLASS[];
@@ -57,7 +54,3 @@ void SaveZoomSetting();
 // The help file's path from the program's path: its extension becomes "chm". False, with
 // helpPath emptied, when the result does not fit size bytes.
 bool MakeHelpFilePath(const char* programPath, char* helpPath, size_t size);
-
-// Start-up of the export module's state (export_state.cpp).
-void InitExportState(HWND owner);
-void ProbeShellVersion();

@@ -19,39 +19,30 @@ int CheckTypedPassword(HWND dialog)
     return 1;
 }
 
-void OnPasswordOk(HWND dialog)
+bool OnPasswordOk(HWND dialog)
 {
-    if (CheckTypedPassword(dialog)) {
-        EndDialog(dialog, 1);
-        return;
-    }
-    RefusePasswordField(dialog, WRONG_PASSWORD_MESSAGE, IDC_PASSWORD);
+    if (CheckTypedPassword(dialog))
+        return true;
+    RefuseDlgField(dialog, WRONG_PASSWORD_MESSAGE, PASSWORD_CAPTION, IDC_PASSWORD);
+    return false;
 }
+
+namespace {
+
+// The dialog's lParam is its title.
+void InitPasswordDialog(HWND dialog, LPARAM title)
+{
+    SetWindowTextA(dialog, reinterpret_cast<const char*>(title));
+    FocusDlgItemSelectAll(dialog, IDC_PASSWORD);
+}
+
+}  // namespace
 
 INT_PTR CALLBACK PasswordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(dialog);
-        AddContextHelpButton(dialog);
-        SetWindowTextA(dialog, reinterpret_cast<const char*>(lParam));
-        FocusDlgItemSelectAll(dialog, IDC_PASSWORD);
-        return FALSE;   // the focus is set
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return ShowDialogPopupHelp(message, wParam, lParam, PASSWORD_HELP_TOPICS) ? TRUE : FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnPasswordOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
+    static const DialogForm FORM = {PASSWORD_HELP_TOPICS, InitPasswordDialog, OnPasswordOk,
+                                    nullptr};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 
 int PromptForPassword(OwnerWindow owner)

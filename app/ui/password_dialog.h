@@ -17,9 +17,9 @@ int PromptForPassword(OwnerWindow owner);
 
 INT_PTR CALLBACK PasswordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// OK: the right password ends the dialog with 1; a wrong one is refused with a message and
-// the field selected for another try.
-void OnPasswordOk(HWND dialog);
+// OK: true (the dialog ends with 1) for the right password; a wrong one is refused with a
+// message and the field selected for another try.
+bool OnPasswordOk(HWND dialog);
 
 // Non-zero when the typed password (cut to 15 characters) has the hash of the class being
 // opened; it is then remembered (as its hash) for the next class. The typed text is cleared

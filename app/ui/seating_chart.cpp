@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/drawing/lines.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/sorting.h"
-#include "app/model/text_measure.h"
 #include "app/model/text_utils.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 
 uint32_t gAssignSeats;
 uint32_t gSeatsAlphabetical;

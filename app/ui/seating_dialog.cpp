@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/model/class_tables.h"
-#include "app/model/platform.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
@@ -20,12 +19,6 @@ const HelpTopicMap SEATING_HELP_TOPICS[] = {
 namespace {
 
 const char TITLE[] = "Assign Seats";
-
-void Refuse(HWND dialog, const char* text, int field)
-{
-    CurrentPlatform().ShowMessageBox(dialog, text, TITLE, MSGBOX_ICONSTOP);
-    FocusDlgItemSelectAll(dialog, field);
-}
 
 // A count of 1 to maximum typed into the field; 0 when the text is no such number.
 int ReadSeatCount(HWND dialog, int field, int maximum)
@@ -60,29 +53,29 @@ bool StoreSeatingOptions(HWND dialog)
     if (rows == 0) {
         snprintf(text, sizeof text, "The number of rows must be between 1 and %i.",
                  MAX_SEAT_ROWS);
-        Refuse(dialog, text, IDC_SEATING_ROWS);
+        RefuseDlgField(dialog, text, TITLE, IDC_SEATING_ROWS);
         return false;
     }
     int columns = ReadSeatCount(dialog, IDC_SEATING_COLUMNS, MAX_SEAT_COLUMNS);
     if (columns == 0) {
         snprintf(text, sizeof text, "The number of columns must be between 1 and %i.",
                  MAX_SEAT_COLUMNS);
-        Refuse(dialog, text, IDC_SEATING_COLUMNS);
+        RefuseDlgField(dialog, text, TITLE, IDC_SEATING_COLUMNS);
         return false;
     }
     int students = CountStudents();
     if (rows * columns < students) {
-        Refuse(dialog,
-               "The number of rows and columns in your seating chart does not provide enough "
-               "seats for all of the students in this class.",
-               IDC_SEATING_ROWS);
+        RefuseDlgField(dialog,
+                       "The number of rows and columns in your seating chart does not provide "
+                       "enough seats for all of the students in this class.",
+                       TITLE, IDC_SEATING_ROWS);
         return false;
     }
     if (CountAssignableSeats(rows, columns) < students) {
-        Refuse(dialog,
-               "The number of seats in your seating chart does not provide enough seats for "
-               "all of the students in this class.",
-               IDC_SEATING_ROWS);
+        RefuseDlgField(dialog,
+                       "The number of seats in your seating chart does not provide enough "
+                       "seats for all of the students in this class.",
+                       TITLE, IDC_SEATING_ROWS);
         return false;
     }
     gAssignSeats = static_cast<uint32_t>(IsDlgItemChecked(dialog, IDC_SEATING_ASSIGN));
@@ -93,10 +86,8 @@ bool StoreSeatingOptions(HWND dialog)
     return true;
 }
 
-void InitSeatingDialog(HWND dialog)
+void InitSeatingDialog(HWND dialog, LPARAM)
 {
-    CenterDialog(dialog);
-    AddContextHelpButton(dialog);
     SetDlgItemCheck(dialog, IDC_SEATING_ASSIGN, BST_CHECKED);
     EnableDlgItem(dialog, IDC_SEATING_ALPHABETICAL);
     EnableDlgItem(dialog, IDC_SEATING_RANDOM);
@@ -107,38 +98,25 @@ void InitSeatingDialog(HWND dialog)
     FocusDlgItemSelectAll(dialog, IDC_SEATING_ROWS);
 }
 
+// Any other command: the two ways of seating are offered while Assign is checked.
+void UpdateSeatingChoices(HWND dialog, WPARAM)
+{
+    if (IsDlgItemChecked(dialog, IDC_SEATING_ASSIGN)) {
+        EnableDlgItem(dialog, IDC_SEATING_ALPHABETICAL);
+        EnableDlgItem(dialog, IDC_SEATING_RANDOM);
+    } else {
+        DisableDlgItem(dialog, IDC_SEATING_ALPHABETICAL);
+        DisableDlgItem(dialog, IDC_SEATING_RANDOM);
+    }
+}
+
 }  // namespace
 
 INT_PTR CALLBACK SeatingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        InitSeatingDialog(dialog);
-        return FALSE;   // the focus is set
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return ShowDialogPopupHelp(message, wParam, lParam, SEATING_HELP_TOPICS) ? TRUE : FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            if (StoreSeatingOptions(dialog))
-                EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        default:
-            if (IsDlgItemChecked(dialog, IDC_SEATING_ASSIGN)) {
-                EnableDlgItem(dialog, IDC_SEATING_ALPHABETICAL);
-                EnableDlgItem(dialog, IDC_SEATING_RANDOM);
-            } else {
-                DisableDlgItem(dialog, IDC_SEATING_ALPHABETICAL);
-                DisableDlgItem(dialog, IDC_SEATING_RANDOM);
-            }
-            return TRUE;
-        }
-    }
-    return FALSE;
+    static const DialogForm FORM = {SEATING_HELP_TOPICS, InitSeatingDialog, StoreSeatingOptions,
+                                    UpdateSeatingChoices};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 
 void AssignSeats(HWND window)

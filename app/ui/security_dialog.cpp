@@ -42,14 +42,14 @@ int SaveNewPassword(HWND dialog)
     // A class without a password passes with the disabled, empty field: the empty text has
     // the empty hash.
     if (!old.Matches(gClassHeader.passwordHash)) {
-        RefusePasswordField(dialog, WRONG_PASSWORD_MESSAGE, IDC_OLD_PASSWORD);
+        RefuseDlgField(dialog, WRONG_PASSWORD_MESSAGE, PASSWORD_CAPTION, IDC_OLD_PASSWORD);
         return 0;
     }
     TypedPassword fresh(dialog, IDC_NEW_PASSWORD);
     TypedPassword verify(dialog, IDC_VERIFY_PASSWORD);
     // The whole texts are compared, so a difference after the fifteenth character counts.
     if (strcmp(fresh.Text(), verify.Text()) != 0) {
-        RefusePasswordField(dialog, DIFFERENT_PASSWORDS_MESSAGE, IDC_NEW_PASSWORD);
+        RefuseDlgField(dialog, DIFFERENT_PASSWORDS_MESSAGE, PASSWORD_CAPTION, IDC_NEW_PASSWORD);
         return 0;
     }
     gClassModified = 1;
@@ -58,35 +58,12 @@ int SaveNewPassword(HWND dialog)
     return 1;
 }
 
-void OnSecurityOk(HWND dialog)
-{
-    if (SaveNewPassword(dialog))
-        EndDialog(dialog, 1);
-}
-
 INT_PTR CALLBACK SecurityDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(dialog);
-        AddContextHelpButton(dialog);
-        EnableSecurityItems(dialog);
-        return FALSE;   // the focus is set
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return ShowDialogPopupHelp(message, wParam, lParam, SECURITY_HELP_TOPICS) ? TRUE : FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnSecurityOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
+    static const DialogForm FORM = {
+        SECURITY_HELP_TOPICS, [](HWND d, LPARAM) { EnableSecurityItems(d); },
+        [](HWND d) { return SaveNewPassword(d) != 0; }, nullptr};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 
 void EditGradebookPassword(HWND window)

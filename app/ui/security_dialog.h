@@ -13,8 +13,6 @@ void EditGradebookPassword(HWND window);
 
 INT_PTR CALLBACK SecurityDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// OK: ends the dialog with 1 once the new password is stored; a refused one keeps it open.
-void OnSecurityOk(HWND dialog);
 
 // The old-password field is offered only when the class has a password; the focus goes to
 // the first field to fill.

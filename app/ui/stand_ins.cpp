@@ -1,12 +1,10 @@
 // Stand-ins for routines whose parts are not written yet; each does nothing visible. The
 // part that brings the real routine deletes its line here (see stand_ins.h).
-#include "app/model/text_utils.h"
-#include "app/ui/exchange_services.h"
-#include "app/ui/main_window.h"
 #include "app/ui/stand_ins.h"
 
+#include "app/ui/cell_editor.h"
+
 // In-place cell editor and cell commit
-CellEditState gCellEdit;
 int CommitCellEdit(HWND, EditEndAction) { return 0; }
 void RepositionCellEditor() {}
 int BeginEditStudentName(HWND, int row) { gCellEdit.kind = FIELD_STUDENT_NAME; gCellEdit.row = row; gCellEdit.column = -1; return 0; }
@@ -14,18 +12,12 @@ int BeginEditAssignmentDate(HWND, int column) { gCellEdit.kind = FIELD_ASSIGNMEN
 int BeginEditAttendanceCode(HWND, int row, int column) { gCellEdit.kind = FIELD_ATTENDANCE_CODE; gCellEdit.row = row; gCellEdit.column = column; return 0; }
 
 // Mouse, selection and context menus
-int32_t gSelectedStudent = -1;
-int32_t gSelectedAssignment = -1;
-int32_t gDropTargetRow = -1;
-int32_t gDropTargetColumn = -1;
 void HandleLeftButtonDown(HWND, LPARAM, WPARAM) {}
 void HandleMouseMove(HWND, LPARAM, WPARAM) {}
 void HandleRightButtonDown(HWND, LPARAM, WPARAM) {}
 void HideFootnoteTooltip() {}
 
 // Clipboard formats and the selection
-UINT gStudentClipboardFormat;
-UINT gAssignmentClipboardFormat;
 void RegisterClipboardFormats() {}
 void ClearRowColumnSelection(HWND) {}
 
@@ -62,26 +54,3 @@ void EditStudentComments(HWND) {}
 void EditFootnotes(HWND) {}
 INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-// Reports and printing
-int OpenMultipleClassReport(HWND) { return 0; }
-void EditMultipleReportOptions(HWND) {}
-
-// Import, exports, e-mail of reports and HotSync
-uint32_t gHotSyncEnabled;
-void ExportToText(HWND) {}
-void ExportToWeb(HWND) {}
-void ExportToCalvex(HWND) {}
-void ExportToSchoolSpeak(HWND) {}
-void SaveToSchoolSpeak(HWND) {}
-void ExportToOnlineGrades(HWND) {}
-void ExportToSchoolCenter(HWND) {}
-void ExportToSchoolFusion(HWND) {}
-void ExportToLessonvault(HWND) {}
-void ExportToTeacherWeb(HWND) {}
-void SaveReportAsHtml(HWND, int) {}
-void ImportText(HWND) {}
-void ImportTextFileByPath(HWND, const char*) {}
-void ToggleHotSync(HWND) {}
-void CheckHotSyncRegistration(HWND) {}
-void InitImportOptions(HWND) {}
-void LoadHotSyncLibraries() {}

@@ -1,54 +1,14 @@
-// Routines and state of the window's other parts that the main window, the menu command
-// table and the layout already reach, declared here until each part is written. Every
-// routine has a stand-in in stand_ins.cpp that does nothing visible; the part that owns a
-// routine moves its declaration into its own header and deletes the stand-in.
+// Routines of the window's other parts that the main window, the menu command table and the
+// layout already reach, declared here until each part is written. Every routine has a
+// stand-in in stand_ins.cpp that does nothing visible; the part that owns a routine moves its
+// declaration into its own header and deletes the stand-in.
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
-#include <cstdint>
+#include "app/ui/cell_editor.h"
 
-// ---- In-place cell editor and cell commit ----
-
-enum CellEditKind : uint32_t {
-    FIELD_STUDENT_ID = 0,
-    FIELD_STUDENT_NAME = 1,
-    FIELD_ASSIGNMENT_NAME = 2,
-    FIELD_CATEGORY_NAME = 3,
-    FIELD_POINTS_POSSIBLE = 4,
-    FIELD_ASSIGNMENT_DATE = 5,
-    FIELD_GRADE_OVERRIDE = 6,
-    FIELD_SCORE = 7,
-    FIELD_ATTENDANCE_CODE = 8,
-    FIELD_SCHOOL_NAME = 9,
-    FIELD_SUBJECT = 10,
-    FIELD_TEACHER = 11
-};
-
-// How an edit ends.
-enum EditEndAction : int32_t {
-    END_CANCEL = 0,
-    END_STORE = 1,
-    END_MOVE_DOWN = 2,
-    END_MOVE_UP = 3,
-    END_MOVE_LEFT = 4,
-    END_MOVE_RIGHT = 5,
-    END_BEFORE_NEW_EDIT = 6
-};
-
-// The one in-place editor. An edit is open exactly while editorWindow is set; row and
-// column keep their last values after it ends.
-struct CellEditState {
-    HWND editorWindow;
-    WNDPROC previousProc;
-    CellEditKind kind;
-    int32_t row;       // student slot; -1 for heading and class-title fields
-    int32_t column;    // assignment slot or grid column; -1 for student and title fields
-    int32_t width;
-    int32_t height;
-};
-extern CellEditState gCellEdit;
+// ---- In-place cell editor and cell commit (state in cell_editor.h) ----
 
 // Ends the open edit: 0 when none is open or the text was stored, non-zero when the text
 // was refused (the editor stays open and the calling command stops).
@@ -60,17 +20,7 @@ int BeginEditStudentName(HWND window, int row);
 int BeginEditAssignmentDate(HWND window, int column);
 int BeginEditAttendanceCode(HWND window, int row, int column);
 
-// ---- Undo ----
-
-// Undo is written (undo.h); the parts written against these declarations reach it here.
-#include "app/ui/undo.h"
-
-// ---- Mouse, selection and context menus ----
-
-extern int32_t gSelectedStudent;
-extern int32_t gSelectedAssignment;
-extern int32_t gDropTargetRow;
-extern int32_t gDropTargetColumn;
+// ---- Mouse, selection and context menus (state in selection.h) ----
 
 void HandleLeftButtonDown(HWND window, LPARAM point, WPARAM keys);
 void HandleMouseMove(HWND window, LPARAM point, WPARAM keys);
@@ -79,8 +29,6 @@ void HideFootnoteTooltip();
 
 // ---- Clipboard formats and the selection ----
 
-extern UINT gStudentClipboardFormat;
-extern UINT gAssignmentClipboardFormat;
 void RegisterClipboardFormats();
 void ClearRowColumnSelection(HWND window);
 
@@ -119,9 +67,3 @@ void EditGlobalComments(HWND window);
 void EditStudentComments(HWND window);
 void EditFootnotes(HWND window);
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// ---- Reports and printing ----
-
-int OpenMultipleClassReport(HWND window);
-// Report Options in the multiple-class report view: that report's own options dialog.
-void EditMultipleReportOptions(HWND window);

@@ -1,8 +1,6 @@
 #include "app/ui/typed_password.h"
 
 #include "app/model/class_password.h"
-#include "app/model/platform.h"
-#include "app/ui/dialog_helpers.h"
 
 TypedPassword::TypedPassword(HWND dialog, int field)
 {
@@ -17,10 +15,4 @@ TypedPassword::~TypedPassword()
 bool TypedPassword::Matches(const char* hash) const
 {
     return TypedPasswordMatches(text_, hash);
-}
-
-void RefusePasswordField(HWND dialog, const char* message, int field)
-{
-    CurrentPlatform().ShowMessageBox(dialog, message, "Password", MSGBOX_ICONSTOP);
-    FocusDlgItemSelectAll(dialog, field);
 }

@@ -22,5 +22,5 @@ private:
     char text_[256] = {};
 };
 
-// Shows the refusal over the dialog ("Password", stop icon) and selects the field again.
-void RefusePasswordField(HWND dialog, const char* message, int field);
+// The caption of a refused password field's message.
+const char PASSWORD_CAPTION[] = "Password";

@@ -1,5 +1,6 @@
 #include "app/ui/ui_seams.h"
 
+#include "app/model/seam_slot.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ private:
     HtmlHelpProc htmlHelp_ = nullptr;
 };
 
-UiSeams* gUiSeams = Win32UiSeams();
+SeamSlot<UiSeams> gUiSeams(Win32UiSeams(), "window seams");
 
 }  // namespace
 
@@ -71,12 +72,10 @@ UiSeams* Win32UiSeams()
 
 UiSeams& CurrentUiSeams()
 {
-    return *gUiSeams;
+    return gUiSeams.Current();
 }
 
 UiSeams* SetCurrentUiSeams(UiSeams* seams)
 {
-    UiSeams* previous = gUiSeams;
-    gUiSeams = seams;
-    return previous;
+    return gUiSeams.Install(seams);
 }

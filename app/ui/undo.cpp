@@ -9,10 +9,11 @@
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/seating_chart.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 
 UndoRecord gUndo;
 

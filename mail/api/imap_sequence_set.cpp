@@ -1,5 +1,6 @@
 #include "mail/api/imap_sequence_set.h"
 
+#include "mail/core/ascii.h"
 #include "mail/core/imap_text.h"
 
 #include <algorithm>
@@ -36,10 +37,6 @@ void Normalise(std::uint32_t a, std::uint32_t b, std::uint64_t& low, std::uint64
     }
 }
 
-bool IsDigitByte(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 } // namespace
 
@@ -176,7 +173,7 @@ void QuelImapSequenceSetObject::ParseText(const char* text, std::size_t length)
         i += read;
     };
     for (;;) {
-        if (i == length || !IsDigitByte(text[i])) {
+        if (i == length || !IsDigit(text[i])) {
             LogText("To many data in sequence set string, %s", whole.c_str());
             throw QLNetException("To many data in sequence set string", QUEL_ERR_INVALID_ARGUMENT);
         }
@@ -185,7 +182,7 @@ void QuelImapSequenceSetObject::ParseText(const char* text, std::size_t length)
         std::uint32_t second = first;
         if (i < length && text[i] == ':') {
             ++i;
-            if (i == length || !IsDigitByte(text[i])) {
+            if (i == length || !IsDigit(text[i])) {
                 LogText("Invalid range at offset %i in sequence set, %s", static_cast<int>(i), whole.c_str());
                 throw QLNetException("Invalid range in sequence set", QUEL_ERR_INVALID_ARGUMENT);
             }

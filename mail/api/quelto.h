@@ -13,9 +13,10 @@
 
 #include <stddef.h>
 
-#include "mail/core/result_codes.h"
-#include "mail/api/quelto_imap.h"
-#include "mail/transport/proxy_settings.h"
+/* The public headers stand together in one folder: a caller needs these four only. */
+#include "quelto_imap.h"
+#include "quelto_proxy.h"
+#include "quelto_results.h"
 
 #ifdef _WIN32
 #define QUEL_CALL __cdecl

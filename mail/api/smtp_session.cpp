@@ -1,8 +1,8 @@
 #include "mail/api/smtp_session.h"
 
 #include "mail/api/list_objects.h"
+#include "mail/api/quelto_results.h"
 #include "mail/core/debug_log.h"
-#include "mail/core/result_codes.h"
 
 #include <memory>
 #include <vector>

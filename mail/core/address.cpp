@@ -1,12 +1,12 @@
 #include "mail/core/address.h"
 
+#include "mail/api/quelto_results.h"
 #include "mail/core/character_set.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_fields.h"
 #include "mail/core/header_grammar.h"
 #include "mail/core/message.h"
-#include "mail/core/result_codes.h"
 #include "mail/core/utf8.h"
 
 #include <stdexcept>

@@ -1,5 +1,31 @@
-// ASCII helpers for names that compare without regard to case.
+// ASCII helpers shared by the parsers and the protocol clients: character classes, hex
+// digits, names that compare without regard to case, and counts cut to an int.
 #pragma once
+
+#include <climits>
+#include <cstddef>
+
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The value of a hex digit of either case; -1 for any other character.
+inline int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 inline char AsciiLower(char c)
 {
@@ -15,4 +41,19 @@ inline bool EqualsNoCase(const char* a, const char* b)
         if (AsciiLower(*a) != AsciiLower(*b))
             return false;
     return *a == *b;
+}
+
+// Whether text (zero-terminated) starts with prefix, compared without case.
+inline bool StartsWithNoCase(const char* text, const char* prefix)
+{
+    for (; *prefix != '\0'; ++text, ++prefix)
+        if (*text == '\0' || AsciiLower(*text) != AsciiLower(*prefix))
+            return false;
+    return true;
+}
+
+// A count as the int that socket and TLS calls take: larger counts are cut to INT_MAX.
+inline int ClampToInt(std::size_t count)
+{
+    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }

@@ -1,8 +1,8 @@
 #include "mail/core/content_field.h"
 
+#include "mail/api/quelto_results.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
-#include "mail/core/result_codes.h"
 
 #include <stdexcept>
 

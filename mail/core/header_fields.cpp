@@ -10,20 +10,6 @@ const char* const kPropertyMimeType = "mimetype";
 const char* const kPropertyAddresses = "addresses";
 const char* const kPropertyAddressTexts = "addresstexts";
 
-namespace {
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i]))
-            return false;
-    return true;
-}
-
-} // namespace
-
 // ---- QLHeaderField
 
 QLHeaderField::QLHeaderField(const std::string& name, const std::string& value) : name_(name), raw_(value) {}
@@ -254,7 +240,7 @@ bool QLHeader::HasContentType(const char* type, const char* subtype)
         return false;
     const std::string prefix = std::string(type) + "/";
     if (subtype == nullptr)
-        return StartsWithNoCase(mimeType, prefix);
+        return StartsWithNoCase(mimeType.c_str(), prefix.c_str());
     return EqualsNoCase(mimeType.c_str(), (prefix + subtype).c_str());
 }
 

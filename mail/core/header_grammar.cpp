@@ -24,25 +24,6 @@ bool IsControl(char c)
     return u < 0x20 || u == 0x7F;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// True when the text starts with the name, compared without case on the name's length.
-bool StartsWithNoCase(const char* text, const char* name)
-{
-    for (; *name != '\0'; ++text, ++name)
-        if (*text == '\0' || AsciiLower(*text) != AsciiLower(*name))
-            return false;
-    return true;
-}
-
 // Index of the three-letter name at p, or -1.
 int MatchName3(const char* p, const char* const* names, int count)
 {

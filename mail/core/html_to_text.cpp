@@ -1,5 +1,7 @@
 #include "mail/core/html_to_text.h"
 
+#include "mail/core/ascii.h"
+
 #include <cstring>
 
 namespace {
@@ -24,11 +26,6 @@ const char* const kLatin1EntityNames[] = {
     "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
     "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 static_assert(sizeof kLatin1EntityNames / sizeof kLatin1EntityNames[0] == 96, "one name per code U+00A0-U+00FF");
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsEntityCharacter(char c)
 {

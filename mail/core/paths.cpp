@@ -1,5 +1,6 @@
 #include "mail/core/paths.h"
 
+#include "mail/core/ascii.h"
 #include "mail/core/utf8.h"
 
 #include <cstring>
@@ -26,25 +27,9 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool IsDotSegment(const std::string& segment)
 {
     return segment == "." || segment == "..";
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // A UTF-8 sequence by its lead byte: its length, 0 when the byte cannot lead one.
@@ -241,7 +226,7 @@ bool ParsedPath::SetFromSysPath(const char* text, std::size_t length)
     std::string newFolders, newFileName;
     fmx::PathBuilderFromSysPath builder(newFolders, newFileName);
     std::size_t start;
-    if (length >= 3 && IsAsciiLetter(text[0]) && text[1] == ':' && IsSeparator(text[2])) {
+    if (length >= 3 && IsLetter(text[0]) && text[1] == ':' && IsSeparator(text[2])) {
         newFolders = std::string("/") + text[0] + ":/";
         start = 3;
     } else if (length >= 3 && IsSeparator(text[0]) && IsSeparator(text[1])) {
@@ -311,7 +296,7 @@ bool ParsedPath::SetFromURL(const char* text, std::size_t length)
         }
         break;
     case PATH_KIND_FILEWIN:
-        if (restLength >= 4 && rest[0] == '/' && IsAsciiLetter(rest[1]) && rest[2] == ':' && rest[3] == '/') {
+        if (restLength >= 4 && rest[0] == '/' && IsLetter(rest[1]) && rest[2] == ':' && rest[3] == '/') {
             newFolders = std::string("/") + rest[1] + ":/";
             built = builder.Build(rest + 4, restLength - 4, false);
         } else if (restLength >= 3 && rest[0] == '/' && rest[1] == '/') {

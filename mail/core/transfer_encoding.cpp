@@ -12,17 +12,6 @@ const char kHexDigits[] = "0123456789ABCDEF";
 // Bytes of input in one base64 line of 76 characters.
 const std::size_t kBase64LineBytes = 57;
 
-int HexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Gathers base64 characters four at a time; a group left incomplete at the end of one
 // piece of text is completed by the next, so groups may straddle lines.
 class Base64Decoder {

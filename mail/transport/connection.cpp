@@ -1,7 +1,7 @@
 #include "mail/transport/connection.h"
 
+#include "mail/api/quelto_results.h"
 #include "mail/core/debug_log.h"
-#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
 
 #include <climits>

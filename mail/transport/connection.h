@@ -1,12 +1,12 @@
 // The mail library's TCP connection: a non-blocking Winsock socket whose every wait is bounded
 // by the session's time-out and gives way to a cancel request within about a second, with a
 // small read-ahead buffer for reading server lines. Every failure is a QLNetException carrying
-// a code of result_codes.h.
+// a code of quelto_results.h.
 #pragma once
 
+#include "mail/api/quelto_proxy.h"
 #include "mail/core/buffers.h"
 #include "mail/transport/connection_callback.h"
-#include "mail/transport/proxy_settings.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -5,7 +5,7 @@
 
 #include "mail/core/ascii.h"
 #include "mail/core/imap_text.h"
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,10 +15,6 @@ namespace {
 
 const std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-bool IsDigitByte(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Whether the bytes begin with the lower-case word, without regard to case.
 bool HasPrefixNoCase(const char* bytes, std::size_t length, const char* word)
@@ -179,7 +175,7 @@ bool QLIMAPResponse::EndsWithLiteralMarker(const char* text, std::size_t length,
     if (length < 3 || text[length - 1] != '}')
         return false;
     std::size_t start = length - 1;
-    while (start > 0 && IsDigitByte(text[start - 1]))
+    while (start > 0 && IsDigit(text[start - 1]))
         --start;
     if (start == length - 1 || start == 0 || text[start - 1] != '{')
         return false;
@@ -360,7 +356,7 @@ bool QLIMAPResponse::ParseResponseCodeData(bool continuation, ResponseCode& code
     const std::string& argument = code.argument;
     const std::size_t digits = ParseImapNumber(argument.data(), argument.size(), code.number);
     const bool numbered = code.code >= QUEL_IMAP_CODE_UIDNEXT && code.code <= QUEL_IMAP_CODE_COPYUID;
-    if (numbered && digits == 0 && !argument.empty() && IsDigitByte(argument[0])) {
+    if (numbered && digits == 0 && !argument.empty() && IsDigit(argument[0])) {
         LogParseError("Number out of range in response code");
         return false;
     }

@@ -2,7 +2,7 @@
 #include "mail/transport/imap_response.h"
 
 #include "mail/core/character_set.h"
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 
 #include <cstddef>
 #include <cstring>

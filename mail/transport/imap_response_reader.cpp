@@ -4,7 +4,7 @@
 #include "mail/transport/imap_response.h"
 
 #include "mail/core/debug_log.h"
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 #include "mail/core/streams.h"
 
 #include <memory>

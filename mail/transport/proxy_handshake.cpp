@@ -3,9 +3,9 @@
 // password sub-negotiation (RFC 1929). Every handshake failure is QUEL_ERR_SOCKET.
 #include "mail/transport/connection.h"
 
+#include "mail/api/quelto_results.h"
 #include "mail/core/character_set.h"
 #include "mail/core/debug_log.h"
-#include "mail/core/result_codes.h"
 
 #include <cwchar>
 

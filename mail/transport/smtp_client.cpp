@@ -1,8 +1,8 @@
 #include "mail/transport/smtp_client.h"
 
+#include "mail/api/quelto_results.h"
 #include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
-#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
 #include "mail/transport/sasl.h"
 #include "mail/transport/ssl_connection.h"
@@ -38,11 +38,6 @@ const AuthMechanism kAuthMechanisms[] = {
     {"NTLM", SMTP_CAPS_NTLM},   {"CRAM-MD5", SMTP_CAPS_CRAM_MD5},     {"LOGIN", SMTP_CAPS_LOGIN},
     {"PLAIN", SMTP_CAPS_PLAIN}, {"DIGEST-MD5", SMTP_CAPS_DIGEST_MD5},
 };
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // A command line must stay one line: a CR, LF or NUL in it would let the text after it pass
 // for a command of its own.

@@ -4,9 +4,9 @@
 // failures are thrown as QLNetException; refused transaction commands are returned as false.
 #pragma once
 
+#include "mail/api/quelto_proxy.h"
 #include "mail/core/buffers.h"
 #include "mail/transport/connection.h"
-#include "mail/transport/proxy_settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,9 @@
 // TLS over OpenSSL 3, linked statically.
 #include "mail/transport/ssl_connection.h"
 
+#include "mail/api/quelto_results.h"
+#include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
-#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
 
 // wincrypt.h before OpenSSL, whose headers undo its clashing macros
@@ -17,11 +18,6 @@
 #include <string>
 
 namespace {
-
-int ClampToInt(std::size_t count)
-{
-    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
-}
 
 // The roots the user's Windows trusts, copied into OpenSSL's store.
 void AddWindowsRoots(X509_STORE* store)

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_html.h"
 #include "app/model/class_tables.h"
@@ -17,7 +18,6 @@
 #include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/exchange_services.h"
 #include "tests/exchange/report_email_fixture.h"
 #include "tests/ui/dialog_driver.h"
 

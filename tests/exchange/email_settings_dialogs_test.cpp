@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/exchange/credentials.h"
-#include "app/exchange/email_settings_dialogs.h"
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/email_settings_dialogs_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "tests/ui/dialog_driver.h"
 

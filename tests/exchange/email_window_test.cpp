@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/exchange/credentials.h"
+#include "app/exchange/credentials_win32.h"
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_html.h"
 #include "app/model/class_tables.h"

@@ -121,11 +121,8 @@ TEST_F(ExportFilesWin32Test, RefusedWriteShowsOneErrorAndReturnsOne)
     EXPECT_EQ("old", ReadWholeFile(path));
 }
 
-TEST_F(ExportFilesWin32Test, SystemTextsAndRandomBytes)
+TEST_F(ExportFilesWin32Test, RandomBytes)
 {
-    char text[256];
-    EXPECT_TRUE(Win32ExportPlatform()->GetErrorText(ERROR_FILE_NOT_FOUND, text, sizeof text));
-    EXPECT_GT(strlen(text), 5u);
     unsigned char first[16] = {}, second[16] = {};
     ASSERT_TRUE(Win32ExportPlatform()->GetRandomBytes(first, sizeof first));
     ASSERT_TRUE(Win32ExportPlatform()->GetRandomBytes(second, sizeof second));

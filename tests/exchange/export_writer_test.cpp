@@ -75,7 +75,7 @@ TEST_F(ExportWriterTest, TextLongerThanTheBufferGoesOutWholeAndInOrder)
 
 TEST_F(ExportWriterTest, FailedWriteShowsOneErrorClosesTheFileAndRefusesTheRest)
 {
-    TestExports().errorTexts[DISK_FULL] = DISK_FULL_TEXT;
+    TestPlatform().errorTexts[DISK_FULL] = DISK_FULL_TEXT;
     TestExports().failWriteNumber = 0;
     TestExports().writeError = DISK_FULL;
     OpenFile();
@@ -122,7 +122,7 @@ TEST_F(ExportWriterTest, FailedFinalWriteShowsTheErrorAndStillClosesTheFile)
 {
     TestExports().failWriteNumber = 0;
     TestExports().writeError = DISK_FULL;
-    TestExports().errorTexts[DISK_FULL] = DISK_FULL_TEXT;
+    TestPlatform().errorTexts[DISK_FULL] = DISK_FULL_TEXT;
     OpenFile();
     EXPECT_EQ(0, WriteExportText(TEST_WINDOW, "short"));
     EXPECT_EQ(1, FinishExportFile(TEST_WINDOW));
@@ -136,7 +136,7 @@ TEST_F(ExportWriterTest, FailedFinalWriteShowsTheErrorAndStillClosesTheFile)
 TEST_F(ExportWriterTest, FileThatCannotBeOpenedShowsTheSystemTextOnce)
 {
     TestExports().createError = 5;
-    TestExports().errorTexts[5] = "Access is denied.\r\n";
+    TestPlatform().errorTexts[5] = "Access is denied.\r\n";
     strcpy(gExportWriteBuffer, "left over");
     EXPECT_EQ(1, OpenExportFile(TEST_WINDOW, "locked.txt"));
     EXPECT_EQ(nullptr, gExportFile);
@@ -149,6 +149,7 @@ TEST_F(ExportWriterTest, FileThatCannotBeOpenedShowsTheSystemTextOnce)
 
 TEST_F(ExportWriterTest, ErrorWithoutSystemTextNamesItsCode)
 {
+    TestPlatform().errorTexts[1234] = "";
     ShowExportError(TEST_WINDOW, 1234);
     ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ("The export could not be written (system error 1234).",

@@ -23,7 +23,6 @@ void FakeExportPlatform::Reset()
     writeError = 0;
     randomFails = false;
     nextRandomByte = 0;
-    errorTexts.clear();
 }
 
 ExportFileHandle FakeExportPlatform::CreateExportFile(const char* path, uint32_t* error)
@@ -72,15 +71,6 @@ void FakeExportPlatform::CloseExportFile(ExportFileHandle handle)
 {
     FileOf(handle)->open = false;
     closes++;
-}
-
-bool FakeExportPlatform::GetErrorText(uint32_t code, char* text, size_t size)
-{
-    auto found = errorTexts.find(code);
-    if (found == errorTexts.end() || found->second.size() + 1 > size)
-        return false;
-    memcpy(text, found->second.c_str(), found->second.size() + 1);
-    return true;
 }
 
 bool FakeExportPlatform::GetRandomBytes(void* bytes, size_t count)

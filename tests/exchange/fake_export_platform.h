@@ -25,7 +25,6 @@ public:
                          uint32_t* error) override;
     void FinishExportFile(ExportFileHandle file) override;
     void CloseExportFile(ExportFileHandle file) override;
-    bool GetErrorText(uint32_t code, char* text, size_t size) override;
     bool GetRandomBytes(void* bytes, size_t count) override;
     void ShowArrowCursor() override;
 
@@ -45,7 +44,6 @@ public:
     uint32_t writeError = 0;   // ...with this code
     bool randomFails = false;
     uint8_t nextRandomByte = 0;                  // random bytes count up from here
-    std::map<uint32_t, std::string> errorTexts;  // codes the "system" has a text for
 };
 
 FakeExportPlatform& TestExports();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/exchange/export_writer.h"
-#include "app/exchange/report_email.h"
+#include "app/exchange/report_email_compose.h"
 #include "app/exchange/report_html.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exchange/report_email.h"
+#include "app/exchange/report_email_compose.h"
 
 namespace {
 

@@ -177,6 +177,7 @@ TEST_F(ReportFileTest, PagePathKeepsDriveAndFolderAndRefusesOneTooLong)
     EXPECT_TRUE(TestExports().files.count(std::string("D:") + page));
 
     std::string folder = "C:\\" + std::string(200, 'f') + "\\";
+    TestPlatform().errorTexts[206] = "";
     CopyStringSafe(gExportPath, (folder + "index.html").c_str());
     EXPECT_EQ(1, CreateStudentPageFile(TEST_WINDOW, SAM));
     ASSERT_EQ(1u, TestPlatform().messageBoxes.size());

@@ -1,7 +1,7 @@
 // The part every session shares: the cancel flag, the progress records of a sized transfer
 // and the caller's power to stop an operation from its progress function.
+#include "mail/api/quelto_results.h"
 #include "mail/api/session_callback.h"
-#include "mail/core/result_codes.h"
 #include "mail/core/streams.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Contact lists: single contacts, whole address-list texts, the refusals that leave a list as
 // it was, and contact lists moved into and out of the address fields of a message.
+#include "mail/api/quelto_results.h"
 #include "mail/core/address.h"
-#include "mail/core/result_codes.h"
 #include "tests/mail_core/mime_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Content fields: values and parameter names as tokens, the rendered field text, and the
 // content read back from a parsed field.
+#include "mail/api/quelto_results.h"
 #include "mail/core/content_field.h"
 #include "mail/core/header_grammar.h"
-#include "mail/core/result_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // cancelled, line reading across segments, closed and silent peers, long lines, stalled writes.
 #include "mail/transport/connection.h"
 
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 #include "mail/core/streams.h"
 #include "tests/mail_transport/test_support.h"
 

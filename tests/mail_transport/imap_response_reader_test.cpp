@@ -3,7 +3,7 @@
 // above the cap.
 #include "mail/transport/imap_response.h"
 
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // on the wire and the replies a real proxy will not give.
 #include "mail/transport/connection.h"
 
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 #include "mail/core/streams.h"
 #include "tests/mail_transport/test_support.h"
 

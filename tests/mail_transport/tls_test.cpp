@@ -3,7 +3,7 @@
 // greets in plain text before STARTTLS. Scripted servers stand in for peers that stall.
 #include "mail/transport/ssl_connection.h"
 
-#include "mail/core/result_codes.h"
+#include "mail/api/quelto_results.h"
 #include "mail/core/streams.h"
 #include "tests/mail_transport/test_support.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/class_tables.h"
 #include "app/model/calendar.h"
+#include "app/model/class_tables.h"
 #include "tests/model/model_test.h"
 
 namespace {

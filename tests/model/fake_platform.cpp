@@ -49,6 +49,7 @@ void FakePlatform::Reset()
     answers_.clear();
     messageBoxes.clear();
     clockReads = 0;
+    errorTexts.clear();
 }
 
 void FakePlatform::GetLocalClock(CalendarTime* time)
@@ -78,4 +79,20 @@ int FakePlatform::ShowMessageBox(OwnerWindow owner, const char* text, const char
     int answer = answers_.front();
     answers_.pop_front();
     return answer;
+}
+
+bool FakePlatform::GetErrorText(uint32_t code, char* text, size_t size)
+{
+    auto found = errorTexts.find(code);
+    if (found == errorTexts.end()) {
+        Platform* system = StartupPlatform();
+        return system != nullptr && system->GetErrorText(code, text, size);
+    }
+    if (size == 0)
+        return false;
+    text[0] = 0;
+    if (found->second.empty() || found->second.size() + 1 > size)
+        return false;
+    memcpy(text, found->second.c_str(), found->second.size() + 1);
+    return true;
 }

@@ -1,8 +1,10 @@
-// A scripted platform for the model tests: a pinned clock, set locale texts, and message
-// boxes that record what was asked and give scripted answers.
+// A scripted platform for the model tests: a pinned clock, set locale texts, message boxes
+// that record what was asked and give scripted answers, and scripted error texts.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,20 @@ public:
     // Answers for the next message boxes, in order; ANSWER_OK once they run out.
     void QueueAnswer(int answer);
 
-    // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked or queued.
+    // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked or queued, no
+    // error texts scripted.
     void Reset();
 
     void GetLocalClock(CalendarTime* time) override;
     bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) override;
     int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
                        unsigned flags) override;
+    // A scripted text (an empty one: the system has none for that code), else the text of
+    // the process's own platform (StartupPlatform()), so that the Windows tree shows the
+    // system's real texts; the host tree has none.
+    bool GetErrorText(uint32_t code, char* text, size_t size) override;
+
+    std::map<uint32_t, std::string> errorTexts;
 
     std::vector<MessageBoxCall> messageBoxes;
     int clockReads = 0;

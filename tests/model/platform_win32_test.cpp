@@ -1,4 +1,4 @@
-// The Win32 platform of the Windows tree: the real clock, locale and message box.
+// The Win32 platform of the Windows tree: the real clock, locale, message box and error texts.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -71,6 +71,20 @@ TEST(Win32PlatformTest, LocaleGivesDateOrdersAndASeparator)
     gDateOrder = 0;
     gLongDateOrder = 0;
     strcpy(gDateSeparator, "/");
+}
+
+TEST(Win32PlatformTest, ErrorTextsAreTheSystemsOwn)
+{
+    char text[256];
+    EXPECT_TRUE(Win32Platform()->GetErrorText(ERROR_FILE_NOT_FOUND, text, sizeof text));
+    EXPECT_GT(strlen(text), 5u);
+    // A code the system has no text for, and a buffer too small for the text: refused, empty.
+    text[0] = 'x';
+    EXPECT_FALSE(Win32Platform()->GetErrorText(0x20000000 | 1234, text, sizeof text));
+    EXPECT_EQ(text[0], 0);
+    char tiny[2] = {'x', 'x'};
+    EXPECT_FALSE(Win32Platform()->GetErrorText(ERROR_FILE_NOT_FOUND, tiny, sizeof tiny));
+    EXPECT_EQ(tiny[0], 0);
 }
 
 TEST(Win32PlatformTest, MessageBoxShowsTextAndReturnsTheAnswer)

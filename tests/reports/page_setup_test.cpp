@@ -9,12 +9,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/model/class_tables.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "tests/model/fake_platform.h"
+#include "tests/ui/fake_window_services.h"
 
 namespace {
 
@@ -177,38 +179,24 @@ TEST_F(PageSetupTest, PortraitCapsTheReportScale)
     EXPECT_EQ(gPageSettings.scale, 100);
 }
 
-int gRelayouts;
-int gEndEditAnswer;
-
-int EndEdit(HWND)
-{
-    return gEndEditAnswer;
-}
-
-void Relayout(HWND)
-{
-    gRelayouts++;
-}
-
 TEST_F(PageSetupTest, ReportViewsAreLaidOutAgainAndARefusedEditStopsTheCommand)
 {
-    gPageSetupEndCellEdit = EndEdit;
-    gPageSetupRelayoutReport = Relayout;
-    gRelayouts = 0;
-    gEndEditAnswer = 1;
+    FakeWindowServices window;
+    ScopedWindowServices installed(&window);
+    window.commitAnswer = 1;
     gDialogSeen = false;
     ShowPageSetup(NULL);
-    EXPECT_EQ(gRelayouts, 0);
+    EXPECT_EQ(window.Names(), std::vector<std::string>{"commit"});
 
-    gEndEditAnswer = 0;
+    window.commitAnswer = 0;
+    window.calls.clear();
     gViewMode = VIEW_CLASS_SUMMARY;
     RunPageSetup(nullptr);
-    EXPECT_EQ(gRelayouts, 1);
+    EXPECT_EQ(window.Names(), (std::vector<std::string>{"commit", "layout", "repaint"}));
+    window.calls.clear();
     gViewMode = VIEW_GRADEBOOK;
     RunPageSetup(nullptr);
-    EXPECT_EQ(gRelayouts, 1);
-    gPageSetupEndCellEdit = nullptr;
-    gPageSetupRelayoutReport = nullptr;
+    EXPECT_EQ(window.Names(), std::vector<std::string>{"commit"});
 }
 
 }  // namespace

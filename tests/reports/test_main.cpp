@@ -1,28 +1,12 @@
 // The reports tests run against the model's scripted platform, so that message boxes are
-// recorded instead of shown.
+// recorded instead of shown; the window's seams are the system's, so that the page set-up
+// and the Report Options dialog are driven for real.
 #include <gtest/gtest.h>
 
-#include "tests/model/fake_platform.h"
-
-FakePlatform& TestPlatform()
-{
-    static FakePlatform platform;
-    return platform;
-}
-
-namespace {
-Platform* gStartupPlatform;
-}
-
-Platform* StartupPlatform()
-{
-    return gStartupPlatform;
-}
+#include "tests/common/test_program.h"
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    TestPlatform().Reset();
-    gStartupPlatform = SetCurrentPlatform(&TestPlatform());
+    InitTestProgram(&argc, argv);
     return RUN_ALL_TESTS();
 }

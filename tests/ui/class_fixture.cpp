@@ -7,12 +7,14 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/reports/page_setup_win32.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
+#include "tests/reports/report_view_fixture.h"
 
 void OpenFixtureClass(HWND window, const char* fileName)
 {
-    CopyStringSafe(gClassPath, UI_FIXTURE_DIR "\\");
+    CopyStringSafe(gClassPath, FIXTURE_DIR "\\");
     AppendStringSafe(gClassPath, fileName);
     OpenClassAt(window, gClassPath);
 }
@@ -27,5 +29,21 @@ void OpenClassAt(HWND window, const char* path)
     ResetScrollPosition();
     UpdateViewLayout(window);
     UpdateGridColumnLimit(window);
+    RepaintWindow(window);
+}
+
+void OpenRosterClass(HWND window)
+{
+    OpenClassAt(window, ROSTER_CLASS);
+    ApplyClassPageSettings(window);
+    ASSERT_EQ(CountStudents(), ROSTER_STUDENTS);
+    ASSERT_EQ(gCurrentTerm, ROSTER_CURRENT_TERM);
+}
+
+void ShowReportView(HWND window, ViewMode view)
+{
+    gViewMode = view;
+    UpdateViewLayout(window);
+    UpdateScrollBars(window);
     RepaintWindow(window);
 }

@@ -4,12 +4,21 @@
 
 #include <windows.h>
 
+#include "app/model/view_mode.h"
+
 // Reads the fixture into the class tables and lays the current view out for it, as opening
 // a class does: its saved term, grades and attendance totals, the grid's last column, the
 // scroll bars from the top left. Fails the test when the file is refused.
 void OpenFixtureClass(HWND window, const char* fileName);
 // The same for a class file anywhere (a path as the program sees it).
 void OpenClassAt(HWND window, const char* path);
+
+// The generated 250-student class of the report tests (ROSTER_CLASS), opened as opening a
+// class does, its page set-up pushed to the printer.
+void OpenRosterClass(HWND window);
+
+// A report view laid out and its scroll bars set, as the view commands leave it.
+void ShowReportView(HWND window, ViewMode view);
 
 const char ALGEBRA_CLASS[] = "algebra_period2.tbk";
 const int ALGEBRA_STUDENTS = 11;        // slots 0 to 10; slot 11 is empty

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file.h"
 #include "app/model/class_file_win32.h"
@@ -20,11 +21,10 @@
 #include "app/model/view_mode.h"
 #include "app/resources/resource.h"
 #include "app/ui/document.h"
-#include "app/ui/exchange_services.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "tests/common/class_fill.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"

@@ -85,6 +85,9 @@ BOOL FakeUiSeams::ShowPrintDialog(PRINTDLGA* dialog)
 
 BOOL FakeUiSeams::ShowPageSetupDialog(PAGESETUPDLGA* dialog)
 {
+    // Asking for the printer's defaults shows nothing: the system answers.
+    if (dialog->Flags & PSD_RETURNDEFAULT)
+        return Win32UiSeams()->ShowPageSetupDialog(dialog);
     printDialogs++;
     return pageSetupAnswer ? pageSetupAnswer(dialog) : FALSE;
 }

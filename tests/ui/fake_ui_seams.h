@@ -1,5 +1,6 @@
 // Scripted seams for the window tests: every call is recorded; pop-up menus and dialogs
-// give queued answers (0 and FALSE once they run out) and show nothing.
+// give queued answers (0 and FALSE once they run out) and show nothing. A page set-up that
+// only asks for the printer's defaults, which shows nothing, goes to the system.
 #pragma once
 
 #include <deque>

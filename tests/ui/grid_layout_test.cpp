@@ -10,9 +10,9 @@
 #include "app/model/calendar.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/reports/page_setup.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
-#include "app/reports/page_setup.h"
 #include "tests/ui/window_test.h"
 
 namespace {

@@ -7,13 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/export_writer.h"
 #include "app/model/calendar.h"
 #include "app/model/class_password.h"
 #include "app/model/view_mode.h"
-#include "app/ui/exchange_services.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
+#include "app/ui/keyboard.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/ui_seams.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"

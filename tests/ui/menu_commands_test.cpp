@@ -9,18 +9,22 @@
 #include <tuple>
 #include <vector>
 
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup_win32.h"
-#include "app/ui/exchange_services.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menu_commands.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/ui_seams.h"
+#include "app/ui/undo.h"
+#include "tests/common/class_fill.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/fake_window_services.h"
 #include "tests/ui/window_test.h"
 
 namespace {
@@ -476,27 +480,23 @@ TEST_F(MenuTest, HelpMenuIsNeverChanged)
 
 // Page Setup's first step asks the window to end the open cell edit; refusing it stops the
 // command before the system's dialog opens.
-HWND gPageSetupAskedBy;
-
-int RefuseCellEditForPageSetup(HWND window)
-{
-    gPageSetupAskedBy = window;
-    return 1;
-}
-
 TEST_F(MenuTest, PageSetupCommandReachesThePageSetup)
 {
-    gPageSetupAskedBy = nullptr;
-    gPageSetupEndCellEdit = RefuseCellEditForPageSetup;
+    FakeWindowServices refusing;
+    refusing.commitAnswer = 1;
+    ScopedWindowServices installed(&refusing);
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(31, 0), 0);
-    EXPECT_EQ(gPageSetupAskedBy, window_);
+    ASSERT_EQ(refusing.Names(), std::vector<std::string>{"commit"});
+    EXPECT_EQ(refusing.calls[0].window, window_);
 }
 
 TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
 {
     // The handlers not written yet stand in silently; what the table itself does must
     // leave the window standing, untitled and without boxes or dialogs.
-    gPageSetupEndCellEdit = RefuseCellEditForPageSetup;
+    FakeWindowServices refusing;
+    refusing.commitAnswer = 1;
+    ScopedWindowServices installed(&refusing);
     std::vector<int> ids;
     for (const std::vector<MenuItem>& menu : MENU_RESOURCE) {
         for (const MenuItem& item : menu) {
@@ -509,7 +509,7 @@ TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
         ids.push_back(id);
     // Commands whose handlers show their own dialogs are driven by their own tests: Open,
     // Save and Save As (document_test), Print and Report Options (printing_test,
-    // report_options_test), Gradebook Password (security_dialog_test), Assign Seats (the
+    // window_services_test), Gradebook Password (security_dialog_test), Assign Seats (the
     // seating chart's tests) and the e-mail commands (email_reports_tests).
     const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 71, 105, 106};
     for (int id : ids) {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/ui/grid_layout.h"
+#include "app/drawing/device_layout.h"
 
 namespace {
 

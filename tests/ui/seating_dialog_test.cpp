@@ -16,6 +16,7 @@
 #include "app/ui/seating_dialog.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "tests/common/class_fill.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/dialog_driver.h"

@@ -1,12 +1,12 @@
 #include "tests/ui/window_test.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/model/calendar.h"
 #include "app/model/text_utils.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/undo.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
 
@@ -108,13 +108,4 @@ Date1904 Noon(int year, int month, int day)
     time.hour = 12;
     Date1904 date;
     return SystemTimeToDate1904(time, &date);
-}
-
-void AddStudents(int count)
-{
-    for (int s = 0; s < count; s++) {
-        char name[32];
-        snprintf(name, sizeof name, "Student, Number %d", s + 1);
-        CopyStringSafe(gStudents[s].name, name);
-    }
 }

@@ -46,6 +46,3 @@ bool PumpMessages(int* quitCode = nullptr);
 
 // The Date1904 of a day at noon.
 Date1904 Noon(int year, int month, int day);
-
-// Puts a named student in each of the first count slots.
-void AddStudents(int count);

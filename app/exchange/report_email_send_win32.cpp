@@ -1,0 +1,309 @@
+#include "app/exchange/report_email_send_win32.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/export_writer.h"
+#include "app/exchange/report_email_compose.h"
+#include "app/exchange/report_html.h"
+#include "app/model/class_tables.h"
+#include "app/model/platform.h"
+#include "app/model/view_mode.h"
+#include "app/reports/report_stats.h"
+#include "app/resources/resource.h"
+#include "app/ui/dialog_helpers.h"
+#include "app/ui/window_services.h"
+
+uint32_t gEmailProgressTotal;
+
+namespace {
+
+const char SETUP_TITLE[] = "Email reports";
+const char ERROR_TITLE[] = "Email Reports";
+const int SESSION_TIMEOUT_SECONDS = 30;
+const unsigned SESSION_TLS = 1;
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the mail library takes UTF-16 texts");
+
+// A text as the mail library takes it.
+struct WideText {
+    char16_t units[EMAIL_TEXT_UNITS];
+
+    const wchar_t* Get() const { return reinterpret_cast<const wchar_t*>(units); }
+};
+
+WideText HeaderText(const char* text)
+{
+    WideText wide;
+    WidenHeaderText(text, wide.units, EMAIL_TEXT_UNITS);
+    return wide;
+}
+
+// What one message holds in the mail library; every handle made is released at the end.
+struct ReportMessage {
+    QuelOpaqueMessagePart part = 0;
+    QuelOpaqueMessage message = 0;
+    QuelOpaqueContactList to = 0;
+    QuelOpaqueContactList blindCopies = 0;
+    QuelOpaqueContactList from = 0;
+
+    ~ReportMessage()
+    {
+        for (QuelHandle handle : {to, blindCopies, from, message, part}) {
+            if (handle != 0)
+                QuelObjectRelease(handle);
+        }
+    }
+};
+
+void ShowSendStatus(HWND dialog, const char* text)
+{
+    SetDlgItemTextA(dialog, IDC_SEND_STATUS, text);
+    UpdateWindow(GetDlgItem(dialog, IDC_SEND_STATUS));
+}
+
+void StepSendProgress(HWND dialog)
+{
+    SendDlgItemMessageA(dialog, IDC_SEND_PROGRESS, PBM_STEPIT, 0, 0);
+    UpdateWindow(GetDlgItem(dialog, IDC_SEND_PROGRESS));
+}
+
+void ShowSetupMessage(HWND window, const char* text)
+{
+    CurrentPlatform().ShowMessageBox(window, text, SETUP_TITLE, MSGBOX_ICONINFORMATION);
+}
+
+// The addresses of a stored field, each a contact without a display name; the list is set
+// as the message's field only when the stored field is not empty.
+void AddAddressField(QuelOpaqueMessage message, QuelOpaqueContactList list, const char* field,
+                     QuelFieldId id)
+{
+    if (field[0] == 0)
+        return;
+    for (const std::string& address : SplitAddressField(field))
+        QuelContactListAddContact(list, nullptr, HeaderText(address.c_str()).Get());
+    QuelMessageSetContactList(message, list, id);
+}
+
+// The body did not fit the e-mail buffer: that student gets no message, and the run ends.
+void ShowReportTooLarge(HWND dialog, const char* studentName)
+{
+    char text[160];
+    snprintf(text, sizeof text, "The report for %s is too large to be sent by email.",
+             studentName);
+    CurrentPlatform().ShowMessageBox(dialog, text, ERROR_TITLE, MSGBOX_ICONSTOP);
+}
+
+// Both commands start the same way: the grid selection cleared, the cell edit ended, and the
+// server and the teacher address set up (the settings dialog offered when either is
+// missing). False when the command ends.
+bool BeginEmailCommand(HWND window)
+{
+    WindowServices& services = CurrentWindowServices();
+    services.ClearSelection(window);
+    if (services.CommitCellEdit(window) != 0)
+        return false;
+    if (gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0)
+        return true;
+    ShowSetupMessage(window, "You must set up your email server and teacher email address "
+                             "before emailing reports.");
+    EditEmailServer(window);
+    return gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0;
+}
+
+// The session of one command: connect, log in when a user name is set, then send. The
+// sending runs with the e-mail buffer as the writer's target.
+template <typename SendAll>
+void RunReportSession(HWND dialog, SendAll sendAll)
+{
+    WideText server;
+    WidenCodePage1252(gEmailSettings.server, server.units, EMAIL_TEXT_UNITS);
+    bool tls = gEmailSettings.port < 0;
+    int port = abs(gEmailSettings.port);
+
+    ShowSendStatus(dialog, "Connecting to SMTP server");
+    QuelOpaqueSmtpSession session = 0;
+    QuelSmtpSessionCreate(&session, nullptr, nullptr, SESSION_TIMEOUT_SECONDS,
+                          tls ? SESSION_TLS : 0);
+    int code = QuelSmtpConnect(session, server.Get(), port, 0);
+    if (code != 0) {
+        QuelObjectRelease(session);
+        ShowEmailError(dialog, "connecting to the SMTP server", code);
+        return;
+    }
+    if (gEmailSettings.user[0] != 0) {
+        WideText user;
+        WidenCodePage1252(gEmailSettings.user, user.units, EMAIL_TEXT_UNITS);
+        char stored[sizeof gEmailSettings.password];
+        GetClassEmailPassword(stored, sizeof stored);
+        WideText password;
+        WidenCodePage1252(stored, password.units, EMAIL_TEXT_UNITS);
+        ErasePassword(stored, sizeof stored);
+        code = QuelSmtpAuthenticate(session, user.Get(), password.Get(), QUEL_AUTH_ANY);
+        ErasePassword(password.units, sizeof password.units);
+        if (code != 0) {
+            QuelSmtpDisconnect(session);
+            QuelObjectRelease(session);
+            ShowEmailError(dialog, "authenticating the SMTP session", code);
+            return;
+        }
+    }
+    StepSendProgress(dialog);
+    gEmailBufferMode = 1;
+    sendAll(session);
+    QuelSmtpDisconnect(session);
+    QuelObjectRelease(session);
+    gEmailBufferMode = 0;
+}
+
+// The modeless SEND dialog for the time of one session; it is updated between the mail
+// library's calls only, and no messages are pumped while the session runs.
+template <typename Session>
+void RunSendDialog(HWND window, Session session)
+{
+    HWND dialog = CreateDialogParamA(gAppInstance, "SEND", window, SendDlgProc, 0);
+    session(dialog);
+    if (dialog != nullptr)
+        DestroyWindow(dialog);
+}
+
+void InitSendDialog(HWND dialog)
+{
+    SetDlgItemTextA(dialog, IDC_SEND_STATUS, "");
+    HWND bar = GetDlgItem(dialog, IDC_SEND_PROGRESS);
+    SendMessageA(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(gEmailProgressTotal));
+    SendMessageA(bar, PBM_SETSTEP, 1, 0);
+    SendMessageA(bar, PBM_SETPOS, 0, 0);
+}
+
+}  // namespace
+
+void ShowEmailError(HWND window, const char* action, int code)
+{
+    char text[256];
+    MakeEmailErrorText(action, code, text, sizeof text);
+    CurrentPlatform().ShowMessageBox(window, text, ERROR_TITLE, MSGBOX_ICONSTOP);
+}
+
+int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int student)
+{
+    const ReportEmailKind* reportKind = FindReportEmailKind(kind);
+    if (reportKind == nullptr || IsReportEmailSkipped(student, kind))
+        return 0;
+    char studentName[2 * sizeof gStudents[0].name];
+    MakeStudentFirstLastName(student, studentName, sizeof studentName);
+
+    gIncludeStudentName = 1;
+    if (WriteReportEmailBody(dialog, student, kind) != 0) {
+        gIncludeStudentName = 0;
+        ShowReportTooLarge(dialog, studentName);
+        return 1;
+    }
+
+    ReportMessage m;
+    QuelPartDescription description = {};
+    description.version = 1;
+    description.transferEncoding = QUEL_ENCODING_AUTO;
+    description.kind = QUEL_PART_HTML;
+    description.content.html.text = gEmailBuffer;
+    description.content.html.length = static_cast<int>(gEmailBufferFill);
+    QuelMessagePartCreate(&m.part, &description, 0);
+    QuelMessageCreate(&m.message, m.part);
+
+    QuelContactListCreate(&m.to);
+    QuelContactListCreate(&m.blindCopies);
+    QuelContactListCreate(&m.from);
+    QuelContactListAddContact(m.from, HeaderText(gClassHeader.teacher).Get(),
+                              HeaderText(gEmailSettings.teacherAddress).Get());
+    QuelMessageSetContactList(m.message, m.from, QUEL_FIELD_FROM);
+    const StudentEmail& email = gStudentEmails[student];
+    AddAddressField(m.message, m.to, email.recipients, QUEL_FIELD_TO);
+    AddAddressField(m.message, m.blindCopies, email.blindCopies, QUEL_FIELD_BCC);
+
+    char subject[EMAIL_TEXT_UNITS];
+    MakeReportSubject(*reportKind, student, subject, sizeof subject);
+    std::string status = std::string("Sending report for ") + studentName;
+    ShowSendStatus(dialog, status.c_str());
+    QuelMessageSetField(m.message, nullptr, HeaderText(subject).Get(), QUEL_FIELD_SUBJECT);
+    int code = QuelSmtpSendMessage(session, m.message);
+    gIncludeStudentName = 0;
+    if (code != 0) {
+        ShowEmailError(dialog, "sending an email report", code);
+        return 1;
+    }
+    StepSendProgress(dialog);
+    return 0;
+}
+
+void SendClassReportEmails(HWND dialog, int kind)
+{
+    RunReportSession(dialog, [&](QuelOpaqueSmtpSession session) {
+        for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
+            if (HasEmailAddress(s) && SendReportEmail(dialog, session, kind, s) != 0)
+                break;
+        }
+    });
+}
+
+void SendStudentReportEmail(HWND dialog, int student, int kind)
+{
+    RunReportSession(dialog, [&](QuelOpaqueSmtpSession session) {
+        SendReportEmail(dialog, session, kind, student);
+    });
+}
+
+INT_PTR CALLBACK SendDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    CenterDialog(dialog);
+    InitSendDialog(dialog);
+    return TRUE;
+}
+
+void EmailReports(HWND window, int kind)
+{
+    const ReportEmailKind* reportKind = FindReportEmailKind(kind);
+    if (reportKind == nullptr || !BeginEmailCommand(window))
+        return;
+    gEmailProgressTotal = 1;
+    for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
+        if (HasEmailAddress(s))
+            gEmailProgressTotal++;
+    }
+    if (gEmailProgressTotal == 1) {
+        ShowSetupMessage(window, "No student in this class has an email address. You must "
+                                 "enter email addresses for students before emailing reports.");
+        return;
+    }
+    std::string text = std::string("This will email ") + reportKind->confirmationPiece +
+                       "to every student in this class";
+    if (kind == VIEW_MISSING_ASSIGNMENTS && (gReportOptions & REPORT_ALL_MISSING_STUDENTS) == 0)
+        text += " with one or more missing assignments";
+    text += ".";
+    if (CurrentPlatform().ShowMessageBox(window, text.c_str(), reportKind->confirmationTitle,
+                                         MSGBOX_OKCANCEL | MSGBOX_ICONINFORMATION) != ANSWER_OK)
+        return;
+    RunSendDialog(window, [&](HWND dialog) { SendClassReportEmails(dialog, kind); });
+}
+
+void EmailStudentReport(HWND window, int student, int kind)
+{
+    if (FindReportEmailKind(kind) == nullptr || student < 0 || student >= MAX_STUDENTS ||
+        !BeginEmailCommand(window))
+        return;
+    const StudentEmail& email = gStudentEmails[student];
+    if (!HasEmailAddress(student)) {
+        ShowSetupMessage(window, "This student does not have an email address. You must enter "
+                                 "an email address for this student before emailing reports.");
+        return;
+    }
+    gEmailProgressTotal = 1 + (email.recipients[0] != 0 ? 1 : 0) +
+                          (email.blindCopies[0] != 0 ? 1 : 0);
+    RunSendDialog(window, [&](HWND dialog) { SendStudentReportEmail(dialog, student, kind); });
+}

@@ -1,0 +1,37 @@
+#include "app/ui/window_services.h"
+
+#include "app/model/seam_slot.h"
+
+HINSTANCE gAppInstance;
+HWND gMainWindow;
+char gHelpFilePath[256];
+
+namespace {
+
+// Before the window exists there is nothing to end, select, lay out or save.
+class NoWindowServices : public WindowServices {
+public:
+    int CommitCellEdit(HWND) override { return 0; }
+    void ClearSelection(HWND) override {}
+    void UpdateLayout(HWND) override {}
+    void Repaint(HWND) override {}
+    void SaveUndoOptions() override {}
+    void SaveUndoEmailSettings() override {}
+    int SelectedStudent() override { return -1; }
+    int64_t ReportScrollTop() override { return 0; }
+};
+
+NoWindowServices gNoWindow;
+SeamSlot<WindowServices> gWindowServices(&gNoWindow, "window services");
+
+}  // namespace
+
+WindowServices& CurrentWindowServices()
+{
+    return gWindowServices.Current();
+}
+
+WindowServices* SetCurrentWindowServices(WindowServices* services)
+{
+    return gWindowServices.Install(services);
+}

@@ -1,0 +1,50 @@
+// What the report-view tests share: the generated 250-student class
+// (tests/tools/report_fixtures.py) and the classes of tests/fixtures read as opening a class
+// reads them, a report view laid out as the screen shows it (without the main window), one
+// page drawn into a metafile, and the student names found among a page's texts.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/model/view_mode.h"
+#include "tests/ui/paint_recording.h"
+
+const char ROSTER_CLASS[] = REPORT_FIXTURE_DIR "\\roster_250.tbk";
+const int ROSTER_STUDENTS = 250;
+const int ROSTER_CURRENT_TERM = 1;
+
+// Each test starts as the window does when it is created: the scripted platform reset, the
+// printer's page set-up taken, and a new class on its first term.
+class ReportViewTest : public testing::Test {
+protected:
+    void SetUp() override;
+};
+
+// Reads the class file at path into the tables as opening it does: its saved term, grades
+// and attendance totals, and its page set-up pushed to the printer. Fails the test when the
+// file is refused.
+void ReadReportClass(const char* path);
+// The same for the roster, and for a class of tests/fixtures by its file name.
+void ReadRosterClass();
+void ReadFixtureClass(const char* fileName);
+
+// The view laid out on the screen's DC as the window lays it out at the smallest zoom: the
+// screen's font set and metrics, the report page and its margins, the report's height.
+void LayOutReportView(ViewMode view);
+
+// One page of the current report view as the screen's painter draws it at (0, 0).
+PaintRecording RecordReportPage(int page);
+
+// The texts that are names of the class's students, in drawing order.
+std::vector<std::string> StudentNamesIn(const PaintRecording& page);
+
+// The class's students in table order.
+std::vector<std::string> StudentNamesInTableOrder();
+
+// Class-list rows a page of the layout in force has room for, from the report font's own
+// metrics on dc: (page height - 10 lines - both margins) / line height.
+int MeasuredClassListRows(HDC dc);
