@@ -471,34 +471,58 @@ int FindTermOfToday()
     return 0;
 }
 
+namespace {
+
+// The days of a term that count for attendance: its day slots that are class days.
+struct TermClassDays {
+    uint32_t first = 0, last = 0;
+    bool hasDays = false;
+    bool counts[MAX_SCHOOL_DAYS] = {};
+
+    explicit TermClassDays(int term)
+    {
+        hasDays = GetTermDaySlots(term, &first, &last);
+        for (uint32_t d = first; hasDays && d <= last; d++)
+            counts[d] = IsClassDay(d);
+    }
+};
+
+void StoreAttendanceTotals(int student, int term, const TermClassDays& days)
+{
+    int absences = 0, tardies = 0;
+    for (uint32_t d = days.first; days.hasDays && d <= days.last; d++) {
+        uint8_t code = gAttendance[student][d];
+        // 0xFF is no code; other values past the table come only from a damaged file.
+        if (!days.counts[d] || code >= MAX_ATTENDANCE_CODES)
+            continue;
+        const AttendanceCode& entry = gAttendanceCodes[code];
+        if (entry.text[0] == 0)
+            continue;
+        if (entry.kind == ATTENDANCE_ABSENCE)
+            absences += entry.amount;
+        else if (entry.kind == ATTENDANCE_TARDY)
+            tardies += entry.amount;
+    }
+    gStudents[student].absences[term] = static_cast<uint16_t>(absences);
+    gStudents[student].tardies[term] = static_cast<uint16_t>(tardies);
+}
+
+}  // namespace
+
 void ComputeAttendanceTotals()
 {
     int lastTerm = LastTermIndex();
     for (int t = 0; t <= lastTerm; t++) {
-        bool counts[MAX_SCHOOL_DAYS] = {};
-        uint32_t first = 0, last = 0;
-        bool hasDays = GetTermDaySlots(t, &first, &last);
-        for (uint32_t d = first; hasDays && d <= last; d++)
-            counts[d] = IsClassDay(d);
-        for (int s = 0; s < MAX_STUDENTS; s++) {
-            int absences = 0, tardies = 0;
-            for (uint32_t d = first; hasDays && d <= last; d++) {
-                uint8_t code = gAttendance[s][d];
-                // 0xFF is no code; other values past the table come only from a damaged file.
-                if (!counts[d] || code >= MAX_ATTENDANCE_CODES)
-                    continue;
-                const AttendanceCode& entry = gAttendanceCodes[code];
-                if (entry.text[0] == 0)
-                    continue;
-                if (entry.kind == ATTENDANCE_ABSENCE)
-                    absences += entry.amount;
-                else if (entry.kind == ATTENDANCE_TARDY)
-                    tardies += entry.amount;
-            }
-            gStudents[s].absences[t] = static_cast<uint16_t>(absences);
-            gStudents[s].tardies[t] = static_cast<uint16_t>(tardies);
-        }
+        TermClassDays days(t);
+        for (int s = 0; s < MAX_STUDENTS; s++)
+            StoreAttendanceTotals(s, t, days);
     }
+}
+
+void ComputeStudentAttendanceTotals(int student, int term)
+{
+    assert(student >= 0 && student < MAX_STUDENTS && IsTermIndex(term));
+    StoreAttendanceTotals(student, term, TermClassDays(term));
 }
 
 void TallyAttendanceCodes()

@@ -70,4 +70,6 @@ int CountClassDaysToTermEnd();
 int FindTermOfToday();
 
 void ComputeAttendanceTotals();
+// The same for one student in one term.
+void ComputeStudentAttendanceTotals(int student, int term);
 void TallyAttendanceCodes();

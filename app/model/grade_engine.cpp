@@ -186,19 +186,23 @@ void RecomputeAllGrades()
     RecomputeTermGrades(CurrentTerm());
 }
 
-void RecountScoresAndGrades()
+uint16_t CountAssignmentScores(int term, int slot)
 {
     int students = CountStudents();
+    uint16_t count = 0;
+    for (int s = 0; s < students; s++) {
+        if (gScores[s][term][slot] != SCORE_EMPTY)
+            count++;
+    }
+    return count;
+}
+
+void RecountScoresAndGrades()
+{
     for (int t = 0; t <= LastTermIndex(); t++) {
         for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-            if (gAssignments[t][a].name[0] == 0)
-                continue;
-            uint16_t count = 0;
-            for (int s = 0; s < students; s++) {
-                if (gScores[s][t][a] != SCORE_EMPTY)
-                    count++;
-            }
-            gAssignmentScoreCounts[t][a] = count;
+            if (gAssignments[t][a].name[0] != 0)
+                gAssignmentScoreCounts[t][a] = CountAssignmentScores(t, a);
         }
         RecomputeTermGrades(t);
     }

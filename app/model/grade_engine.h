@@ -31,6 +31,9 @@ void RecomputeAllGrades();
 // Recounts gAssignmentScoreCounts of every term of the layout and refreshes every term's
 // cache; the current term is left as it was.
 void RecountScoresAndGrades();
+// What RecountScoresAndGrades counts for a named slot: the used student slots with a score
+// in assignment (term, slot).
+uint16_t CountAssignmentScores(int term, int slot);
 
 // Refreshes the current term's cache of one student.
 void RecomputeStudentAverage(int student);

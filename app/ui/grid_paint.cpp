@@ -627,3 +627,65 @@ void InvalidateSeat(HWND window, int row, int column)
     int y = g.topMargin + gSeatingHeaderHeight + (row - s.firstRow) * gSeatHeight;
     InvalidateNow(window, x, y, x + gSeatWidth, y + gSeatHeight);
 }
+
+namespace {
+
+// The grade part of a row inset one pixel from its lines, lowered by drop pixels more.
+void InvalidateGradePart(HWND window, int row, int drop)
+{
+    const GridLayout& g = gGridLayout;
+    const ScrollState& s = gScrollState;
+    if (row < s.firstRow)
+        return;
+    int right = g.leftMargin + g.leftColumnWidth;
+    int y = g.topMargin + g.headerHeight + (row - s.firstRow + 1) * g.rowHeight;
+    InvalidateNow(window, right - g.gradePartWidth + 1, y + 1 + drop, right, y + g.rowHeight);
+}
+
+}  // namespace
+
+void InvalidateGradeCell(HWND window, int row)
+{
+    InvalidateGradePart(window, row, 0);
+}
+
+void InvalidateTotalsCell(HWND window, int row)
+{
+    InvalidateGradePart(window, row, 1);
+}
+
+void InvalidateGradeColumn(HWND window)
+{
+    const GridLayout& g = gGridLayout;
+    const ScrollState& s = gScrollState;
+    int right = g.leftMargin + g.leftColumnWidth;
+    int top = g.topMargin + g.headerHeight + g.rowHeight;
+    int bottom = top + (s.rowsThatFit + 1) * g.rowHeight;
+    InvalidateNow(window, right - g.gradePartWidth + 1, top + 1, right, bottom);
+}
+
+void InvalidateClassTitle(HWND window)
+{
+    const GridLayout& g = gGridLayout;
+    InvalidateNow(window, g.leftMargin, g.topMargin, g.leftMargin + g.leftColumnWidth,
+                  g.topMargin + g.headerHeight);
+}
+
+void InvalidateColumnHeading(HWND window, int column)
+{
+    InvalidateClassTitle(window);
+    const GridLayout& g = gGridLayout;
+    const ScrollState& s = gScrollState;
+    if (column < s.firstColumn)
+        return;
+    int x = g.leftMargin + g.leftColumnWidth + (column - s.firstColumn) * g.columnWidth;
+    InvalidateNow(window, x, g.topMargin, x + g.columnWidth,
+                  g.topMargin + g.headerHeight + g.rowHeight - g.descent);
+}
+
+void InvalidateAssignmentColumn(HWND window, int column)
+{
+    InvalidateColumnHeading(window, column);
+    for (int row = 0; row < MAX_STUDENTS; row++)
+        InvalidateGridCell(window, row, column);
+}

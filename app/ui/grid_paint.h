@@ -38,3 +38,12 @@ void InvalidateRowNumber(HWND window, int row);
 void InvalidateColumnNumber(HWND window, int column);
 void InvalidateGridCell(HWND window, int row, int column);
 void InvalidateSeat(HWND window, int row, int column);
+// The cell editor's repaints. The grade part of one row (the attendance grid's totals one
+// pixel lower), the grade part of every visible row, the class-title box with the details of
+// an edited heading, a column's heading with the title box, and a whole assignment column.
+void InvalidateGradeCell(HWND window, int row);
+void InvalidateTotalsCell(HWND window, int row);
+void InvalidateGradeColumn(HWND window);
+void InvalidateClassTitle(HWND window);
+void InvalidateColumnHeading(HWND window, int column);
+void InvalidateAssignmentColumn(HWND window, int column);

@@ -15,6 +15,7 @@
 #include "app/reports/print_pages.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"

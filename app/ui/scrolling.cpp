@@ -2,6 +2,7 @@
 
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/stand_ins.h"
 

@@ -5,6 +5,7 @@
 #include "app/model/class_password.h"
 #include "app/model/class_tables.h"
 #include "app/resources/resource.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/typed_password.h"

@@ -2,15 +2,6 @@
 // part that brings the real routine deletes its line here (see stand_ins.h).
 #include "app/ui/stand_ins.h"
 
-#include "app/ui/cell_editor.h"
-
-// In-place cell editor and cell commit
-int CommitCellEdit(HWND, EditEndAction) { return 0; }
-void RepositionCellEditor() {}
-int BeginEditStudentName(HWND, int row) { gCellEdit.kind = FIELD_STUDENT_NAME; gCellEdit.row = row; gCellEdit.column = -1; return 0; }
-int BeginEditAssignmentDate(HWND, int column) { gCellEdit.kind = FIELD_ASSIGNMENT_DATE; gCellEdit.row = -1; gCellEdit.column = column; return 0; }
-int BeginEditAttendanceCode(HWND, int row, int column) { gCellEdit.kind = FIELD_ATTENDANCE_CODE; gCellEdit.row = row; gCellEdit.column = column; return 0; }
-
 // Mouse, selection and context menus
 void HandleLeftButtonDown(HWND, LPARAM, WPARAM) {}
 void HandleMouseMove(HWND, LPARAM, WPARAM) {}

@@ -6,20 +6,6 @@
 
 #include <windows.h>
 
-#include "app/ui/cell_editor.h"
-
-// ---- In-place cell editor and cell commit (state in cell_editor.h) ----
-
-// Ends the open edit: 0 when none is open or the text was stored, non-zero when the text
-// was refused (the editor stays open and the calling command stops).
-int CommitCellEdit(HWND window, EditEndAction action);
-void RepositionCellEditor();
-// Begin-edit entry points; non-zero when the open edit refused its text. Until the editor
-// is written an edit that would open only leaves its field, row and column in gCellEdit.
-int BeginEditStudentName(HWND window, int row);
-int BeginEditAssignmentDate(HWND window, int column);
-int BeginEditAttendanceCode(HWND window, int row, int column);
-
 // ---- Mouse, selection and context menus (state in selection.h) ----
 
 void HandleLeftButtonDown(HWND window, LPARAM point, WPARAM keys);
