@@ -1,5 +1,5 @@
-// Enter and Shift+Enter of the main window: the next empty place to type in each view. Until
-// the cell editor is written, the field an edit opens on is seen in gCellEdit.
+// Enter and Shift+Enter of the main window: the next empty place to type in each view, seen
+// in the field, row and column of the cell editor they open.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,14 +23,6 @@ namespace {
 // A field no key opens: what gCellEdit holds when nothing opened.
 const CellEditKind NOTHING_OPENED = FIELD_TEACHER;
 
-void SetShiftState(bool down)
-{
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 class KeyboardTest : public WindowTest {
 protected:
     void SetUp() override
@@ -48,9 +40,10 @@ protected:
         WindowTest::TearDown();
     }
 
+    // The editor a key opened is closed, then its field forgotten.
     void ForgetOpenedField()
     {
-        gCellEdit = CellEditState{};
+        CommitCellEdit(window_, END_CANCEL);
         gCellEdit.kind = NOTHING_OPENED;
         gCellEdit.row = gCellEdit.column = -7;
     }
@@ -66,6 +59,7 @@ protected:
 
     void ExpectOpened(CellEditKind kind, int row, int column, const std::string& what)
     {
+        EXPECT_NE(gCellEdit.editorWindow, nullptr) << what;
         EXPECT_EQ(gCellEdit.kind, kind) << what;
         EXPECT_EQ(gCellEdit.row, row) << what;
         EXPECT_EQ(gCellEdit.column, column) << what;
@@ -73,7 +67,10 @@ protected:
 
     void ExpectNothingOpened(const std::string& what)
     {
-        ExpectOpened(NOTHING_OPENED, -7, -7, what);
+        EXPECT_EQ(gCellEdit.editorWindow, nullptr) << what;
+        EXPECT_EQ(gCellEdit.kind, NOTHING_OPENED) << what;
+        EXPECT_EQ(gCellEdit.row, -7) << what;
+        EXPECT_EQ(gCellEdit.column, -7) << what;
     }
 };
 

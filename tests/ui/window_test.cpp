@@ -109,3 +109,11 @@ Date1904 Noon(int year, int month, int day)
     Date1904 date;
     return SystemTimeToDate1904(time, &date);
 }
+
+void SetShiftState(bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}

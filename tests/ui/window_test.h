@@ -46,3 +46,6 @@ bool PumpMessages(int* quitCode = nullptr);
 
 // The Date1904 of a day at noon.
 Date1904 Noon(int year, int month, int day);
+
+// Shift up or down in the thread's keyboard state, where the program reads it.
+void SetShiftState(bool down);
