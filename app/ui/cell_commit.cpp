@@ -81,20 +81,40 @@ bool IsNamedAssignment(int column)
            gAssignments[gCurrentTerm][column].name[0] != 0;
 }
 
-// Copies text into a text field when it differs (exactly, case counts): the class marked
-// modified and the snapshot taken first. The field's unused bytes are cleared. True when the
-// field changed.
-template <size_t N, typename Snapshot>
-bool StoreChangedText(char (&field)[N], const char* text, Snapshot snapshot)
+// Copies text into a text field when it differs (exactly, case counts), after beginChange
+// (which marks the class modified and takes the snapshot). The field's unused bytes are
+// cleared. True when the field changed.
+template <size_t N, typename BeginChange>
+bool StoreChangedText(char (&field)[N], const char* text, BeginChange beginChange)
 {
     char value[N] = {};
     CopyStringSafe(value, text);
     if (strcmp(value, field) == 0)
         return false;
-    gClassModified = 1;
-    snapshot();
+    beginChange();
     memcpy(field, value, N);
     return true;
+}
+
+// A change of a student or of an assignment column about to be written: the class marked
+// modified and the snapshot taken before the write.
+void BeginStudentChange(int row)
+{
+    gClassModified = 1;
+    SaveUndoStudent(UNDO_EDIT_STUDENT, row);
+}
+
+void BeginAssignmentChange(int column)
+{
+    gClassModified = 1;
+    SaveUndoAssignment(UNDO_EDIT_ASSIGNMENT, column);
+}
+
+// Grades after a change that reaches every student: the current term's, and their column.
+void RegradeEveryStudent(HWND window)
+{
+    RecomputeAllGrades();
+    InvalidateGradeColumn(window);
 }
 
 // Whether text is what the editor showed for a value: committing it unchanged keeps the
@@ -105,6 +125,26 @@ bool IsShownText(const char* text, const char* shown)
     CopyStringSafe(trimmed, shown);
     TrimWhiteSpace(trimmed);
     return strcmp(text, trimmed) == 0;
+}
+
+// The question after a name was cleared (what is "student" or "assignment"): Yes removes
+// the whole row or column as Cut does, the old name put back first so that the cut's
+// snapshot holds it; No leaves the data under the empty name.
+template <size_t N, typename Remove>
+void OfferRemoval(HWND window, const char* what, const char* caption, char (&field)[N],
+                  const char (&oldName)[N], Remove remove)
+{
+    char question[128];
+    snprintf(question, sizeof question,
+             "Do you want to completely remove the %s \"%s\" from the gradebook?", what,
+             oldName);
+    if (Ask(window, question, caption, MSGBOX_YESNO | MSGBOX_ICONQUESTION) != ANSWER_YES)
+        return;
+    memcpy(field, oldName, N);
+    remove();
+    RecountScoresAndGrades();
+    RecomputeAllGrades();
+    RepaintWindow(window);
 }
 
 // ---- Moves ----
@@ -199,7 +239,10 @@ int CommitTitleLine(HWND window, char (&field)[N], const char* text, EditEndActi
     ClearUndo();
     DestroyCellEditor(window);
     if (action != END_CANCEL)
-        StoreChangedText(field, text, [] { SaveUndoClassHeader(UNDO_EDIT_CLASS_INFO); });
+        StoreChangedText(field, text, [] {
+            gClassModified = 1;
+            SaveUndoClassHeader(UNDO_EDIT_CLASS_INFO);
+        });
     // The title box shows today's date again under the lines.
     InvalidateClassTitle(window);
     if (action != END_CANCEL)
@@ -232,10 +275,8 @@ void UpdateScoreCount(HWND window, int slot)
     uint16_t fresh = CountAssignmentScores(gCurrentTerm, slot);
     bool crossed = (count == 0) != (fresh == 0);
     count = fresh;
-    if (crossed) {
-        RecomputeAllGrades();
-        InvalidateGradeColumn(window);
-    }
+    if (crossed)
+        RegradeEveryStudent(window);
 }
 
 const char* FinalExamWarning()
@@ -275,7 +316,7 @@ int CommitStudentId(HWND window, char* text, EditEndAction action)
     if (action == END_CANCEL)
         return 0;
     int a = gCellEdit.row;
-    if (StoreChangedText(gStudents[a].id, text, [a] { SaveUndoStudent(UNDO_EDIT_STUDENT, a); }))
+    if (StoreChangedText(gStudents[a].id, text, [a] { BeginStudentChange(a); }))
         InvalidateGridRow(window, a);
     switch (action) {
     case END_MOVE_DOWN:
@@ -308,7 +349,7 @@ int CommitStudentName(HWND window, char* text, EditEndAction action)
     Student& student = gStudents[a];
     char oldName[sizeof student.name];
     memcpy(oldName, student.name, sizeof oldName);
-    if (StoreChangedText(student.name, text, [a] { SaveUndoStudent(UNDO_EDIT_STUDENT, a); })) {
+    if (StoreChangedText(student.name, text, [a] { BeginStudentChange(a); })) {
         bool wasNamed = oldName[0] != 0;
         bool named = student.name[0] != 0;
         if (wasNamed == named) {
@@ -322,19 +363,10 @@ int CommitStudentName(HWND window, char* text, EditEndAction action)
             RepaintWindow(window);
         }
         if (wasNamed && !named) {
-            char question[128];
-            snprintf(question, sizeof question,
-                     "Do you want to completely remove the student \"%s\" from the gradebook?",
-                     oldName);
-            if (Ask(window, question, "Student", MSGBOX_YESNO | MSGBOX_ICONQUESTION) ==
-                ANSWER_YES) {
-                memcpy(student.name, oldName, sizeof oldName);
+            OfferRemoval(window, "student", "Student", student.name, oldName, [a] {
                 SaveUndoStudent(UNDO_CUT_STUDENT, a);
                 DeleteStudentSlot(a);
-                RecountScoresAndGrades();
-                RecomputeAllGrades();
-                RepaintWindow(window);
-            }
+            });
             return 0;
         }
     }
@@ -387,8 +419,7 @@ int CommitGradeOverride(HWND window, char* text, EditEndAction action)
     }
     DestroyCellEditor(window);
     if (value != grade) {
-        gClassModified = 1;
-        SaveUndoStudent(UNDO_EDIT_STUDENT, a);
+        BeginStudentChange(a);
         gStudents[a].gradeOverride[term] = static_cast<int16_t>(value);
     }
     InvalidateGradeCell(window, a);
@@ -436,8 +467,7 @@ int CommitAssignmentDate(HWND window, char* text, EditEndAction action)
     gNewAssignmentDate = date;
     Date1904& stored = gAssignmentDates[term][b];
     if (date != stored) {
-        gClassModified = 1;
-        SaveUndoAssignment(UNDO_EDIT_ASSIGNMENT, b);
+        BeginAssignmentChange(b);
         stored = date;
         AddRecentAssignment(b);
     }
@@ -456,29 +486,18 @@ int CommitAssignmentName(HWND window, char* text, EditEndAction action)
     Assignment& assignment = gAssignments[gCurrentTerm][b];
     char oldName[sizeof assignment.name];
     memcpy(oldName, assignment.name, sizeof oldName);
-    bool changed = StoreChangedText(assignment.name, text,
-                                    [b] { SaveUndoAssignment(UNDO_EDIT_ASSIGNMENT, b); });
+    bool changed = StoreChangedText(assignment.name, text, [b] { BeginAssignmentChange(b); });
     if (changed && oldName[0] != 0 && assignment.name[0] == 0) {
         RecomputeAllGrades();
         RepaintWindow(window);
-        char question[128];
-        snprintf(question, sizeof question,
-                 "Do you want to completely remove the assignment \"%s\" from the gradebook?",
-                 oldName);
-        if (Ask(window, question, "Assignment", MSGBOX_YESNO | MSGBOX_ICONQUESTION) ==
-            ANSWER_YES) {
-            memcpy(assignment.name, oldName, sizeof oldName);
+        OfferRemoval(window, "assignment", "Assignment", assignment.name, oldName, [b] {
             SaveUndoAssignment(UNDO_CUT_ASSIGNMENT, b);
             DeleteAssignmentSlot(b);
-            RecountScoresAndGrades();
-            RecomputeAllGrades();
-            RepaintWindow(window);
-        }
+        });
         return 0;
     }
     AddRecentAssignment(b);
-    RecomputeAllGrades();
-    InvalidateGradeColumn(window);
+    RegradeEveryStudent(window);
     MoveFromHeading(window, b, action, BeginEditAssignmentName, BeginEditCategoryName,
                     BeginEditAssignmentDate);
     return 0;
@@ -508,12 +527,10 @@ int CommitCategoryName(HWND window, char* text, EditEndAction action)
     DestroyCellEditor(window);
     Assignment& assignment = gAssignments[gCurrentTerm][b];
     if (assignment.category != category) {
-        gClassModified = 1;
-        SaveUndoAssignment(UNDO_EDIT_ASSIGNMENT, b);
+        BeginAssignmentChange(b);
         assignment.category = static_cast<uint16_t>(category);
         AddRecentAssignment(b);
-        RecomputeAllGrades();
-        InvalidateGradeColumn(window);
+        RegradeEveryStudent(window);
     }
     MoveFromHeading(window, b, action, BeginEditCategoryName, BeginEditPointsPossible,
                     BeginEditAssignmentName);
@@ -540,8 +557,7 @@ int CommitPointsPossible(HWND window, char* text, EditEndAction action)
     DestroyCellEditor(window);
     uint16_t old = assignment.pointsPossible;
     if (points != old) {
-        gClassModified = 1;
-        SaveUndoAssignment(UNDO_EDIT_ASSIGNMENT, b);
+        BeginAssignmentChange(b);
         assignment.pointsPossible = points;
         AddRecentAssignment(b);
         if (old != 0 && points != 0 && gAssignmentScoreCounts[term][b] > 0 &&
@@ -550,8 +566,7 @@ int CommitPointsPossible(HWND window, char* text, EditEndAction action)
             ScaleAssignmentScores(term, b, old, points);
             InvalidateAssignmentColumn(window, b);
         }
-        RecomputeAllGrades();
-        InvalidateGradeColumn(window);
+        RegradeEveryStudent(window);
     }
     MoveFromHeading(window, b, action, BeginEditPointsPossible, OpenFirstScoreOfColumn,
                     BeginEditCategoryName);
@@ -615,8 +630,7 @@ int CommitScore(HWND window, char* text, EditEndAction action)
     DestroyCellEditor(window);
     bool changed = value != cell;
     if (changed) {
-        gClassModified = 1;
-        SaveUndoStudent(UNDO_EDIT_STUDENT, a);
+        BeginStudentChange(a);
         cell = value;
     }
     int16_t& override = gStudents[a].gradeOverride[term];
@@ -624,10 +638,8 @@ int CommitScore(HWND window, char* text, EditEndAction action)
         Ask(window, UNLOCK_MESSAGE, "Unlock grade?", MSGBOX_YESNO | MSGBOX_ICONINFORMATION) ==
             ANSWER_YES) {
         // An unlock on its own is a change of the student too: saved and undoable.
-        if (!changed) {
-            gClassModified = 1;
-            SaveUndoStudent(UNDO_EDIT_STUDENT, a);
-        }
+        if (!changed)
+            BeginStudentChange(a);
         override = GRADE_OVERRIDE_NONE;
     }
     InvalidateRowNumber(window, a);
@@ -695,8 +707,7 @@ int CommitAttendanceCode(HWND window, char* text, EditEndAction action)
     uint8_t& stored = gAttendance[a][gDayColumns[b]];
     uint8_t value = code == LOOKUP_EMPTY ? ATTENDANCE_NONE : static_cast<uint8_t>(code);
     if (value != stored) {
-        gClassModified = 1;
-        SaveUndoStudent(UNDO_EDIT_STUDENT, a);
+        BeginStudentChange(a);
         stored = value;
         // Totals read from a file need not add up to the codes: counted again, not adjusted.
         ComputeStudentAttendanceTotals(a, gCurrentTerm);

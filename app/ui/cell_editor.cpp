@@ -149,6 +149,34 @@ void OpenCellEditor(HWND window, CellEditKind kind, int row, int column, const c
     }
 }
 
+// The fields of a row's label; a grade opens only for a student.
+int BeginEditOfStudent(HWND window, CellEditKind kind, int row)
+{
+    if (!IsStudentRow(row))
+        return 0;
+    int refused = CommitOpenEdit(window);
+    if (refused != 0)
+        return refused;
+    const Student& student = gStudents[row];
+    char text[sizeof student.name] = "";
+    switch (kind) {
+    case FIELD_STUDENT_ID:
+        CopyStringSafe(text, student.id);
+        break;
+    case FIELD_STUDENT_NAME:
+        CopyStringSafe(text, student.name);
+        break;
+    default:
+        if (student.name[0] == 0)
+            return 0;
+        FormatPercentText(GetTermGrade(gCurrentTerm, row), text, sizeof text);
+        break;
+    }
+    OpenCellEditor(window, kind, row, -1, text);
+    return 0;
+}
+
+// The fields of a column's heading.
 int BeginEditOfColumn(HWND window, CellEditKind kind, int column)
 {
     if (!IsAssignmentColumn(column))
@@ -339,39 +367,17 @@ bool HandleEditorKey(HWND window, WPARAM key)
 
 int BeginEditStudentId(HWND window, int row)
 {
-    if (!IsStudentRow(row))
-        return 0;
-    int refused = CommitOpenEdit(window);
-    if (refused != 0)
-        return refused;
-    OpenCellEditor(window, FIELD_STUDENT_ID, row, -1, gStudents[row].id);
-    return 0;
+    return BeginEditOfStudent(window, FIELD_STUDENT_ID, row);
 }
 
 int BeginEditStudentName(HWND window, int row)
 {
-    if (!IsStudentRow(row))
-        return 0;
-    int refused = CommitOpenEdit(window);
-    if (refused != 0)
-        return refused;
-    OpenCellEditor(window, FIELD_STUDENT_NAME, row, -1, gStudents[row].name);
-    return 0;
+    return BeginEditOfStudent(window, FIELD_STUDENT_NAME, row);
 }
 
 int BeginEditGradeOverride(HWND window, int row)
 {
-    if (!IsStudentRow(row))
-        return 0;
-    int refused = CommitOpenEdit(window);
-    if (refused != 0)
-        return refused;
-    if (gStudents[row].name[0] == 0)
-        return 0;
-    char text[SCORE_TEXT_SIZE];
-    FormatPercentText(GetTermGrade(gCurrentTerm, row), text, sizeof text);
-    OpenCellEditor(window, FIELD_GRADE_OVERRIDE, row, -1, text);
-    return 0;
+    return BeginEditOfStudent(window, FIELD_GRADE_OVERRIDE, row);
 }
 
 int BeginEditAssignmentDate(HWND window, int column)
@@ -503,8 +509,6 @@ int CommitCellEdit(HWND window, EditEndAction action)
     char text[256] = "";
     GetWindowTextA(gCellEdit.editorWindow, text, sizeof text);
     TrimWhiteSpace(text);
-    if (gCellEdit.kind >= CELL_EDIT_KIND_COUNT)
-        return 0;
     return COMMIT_ROUTINES[gCellEdit.kind](window, text, action);
 }
 

@@ -16,21 +16,10 @@ import classfile  # noqa: E402
 
 
 def check(path, shape):
-    with open(path, "rb") as f:
-        data = f.read()
     last_term, last_slot, _ = classfile.SHAPES[shape]
-    expected_size = classfile.file_size(21, last_term, last_slot)
-    if len(data) != expected_size:
-        return ["%s: %d bytes, expected %d" % (path, len(data), expected_size)]
-    try:
-        version, big, cls = classfile.decode(data)
-    except classfile.ClassFileError as error:
-        return ["%s: %s" % (path, error)]
-    faults = []
-    if version != 21 or big:
-        faults.append("version %d%s, expected 21" % (version, " big-endian" if big else ""))
-    for where, value in classfile.all_texts(cls):
-        faults += classfile.text_faults(value, where)
+    cls, faults = classfile.read_written(path, last_term, last_slot)
+    if cls is None:
+        return faults
     expected = classfile.pattern_class(shape)
     expected["header"]["classUniqueId"] = classfile.FAKE_NOW
     faults += classfile.compare(expected, cls)

@@ -172,20 +172,9 @@ def total_faults(cls):
 
 
 def check(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    expected_size = classfile.file_size(21, LAST_TERM, LAST_SLOT)
-    if len(data) != expected_size:
-        return ["%s: %d bytes, expected %d" % (path, len(data), expected_size)]
-    try:
-        version, big, cls = classfile.decode(data)
-    except classfile.ClassFileError as error:
-        return ["%s: %s" % (path, error)]
-    faults = []
-    if version != 21 or big:
-        faults.append("version %d%s, expected 21" % (version, " big-endian" if big else ""))
-    for where, value in classfile.all_texts(cls):
-        faults += classfile.text_faults(value, where)
+    cls, faults = classfile.read_written(path, LAST_TERM, LAST_SLOT)
+    if cls is None:
+        return faults
     expected = expected_class()
     for theirs, ours in zip(expected["students"], cls["students"]):
         for field in DERIVED:

@@ -863,23 +863,32 @@ def all_texts(cls):
         yield "studentEmails[%d].blindCopies" % s, e["blindCopies"]
 
 
-def check_file(path, shape):
+def read_written(path, last_term, last_slot):
+    """A file the program wrote, read as version 21 in its own byte order, with the size of a
+    class of that last term and last student slot and every text ended inside its field:
+    (the file values, the faults found); the values are None when the file cannot be read."""
     with open(path, "rb") as f:
         data = f.read()
-    last_term, last_slot, _ = SHAPES[shape]
     expected_size = file_size(21, last_term, last_slot)
     if len(data) != expected_size:
-        return ["%s: %d bytes, expected %d" % (path, len(data), expected_size)]
+        return None, ["%s: %d bytes, expected %d" % (path, len(data), expected_size)]
     try:
         version, big, cls = decode(data)
     except ClassFileError as error:
-        return ["%s: %s" % (path, error)]
+        return None, ["%s: %s" % (path, error)]
     faults = []
     if version != 21 or big:
         faults.append("version %d%s, expected 21" % (version, " big-endian" if big else ""))
     for where, value in all_texts(cls):
         faults += text_faults(value, where)
-    faults += compare(pattern_class(shape), cls)
+    return cls, faults
+
+
+def check_file(path, shape):
+    last_term, last_slot, _ = SHAPES[shape]
+    cls, faults = read_written(path, last_term, last_slot)
+    if cls is not None:
+        faults += compare(pattern_class(shape), cls)
     return faults
 
 

@@ -385,6 +385,13 @@ TEST_F(CellEditorTest, AnEditorScrolledOutOfViewIsHiddenAndStillTyped)
     BeginEditScore(window_, 40, 0);
     ASSERT_EQ(OpenField(), FieldAt(FIELD_SCORE, 40, 0));
     HWND editor = Editor();
+    // Page Down and Page Up in the editor scroll the grid by a page and keep the edit.
+    int first = gScrollState.firstRow;
+    Press(VK_NEXT);
+    EXPECT_EQ(gScrollState.firstRow, first + gScrollState.rowsThatFit);
+    Press(VK_PRIOR);
+    EXPECT_EQ(gScrollState.firstRow, first);
+    ASSERT_EQ(Editor(), editor);
     while (gScrollState.firstRow < 50)
         SendMessageA(window_, WM_VSCROLL, SB_LINEDOWN, 0);
     ASSERT_EQ(gScrollState.firstRow, 50);
