@@ -207,14 +207,6 @@ void MoveFromHeading(HWND window, int column, EditEndAction action, ColumnEdit s
         next(window, target);
 }
 
-void MoveFromTitle(HWND window, EditEndAction action, TitleEdit below, TitleEdit above)
-{
-    if (action == END_MOVE_DOWN && below != nullptr)
-        below(window);
-    else if (action == END_MOVE_UP && above != nullptr)
-        above(window);
-}
-
 // ---- Commits shared by several fields ----
 
 // An ended edit discarded: the marks the editor painted taken away and the step forgotten.
@@ -232,21 +224,25 @@ int CancelEdit(HWND window)
     return 0;
 }
 
+// A line of the class title; Down and Up move along the three lines.
 template <size_t N>
 int CommitTitleLine(HWND window, char (&field)[N], const char* text, EditEndAction action,
                     TitleEdit below, TitleEdit above)
 {
     ClearUndo();
     DestroyCellEditor(window);
-    if (action != END_CANCEL)
+    if (action != END_CANCEL) {
         StoreChangedText(field, text, [] {
             gClassModified = 1;
             SaveUndoClassHeader(UNDO_EDIT_CLASS_INFO);
         });
+    }
     // The title box shows today's date again under the lines.
     InvalidateClassTitle(window);
-    if (action != END_CANCEL)
-        MoveFromTitle(window, action, below, above);
+    if (action == END_MOVE_DOWN && below != nullptr)
+        below(window);
+    else if (action == END_MOVE_UP && above != nullptr)
+        above(window);
     return 0;
 }
 

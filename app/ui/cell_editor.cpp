@@ -121,16 +121,14 @@ EditorRect EditorRectOf(CellEditKind kind, int row, int column)
                       g.rowHeight - 3 * g.descent};
 }
 
-// Step 1 of every begin-edit.
+// What every begin-edit does first: the open edit ends, and a refusal stops the new one.
 int CommitOpenEdit(HWND window)
 {
-    if (gCellEdit.editorWindow == nullptr)
-        return 0;
     return CommitCellEdit(window, END_BEFORE_NEW_EDIT);
 }
 
-// Steps 3 to 7 of every begin-edit, after the checks: the cell scrolled into view, the field
-// named, the undo step begun, the control created and the marks of the cell painted.
+// What every begin-edit does after its checks: the cell scrolled into view, the field named,
+// the undo step begun, the control created and the marks of the cell painted.
 void OpenCellEditor(HWND window, CellEditKind kind, int row, int column, const char* text)
 {
     if (IsRowField(kind) || IsHeadingField(kind))
