@@ -78,7 +78,7 @@ bool IsNamedStudent(int row)
 bool IsNamedAssignment(int column)
 {
     return column >= 0 && column < MAX_ASSIGNMENTS &&
-           gAssignments[gCurrentTerm][column].name[0] != 0;
+           gAssignments[CurrentTerm()][column].name[0] != 0;
 }
 
 // Copies text into a text field when it differs (exactly, case counts), after beginChange
@@ -267,8 +267,8 @@ ScoreValue ParseTypedScore(char* text, int slot, ScoreValue* score)
 // moves between none and some, every blank of the column changes meaning for everybody.
 void UpdateScoreCount(HWND window, int slot)
 {
-    uint16_t& count = gAssignmentScoreCounts[gCurrentTerm][slot];
-    uint16_t fresh = CountAssignmentScores(gCurrentTerm, slot);
+    uint16_t& count = gAssignmentScoreCounts[CurrentTerm()][slot];
+    uint16_t fresh = CountAssignmentScores(CurrentTerm(), slot);
     bool crossed = (count == 0) != (fresh == 0);
     count = fresh;
     if (crossed)
@@ -279,8 +279,8 @@ const char* FinalExamWarning()
 {
     int weight = gClassHeader.finalExamWeight;
     int mode = gClassHeader.finalExamMode;
-    int layout = gClassHeader.lastTermIndex;
-    int t = gCurrentTerm;
+    int layout = LastTermIndex();
+    int t = CurrentTerm();
     if (weight == 0)
         return FINAL_EXAMS_NOT_COUNTED;
     if (mode == FINAL_EXAM_IN_YEAR) {
@@ -393,7 +393,7 @@ int CommitGradeOverride(HWND window, char* text, EditEndAction action)
     if (action == END_CANCEL)
         return CancelEdit(window);
     int a = gCellEdit.row;
-    int term = gCurrentTerm;
+    int term = CurrentTerm();
     int32_t grade = GetTermGrade(term, a);
     char shown[SCORE_TEXT_SIZE];
     FormatPercentText(grade, shown, sizeof shown);
@@ -433,7 +433,7 @@ int CommitAssignmentDate(HWND window, char* text, EditEndAction action)
     if (action == END_CANCEL)
         return CancelEdit(window);
     int b = gCellEdit.column;
-    int term = gCurrentTerm;
+    int term = CurrentTerm();
     Date1904 date;
     if (ParseDate(text, &date) == 0) {
         char today[32] = "";
@@ -479,7 +479,7 @@ int CommitAssignmentName(HWND window, char* text, EditEndAction action)
         return CancelEdit(window);
     DestroyCellEditor(window);
     int b = gCellEdit.column;
-    Assignment& assignment = gAssignments[gCurrentTerm][b];
+    Assignment& assignment = gAssignments[CurrentTerm()][b];
     char oldName[sizeof assignment.name];
     memcpy(oldName, assignment.name, sizeof oldName);
     bool changed = StoreChangedText(assignment.name, text, [b] { BeginAssignmentChange(b); });
@@ -521,7 +521,7 @@ int CommitCategoryName(HWND window, char* text, EditEndAction action)
     if (category == CATEGORY_FINAL_EXAMS)
         WarnFinalExamTerm(window);
     DestroyCellEditor(window);
-    Assignment& assignment = gAssignments[gCurrentTerm][b];
+    Assignment& assignment = gAssignments[CurrentTerm()][b];
     if (assignment.category != category) {
         BeginAssignmentChange(b);
         assignment.category = static_cast<uint16_t>(category);
@@ -538,7 +538,7 @@ int CommitPointsPossible(HWND window, char* text, EditEndAction action)
     if (action == END_CANCEL)
         return CancelEdit(window);
     int b = gCellEdit.column;
-    int term = gCurrentTerm;
+    int term = CurrentTerm();
     Assignment& assignment = gAssignments[term][b];
     ScoreValue points;
     if (ParseWholeNumber(text, MAX_POINTS_POSSIBLE, &points) == SCORE_INVALID) {
@@ -571,7 +571,7 @@ int CommitPointsPossible(HWND window, char* text, EditEndAction action)
 
 void AddCategoryToOptions(HWND window, const char* text, int* category)
 {
-    CategorySet& set = gCategorySets[gCurrentTerm];
+    CategorySet& set = gCategorySets[CurrentTerm()];
     for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
         if (set.categories[c].name[0] != 0)
             continue;
@@ -606,7 +606,7 @@ int CommitScore(HWND window, char* text, EditEndAction action)
         return CancelEdit(window);
     int a = gCellEdit.row;
     int b = gCellEdit.column;
-    int term = gCurrentTerm;
+    int term = CurrentTerm();
     ScoreValue& cell = gScores[a][term][b];
     char shown[SCORE_TEXT_SIZE];
     FormatScoreText(cell, shown, sizeof shown);
@@ -706,7 +706,7 @@ int CommitAttendanceCode(HWND window, char* text, EditEndAction action)
         BeginStudentChange(a);
         stored = value;
         // Totals read from a file need not add up to the codes: counted again, not adjusted.
-        ComputeStudentAttendanceTotals(a, gCurrentTerm);
+        ComputeStudentAttendanceTotals(a, CurrentTerm());
         InvalidateTotalsCell(window, a);
     }
     InvalidateRowNumber(window, a);

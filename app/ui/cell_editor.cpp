@@ -11,6 +11,7 @@
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/ui/cell_commit.h"
+#include "app/ui/dialog_helpers.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/keyboard.h"
@@ -167,7 +168,7 @@ int BeginEditOfStudent(HWND window, CellEditKind kind, int row)
     default:
         if (student.name[0] == 0)
             return 0;
-        FormatPercentText(GetTermGrade(gCurrentTerm, row), text, sizeof text);
+        FormatPercentText(GetTermGrade(CurrentTerm(), row), text, sizeof text);
         break;
     }
     OpenCellEditor(window, kind, row, -1, text);
@@ -182,7 +183,7 @@ int BeginEditOfColumn(HWND window, CellEditKind kind, int column)
     int refused = CommitOpenEdit(window);
     if (refused != 0)
         return refused;
-    const Assignment& assignment = gAssignments[gCurrentTerm][column];
+    const Assignment& assignment = gAssignments[CurrentTerm()][column];
     char text[64] = "";
     switch (kind) {
     case FIELD_ASSIGNMENT_NAME:
@@ -190,7 +191,7 @@ int BeginEditOfColumn(HWND window, CellEditKind kind, int column)
         break;
     case FIELD_CATEGORY_NAME:
         if (assignment.category < MAX_CATEGORIES)
-            CopyStringSafe(text, gCategorySets[gCurrentTerm].categories[assignment.category].name);
+            CopyStringSafe(text, gCategorySets[CurrentTerm()].categories[assignment.category].name);
         break;
     default:
         snprintf(text, sizeof text, "%i", assignment.pointsPossible);
@@ -212,7 +213,7 @@ int BeginEditOfTitle(HWND window, CellEditKind kind, const char* text)
 // The date a date editor shows, moved just inside the current term.
 Date1904 DateMovedIntoTerm(Date1904 date)
 {
-    const TermDates& term = gTermDates[gCurrentTerm];
+    const TermDates& term = gTermDates[CurrentTerm()];
     if (date < term.start)
         return term.start + SECONDS_PER_DAY;
     if (date > term.end)
@@ -261,7 +262,7 @@ int CompletionCandidates(const char* candidates[MAX_LETTER_GRADES + MAX_SPECIAL_
         break;
     default:
         for (int i = 0; i < MAX_CATEGORIES; i++)
-            candidates[count++] = gCategorySets[gCurrentTerm].categories[i].name;
+            candidates[count++] = gCategorySets[CurrentTerm()].categories[i].name;
         break;
     }
     return count;
@@ -387,9 +388,9 @@ int BeginEditAssignmentDate(HWND window, int column)
         return refused;
     // A new assignment takes its default date at once; a named one keeps its stored date
     // until the edit is committed, so that Esc leaves it as it was.
-    Date1904& stored = gAssignmentDates[gCurrentTerm][column];
+    Date1904& stored = gAssignmentDates[CurrentTerm()][column];
     Date1904 shown;
-    if (gAssignments[gCurrentTerm][column].name[0] == 0) {
+    if (gAssignments[CurrentTerm()][column].name[0] == 0) {
         stored = DateMovedIntoTerm(gNewAssignmentDate);
         shown = stored;
     } else {
@@ -425,13 +426,13 @@ int BeginEditScore(HWND window, int row, int column)
         return refused;
     if (gStudents[row].name[0] == 0)
         return 0;
-    if (gAssignments[gCurrentTerm][column].name[0] == 0) {
+    if (gAssignments[CurrentTerm()][column].name[0] == 0) {
         CurrentPlatform().ShowMessageBox(window, NO_ASSIGNMENT_MESSAGE, "No assignment",
                                          MSGBOX_ICONEXCLAMATION);
         return BeginEditAssignmentDate(window, column);
     }
     char text[SCORE_TEXT_SIZE];
-    FormatScoreText(gScores[row][gCurrentTerm][column], text, sizeof text);
+    FormatScoreText(gScores[row][CurrentTerm()][column], text, sizeof text);
     OpenCellEditor(window, FIELD_SCORE, row, column, text);
     return 0;
 }
@@ -553,9 +554,9 @@ void DestroyCellEditor(HWND window)
 int RefuseCellText(HWND window, const char* message, const char* caption)
 {
     if (message != nullptr)
-        CurrentPlatform().ShowMessageBox(window, message, caption, MSGBOX_ICONSTOP);
-    SendMessageA(gCellEdit.editorWindow, EM_SETSEL, 0, -1);
-    SetFocus(gCellEdit.editorWindow);
+        RefuseDlgField(window, message, caption, CELL_EDITOR_ID);
+    else
+        FocusDlgItemSelectAll(window, CELL_EDITOR_ID);
     return 1;
 }
 
