@@ -89,19 +89,6 @@ int WeekdayFromMonday(Date1904 date)
     return (time.dayOfWeek + 6) % 7;
 }
 
-// The day slots a term covers (unsigned, as day slots are), cut to the school year's slots;
-// false when none. Term dates come from class files too, so a term reaching past the year
-// must not index past the day tables.
-bool GetTermDaySlots(int term, uint32_t* first, uint32_t* last)
-{
-    Date1904 yearStart = gTermDates[0].start;
-    *first = (gTermDates[term].start - yearStart) / SECONDS_PER_DAY;
-    *last = (gTermDates[term].end - yearStart) / SECONDS_PER_DAY;
-    if (*last >= MAX_SCHOOL_DAYS)
-        *last = MAX_SCHOOL_DAYS - 1;
-    return *first <= *last;
-}
-
 Date1904 DateOfDaySlot(uint32_t slot)
 {
     return gTermDates[0].start + slot * SECONDS_PER_DAY;
@@ -217,6 +204,18 @@ Date1904 ParseDateText(const char* text)
 }
 
 }  // namespace
+
+bool GetTermDaySlots(int term, uint32_t* first, uint32_t* last)
+{
+    // Term dates come from class files too, so a term reaching past the year must not index
+    // past the day tables.
+    Date1904 yearStart = gTermDates[0].start;
+    *first = (gTermDates[term].start - yearStart) / SECONDS_PER_DAY;
+    *last = (gTermDates[term].end - yearStart) / SECONDS_PER_DAY;
+    if (*last >= MAX_SCHOOL_DAYS)
+        *last = MAX_SCHOOL_DAYS - 1;
+    return *first <= *last;
+}
 
 void ReadLocaleDateSettings()
 {

@@ -69,6 +69,10 @@ int CountClassDaysBeforeTermStart();
 int CountClassDaysToTermEnd();
 int FindTermOfToday();
 
+// The day slots a term covers (unsigned, as day slots are), cut to the school year's slots;
+// false when none.
+bool GetTermDaySlots(int term, uint32_t* first, uint32_t* last);
+
 void ComputeAttendanceTotals();
 // The same for one student in one term.
 void ComputeStudentAttendanceTotals(int student, int term);

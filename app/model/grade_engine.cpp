@@ -256,6 +256,15 @@ int32_t GetTermGrade(int term, int student)
     return static_cast<int32_t>(std::max(grade - deduction, int64_t(0)));
 }
 
+int32_t GetAttendanceDeduction(int term, int student)
+{
+    if (GetTermGrade(term, student) < 0 ||
+        gStudents[student].gradeOverride[term] != GRADE_OVERRIDE_NONE)
+        return 0;
+    // Absences and tardies are 16-bit counts: the deduction stays far inside 32 bits.
+    return static_cast<int32_t>(AttendanceDeduction(term, student));
+}
+
 int32_t GetSemesterGrade(int semester, int student)
 {
     int layout = LastTermIndex();

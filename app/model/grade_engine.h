@@ -46,6 +46,9 @@ bool IsMissingAssignment(int student, int slot);
 
 // The grades read by the grid, the reports, the exports and the sorts.
 int32_t GetTermGrade(int term, int student);
+// What the attendance deduction takes off the student's term grade, in tenths of a percent:
+// 0 for a locked grade and for a blank one, which nothing is deducted from.
+int32_t GetAttendanceDeduction(int term, int student);
 int32_t GetSemesterGrade(int semester, int student);   // semester 0 or 1
 int32_t GetYearGrade(int student);
 

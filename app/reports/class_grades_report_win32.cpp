@@ -10,6 +10,7 @@
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "app/reports/class_grades_table.h"
+#include "app/reports/grade_cells_win32.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
@@ -49,28 +50,6 @@ TableMeasures MeasureTable()
     t.gradeWidth = 16 * t.A;
     t.gradeStep = 16 * t.A + t.A;
     return t;
-}
-
-// Where a grade cell's percent ends, from the cell's left: the sample percent (with a letter
-// when letters are shown) centred in the column, 4 A further left when percents are hidden.
-int PercentStop(HDC dc, const TableMeasures& t)
-{
-    uint16_t flags = gClassHeader.displayFlags;
-    const char* sample = (flags & DISPLAY_SHOW_LETTERS) ? "99.9% A" : "99.9%";
-    int stop = (t.gradeWidth - GetTextWidth(dc, sample)) / 2 + GetTextWidth(dc, "99.9%");
-    if (flags & DISPLAY_HIDE_PERCENTS)
-        stop -= 4 * t.A;
-    return stop;
-}
-
-void PaintGradeCell(HDC dc, int left, int y, int stop, int32_t grade)
-{
-    char text[SCORE_TEXT_SIZE];
-    FormatPercentText(grade, text, sizeof text);
-    DrawReportTextRight(dc, left + stop, y, text);
-    FormatLetterGrade(grade, text, sizeof text);
-    if (text[0] != 0)
-        DrawReportText(dc, left + stop + GetTextWidth(dc, "  "), y, text);
 }
 
 // The earned and possible points, each ending where "Poin" and "Possi" would end when drawn
@@ -206,7 +185,7 @@ void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int x, int y)
     }
     GradeColumn columns[MAX_GRADE_COLUMNS];
     int count = ListGradeColumns(columns);
-    int stop = PercentStop(dc, t);
+    int stop = GradeCellStop(dc, t.A);
     for (int i = 0; i < count; i++) {
         PaintGradeCell(dc, cx, y, stop, GradeColumnValue(columns[i], student));
         cx += t.gradeStep;
@@ -228,7 +207,7 @@ void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y)
     }
     GradeColumn columns[MAX_GRADE_COLUMNS];
     int count = ListGradeColumns(columns);
-    int stop = PercentStop(dc, t);
+    int stop = GradeCellStop(dc, t.A);
     for (int i = 0; i < count; i++) {
         int32_t average = GradeColumnAverage(columns[i]);
         if (average >= 0)

@@ -121,11 +121,16 @@ int32_t GradeColumnValue(const GradeColumn& column, int student)
 
 int32_t GradeColumnAverage(const GradeColumn& column)
 {
+    return AverageOverStudents([&column](int s) { return GradeColumnValue(column, s); });
+}
+
+int32_t AverageOverStudents(const std::function<int32_t(int student)>& valueOf)
+{
     int students = CountStudents();
     uint64_t sum = 0;
     uint64_t count = 0;
     for (int s = 0; s < students; s++) {
-        int32_t value = GradeColumnValue(column, s);
+        int32_t value = valueOf(s);
         if (value >= 0) {
             sum += static_cast<uint64_t>(value);
             count++;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/model/class_tables.h"
 
@@ -52,6 +53,9 @@ int32_t GradeColumnValue(const GradeColumn& column, int student);
 // The rounded mean of the column's values that are 0 or more over the class's students;
 // -1 when there is none.
 int32_t GradeColumnAverage(const GradeColumn& column);
+
+// The same mean of any value of a student (a grade or percent in tenths, negative for none).
+int32_t AverageOverStudents(const std::function<int32_t(int student)>& valueOf);
 
 // The class's mean earned and possible points of the current term (tenths), rounded; both 0
 // without students.

@@ -3,12 +3,17 @@
 #include <cstring>
 
 #include "app/drawing/device_layout.h"
+#include "app/drawing/lines.h"
 #include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/attendance_reports_win32.h"
 #include "app/reports/class_grades_report_win32.h"
+#include "app/reports/class_summary_report_win32.h"
 #include "app/reports/page_setup.h"
+#include "app/reports/student_scores_report_win32.h"
+#include "app/reports/student_summary_reports_win32.h"
 
 int32_t gLastReportPage;
 
@@ -68,7 +73,7 @@ int GetReportHeight()
 
 bool HasReportPainter(ViewMode view)
 {
-    return view == VIEW_CLASS_GRADES;
+    return view >= VIEW_CLASS_GRADES && view <= VIEW_STUDENT_ATTENDANCE;
 }
 
 void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top)
@@ -78,10 +83,40 @@ void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top)
     case VIEW_CLASS_GRADES:
         PaintClassGradesPage(dc, clip, page, left, top);
         break;
+    case VIEW_CLASS_SUMMARY:
+        PaintClassSummaryPage(dc, clip, page, left, top);
+        break;
+    case VIEW_ATTENDANCE_TOTALS:
+        PaintAttendanceTotalsPage(dc, clip, page, left, top);
+        break;
+    case VIEW_ATTENDANCE_SUMMARY:
+        PaintAttendanceSummaryPage(dc, clip, page, left, top);
+        break;
+    case VIEW_STUDENT_SCORES:
+        PaintStudentScoresPage(dc, clip, page, left, top);
+        break;
+    case VIEW_STUDENT_SUMMARY:
+        PaintStudentSummaryPage(dc, clip, page, left, top);
+        break;
+    case VIEW_STUDENT_ATTENDANCE:
+        PaintStudentAttendancePage(dc, clip, page, left, top);
+        break;
     default:
         // The other views' painters are not written yet: their pages stay blank.
         break;
     }
+}
+
+ReportUnits CurrentReportUnits()
+{
+    const GridLayout& g = gGridLayout;
+    return {g.lineHeight, g.descent, g.averageCharWidth};
+}
+
+void DrawReportRule(HDC dc, const RECT& clip, int x1, int x2, int y)
+{
+    SelectObject(dc, gGridLayout.blackPen);
+    DrawLineInRect(dc, clip, x1, y, x2, y);
 }
 
 bool BlockMeetsClip(const RECT& clip, int x, int y, int height)
@@ -105,31 +140,42 @@ void CutTextToWidth(HDC dc, const char* text, char* cut, size_t size, int width)
     FitTextToWidth(dc, cut, size, width);
 }
 
-void PaintClassListHeader(HDC dc, const RECT& clip, int x, int y)
+void PaintReportTitle(HDC dc, int x, int y)
 {
     const GridLayout& g = gGridLayout;
-    int L = g.lineHeight;
-    if (!BlockMeetsClip(clip, x, y, CLASS_LIST_HEADER_LINES * L))
-        return;
-    char text[sizeof gClassHeader.subject + sizeof gTermNames[0] + 8];
+    char text[sizeof gClassHeader.school];
     SelectObject(dc, g.titleFont);
     int width = g.pageWidth - 4 * g.averageCharWidth - g.leftMargin - g.rightMargin;
     CutTextToWidth(dc, gClassHeader.school, text, sizeof text, width);
     DrawReportText(dc, x, y, text);
     SelectObject(dc, g.reportFont);
+}
 
+void FormatSubjectLine(char* text, size_t size)
+{
+    CopyStringSafe(text, size, gClassHeader.subject);
+    if (gClassHeader.lastTermIndex != LAYOUT_ONE_TERM && IsTermIndex(gCurrentTerm)) {
+        AppendStringSafe(text, size, "  (");
+        AppendStringSafe(text, size, gTermNames[gCurrentTerm]);
+        AppendStringSafe(text, size, ")");
+    }
+}
+
+void PaintClassListHeader(HDC dc, const RECT& clip, int x, int y)
+{
+    int L = gGridLayout.lineHeight;
+    if (!BlockMeetsClip(clip, x, y, CLASS_LIST_HEADER_LINES * L))
+        return;
+    PaintReportTitle(dc, x, y);
+
+    char text[sizeof gClassHeader.subject + sizeof gTermNames[0] + 8];
     CalendarTime today;
     GetLocalDateAtNoon(&today);
     text[0] = 0;
     FormatLongDate(today, text, sizeof text);
     DrawReportText(dc, x, y + 4 * L, text);
 
-    CopyStringSafe(text, gClassHeader.subject);
-    if (gClassHeader.lastTermIndex != LAYOUT_ONE_TERM && IsTermIndex(gCurrentTerm)) {
-        AppendStringSafe(text, "  (");
-        AppendStringSafe(text, gTermNames[gCurrentTerm]);
-        AppendStringSafe(text, ")");
-    }
+    FormatSubjectLine(text, sizeof text);
     DrawReportText(dc, x, y + 5 * L, text);
     DrawReportText(dc, x, y + 6 * L, gClassHeader.teacher);
 }

@@ -47,6 +47,23 @@ void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top);
 void PaintClassListHeader(HDC dc, const RECT& clip, int x, int y);
 const int CLASS_LIST_HEADER_LINES = 8;
 
+// What the headings of the class-list and student reports share: the school in the title
+// font on their first line, cut to the page's width (the report font selected afterwards),
+// and the subject line, "  (" the current term ")" added when the class has more than one
+// term.
+void PaintReportTitle(HDC dc, int x, int y);
+void FormatSubjectLine(char* text, size_t size);
+
+// The report font's line height L, descent D and average character width A on the device in
+// use: the units the painters lay their blocks out in.
+struct ReportUnits {
+    int L, D, A;
+};
+ReportUnits CurrentReportUnits();
+
+// A horizontal rule of the reports from x1 to x2 at y, with the black pen, cut to clip.
+void DrawReportRule(HDC dc, const RECT& clip, int x1, int x2, int y);
+
 // A block whose top left is (x, y), height pixels high, meets the clip rectangle.
 bool BlockMeetsClip(const RECT& clip, int x, int y, int height);
 

@@ -37,6 +37,28 @@ int PagesOfRows(int count, int rows, int extraLines)
     return pages;
 }
 
+// Pages of students down a class-list report, and with the breakdown by grade (option
+// 0x0008) one more when the last page has no room for its six lines below the rows. At
+// least 1: an empty class shows one page.
+int ClassListPagesDown(int rows, bool breakdown)
+{
+    int students = CountStudents();
+    int pages = CeilingDivide(students, rows);
+    if (breakdown) {
+        int lastRows = students % rows;
+        if (students > 0 && lastRows == 0)
+            lastRows = rows;
+        if (lastRows + CLASS_BREAKDOWN_LINES > rows)
+            pages++;
+    }
+    return MaxInt(pages, 1);
+}
+
+bool BreakdownByGrade()
+{
+    return (gReportOptions & REPORT_CLASS_BREAKDOWN) != 0;
+}
+
 }  // namespace
 
 int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines)
@@ -54,17 +76,8 @@ int ClassListRowsPerPage(const ReportPageMetrics& m)
 
 int CountClassListPages(const ReportPageMetrics& m, ViewMode view)
 {
-    int rows = ClassListRowsPerPage(m);
-    int students = CountStudents();
-    int pages = CeilingDivide(students, rows);
-    if (view == VIEW_CLASS_GRADES && (gReportOptions & REPORT_CLASS_BREAKDOWN)) {
-        int lastRows = students % rows;
-        if (students > 0 && lastRows == 0)
-            lastRows = rows;
-        if (lastRows + CLASS_BREAKDOWN_LINES > rows)
-            pages++;
-    }
-    return MaxInt(pages, 1);
+    return ClassListPagesDown(ClassListRowsPerPage(m),
+                              view == VIEW_CLASS_GRADES && BreakdownByGrade());
 }
 
 ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
@@ -80,7 +93,7 @@ ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
     grid.columnsPerPage = column > 0 ? MaxInt(width / column, 1) : 1;
     grid.pagesAcross = CeilingDivide(MaxInt(CountGradedCategories(), 1), grid.columnsPerPage);
     grid.rowsPerPage = ClassListRowsPerPage(m);
-    int pagesDown = MaxInt(CeilingDivide(CountStudents(), grid.rowsPerPage), 1);
+    int pagesDown = ClassListPagesDown(grid.rowsPerPage, BreakdownByGrade());
     grid.pages = pagesDown * grid.pagesAcross;
     return grid;
 }

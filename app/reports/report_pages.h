@@ -38,7 +38,9 @@ int ClassListRowsPerPage(const ReportPageMetrics& m);
 int CountClassListPages(const ReportPageMetrics& m, ViewMode view);
 
 // The Class Summary's grid of pages: category columns per page (16 characters each beside
-// the ID, name and term-grade columns), pages across and down, and all pages.
+// the ID, name and term-grade columns), pages across and down, and all pages. The pages down
+// are those of CountClassListPages, with a row block more for the breakdown by grade as in
+// Class Grades.
 struct ClassSummaryPages {
     int columnsPerPage;
     int pagesAcross;

@@ -4,6 +4,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/reports/student_report_layout.h"
 
 namespace {
 
@@ -104,27 +105,10 @@ int CountStudentScoresPages(int linesPerPage)
 {
     // A page too small for a single line still shows one line.
     int lines = MaxInt(linesPerPage, 1);
-    int term = CurrentTerm();
     int listed = MaxInt(CountGradedAssignments(), 1);
     int fullPages = listed / lines;
     int rest = listed % lines;
-    int extra = rest;
-    uint16_t options = gReportOptions;
-    bool oneTerm = LastTermIndex() == LAYOUT_ONE_TERM;
-    if (options & REPORT_CATEGORY_SUMMARY)
-        extra += CountGradedCategories() + 5;
-    if ((options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) && !oneTerm)
-        extra += LastTermIndex() + 8;
-    if ((options & REPORT_ATTENDANCE_TOTALS) && oneTerm)
-        extra += 3;
-    if (gGlobalCommentBefore[term][0] != 0)
-        extra += 5;
-    if (gGlobalCommentAfter[term][0] != 0)
-        extra += 5;
-    if (AnyStudentComments())
-        extra += 5;
-    if (options & REPORT_SIGNATURE_LINE)
-        extra += 3;
+    int extra = rest + StudentScoresTailLines();
     int pages = fullPages;
     if (extra > 0)
         pages++;

@@ -173,6 +173,20 @@ TEST_F(GradeEngineTest, AttendanceDeduction)
             << "flags " << c.flags << " allowance " << c.allowance << " deduction "
             << c.deduction << " absences " << c.absences << " tardies " << c.tardies;
     }
+
+    // What the reports print as the deduction: the engine's, and none beside a locked grade
+    // or a blank one, which nothing is taken off.
+    gAttendanceOptions = {1 | (3 << 8), 1, 5};
+    gStudents[0].absences[0] = 20;
+    gStudents[0].tardies[0] = 70;
+    EXPECT_EQ(GetAttendanceDeduction(0, 0), 15);
+    gStudents[0].gradeOverride[0] = 900;
+    EXPECT_EQ(GetAttendanceDeduction(0, 0), 0);
+    gStudents[0].gradeOverride[0] = GRADE_OVERRIDE_NONE;
+    SetScore(0, 0, 0, SCORE_EMPTY);
+    RecountScoresAndGrades();
+    ASSERT_EQ(GetTermGrade(0, 0), GRADE_NONE);
+    EXPECT_EQ(GetAttendanceDeduction(0, 0), 0);
 }
 
 TEST_F(GradeEngineTest, FinalExamInTheTerm)

@@ -49,19 +49,6 @@ protected:
     }
 };
 
-// Texts on the line of y (within a pixel), left to right.
-std::vector<const RecordedText*> LineAt(const PaintRecording& page, int y)
-{
-    std::vector<const RecordedText*> line;
-    for (const RecordedText& text : page.texts) {
-        if (text.y >= y - 1 && text.y <= y + 1)
-            line.push_back(&text);
-    }
-    std::sort(line.begin(), line.end(),
-              [](const RecordedText* a, const RecordedText* b) { return a->x < b->x; });
-    return line;
-}
-
 int32_t RoundedMean(int64_t sum, int64_t count)
 {
     return static_cast<int32_t>((2 * sum / count + 1) / 2);

@@ -130,6 +130,35 @@ TEST_F(ReportPagesTest, ClassSummaryPagesAcrossAndDown)
     EXPECT_EQ(CountClassSummaryPages(Page(HeightForRows(20), 1200)).pagesAcross, 1);
 }
 
+// The breakdown by grade (option 0x0008) stands on the very last page: a row block more when
+// the last one has fewer than six free lines, each of its pages across listing nobody.
+TEST_F(ReportPagesTest, ClassSummaryBreakdownGetsARowBlockWhenTheLastIsFull)
+{
+    gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
+    struct Case {
+        int students;
+        bool breakdown;
+        int pagesDown;
+    };
+    const Case cases[] = {
+        {0, true, 1}, {14, true, 1}, {15, true, 2}, {20, true, 2}, {20, false, 1},
+        {21, true, 2}, {34, true, 2}, {35, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.students) + (c.breakdown ? " with breakdown" : ""));
+        ResetToNewClass();
+        AddStudents(c.students);
+        gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
+        gReportOptions = c.breakdown ? REPORT_CLASS_BREAKDOWN : 0;
+        // Two graded categories at one column a page: two pages across.
+        ClassSummaryPages grid = CountClassSummaryPages(Page(HeightForRows(20), 850));
+        ASSERT_EQ(grid.pagesAcross, 2);
+        EXPECT_EQ(grid.pages, c.pagesDown * 2);
+        EXPECT_EQ(CountLastReportPage(Page(HeightForRows(20), 850), VIEW_CLASS_SUMMARY),
+                  c.pagesDown * 2 - 1);
+    }
+}
+
 TEST_F(ReportPagesTest, AssignmentScoresPagesPerAssignment)
 {
     struct Case {

@@ -115,6 +115,11 @@ TEST_F(ReportStatsTest, StudentCommentsAnywhereInTheTermWhenShown)
     EXPECT_FALSE(AnyStudentComments());
 }
 
+// The pages of a student: the listed rows at `lines` a page and, when any block follows the
+// table, the lines the painter advances past: two of the gap under the rows, the category
+// summary's categories and four, the grades summary's terms and six (two more with semester
+// rows, four in a one-term class whatever it shows), five a comment part, three for the
+// signature.
 TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
 {
     gClassHeader.lastTermIndex = LAYOUT_QUARTERS;
@@ -122,38 +127,45 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
         Assignment(a, 0, 10, 50);
     RecountScoresAndGrades();
     ASSERT_EQ(25, CountGradedAssignments());
-    int categories = CountGradedCategories();
+    ASSERT_EQ(2, CountGradedCategories());
     struct Case {
+        int layout;
         uint16_t options;
+        bool comment;
         int lines;
         int pages;
     };
-    // 25 rows: q full pages of `lines`, r rows left, e = r + the blocks' lines.
+    const uint16_t SEMESTERS = REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES;
+    // 25 rows: q full pages of `lines`, r rows left, e = r + the lines below them.
     const Case CASES[] = {
-        {0, 10, 3},                         // q 2, r 5, e 5
-        {0, 25, 1},                         // q 1, r 0, e 0
-        {REPORT_SIGNATURE_LINE, 25, 2},     // e 3
-        {REPORT_CATEGORY_SUMMARY, 10, 4},   // e 5 + 2 + 5 > 10 and r > 0
-        {REPORT_GRADES_SUMMARY, 30, 2},     // q 0, e 25 + 3 + 8 = 36 > 30
-        {REPORT_ATTENDANCE_TOTALS, 40, 1},  // e 36 fits
-        {0, 0, 25},                         // no room: a line a page
+        {LAYOUT_QUARTERS, 0, false, 10, 3},                          // q 2, r 5, e 5
+        {LAYOUT_QUARTERS, 0, false, 25, 1},                          // q 1, r 0, e 0
+        {LAYOUT_QUARTERS, REPORT_SIGNATURE_LINE, false, 25, 2},      // e 2 + 3
+        {LAYOUT_QUARTERS, REPORT_SIGNATURE_LINE, false, 30, 1},      // e 25 + 5 fits
+        {LAYOUT_QUARTERS, REPORT_SIGNATURE_LINE, false, 29, 2},
+        {LAYOUT_QUARTERS, REPORT_CATEGORY_SUMMARY, false, 10, 4},    // e 5 + 2 + 6 > 10, r > 0
+        {LAYOUT_QUARTERS, REPORT_GRADES_SUMMARY, false, 36, 1},      // e 25 + 2 + 9
+        {LAYOUT_QUARTERS, REPORT_GRADES_SUMMARY, false, 35, 2},
+        {LAYOUT_QUARTERS, REPORT_ATTENDANCE_TOTALS, false, 36, 1},
+        {LAYOUT_QUARTERS, SEMESTERS, false, 38, 1},                  // e 25 + 2 + 11
+        {LAYOUT_QUARTERS, SEMESTERS, false, 37, 2},
+        {LAYOUT_TRIMESTERS, SEMESTERS, false, 35, 1},                // no semester rows: 8
+        {LAYOUT_QUARTERS, 0, true, 32, 1},                           // e 25 + 2 + 5
+        {LAYOUT_QUARTERS, 0, true, 31, 2},
+        {LAYOUT_QUARTERS, 0, false, 0, 25},                          // no room: a line a page
+        // One term: four lines for the grades summary, also when it shows nothing.
+        {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 25, 2},      // r 0, e 2 + 4
+        {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 31, 1},
+        {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 30, 2},
+        {LAYOUT_ONE_TERM, REPORT_ATTENDANCE_TOTALS | REPORT_GRADES_SUMMARY, false, 31, 1},
     };
-    ASSERT_EQ(2, categories);
     for (const Case& c : CASES) {
+        gClassHeader.lastTermIndex = static_cast<int16_t>(c.layout);
         gReportOptions = c.options;
-        EXPECT_EQ(c.pages, CountStudentScoresPages(c.lines)) << c.options << " " << c.lines;
+        CopyStringSafe(gGlobalCommentBefore[0], c.comment ? "before" : "");
+        EXPECT_EQ(c.pages, CountStudentScoresPages(c.lines))
+            << c.layout << " " << c.options << " " << c.comment << " " << c.lines;
     }
-
-    // One term: attendance adds 3 lines, the grades summary nothing.
-    gClassHeader.lastTermIndex = LAYOUT_ONE_TERM;
-    gReportOptions = REPORT_GRADES_SUMMARY;
-    EXPECT_EQ(1, CountStudentScoresPages(25));
-    gReportOptions = REPORT_ATTENDANCE_TOTALS;
-    EXPECT_EQ(2, CountStudentScoresPages(25));
-    // Comments of the term, 5 lines each.
-    gReportOptions = 0;
-    CopyStringSafe(gGlobalCommentBefore[0], "before");
-    EXPECT_EQ(2, CountStudentScoresPages(25));
     EXPECT_EQ(1, CountStudentAttendancePages());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "app/drawing/device_layout.h"
@@ -44,6 +46,44 @@ void ReadFixtureClass(const char* fileName)
 {
     std::string path = std::string(FIXTURE_DIR "\\") + fileName;
     ReadReportClass(path.c_str());
+}
+
+void ReadGeneratedClass(const char* name)
+{
+    std::string path = std::string(REPORT_FIXTURE_DIR "\\") + name + ".tbk";
+    ReadReportClass(path.c_str());
+}
+
+std::vector<Figure> ReadExpectedFigures(const char* name)
+{
+    std::string path = std::string(REPORT_FIXTURE_DIR "\\") + name + ".expected";
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    std::vector<Figure> figures;
+    std::string line;
+    while (std::getline(file, line)) {
+        Figure fields;
+        size_t start = 0;
+        for (;;) {
+            size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        figures.push_back(fields);
+    }
+    return figures;
+}
+
+std::vector<Figure> FiguresOf(const std::vector<Figure>& figures, const std::string& kind)
+{
+    std::vector<Figure> found;
+    for (const Figure& figure : figures) {
+        if (!figure.empty() && figure[0] == kind)
+            found.emplace_back(figure.begin() + 1, figure.end());
+    }
+    return found;
 }
 
 void LayOutReportView(ViewMode view)
@@ -96,4 +136,29 @@ int MeasuredClassListRows(HDC dc)
     int line = metrics.tmHeight + metrics.tmExternalLeading;
     const GridLayout& g = gGridLayout;
     return (g.pageHeight - 10 * line - g.topMargin - g.bottomMargin) / line;
+}
+
+std::vector<const RecordedText*> LineAt(const PaintRecording& page, int y)
+{
+    std::vector<const RecordedText*> line;
+    for (const RecordedText& text : page.texts) {
+        if (text.y >= y - 1 && text.y <= y + 1)
+            line.push_back(&text);
+    }
+    std::stable_sort(line.begin(), line.end(),
+                     [](const RecordedText* a, const RecordedText* b) { return a->x < b->x; });
+    return line;
+}
+
+std::vector<std::string> TrimmedTexts(const std::vector<const RecordedText*>& texts)
+{
+    std::vector<std::string> trimmed;
+    for (const RecordedText* text : texts) {
+        size_t first = text->text.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        size_t last = text->text.find_last_not_of(' ');
+        trimmed.push_back(text->text.substr(first, last - first + 1));
+    }
+    return trimmed;
 }

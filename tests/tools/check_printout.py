@@ -47,6 +47,21 @@ def page_texts(path):
         return texts
 
 
+def read_printout(path):
+    """The pages of a PostScript job as Ghostscript renders them to text, and the faults of
+    its page accounting: the "%%Page:" comments, the "%%Pages:" trailer and the rendered
+    pages must agree."""
+    faults = []
+    comments, trailer = ps_page_count(path)
+    texts = page_texts(path)
+    if trailer != str(comments).encode():
+        faults.append("%%%%Pages trailer %r for %d %%%%Page comments" % (trailer, comments))
+    if len(texts) != comments:
+        faults.append("Ghostscript rendered %d pages for %d %%%%Page comments"
+                      % (len(texts), comments))
+    return texts, faults
+
+
 def names_on(text, known):
     """The students' names among the columns of the page's lines, top to bottom."""
     found = []
@@ -65,15 +80,7 @@ def main(argv):
     with open(names_path, encoding="latin-1") as names_file:
         students = [line.rstrip("\n") for line in names_file if line.strip()]
     known = set(students)
-    faults = []
-
-    comments, trailer = ps_page_count(ps_path)
-    texts = page_texts(ps_path)
-    if trailer != str(comments).encode():
-        faults.append("%%%%Pages trailer %r for %d %%%%Page comments" % (trailer, comments))
-    if len(texts) != comments:
-        faults.append("Ghostscript rendered %d pages for %d %%%%Page comments"
-                      % (len(texts), comments))
+    texts, faults = read_printout(ps_path)
 
     printed = []
     per_page = []

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/model/calendar.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
@@ -38,6 +40,13 @@ void OpenRosterClass(HWND window)
     ApplyClassPageSettings(window);
     ASSERT_EQ(CountStudents(), ROSTER_STUDENTS);
     ASSERT_EQ(gCurrentTerm, ROSTER_CURRENT_TERM);
+}
+
+void OpenGeneratedClass(HWND window, const char* name)
+{
+    std::string path = std::string(REPORT_FIXTURE_DIR "\\") + name + ".tbk";
+    OpenClassAt(window, path.c_str());
+    ApplyClassPageSettings(window);
 }
 
 void ShowReportView(HWND window, ViewMode view)

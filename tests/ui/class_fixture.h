@@ -14,8 +14,10 @@ void OpenFixtureClass(HWND window, const char* fileName);
 void OpenClassAt(HWND window, const char* path);
 
 // The generated 250-student class of the report tests (ROSTER_CLASS), opened as opening a
-// class does, its page set-up pushed to the printer.
+// class does, its page set-up pushed to the printer; and the same for another class that
+// tests/tools/report_fixtures.py generates, by its name.
 void OpenRosterClass(HWND window);
+void OpenGeneratedClass(HWND window, const char* name);
 
 // A report view laid out and its scroll bars set, as the view commands leave it.
 void ShowReportView(HWND window, ViewMode view);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +183,30 @@ protected:
     DialogSeen seen_;
     PrintSink* previousSink_ = nullptr;
 };
+
+// The "%%Page:" comments of a PostScript file and its "%%Pages:" trailer line; -1 pages when
+// the file cannot be read.
+struct PostScriptPages {
+    int pages = -1;
+    std::string trailer;
+};
+
+PostScriptPages ReadPostScriptPages(const char* path)
+{
+    PostScriptPages found;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.good())
+        return found;
+    found.pages = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind("%%Page:", 0) == 0)
+            found.pages++;
+        if (line.rfind("%%Pages:", 0) == 0)
+            found.trailer = line;
+    }
+    return found;
+}
 
 int ClassListPages(int students, int rows, bool breakdown)
 {
@@ -407,7 +430,7 @@ TEST_F(PrintingTest, SeatingChartPrintsOnOnePage)
 TEST_F(PrintingTest, AViewWithoutItsPainterPrintsNothing)
 {
     OpenFixtureClass(window_, ALGEBRA_CLASS);
-    ShowReportView(window_, VIEW_CLASS_SUMMARY);
+    ShowReportView(window_, VIEW_ASSIGNMENT_SCORES);
     AnswerPrintDialog();
     Print();
     EXPECT_EQ(TestUiSeams().printDialogs, 1);
@@ -440,45 +463,50 @@ TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
 }
 
 // With the same metrics the print loop draws each page exactly as the screen shows it on its
-// desk: the same texts at the same places relative to the page.
+// desk: the same texts at the same places relative to the page, in every report view with a
+// painter.
 TEST_F(PrintingTest, ScreenAndPrintLoopWithTheSameMetricsDrawTheSameTexts)
 {
-    OpenRosterClass(window_);
-    ShowReportView(window_, VIEW_CLASS_GRADES);
-    HDC screenDC = GetDC(window_);
-    PrintJob job = {};
-    job.printer = screenDC;
-    job.copies = 1;
-    job.sink = &sink_;
-    PrintReportPages(job);
-    ReleaseDC(window_, screenDC);
-    ASSERT_EQ(static_cast<int>(sink_.pages.size()), GetLastReportPage() + 1);
+    OpenGeneratedClass(window_, PROGRESS_FIXTURE);
+    for (int view = VIEW_CLASS_GRADES; view <= VIEW_STUDENT_ATTENDANCE; view++) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        ShowReportView(window_, static_cast<ViewMode>(view));
+        sink_.pages.clear();
+        HDC screenDC = GetDC(window_);
+        PrintJob job = {};
+        job.printer = screenDC;
+        job.copies = 1;
+        job.sink = &sink_;
+        PrintReportPages(job);
+        ReleaseDC(window_, screenDC);
+        ASSERT_EQ(static_cast<int>(sink_.pages.size()), GetLastReportPage() + 1);
 
-    const GridLayout& g = gGridLayout;
-    ScrollState saved = gScrollState;
-    int P = g.pageHeight, gap = g.pageGap;
-    for (int p = 0; p < static_cast<int>(sink_.pages.size()); p++) {
-        SCOPED_TRACE("page " + std::to_string(p));
-        // Scroll the page to the top of the desk and paint one page's height.
-        gScrollState.firstRow = p * P / gScrollState.verticalStep;
-        gScrollState.rowsThatFit = P / gScrollState.verticalStep + 1;
-        gScrollState.firstColumn = 0;
-        int y0 = p * P - gScrollState.firstRow * gScrollState.verticalStep + gap;
-        int x0 = gap;
-        RECT paint = {0, 0, g.pageWidth + 2 * gap, y0 + P};
-        PaintRecording desk = RecordPaint([&](HDC dc) { PaintReportPages(dc, paint); });
-        RECT area = {x0, y0, x0 + g.pageWidth - gap, y0 + P - gap};
-        std::vector<std::string> shown, printed;
-        for (const RecordedText* text : desk.TextsIn(area))
-            shown.push_back(text->text + "@" + std::to_string(text->x - x0) + "," +
-                            std::to_string(text->y - y0));
-        for (const RecordedText& text : sink_.pages[p].texts)
-            printed.push_back(text.text + "@" + std::to_string(text.x) + "," +
-                              std::to_string(text.y));
-        EXPECT_EQ(shown, printed);
-        EXPECT_FALSE(printed.empty());
+        const GridLayout& g = gGridLayout;
+        ScrollState saved = gScrollState;
+        int P = g.pageHeight, gap = g.pageGap;
+        for (int p = 0; p < static_cast<int>(sink_.pages.size()); p++) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            // Scroll the page to the top of the desk and paint one page's height.
+            gScrollState.firstRow = p * P / gScrollState.verticalStep;
+            gScrollState.rowsThatFit = P / gScrollState.verticalStep + 1;
+            gScrollState.firstColumn = 0;
+            int y0 = p * P - gScrollState.firstRow * gScrollState.verticalStep + gap;
+            int x0 = gap;
+            RECT paint = {0, 0, g.pageWidth + 2 * gap, y0 + P};
+            PaintRecording desk = RecordPaint([&](HDC dc) { PaintReportPages(dc, paint); });
+            RECT area = {x0, y0, x0 + g.pageWidth - gap, y0 + P - gap};
+            std::vector<std::string> shown, printed;
+            for (const RecordedText* text : desk.TextsIn(area))
+                shown.push_back(text->text + "@" + std::to_string(text->x - x0) + "," +
+                                std::to_string(text->y - y0));
+            for (const RecordedText& text : sink_.pages[p].texts)
+                printed.push_back(text.text + "@" + std::to_string(text.x) + "," +
+                                  std::to_string(text.y));
+            EXPECT_EQ(shown, printed);
+            EXPECT_FALSE(printed.empty());
+        }
+        gScrollState = saved;
     }
-    gScrollState = saved;
 }
 
 // The real spooler: the PostScript test printer writes the job to a file. Its pages are
@@ -495,23 +523,35 @@ TEST_F(PrintingTest, PostScriptPrintoutOfTheRoster)
     AnswerPrintDialog();
     Print();
 
-    std::ifstream file(output, std::ios::binary);
-    ASSERT_TRUE(file.good()) << output;
-    std::stringstream content;
-    content << file.rdbuf();
-    std::string text = content.str();
-    int pages = 0;
-    std::istringstream lines(text);
-    std::string line;
-    std::string trailer;
-    while (std::getline(lines, line)) {
-        if (line.rfind("%%Page:", 0) == 0)
-            pages++;
-        if (line.rfind("%%Pages:", 0) == 0)
-            trailer = line;
-    }
-    EXPECT_EQ(pages, expected);
-    EXPECT_NE(trailer.find(std::to_string(expected)), std::string::npos) << trailer;
+    PostScriptPages printed = ReadPostScriptPages(output);
+    ASSERT_GE(printed.pages, 0) << output;
+    EXPECT_EQ(printed.pages, expected);
+    EXPECT_NE(printed.trailer.find(std::to_string(expected)), std::string::npos)
+        << printed.trailer;
+}
+
+// The Student Scores report of the 30-student class with every block and the signature line
+// on, through the real spooler: tests/tools/check_student_printout.py reads it back with
+// Ghostscript. Each student's block of pages is counted here.
+TEST_F(PrintingTest, PostScriptPrintoutOfStudentScores)
+{
+    const char* output = PRINT_OUTPUT_DIR "\\student_scores_30.ps";
+    DeleteFileA(output);
+    SpoolerPrintSink spooler(output);
+    SetPrintSink(&spooler);
+    OpenGeneratedClass(window_, PROGRESS_FIXTURE);
+    ShowReportView(window_, VIEW_STUDENT_SCORES);
+    ASSERT_EQ(gReportOptions & (REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY |
+                                REPORT_ATTENDANCE_TOTALS | REPORT_SIGNATURE_LINE |
+                                REPORT_STUDENT_COMMENTS),
+              REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS |
+                  REPORT_SIGNATURE_LINE | REPORT_STUDENT_COMMENTS);
+    AnswerPrintDialog();
+    Print();
+
+    PostScriptPages printed = ReadPostScriptPages(output);
+    ASSERT_GT(printed.pages, 0) << output;
+    EXPECT_EQ(printed.pages % PROGRESS_STUDENTS, 0) << printed.pages;
 }
 
 // File > Page Setup goes through the window's seam: the dialog's answer is taken (here

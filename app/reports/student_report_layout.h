@@ -1,0 +1,35 @@
+// How the per-student reports lay out what follows a student's score table: the lines each
+// block takes as the painters advance past it, the lines the page count must leave for them,
+// and the comment text they draw. Plain code over the class tables, built in both trees, so
+// that the page count and the painters cannot disagree.
+#pragma once
+
+#include <cstddef>
+
+// Lines of the blocks below the score table, in the order they are painted.
+int CategorySummaryLines();
+// The grades summary (options 0x0080 and 0x0040): the term rows and their heading, two more
+// with the semester rows; in a one-term class the room of the two attendance lines, also
+// when only the grades (which a one-term class does not list) are asked for.
+int GradesSummaryLines();
+// Five lines for each part of the comment text that has something to say: the term's text
+// before, the students' comments when shown, the term's text after.
+int CommentLines();
+const int ATTENDANCE_LINES = 4;   // "Tardies" and "Absences", and the room below them
+const int SIGNATURE_LINES = 3;
+
+// Whether the grades summary lists the semesters: option 0x0002 in a class of four quarters
+// or six terms.
+bool ShowsSemesterRows();
+
+// Lines a student's last Student Scores page needs below its table rows: nothing when no
+// block follows the table; else the two lines of the gap under the rows that the page's
+// reserve does not hold, and every block's lines.
+int StudentScoresTailLines();
+
+// The comment text of a student as the reports draw it: the term's text before and, with
+// option 0x1000, the student's comment, each followed by "\n\r\n\r" whenever the text so
+// far is not empty (an empty comment after a text before leaves two), then the term's text
+// after. text holds size bytes with the terminator.
+void ComposeStudentComments(int student, char* text, size_t size);
+const size_t STUDENT_COMMENTS_SIZE = 3 * 256 + 8;
