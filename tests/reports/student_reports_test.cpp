@@ -23,22 +23,12 @@
 #include "app/reports/report_stats.h"
 #include "app/reports/student_report_blocks_win32.h"
 #include "tests/common/class_fill.h"
+#include "tests/model/model_test.h"
 #include "tests/reports/report_view_fixture.h"
 
 namespace {
 
 const char* const UNLISTED[] = {"Practice Set", "Lab: Spectra", "Quarter Exam"};
-
-Date1904 Noon(int year, int month, int day)
-{
-    CalendarTime time = {};
-    time.year = static_cast<uint16_t>(year);
-    time.month = static_cast<uint16_t>(month);
-    time.day = static_cast<uint16_t>(day);
-    time.hour = 12;
-    Date1904 date;
-    return SystemTimeToDate1904(time, &date);
-}
 
 class StudentReportsTest : public ReportViewTest {
 protected:
