@@ -1,21 +1,11 @@
 #include "mail/transport/connection.h"
 
 #include "mail/api/quelto_results.h"
+#include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/streams.h"
 
-#include <climits>
 #include <cstring>
-
-namespace {
-
-// Winsock counts in int.
-int ClampToInt(std::size_t count)
-{
-    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
-}
-
-} // namespace
 
 QLConnection::QLConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback)
     : timeout_(timeoutSeconds), callback_(callback)
@@ -125,80 +115,101 @@ QLConnection::WaitResult QLConnection::WaitForSocket(WaitFor what)
     }
 }
 
-std::size_t QLConnection::ReadBytes(char* buffer, std::size_t count)
+// What tells a read from a write in the loop they share: the wait, the progress report and
+// the texts of each failure.
+struct QLConnection::TransferTexts {
+    WaitFor wait;
+    void (QLConnectionCallback::*report)(std::size_t count);
+    const char* noSocketLog;
+    const char* noSocket;
+    const char* failedLog;  // with the socket error
+    const char* failed;
+    const char* selectFailedLog;  // with the socket error
+    const char* selectFailed;
+    const char* timedOut;
+    const char* zeroLog;  // with the socket error
+    // Null: a call that moved nothing is tried again. Else the peer has closed.
+    const char* zero;
+};
+
+const QLConnection::TransferTexts QLConnection::kReading = {
+    WaitFor::Read,
+    &QLConnectionCallback::OnBytesReceived,
+    "ReadBytesFromSocket - establish connection before trying to read something",
+    "ReadBytesFromSocket - socket is not created",
+    "ReadBytes - cannot read data from socket. Error code: %d",
+    "ReadBytes - cannot read data from socket",
+    "ReadBytes - select() failed. Error code %d",
+    "ReadBytes - select() failed",
+    "ReadBytes - select() timed out",
+    "ReadBytes - read zero bytes!!! Error code: %d",
+    "ReadBytes - read zero bytes!!!",
+};
+
+const QLConnection::TransferTexts QLConnection::kWriting = {
+    WaitFor::Write,
+    &QLConnectionCallback::OnBytesSent,
+    "WriteBytes - establish connection before trying to write something",
+    "WriteBytes - socket is not created",
+    "WriteBytes - cannot write data to socket. Error code: %d",
+    "WriteBytes - cannot write data to socket",
+    "WriteBytes - select() failed. Error code: %d",
+    "WriteBytes - select() failed",
+    "WriteBytes - select() timed out",
+    "WriteBytes - written zero bytes!!! Error code: %d",
+    nullptr,
+};
+
+template <class Step>
+void QLConnection::Transfer(const TransferTexts& texts, std::size_t count, Step step)
 {
     if (socket_ == INVALID_SOCKET) {
-        PrintLog("ReadBytesFromSocket - establish connection before trying to read something");
-        throw QLNetException("ReadBytesFromSocket - socket is not created", QUEL_ERR_NOT_CONNECTED);
+        PrintLog("%s", texts.noSocketLog);
+        throw QLNetException(texts.noSocket, QUEL_ERR_NOT_CONNECTED);
     }
     std::size_t done = 0;
     while (done < count) {
         CheckCancel();
-        const int received = recv(socket_, buffer + done, ClampToInt(count - done), 0);
-        if (received == SOCKET_ERROR) {
+        const int moved = step(done, ClampToInt(count - done));
+        if (moved == SOCKET_ERROR) {
             const int error = WSAGetLastError();
             if (error != WSAEWOULDBLOCK) {
-                PrintLog("ReadBytes - cannot read data from socket. Error code: %d", error);
+                PrintLog(texts.failedLog, error);
                 Disconnect();
-                throw QLNetException("ReadBytes - cannot read data from socket", QUEL_ERR_NETWORK);
+                throw QLNetException(texts.failed, QUEL_ERR_NETWORK);
             }
-            const WaitResult wait = WaitForSocket(WaitFor::Read);
+            const WaitResult wait = WaitForSocket(texts.wait);
             if (wait == WaitResult::Failed) {
-                PrintLog("ReadBytes - select() failed. Error code %d", WSAGetLastError());
+                PrintLog(texts.selectFailedLog, WSAGetLastError());
                 Disconnect();
-                throw QLNetException("ReadBytes - select() failed", QUEL_ERR_NETWORK);
+                throw QLNetException(texts.selectFailed, QUEL_ERR_NETWORK);
             }
             if (wait == WaitResult::TimedOut)
-                ThrowNetError("ReadBytes - select() timed out", QUEL_ERR_TIMEOUT);
+                ThrowNetError(texts.timedOut, QUEL_ERR_TIMEOUT);
             continue;
         }
-        if (received == 0) {
-            PrintLog("ReadBytes - read zero bytes!!! Error code: %d", WSAGetLastError());
+        if (moved == 0) {
+            PrintLog(texts.zeroLog, WSAGetLastError());
+            if (texts.zero == nullptr)
+                continue;
             Disconnect();
-            throw QLNetException("ReadBytes - read zero bytes!!!", QUEL_ERR_NETWORK);
+            throw QLNetException(texts.zero, QUEL_ERR_NETWORK);
         }
+        done += static_cast<std::size_t>(moved);
         if (callback_ != nullptr)
-            callback_->OnBytesReceived(static_cast<std::size_t>(received));
-        done += static_cast<std::size_t>(received);
+            (callback_->*texts.report)(static_cast<std::size_t>(moved));
     }
+}
+
+std::size_t QLConnection::ReadBytes(char* buffer, std::size_t count)
+{
+    Transfer(kReading, count, [&](std::size_t done, int length) { return recv(socket_, buffer + done, length, 0); });
     return count;
 }
 
 void QLConnection::WriteBytes(const char* data, std::size_t length)
 {
-    if (socket_ == INVALID_SOCKET) {
-        PrintLog("WriteBytes - establish connection before trying to write something");
-        throw QLNetException("WriteBytes - socket is not created", QUEL_ERR_NOT_CONNECTED);
-    }
-    std::size_t done = 0;
-    while (done < length) {
-        CheckCancel();
-        const int sent = send(socket_, data + done, ClampToInt(length - done), 0);
-        if (sent == SOCKET_ERROR) {
-            const int error = WSAGetLastError();
-            if (error != WSAEWOULDBLOCK) {
-                PrintLog("WriteBytes - cannot write data to socket. Error code: %d", error);
-                Disconnect();
-                throw QLNetException("WriteBytes - cannot write data to socket", QUEL_ERR_NETWORK);
-            }
-            const WaitResult wait = WaitForSocket(WaitFor::Write);
-            if (wait == WaitResult::Failed) {
-                PrintLog("WriteBytes - select() failed. Error code: %d", WSAGetLastError());
-                Disconnect();
-                throw QLNetException("WriteBytes - select() failed", QUEL_ERR_NETWORK);
-            }
-            if (wait == WaitResult::TimedOut)
-                ThrowNetError("WriteBytes - select() timed out", QUEL_ERR_TIMEOUT);
-            continue;
-        }
-        if (sent == 0) {
-            PrintLog("WriteBytes - written zero bytes!!! Error code: %d", WSAGetLastError());
-            continue;
-        }
-        done += static_cast<std::size_t>(sent);
-        if (callback_ != nullptr)
-            callback_->OnBytesSent(static_cast<std::size_t>(sent));
-    }
+    Transfer(kWriting, length, [&](std::size_t done, int rest) { return send(socket_, data + done, rest, 0); });
 }
 
 std::size_t QLConnection::BytesAvailable()

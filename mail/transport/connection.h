@@ -90,6 +90,13 @@ protected:
     virtual bool PeerHasClosed(bool readable);
 
 private:
+    struct TransferTexts;
+    static const TransferTexts kReading;
+    static const TransferTexts kWriting;
+    // The loop of ReadBytes and WriteBytes: `step` (bytes done, bytes left) makes one recv or
+    // send; a call that would block waits for the socket within the time-out.
+    template <class Step>
+    void Transfer(const TransferTexts& texts, std::size_t count, Step step);
     void OpenSocket(int family, int type, int protocol, const sockaddr* address, int length);
     void HttpProxyHandshake();
     void Socks4Handshake();
