@@ -301,7 +301,10 @@ int QUEL_CALL QuelMessagePartGetData(QuelOpaqueMessagePart part, QuelPartData* d
 
 /* Flags bit 0: TLS, at once on port 465, else by STARTTLS after the greeting. Without TLS,
  * QuelSmtpAuthenticate with QUEL_AUTH_ANY tries only the logins that keep the password off
- * the connection (CRAM-MD5, NTLM): QUEL_ERR_NOT_SUPPORTED when the server offers neither. */
+ * the connection (CRAM-MD5, NTLM). When no login could be tried at all its result says why:
+ * QUEL_ERR_NOT_SUPPORTED when the server offers only logins that would send the password in
+ * the clear, QUEL_ERR_LOGIN_NOT_OFFERED when it offers no login, QUEL_ERR_NO_COMMON_LOGIN
+ * when it offers only mechanisms the library lacks. */
 int QUEL_CALL QuelSmtpSessionCreate(QuelOpaqueSmtpSession* session, UserCallback callback, void* context,
                                     int timeoutSeconds, unsigned int flags);
 int QUEL_CALL QuelSmtpConnect(QuelOpaqueSmtpSession session, const wchar_t* host, int port, int reserved);
@@ -315,6 +318,7 @@ int QUEL_CALL QuelSmtpSendMessage(QuelOpaqueSmtpSession session, QuelOpaqueMessa
 int QUEL_CALL QuelSmtpSendMessageEx(QuelOpaqueSmtpSession session, QuelOpaqueMessage message,
                                     QuelOpaqueStringList* refused);
 int QUEL_CALL QuelSmtpSendCommand(QuelOpaqueSmtpSession session, const char* command, int expectedCode);
+/* QUEL_ERR_COMMAND_FAILED when the server refuses it. */
 int QUEL_CALL QuelSmtpNoop(QuelOpaqueSmtpSession session);
 int QUEL_CALL QuelSmtpDisconnect(QuelOpaqueSmtpSession session);
 int QUEL_CALL QuelSmtpCancel(QuelOpaqueSmtpSession session);

@@ -12,7 +12,7 @@ enum QuelResultCode {
     QUEL_ERR_CANCELLED = -5,
     QUEL_ERR_NETWORK = -6,  /* send, receive, peer closed, TLS */
     QUEL_ERR_COMMAND_FAILED = -7,
-    QUEL_ERR_NOT_SUPPORTED = -8,
+    QUEL_ERR_NOT_SUPPORTED = -8, /* also: a password withheld from a clear connection */
     QUEL_ERR_UNEXPECTED = -9,
     QUEL_ERR_HELO_REJECTED = -12,
     QUEL_ERR_CONNECTION_DROPPED = -13,
@@ -33,6 +33,8 @@ enum QuelResultCode {
     QUEL_ERR_HOST_NOT_FOUND = -40,
     QUEL_ERR_FILE = -42,
     QUEL_ERR_STREAM = -43,
+    QUEL_ERR_LOGIN_NOT_OFFERED = -44, /* a user name is given and the server offers no login */
+    QUEL_ERR_NO_COMMON_LOGIN = -45,   /* the server offers only login mechanisms the library lacks */
     QUEL_ERR_MESSAGE_INFO_LIST = -46,
     QUEL_ERR_NOT_SELECTED = -50,
     QUEL_ERR_DECODE = -51,

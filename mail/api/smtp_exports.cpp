@@ -191,8 +191,8 @@ int QUEL_CALL QuelSmtpNoop(QuelOpaqueSmtpSession session)
     return ReporterFamily([&] { return LockSmtpSessionHandle(session); }, "QuelSmtpNoop",
                           [&](QuelSMTPSessionObject& smtp) -> int {
                               smtp.OnStateChanged(SMTP_STATE_NOOP);
-                              // a refused NOOP still shows the session alive
-                              smtp.SendCommand("NOOP", 250);
+                              if (!smtp.SendCommand("NOOP", 250))
+                                  return QUEL_ERR_COMMAND_FAILED;
                               smtp.OnStateChanged(SMTP_STATE_NOOP_DONE);
                               return QUEL_OK;
                           });

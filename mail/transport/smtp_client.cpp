@@ -39,6 +39,9 @@ const AuthMechanism kAuthMechanisms[] = {
     {"PLAIN", SMTP_CAPS_PLAIN}, {"DIGEST-MD5", SMTP_CAPS_DIGEST_MD5},
 };
 
+// How every line of a login exchange is logged: its lines carry credentials, encoded or not.
+const char kAuth[] = "AUTH";
+
 // A command line must stay one line: a CR, LF or NUL in it would let the text after it pass
 // for a command of its own.
 bool IsSingleLine(const std::string& command)
@@ -122,7 +125,7 @@ bool QLSMTPConnection::ReadReply(int expected, LineHandler handler, std::string&
     }
 }
 
-bool QLSMTPConnection::SendCommand(const std::string& command, int expected, std::string* reply)
+bool QLSMTPConnection::SendCommand(const std::string& command, int expected, std::string* reply, const char* logAs)
 {
     if (!IsSingleLine(command)) {
         PrintLog("SMTP command refused: it holds a line break or NUL");
@@ -134,7 +137,7 @@ bool QLSMTPConnection::SendCommand(const std::string& command, int expected, std
     connection_->WriteLine(command.data(), command.size());
     if (ReadReply(expected, nullptr, text))
         return true;
-    PrintLog("%s command failed with reply %s", command.c_str(), text.c_str());
+    PrintLog("%s command failed with reply %s", logAs != nullptr ? logAs : command.c_str(), text.c_str());
     return false;
 }
 
@@ -166,6 +169,8 @@ void QLSMTPConnection::ParseAuthMechanisms(const std::string& text)
         if (end == std::string::npos)
             end = text.size();
         const std::string word = text.substr(start, end - start);
+        if (!word.empty())
+            mechanismsAnnounced_ = true;
         for (const AuthMechanism& mechanism : kAuthMechanisms)
             if (EqualsNoCase(word.c_str(), mechanism.name))
                 capabilities_ |= mechanism.bit;
@@ -238,6 +243,7 @@ void QLSMTPConnection::Connect(const addrinfo& entry, std::uint16_t port, const 
 void QLSMTPConnection::OpenSession(std::uint16_t port, const std::string& name, const std::string& alternative)
 {
     capabilities_ = 0;
+    mechanismsAnnounced_ = false;
     if (useTls_ && port == kImplicitTlsPort) {
         connection_->Negotiate();
         tlsActive_ = true;
@@ -275,6 +281,7 @@ void QLSMTPConnection::StartTls()
     PrintLog("TLS started");
     // what the server announced before TLS proves nothing: learn it again
     capabilities_ = 0;
+    mechanismsAnnounced_ = false;
 }
 
 // ---- login
@@ -294,7 +301,7 @@ int QLSMTPConnection::AuthPlain(const std::string& user, const std::string& pass
     std::string response;
     if (!SaslPlainResponse(user, password, response))
         return QUEL_ERR_COMMAND_FAILED;
-    if (!SendCommand("AUTH PLAIN", 334) || !SendCommand(response, 235))
+    if (!SendCommand("AUTH PLAIN", 334, nullptr, kAuth) || !SendCommand(response, 235, nullptr, kAuth))
         return QUEL_ERR_COMMAND_FAILED;
     return QUEL_OK;
 }
@@ -306,7 +313,8 @@ int QLSMTPConnection::AuthLogin(const std::string& user, const std::string& pass
     std::string userLine, passwordLine;
     if (!SaslLoginResponses(user, password, userLine, passwordLine))
         return QUEL_ERR_COMMAND_FAILED;
-    if (!SendCommand("AUTH LOGIN", 334) || !SendCommand(userLine, 334) || !SendCommand(passwordLine, 235))
+    if (!SendCommand("AUTH LOGIN", 334, nullptr, kAuth) || !SendCommand(userLine, 334, nullptr, kAuth) ||
+        !SendCommand(passwordLine, 235, nullptr, kAuth))
         return QUEL_ERR_COMMAND_FAILED;
     return QUEL_OK;
 }
@@ -316,11 +324,11 @@ int QLSMTPConnection::AuthCramMd5(const std::string& user, const std::string& pa
     if (const int refused = CheckMechanism(SMTP_CAPS_CRAM_MD5, "CRAM-MD5"))
         return refused;
     std::string reply;
-    if (!SendCommand("AUTH CRAM-MD5", 334, &reply))
+    if (!SendCommand("AUTH CRAM-MD5", 334, &reply, kAuth))
         return QUEL_ERR_COMMAND_FAILED;
     std::string response;
     if (!SaslCramMd5Response(user, password, reply.size() > 4 ? reply.substr(4) : std::string(), response) ||
-        !SendCommand(response, 235))
+        !SendCommand(response, 235, nullptr, kAuth))
         return QUEL_ERR_COMMAND_FAILED;
     return QUEL_OK;
 }
@@ -333,15 +341,15 @@ int QLSMTPConnection::AuthNtlm(const std::string& user, const std::string& passw
     if (!SaslNtlmNegotiate(user, negotiate))
         return QUEL_ERR_COMMAND_FAILED;
     std::string reply;
-    if (!SendCommand("AUTH NTLM " + negotiate, 334, &reply))
+    if (!SendCommand("AUTH NTLM " + negotiate, 334, &reply, kAuth))
         return QUEL_ERR_COMMAND_FAILED;
     std::string response;
     if (!SaslNtlmResponse(user, password, reply.size() > 4 ? reply.substr(4) : std::string(), response)) {
         // the exchange must still be ended: "*" cancels it (RFC 4954)
-        SendCommand("*", 501);
+        SendCommand("*", 501, nullptr, kAuth);
         return QUEL_ERR_COMMAND_FAILED;
     }
-    return SendCommand(response, 235) ? QUEL_OK : QUEL_ERR_COMMAND_FAILED;
+    return SendCommand(response, 235, nullptr, kAuth) ? QUEL_OK : QUEL_ERR_COMMAND_FAILED;
 }
 
 void QLSMTPConnection::Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis)
@@ -359,14 +367,15 @@ void QLSMTPConnection::Authenticate(int type, const std::string& user, const std
 
     struct Step {
         int type;
+        std::uint32_t bit;
         bool clearText;  // the password itself crosses the connection
         int (QLSMTPConnection::*run)(const std::string&, const std::string&);
     };
     std::vector<Step> steps = {
-        {SMTP_AUTH_PLAIN, true, &QLSMTPConnection::AuthPlain},
-        {SMTP_AUTH_LOGIN, true, &QLSMTPConnection::AuthLogin},
-        {SMTP_AUTH_CRAM_MD5, false, &QLSMTPConnection::AuthCramMd5},
-        {SMTP_AUTH_NTLM, false, &QLSMTPConnection::AuthNtlm},
+        {SMTP_AUTH_PLAIN, SMTP_CAPS_PLAIN, true, &QLSMTPConnection::AuthPlain},
+        {SMTP_AUTH_LOGIN, SMTP_CAPS_LOGIN, true, &QLSMTPConnection::AuthLogin},
+        {SMTP_AUTH_CRAM_MD5, SMTP_CAPS_CRAM_MD5, false, &QLSMTPConnection::AuthCramMd5},
+        {SMTP_AUTH_NTLM, SMTP_CAPS_NTLM, false, &QLSMTPConnection::AuthNtlm},
     };
     if (type != SMTP_AUTH_ANY) {
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -381,13 +390,14 @@ void QLSMTPConnection::Authenticate(int type, const std::string& user, const std
         onlyThis = false;
     }
 
+    const bool known = (capabilities_ & SMTP_CAPS_KNOWN) != 0;
     int result = QUEL_ERR_NOT_SUPPORTED;
     bool tried = false;
-    bool withheld = false;
+    bool withheld = false;  // a login the server may take was not tried, to keep the password
     for (const Step& step : steps) {
         // a password crosses an unencrypted connection only when the caller chose that
         if (step.clearText && !tlsActive_ && step.type != type) {
-            withheld = true;
+            withheld = withheld || !known || (capabilities_ & step.bit) != 0;
             continue;
         }
         result = (this->*step.run)(user, password);
@@ -404,11 +414,20 @@ void QLSMTPConnection::Authenticate(int type, const std::string& user, const std
         if (onlyThis)
             break;
     }
-    if (withheld && !tried) {
-        PrintLog("Server offers no login that keeps the password off an unencrypted connection");
-        throw QLNetException("Password not sent: the connection is not encrypted and the server offers only "
-                             "plain-text logins",
-                             QUEL_ERR_NOT_SUPPORTED);
+    // Nothing reached the server: the caller learns why no login could be tried.
+    if (!tried && !onlyThis) {
+        if (withheld) {
+            PrintLog("Server offers no login that keeps the password off an unencrypted connection");
+            throw QLNetException("Password not sent: the connection is not encrypted and the server offers only "
+                                 "plain-text logins",
+                                 QUEL_ERR_NOT_SUPPORTED);
+        }
+        if (!mechanismsAnnounced_) {
+            PrintLog("Server offers no login");
+            throw QLNetException("Server offers no login", QUEL_ERR_LOGIN_NOT_OFFERED);
+        }
+        PrintLog("Server offers no login mechanism that this client supports");
+        throw QLNetException("Server offers no login mechanism that this client supports", QUEL_ERR_NO_COMMON_LOGIN);
     }
     PrintLog("Server rejects user '%s'", user.c_str());
     throw QLNetException("Server rejects user " + user, onlyThis ? result : QUEL_ERR_CONNECTION_DROPPED);

@@ -77,7 +77,10 @@ public:
     // Logs in with the first mechanism that works, the chosen one first. Does nothing when
     // the user or the password is empty. On a connection without TLS a password is never
     // sent in the clear unless the caller chose that mechanism: with SMTP_AUTH_ANY only
-    // CRAM-MD5 and NTLM are tried.
+    // CRAM-MD5 and NTLM are tried. When no mechanism could be tried at all, the code tells
+    // why: QUEL_ERR_NOT_SUPPORTED (only plain-text logins offered on a clear connection),
+    // QUEL_ERR_LOGIN_NOT_OFFERED (no login offered) or QUEL_ERR_NO_COMMON_LOGIN (only
+    // mechanisms this client lacks).
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
 
     // The transaction commands: false when the server refuses.
@@ -91,8 +94,10 @@ public:
     void Quit();
 
     // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT) and reads
-    // the whole reply; true when its code is the expected one.
-    bool SendCommand(const std::string& command, int expected, std::string* reply = nullptr);
+    // the whole reply; true when its code is the expected one. A refused command is logged
+    // as `logAs` when given (a line that carries credentials), else as it was sent.
+    bool SendCommand(const std::string& command, int expected, std::string* reply = nullptr,
+                     const char* logAs = nullptr);
 
     std::uint32_t GetCapabilities() const { return capabilities_; }
     bool IsTlsActive() const { return tlsActive_; }
@@ -131,4 +136,6 @@ private:
     bool useTls_;
     bool tlsActive_ = false;
     std::uint32_t capabilities_ = 0;
+    // Whether an EHLO reply named any login mechanism, known to this client or not.
+    bool mechanismsAnnounced_ = false;
 };

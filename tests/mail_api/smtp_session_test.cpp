@@ -4,12 +4,16 @@
 // no server should send (data injected after STARTTLS, malformed and endless replies) and for
 // what the client must not send (a password in the clear, a command with a line break).
 #include "mail/api/quelto.h"
+#include "mail/core/debug_log.h"
+#include "mail/core/transfer_encoding.h"
 #include "tests/mail_api/watchdog.h"
+#include "tests/mail_core/temp_folder.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,6 +194,102 @@ TEST_F(AiosmtpdTest, RefusedGreetingSilentServerAndCloseInTheMiddleOfData)
     EXPECT_EQ(QuelSmtpSendMessage(midData, big), QUEL_ERR_NETWORK);
     // the connection is gone, not left in the middle of a message
     EXPECT_EQ(QuelSmtpNoop(midData), QUEL_ERR_NOT_CONNECTED);
+}
+
+TEST_F(AiosmtpdTest, OfTwoRecipientsTheRefusedOneIsReportedAndTheOtherGetsTheMessage)
+{
+    const QuelHandle session = LoggedIn();
+    const QuelHandle message = Keep(NewMessage(L"dana@example.test, refused.eve@example.test"));
+    QuelOpaqueStringList refused = 0;
+    ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+    Keep(refused);
+    const std::size_t before = Envelopes().size();
+    ASSERT_EQ(QuelSmtpSendMessageEx(session, message, &refused), QUEL_OK);
+    EXPECT_EQ(Strings(refused), (std::vector<std::wstring>{L"refused.eve@example.test"}));
+    const std::string envelopes = Envelopes().substr(before);
+    EXPECT_NE(envelopes.find("\"rcpt_tos\": [\"dana@example.test\"]"), std::string::npos) << envelopes;
+    // the plain send keeps its documented result: the refusal is no failure
+    EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+}
+
+// What a login on a connection without TLS gives against each set of offered mechanisms,
+// when the caller leaves the choice to the library (or names one).
+TEST_F(AiosmtpdTest, ALoginOnAClearConnectionTellsWhyNothingCouldBeTried)
+{
+    const struct {
+        const char* peer;
+        QuelAuthType type;
+        int expected;
+    } cases[] = {
+        {"smtp_offers_none_port", QUEL_AUTH_ANY, QUEL_ERR_LOGIN_NOT_OFFERED},
+        {"smtp_offers_plain_port", QUEL_AUTH_ANY, QUEL_ERR_NOT_SUPPORTED},
+        {"smtp_offers_login_port", QUEL_AUTH_ANY, QUEL_ERR_NOT_SUPPORTED},
+        {"smtp_offers_digest_port", QUEL_AUTH_ANY, QUEL_ERR_NO_COMMON_LOGIN},
+        {"smtp_offers_cram_port", QUEL_AUTH_ANY, QUEL_OK},
+        // the caller's own choice does send the password
+        {"smtp_offers_plain_port", QUEL_AUTH_PLAIN, QUEL_OK},
+        {"smtp_offers_digest_port", QUEL_AUTH_PLAIN, QUEL_ERR_NO_COMMON_LOGIN},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.peer);
+        const QuelHandle session = Keep(NewSession(10));
+        ASSERT_EQ(QuelSmtpConnect(session, L"127.0.0.1", PeerPort(each.peer), 0), QUEL_OK);
+        EXPECT_EQ(QuelSmtpAuthenticate(session, UserName().c_str(), Password().c_str(), each.type), each.expected);
+        // the session is still good
+        EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
+        EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    }
+    // a wrong password is a refusal, not one of the verdicts above
+    const QuelHandle session = Keep(NewSession(10));
+    ASSERT_EQ(QuelSmtpConnect(session, L"127.0.0.1", PeerPort("smtp_offers_cram_port"), 0), QUEL_OK);
+    EXPECT_EQ(QuelSmtpAuthenticate(session, UserName().c_str(), L"wrong", QUEL_AUTH_ANY), QUEL_ERR_COMMAND_FAILED);
+}
+
+std::string ReadLog(const mbyte_string& path)
+{
+    std::string bytes;
+    if (std::FILE* file = _wfopen(::Wide(path), L"rb")) {
+        char chunk[4096];
+        std::size_t count;
+        while ((count = std::fread(chunk, 1, sizeof chunk, file)) != 0)
+            bytes.append(chunk, count);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+std::string Base64(const std::string& bytes)
+{
+    auto_buffer<char, 64> encoded;
+    Base64Encode(encoded, bytes.data(), bytes.size());
+    return std::string(encoded.Data(), encoded.Length());
+}
+
+TEST_F(AiosmtpdTest, CredentialsOfAFailedLoginNeverReachTheDebugLog)
+{
+    TempFolder folder;
+    const mbyte_string path = folder.File(u"quelto.log");
+    ParsedPath parsed;
+    ASSERT_TRUE(parsed.SetFromWidePath(path.c_str()));
+    QLLogFile log;
+    ASSERT_EQ(log.Open(parsed, 0, true), LOG_OK);
+    AttachLibraryLog(&log);
+    const std::string user = PeerFact("mail_user");
+    const std::string password = "Wr0ng-but-secret";
+    for (QuelAuthType type : {QUEL_AUTH_PLAIN, QUEL_AUTH_LOGIN, QUEL_AUTH_CRAM_MD5}) {
+        const QuelHandle session = Keep(NewSession(30, kTls));
+        ASSERT_EQ(QuelSmtpConnect(session, L"localhost", PeerPort("smtp_port"), 0), QUEL_OK);
+        EXPECT_EQ(QuelSmtpAuthenticate(session, Wide(user).c_str(), Wide(password).c_str(), type),
+                  QUEL_ERR_COMMAND_FAILED);
+    }
+    AttachLibraryLog(nullptr);
+    log.Close();
+    const std::string text = ReadLog(path);
+    // the refusals were logged, by their command word
+    EXPECT_NE(text.find("AUTH command failed"), std::string::npos) << text;
+    for (const std::string& secret : {password, Base64(password), Base64(std::string(1, '\0') + user + '\0' + password)})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
 }
 
 struct CancelProbe {
@@ -376,6 +476,28 @@ TEST(SmtpScripted, ARefusedQuitStillClosesTheConnectionAndLineBreaksNeverReachTh
     EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
     }  // the script has ended
     EXPECT_EQ(commands, (std::vector<std::string>{"NOOP", "NOOP", "QUIT"}));
+}
+
+TEST(SmtpScripted, ARefusedNoopIsTheServersFailure)
+{
+    ScriptedServer server([](ScriptedPeer& peer) {
+        Greet(peer, "250 OK\r\n");
+        std::string line;
+        int noops = 0;
+        while (peer.ReadLine(line))
+            peer.Send(line != "NOOP" ? "221 bye\r\n" : ++noops == 1 ? "421 closing soon\r\n" : "250 fine\r\n");
+    });
+    CancelProbe probe;
+    const QuelHandle session = NewSession(10, 0, RecordStates, &probe);
+    ASSERT_EQ(QuelSmtpConnect(session, L"127.0.0.1", server.Port(), 0), QUEL_OK);
+    probe.states.clear();
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_COMMAND_FAILED);
+    // a failed operation reports its start only
+    EXPECT_EQ(probe.states, (std::vector<int>{10}));
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
+    EXPECT_EQ(probe.states, (std::vector<int>{10, 10, 11}));
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
 }
 
 TEST(SmtpExports, ArgumentsAndHandlesAreCheckedFirst)

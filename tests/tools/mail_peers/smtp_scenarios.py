@@ -15,6 +15,9 @@ NAME is one of:
             and closes the connection.
   plainlogin  no STARTTLS, and only AUTH PLAIN and LOGIN (same account), which put the
             password on the connection as it is.
+  offers-MECH+MECH  no STARTTLS, and AUTH with just these mechanisms (of PLAIN, LOGIN,
+            CRAM-MD5, DIGEST-MD5; same account; DIGEST-MD5 is announced but always fails);
+            offers-none has no AUTH line at all.
 Prints READY once every server listens; ends on SIGTERM.
 """
 import warnings
@@ -87,6 +90,17 @@ class Handler:
 setattr(Handler, "auth_CRAM-MD5", Handler._cram_md5)  # the mechanism is the text after "auth_"
 
 
+class DigestHandler(Handler):
+    """Announces DIGEST-MD5, which the client under test does not speak."""
+
+    async def _digest_md5(self, server, args):
+        return AuthResult(success=False, handled=False)
+
+
+setattr(DigestHandler, "auth_DIGEST-MD5", DigestHandler._digest_md5)
+MECHANISMS = ["PLAIN", "LOGIN", "CRAM-MD5", "DIGEST-MD5"]
+
+
 class RefusingSMTP(SMTP):
     def connection_made(self, transport):
         transport.write(b"554 5.3.2 No service for you\r\n")
@@ -130,18 +144,29 @@ def main():
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
     classes = {"normal": SMTP, "refusing": RefusingSMTP, "silent": SilentSMTP, "middata": MidDataSMTP,
-               "plainlogin": SMTP}
+               "plainlogin": SMTP, "offers": SMTP}
     controllers = []
     for entry in sys.argv[4:]:
         name, port = entry.split("=")
         extra = {}
-        if name == "normal":
+        handler = Handler(outdir)
+        if name.startswith("offers-"):
+            offered = name[len("offers-"):].split("+")
+            handler = DigestHandler(outdir)
+            if offered == ["none"]:
+                # AUTH is announced only on TLS, which this server never starts
+                extra = dict(authenticator=authenticator, auth_require_tls=True)
+            else:
+                extra = dict(authenticator=authenticator, auth_require_tls=False,
+                             auth_exclude_mechanism=[m for m in MECHANISMS if m not in offered])
+            name = "offers"
+        elif name == "normal":
             extra = dict(tls_context=context, authenticator=authenticator, require_starttls=False,
                          auth_required=False, auth_require_tls=False)
         elif name == "plainlogin":
             extra = dict(authenticator=authenticator, auth_require_tls=False,
                          auth_exclude_mechanism=["CRAM-MD5"])
-        controller = ScenarioController(classes[name], Handler(outdir), hostname="127.0.0.1", port=int(port),
+        controller = ScenarioController(classes[name], handler, hostname="127.0.0.1", port=int(port),
                                         server_hostname="localhost", ready_timeout=10, **extra)
         controllers.append(controller)
     signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
