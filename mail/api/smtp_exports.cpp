@@ -67,8 +67,8 @@ int Connect(QuelSMTPSessionObject& session, const wchar_t* host, int port, const
     if (target != nullptr) {
         if (target->address == nullptr)
             return QUEL_ERR_INVALID_ARGUMENT;
-        session.ConnectToAddress(*target->address, TextOrEmpty(target->localName),
-                                 TextOrEmpty(target->alternativeName));
+        session.SetGreetingNames(TextOrEmpty(target->localName), TextOrEmpty(target->alternativeName));
+        session.ConnectToAddress(*target->address);
         return QUEL_OK;
     }
     if (port < 0 || port > 0xFFFF)
@@ -93,7 +93,8 @@ int Connect(QuelSMTPSessionObject& session, const wchar_t* host, int port, const
     }
     const std::unique_ptr<addrinfo, AddressListFree> list(found);
     const LocalHostNames names;
-    session.Connect(*list, static_cast<std::uint16_t>(port), names.name, names.literal, proxy, hostText);
+    session.SetGreetingNames(names.name, names.literal);
+    session.Connect(*list, static_cast<std::uint16_t>(port), proxy, hostText);
     return QUEL_OK;
 }
 
@@ -190,11 +191,7 @@ int QUEL_CALL QuelSmtpNoop(QuelOpaqueSmtpSession session)
 {
     return ReporterFamily([&] { return LockSmtpSessionHandle(session); }, "QuelSmtpNoop",
                           [&](QuelSMTPSessionObject& smtp) -> int {
-                              smtp.OnStateChanged(SMTP_STATE_NOOP);
-                              if (!smtp.SendCommand("NOOP", 250))
-                                  return QUEL_ERR_COMMAND_FAILED;
-                              smtp.OnStateChanged(SMTP_STATE_NOOP_DONE);
-                              return QUEL_OK;
+                              return smtp.Noop() ? QUEL_OK : QUEL_ERR_COMMAND_FAILED;
                           });
 }
 

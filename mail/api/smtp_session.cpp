@@ -14,7 +14,7 @@ namespace {
 // CR LF "." CR LF.
 class QLConnectionStream : public QLStream {
 public:
-    explicit QLConnectionStream(QLConnection& connection) : QLStream(true), connection_(connection) {}
+    explicit QLConnectionStream(QLByteChannel& connection) : QLStream(true), connection_(connection) {}
 
     bool ReadData(char*, std::size_t&) override { return false; }
     bool WriteData(const char* bytes, std::size_t count) override
@@ -40,7 +40,7 @@ public:
     bool EndedLine() const { return tail_.empty() || tail_ == "\r\n"; }
 
 private:
-    QLConnection& connection_;
+    QLByteChannel& connection_;
     std::string tail_;
 };
 
@@ -53,7 +53,8 @@ const int kSmtpCodesHigh = -11;
 QuelSMTPSessionObject::QuelSMTPSessionObject(QuelHandle handle, UserCallback callback, void* context,
                                              int timeoutSeconds, unsigned int flags)
     : QuelConnectionCallback(callback, context),
-      QLSMTPConnection(static_cast<std::int64_t>(static_cast<std::uint32_t>(timeoutSeconds)), this,
+      QLSMTPConnection(MakeConnection(static_cast<std::int64_t>(static_cast<std::uint32_t>(timeoutSeconds)), this,
+                                      (flags & SMTP_SESSION_TLS) != 0),
                        (flags & SMTP_SESSION_TLS) != 0),
       QuelObjectBase(handle)
 {

@@ -6,6 +6,7 @@
 #include "mail/api/object_base.h"
 #include "mail/api/session_callback.h"
 #include "mail/core/message.h"
+#include "mail/transport/connection.h"
 #include "mail/transport/smtp_client.h"
 
 #include <cstdint>

@@ -5,10 +5,8 @@
 #include "mail/core/debug_log.h"
 #include "mail/core/streams.h"
 
-#include <cstring>
-
 QLConnection::QLConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback)
-    : timeout_(timeoutSeconds), callback_(callback)
+    : QLByteChannel(callback), timeout_(timeoutSeconds)
 {
 }
 
@@ -35,8 +33,8 @@ void QLConnection::OpenSocket(int family, int type, int protocol, const sockaddr
 {
     if (socket_ != INVALID_SOCKET)
         ThrowNetError("Connection is already established", QUEL_ERR_CONNECT_FAILED);
-    if (callback_ != nullptr)
-        callback_->OnConnectionChanged(this);
+    if (QLConnectionCallback* callback = GetCallback())
+        callback->OnConnectionChanged(this);
 
     const SOCKET s = socket(family, type, protocol);
     if (s == INVALID_SOCKET) {
@@ -196,8 +194,8 @@ void QLConnection::Transfer(const TransferTexts& texts, std::size_t count, Step 
             throw QLNetException(texts.zero, QUEL_ERR_NETWORK);
         }
         done += static_cast<std::size_t>(moved);
-        if (callback_ != nullptr)
-            (callback_->*texts.report)(static_cast<std::size_t>(moved));
+        if (QLConnectionCallback* callback = GetCallback())
+            (callback->*texts.report)(static_cast<std::size_t>(moved));
     }
 }
 
@@ -238,74 +236,8 @@ void QLConnection::Disconnect()
     } else {
         PrintLog("Disconnected. Not connected");
     }
-    if (callback_ != nullptr)
-        callback_->OnConnectionChanged(nullptr);
-}
-
-std::size_t QLConnection::ReadBuffered(char* buffer, std::size_t count)
-{
-    std::size_t done = 0;
-    // Serves what was read ahead; a used-up buffer starts over.
-    auto takeBuffered = [&]() {
-        const std::size_t left = receiveBuffer_.Length() - readPosition_;
-        const std::size_t take = count - done < left ? count - done : left;
-        std::memcpy(buffer + done, receiveBuffer_.Data() + readPosition_, take);
-        readPosition_ += take;
-        done += take;
-        if (readPosition_ == receiveBuffer_.Length()) {
-            receiveBuffer_.Clear();
-            readPosition_ = 0;
-        }
-    };
-
-    takeBuffered();
-    if (done < count) {
-        const std::size_t available = BytesAvailable();
-        if (available != 0) {
-            const std::size_t ahead = available < 256 ? available : 256;
-            receiveBuffer_.Reserve(ahead);
-            ReadBytes(receiveBuffer_.Data(), ahead);
-            receiveBuffer_.SetLength(ahead);
-            takeBuffered();
-        }
-    }
-    if (done < count)
-        ReadBytes(buffer + done, count - done);
-    return count;
-}
-
-std::size_t QLConnection::DiscardReadAhead()
-{
-    const std::size_t unread = receiveBuffer_.Length() - readPosition_;
-    receiveBuffer_.Clear();
-    readPosition_ = 0;
-    return unread;
-}
-
-void QLConnection::ReceiveLine(basic_buffer<char>& line)
-{
-    std::size_t length = 0;
-    for (;;) {
-        char byte;
-        ReadBuffered(&byte, 1);
-        if (byte == '\n')
-            return;
-        if (byte == '\r')
-            continue;
-        if (++length > kMaxLineBytes) {
-            PrintLog("ReceiveLine - line longer than %u bytes", static_cast<unsigned>(kMaxLineBytes));
-            Disconnect();
-            throw QLNetException("Line from server is too long", QUEL_ERR_NETWORK);
-        }
-        if (!line.Append(byte))
-            ThrowNetError("Cannot receive data", QUEL_ERR_NETWORK);
-    }
-}
-
-void QLConnection::WriteLine(const char* data, std::size_t length)
-{
-    WriteBytes(data, length);
-    WriteBytes("\r\n", 2);
+    if (QLConnectionCallback* callback = GetCallback())
+        callback->OnConnectionChanged(nullptr);
 }
 
 bool QLConnection::IsConnected()
@@ -331,21 +263,6 @@ bool QLConnection::PeerHasClosed(bool readable)
     if (peeked > 0)
         return false;
     return peeked == 0 || WSAGetLastError() != WSAEWOULDBLOCK;
-}
-
-void QLConnection::CheckCancel()
-{
-    if (!cancelChecks_ || callback_ == nullptr || !callback_->IsCancelled())
-        return;
-    PrintLog("Connection cancelled");
-    Disconnect();
-    throw QLNetException("Connection cancelled", QUEL_ERR_CANCELLED);
-}
-
-void QLConnection::ThrowNetError(const char* text, int code)
-{
-    PrintLog("%s", text);
-    throw QLNetException(text, code);
 }
 
 std::string QLConnection::GetServerIdentity() const

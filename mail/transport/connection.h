@@ -5,61 +5,35 @@
 #pragma once
 
 #include "mail/api/quelto_proxy.h"
-#include "mail/core/buffers.h"
-#include "mail/transport/connection_callback.h"
+#include "mail/transport/byte_channel.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-class QLConnection {
+class QLConnection : public QLByteChannel {
 public:
-    // A server line longer than this fails the connection.
-    static constexpr std::size_t kMaxLineBytes = 1024 * 1024;
-
     // The callback is not owned and may be null.
     QLConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback);
-    QLConnection(const QLConnection&) = delete;
-    QLConnection& operator=(const QLConnection&) = delete;
 
-    // Reads exactly `count` bytes; returns `count`.
-    virtual std::size_t ReadBytes(char* buffer, std::size_t count);
-    // Bytes that a read can take without waiting.
-    virtual std::size_t BytesAvailable();
-    virtual ~QLConnection();
-    // Starts TLS on the connected socket; the plain connection cannot.
-    virtual void Negotiate();
+    std::size_t ReadBytes(char* buffer, std::size_t count) override;
+    std::size_t BytesAvailable() override;
+    ~QLConnection() override;
+    // The plain connection cannot start TLS.
+    void Negotiate() override;
     // Closes the socket (when open) and reports a null connection to the callback.
-    virtual void Disconnect();
-    virtual void WriteBytes(const char* data, std::size_t length);
+    void Disconnect() override;
+    void WriteBytes(const char* data, std::size_t length) override;
+    bool IsConnected() override;
 
     // Connects to a prepared IPv4 address: no resolution, no proxy.
     void ConnectToAddress(const sockaddr_in& address);
     // Connects to one resolved address, then runs the proxy handshake when a proxy is set.
     void Connect(const addrinfo& entry);
-
-    // Reads `count` bytes, taking what was read ahead first; never waits for more bytes
-    // than the peer has sent unless `count` needs them.
-    std::size_t ReadBuffered(char* buffer, std::size_t count);
-    // Appends one line without its CR and LF.
-    void ReceiveLine(basic_buffer<char>& line);
-    // The data, then CR LF.
-    void WriteLine(const char* data, std::size_t length);
-
-    // False once the socket is closed or the peer has closed its side.
-    bool IsConnected();
-    // Whether bytes read ahead are waiting to be served.
-    bool HasReadAhead() const { return readPosition_ < receiveBuffer_.Length(); }
-    // Throws "Connection cancelled" (disconnecting first) when the session asked for it.
-    void CheckCancel();
-    // The end of an SMTP message must not be interrupted; the checks are on by default.
-    void SetCancelChecks(bool on) { cancelChecks_ = on; }
-
-    // Logs the text and throws it with the code.
-    [[noreturn]] void ThrowNetError(const char* text, int code);
 
     // Records the proxy and the real destination (proxy_handshake.cpp); a type of 0 leaves
     // the connection direct.
@@ -70,7 +44,6 @@ public:
     // given to the proxy is checked, else the address connected to.
     void SetServerName(const std::string& name) { serverName_ = name; }
 
-    QLConnectionCallback* GetCallback() const { return callback_; }
     std::int64_t GetTimeout() const { return timeout_; }
     SOCKET GetSocket() const { return socket_; }
 
@@ -82,8 +55,6 @@ protected:
 
     // The name or address text that the server's certificate must match.
     std::string GetServerIdentity() const;
-    // Drops bytes read ahead; returns how many there were.
-    std::size_t DiscardReadAhead();
 
     // Whether the peer has closed the connection; `readable` tells whether bytes or the
     // close itself are waiting on the socket.
@@ -115,8 +86,8 @@ private:
 
     SOCKET socket_ = INVALID_SOCKET;
     std::int64_t timeout_;
-    auto_buffer<char, 256> receiveBuffer_;
-    std::size_t readPosition_ = 0;
-    QLConnectionCallback* callback_;
-    bool cancelChecks_ = true;
 };
+
+// A new connection of the session: TLS-capable (ssl_connection.h) when asked for.
+std::unique_ptr<QLConnection> MakeConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback,
+                                             bool useTls);

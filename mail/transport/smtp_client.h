@@ -1,38 +1,27 @@
 // The SMTP client (RFC 5321): greeting, EHLO with HELO as the fall-back, the extensions the
 // server announces, TLS (at once on port 465, else STARTTLS), SASL login, the mail
-// transaction commands and QUIT, over one connection that it owns. Connection-level
-// failures are thrown as QLNetException; refused transaction commands are returned as false.
+// transaction commands and QUIT, over the line-protocol engine and the connection it owns.
+// Connection-level failures are thrown as QLNetException; refused transaction commands are
+// returned as false.
 #pragma once
 
-#include "mail/api/quelto_proxy.h"
-#include "mail/core/buffers.h"
-#include "mail/transport/connection.h"
+#include "mail/transport/line_protocol.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-// What an EHLO reply announced; 0 until an EHLO is accepted.
-enum QLServerCapabilities : std::uint32_t {
-    SMTP_CAPS_KNOWN = 0x80000000u,
+// The extensions of SMTP beside the shared capability bits of line_protocol.h.
+enum : std::uint32_t {
     SMTP_CAPS_PIPELINING = 0x2,
-    SMTP_CAPS_NTLM = 0x10,
-    SMTP_CAPS_CRAM_MD5 = 0x20,
-    SMTP_CAPS_DIGEST_MD5 = 0x40,  // recorded, never used
-    SMTP_CAPS_LOGIN = 0x80,
-    SMTP_CAPS_PLAIN = 0x100,
-    SMTP_CAPS_STARTTLS = 0x1000,
     SMTP_CAPS_8BITMIME = 0x10000,
     SMTP_CAPS_BINARYMIME = 0x20000,
 };
 
-// The client's SMTP state reports (SessionStateCode), start and successful end of each step.
+// The client's SMTP state reports (SessionStateCode), start and successful end of each step;
+// connect and login are the shared codes of line_protocol.h.
 enum SmtpState : int {
-    SMTP_STATE_CONNECT = 0,
-    SMTP_STATE_CONNECTED = 1,
-    SMTP_STATE_AUTHENTICATE = 2,
-    SMTP_STATE_AUTHENTICATED = 3,
     SMTP_STATE_MAIL_FROM = 4,
     SMTP_STATE_MAIL_FROM_DONE = 5,
     SMTP_STATE_RCPT_TO = 6,
@@ -54,25 +43,16 @@ enum SmtpAuthType : int {
     SMTP_AUTH_NTLM = 4,
 };
 
-class QLSMTPConnection {
+class QLSMTPConnection : public QLLineProtocol {
 public:
     // A whole reply (all its lines) longer than this fails the connection.
     static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 
-    // The callback is not owned; it receives the state reports and refused replies.
-    QLSMTPConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback, bool useTls);
-    QLSMTPConnection(const QLSMTPConnection&) = delete;
-    QLSMTPConnection& operator=(const QLSMTPConnection&) = delete;
-    virtual ~QLSMTPConnection();
+    // Over the connection (a TLS-capable one when `useTls`).
+    QLSMTPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls);
 
-    // Connects to a prepared address and greets with the two names (the second may be
-    // empty). TLS sessions check the server's certificate against the address.
-    void ConnectToAddress(const sockaddr_in& address, const std::string& name, const std::string& alternative);
-    // Connects to one resolved entry (of the proxy when one is given) for the host and
-    // port, runs the proxy handshake, then greets as above. TLS sessions check the server's
-    // certificate against the host.
-    void Connect(const addrinfo& entry, std::uint16_t port, const std::string& name, const std::string& alternative,
-                 const QuelProxySettings* proxy, const std::string& host);
+    // The names the next connect greets with (the second may be empty).
+    void SetGreetingNames(const std::string& name, const std::string& alternative);
 
     // Logs in with the first mechanism that works, the chosen one first. Does nothing when
     // the user or the password is empty. On a connection without TLS a password is never
@@ -90,52 +70,19 @@ public:
     // Ends the message text with "." and waits for the verdict; a cancel cannot interrupt
     // it. A message text that did not end its last line gets its line end first.
     bool EndData(bool textEndedLine);
+    // "NOOP" between its state reports: false when the server refuses it.
+    bool Noop();
     // "QUIT"; refused or not, the connection is closed afterwards.
     void Quit();
 
-    // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT) and reads
-    // the whole reply; true when its code is the expected one. A refused command is logged
-    // as `logAs` when given (a line that carries credentials), else as it was sent.
-    bool SendCommand(const std::string& command, int expected, std::string* reply = nullptr,
-                     const char* logAs = nullptr);
-
-    std::uint32_t GetCapabilities() const { return capabilities_; }
-    bool IsTlsActive() const { return tlsActive_; }
-    QLConnection& GetConnection() { return *connection_; }
-
 protected:
-    // Every whole reply, its lines joined by LF, and its last code; the session keeps it.
-    virtual void OnReply(int expected, int code, const std::string& reply);
-    // Deletes the connection while the object is whole, so that its last report does not
-    // reach a half-destroyed callback. Called by the destructor of the owner of the callback.
-    void CloseConnection();
+    void OpenSession(std::uint16_t port) override;
 
 private:
-    using LineHandler = void (QLSMTPConnection::*)(int expected, int code, const std::string& text);
-
-    // Reads one whole reply; false for a code other than the expected one, or a line too
-    // short to hold a code.
-    bool ReadReply(int expected, LineHandler handler, std::string& reply);
     bool Ehlo(const std::string& name, std::string& reply);
     bool Helo(const std::string& name, std::string& reply);
-    void Greet(const std::string& name, const std::string& alternative);
-    // Steps 3 to 7 of a connect: TLS at once on 465, greeting, EHLO, STARTTLS.
-    void OpenSession(std::uint16_t port, const std::string& name, const std::string& alternative);
-    void StartTls();
-    void ParseEhloLine(int expected, int code, const std::string& text);
-    void ParseAuthMechanisms(const std::string& text);
+    void Greet();
 
-    int AuthPlain(const std::string& user, const std::string& password);
-    int AuthLogin(const std::string& user, const std::string& password);
-    int AuthCramMd5(const std::string& user, const std::string& password);
-    int AuthNtlm(const std::string& user, const std::string& password);
-    // -8 with a log line when the server's known capabilities lack the mechanism.
-    int CheckMechanism(std::uint32_t bit, const char* name);
-
-    std::unique_ptr<QLConnection> connection_;
-    bool useTls_;
-    bool tlsActive_ = false;
-    std::uint32_t capabilities_ = 0;
-    // Whether an EHLO reply named any login mechanism, known to this client or not.
-    bool mechanismsAnnounced_ = false;
+    std::string name_;
+    std::string alternative_;
 };

@@ -240,3 +240,11 @@ bool QLSSLConnection::PeerHasClosed(bool readable)
     const int error = SSL_get_error(session_, result);
     return error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE;
 }
+
+std::unique_ptr<QLConnection> MakeConnection(std::int64_t timeoutSeconds, QLConnectionCallback* callback,
+                                             bool useTls)
+{
+    if (useTls)
+        return std::unique_ptr<QLConnection>(new QLSSLConnection(timeoutSeconds, callback));
+    return std::unique_ptr<QLConnection>(new QLConnection(timeoutSeconds, callback));
+}

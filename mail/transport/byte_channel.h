@@ -1,0 +1,64 @@
+// The byte stream a protocol client speaks over, without the machine: reads and writes of
+// exact counts, TLS on request, the end of the connection, and on top of them the read-ahead
+// buffer for server lines, the cancel checks and the progress callback. The Windows tree's
+// socket connection is one; tests drive the protocols over scripted ones.
+#pragma once
+
+#include "mail/core/buffers.h"
+#include "mail/transport/connection_callback.h"
+
+#include <cstddef>
+
+class QLByteChannel {
+public:
+    // A server line longer than this fails the connection.
+    static constexpr std::size_t kMaxLineBytes = 1024 * 1024;
+
+    // The callback is not owned and may be null.
+    explicit QLByteChannel(QLConnectionCallback* callback) : callback_(callback) {}
+    QLByteChannel(const QLByteChannel&) = delete;
+    QLByteChannel& operator=(const QLByteChannel&) = delete;
+
+    // Reads exactly `count` bytes; returns `count`.
+    virtual std::size_t ReadBytes(char* buffer, std::size_t count) = 0;
+    // Bytes that a read can take without waiting.
+    virtual std::size_t BytesAvailable() = 0;
+    virtual ~QLByteChannel() {}
+    // Starts TLS on the open connection.
+    virtual void Negotiate() = 0;
+    // Ends the connection (when open) and reports a null connection to the callback.
+    virtual void Disconnect() = 0;
+    virtual void WriteBytes(const char* data, std::size_t length) = 0;
+    // False once the connection is closed or the peer has closed its side.
+    virtual bool IsConnected() = 0;
+
+    // Reads `count` bytes, taking what was read ahead first; never waits for more bytes
+    // than the peer has sent unless `count` needs them.
+    std::size_t ReadBuffered(char* buffer, std::size_t count);
+    // Appends one line without its CR and LF.
+    void ReceiveLine(basic_buffer<char>& line);
+    // The data, then CR LF.
+    void WriteLine(const char* data, std::size_t length);
+
+    // Whether bytes read ahead are waiting to be served.
+    bool HasReadAhead() const { return readPosition_ < receiveBuffer_.Length(); }
+    // Throws "Connection cancelled" (disconnecting first) when the session asked for it.
+    void CheckCancel();
+    // The end of an SMTP message must not be interrupted; the checks are on by default.
+    void SetCancelChecks(bool on) { cancelChecks_ = on; }
+
+    // Logs the text and throws it with the code.
+    [[noreturn]] void ThrowNetError(const char* text, int code);
+
+    QLConnectionCallback* GetCallback() const { return callback_; }
+
+protected:
+    // Drops bytes read ahead; returns how many there were.
+    std::size_t DiscardReadAhead();
+
+private:
+    auto_buffer<char, 256> receiveBuffer_;
+    std::size_t readPosition_ = 0;
+    QLConnectionCallback* callback_;
+    bool cancelChecks_ = true;
+};

@@ -1,0 +1,42 @@
+// The connect of the line protocols: it needs the socket connection and its proxies.
+#include "mail/transport/line_protocol.h"
+
+#include "mail/api/quelto_results.h"
+#include "mail/core/streams.h"
+#include "mail/transport/connection.h"
+
+namespace {
+
+QLConnection& SocketOf(QLByteChannel& channel)
+{
+    QLConnection* socket = dynamic_cast<QLConnection*>(&channel);
+    if (socket == nullptr)
+        throw QLNetException("internal error: the connection is no socket connection", QUEL_ERR_UNEXPECTED);
+    return *socket;
+}
+
+} // namespace
+
+void QLLineProtocol::ConnectToAddress(const sockaddr_in& address)
+{
+    QLConnection& socket = SocketOf(*channel_);
+    ReportState(STATE_CONNECT);
+    tlsActive_ = false;
+    socket.SetServerName(std::string());
+    socket.ConnectToAddress(address);
+    StartSession(ntohs(address.sin_port));
+}
+
+void QLLineProtocol::Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy,
+                             const std::string& host)
+{
+    QLConnection& socket = SocketOf(*channel_);
+    ReportState(STATE_CONNECT);
+    tlsActive_ = false;
+    if (proxy != nullptr)
+        socket.EnableProxy(*proxy, host, port);
+    // the certificate must name the host the caller asked for
+    socket.SetServerName(host);
+    socket.Connect(entry);
+    StartSession(port);
+}
