@@ -9,7 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+// A lock held by LockNamed; released when destroyed.
+class QLNamedLock {
+public:
+    virtual ~QLNamedLock() {}
+};
 
 class QLPlatform {
 public:
@@ -31,6 +38,15 @@ public:
 
     // As _wfopen; null when the file cannot be opened.
     virtual std::FILE* OpenFile(const char16_t* path, const char* mode) = 0;
+    // Puts the file `from` in the place of `to` in one step, an existing `to` included, and
+    // returns once the move is on the disk; on failure both files stay as they were.
+    virtual bool MoveFileReplacing(const char16_t*, const char16_t*) { return false; }
+    // Deletes the file; false when it cannot (a missing file included).
+    virtual bool RemoveFile(const char16_t*) { return false; }
+    // Holds the lock of that name, which every process of the machine shares, until the
+    // returned object ends; waits while another holder has it. Names compare as given. This
+    // default is shared within the process only.
+    virtual std::unique_ptr<QLNamedLock> LockNamed(const mbyte_string& name);
     // Cuts the closed file at `length` bytes; false when it cannot be opened or cut.
     virtual bool TruncateFile(const char16_t*, std::uint64_t) { return false; }
 

@@ -3,9 +3,20 @@
 
 #include "mail/core/utf8.h"
 
+#include <cstdio>
+#include <string>
+
 #include <unistd.h>
 
 namespace {
+
+// The UTF-8 form of a path.
+std::string Utf8(const char16_t* path)
+{
+    auto_buffer<char, 260> utf8;
+    EncodeUTF8(utf8, path, -1, false);
+    return std::string(utf8.Data(), utf8.Length());
+}
 
 class PortablePlatform : public QLPlatform {
 public:
@@ -21,18 +32,19 @@ public:
 
     std::FILE* OpenFile(const char16_t* path, const char* mode) override
     {
-        auto_buffer<char, 260> utf8;
-        EncodeUTF8(utf8, path, -1, false);
-        utf8.Append('\0');
-        return std::fopen(utf8.Data(), mode);
+        return std::fopen(Utf8(path).c_str(), mode);
     }
+
+    bool MoveFileReplacing(const char16_t* from, const char16_t* to) override
+    {
+        return std::rename(Utf8(from).c_str(), Utf8(to).c_str()) == 0;
+    }
+
+    bool RemoveFile(const char16_t* path) override { return std::remove(Utf8(path).c_str()) == 0; }
 
     bool TruncateFile(const char16_t* path, std::uint64_t length) override
     {
-        auto_buffer<char, 260> utf8;
-        EncodeUTF8(utf8, path, -1, false);
-        utf8.Append('\0');
-        return ::truncate(utf8.Data(), static_cast<off_t>(length)) == 0;
+        return ::truncate(Utf8(path).c_str(), static_cast<off_t>(length)) == 0;
     }
 };
 

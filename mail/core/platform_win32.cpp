@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -18,6 +19,19 @@ const wchar_t* AsWide(const char16_t* units)
 {
     return reinterpret_cast<const wchar_t*>(units);
 }
+
+class MutexLock : public QLNamedLock {
+public:
+    explicit MutexLock(HANDLE mutex) : mutex_(mutex) {}
+    ~MutexLock() override
+    {
+        ::ReleaseMutex(mutex_);
+        ::CloseHandle(mutex_);
+    }
+
+private:
+    HANDLE mutex_;
+};
 
 class Win32Platform : public QLPlatform {
 public:
@@ -64,6 +78,32 @@ public:
     {
         std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
         return ::_wfopen(AsWide(path), wideMode.c_str());
+    }
+
+    bool MoveFileReplacing(const char16_t* from, const char16_t* to) override
+    {
+        return ::MoveFileExW(AsWide(from), AsWide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    }
+
+    bool RemoveFile(const char16_t* path) override { return ::DeleteFileW(AsWide(path)) != FALSE; }
+
+    // A named mutex: a name holds no backslash past its namespace prefix, and is shorter
+    // than a path may be, so the mutex is named by a digest of the name.
+    std::unique_ptr<QLNamedLock> LockNamed(const mbyte_string& name) override
+    {
+        std::uint64_t digest = 0xcbf29ce484222325u;  // FNV-1a
+        for (char16_t unit : name) {
+            digest = (digest ^ (unit & 0xFF)) * 0x100000001b3u;
+            digest = (digest ^ (unit >> 8)) * 0x100000001b3u;
+        }
+        wchar_t mutexName[64];
+        std::swprintf(mutexName, 64, L"Local\\quelto.%016llx", static_cast<unsigned long long>(digest));
+        HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName);
+        if (mutex == nullptr)
+            return QLPlatform::LockNamed(name);
+        // an abandoned mutex is held all the same
+        ::WaitForSingleObject(mutex, INFINITE);
+        return std::unique_ptr<QLNamedLock>(new MutexLock(mutex));
     }
 
     bool TruncateFile(const char16_t* path, std::uint64_t length) override

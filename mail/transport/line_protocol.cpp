@@ -9,13 +9,6 @@
 
 namespace {
 
-// A command line must stay one line: a CR, LF or NUL in it would let the text after it pass
-// for a command of its own.
-bool IsSingleLine(const std::string& command)
-{
-    return command.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
-
 struct MechanismName {
     const char* name;
     std::uint32_t bit;
@@ -28,6 +21,11 @@ const MechanismName kMechanisms[] = {
 };
 
 } // namespace
+
+bool IsSingleLine(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
 
 QLLineProtocol::QLLineProtocol(const ReplyGrammar& grammar, std::unique_ptr<QLByteChannel> channel, bool useTls)
     : grammar_(grammar), channel_(std::move(channel)), useTls_(useTls)

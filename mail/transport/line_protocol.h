@@ -76,6 +76,10 @@ struct CapabilityKeyword {
     std::uint32_t bit;
 };
 
+// A command line must stay one line: a CR, LF or NUL in it (or in a user name or password
+// put into it) would let the text after it pass for a command of its own.
+bool IsSingleLine(const std::string& text);
+
 enum SaslMechanism { SASL_PLAIN, SASL_LOGIN, SASL_CRAM_MD5, SASL_NTLM };
 
 // One way of logging in, as RunLogin tries them.
@@ -101,6 +105,9 @@ public:
     // certificate against the host, else the address. Windows tree only.
     void ConnectToAddress(const sockaddr_in& address);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
+    // The rest of a connect, on a channel already open to the port: TLS at once on the
+    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS.
+    void StartSession(std::uint16_t port);
 
     // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT, nothing
     // sent) and reads the whole reply; true when its code is the expected one. A refused
@@ -166,8 +173,6 @@ protected:
     void CloseConnection() { channel_.reset(); }
 
 private:
-    // The connect steps after the socket is open.
-    void StartSession(std::uint16_t port);
     void ParseMechanisms(const std::string& text);
 
     const ReplyGrammar& grammar_;

@@ -1,0 +1,313 @@
+#include "mail/transport/pop3_history.h"
+
+#include "mail/api/quelto_results.h"
+#include "mail/core/debug_log.h"
+#include "mail/core/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const std::int64_t kSecondsPerDay = 86400;
+
+struct HistoryLine {
+    std::string key;
+    std::int64_t time = 0;
+    std::string uid;
+};
+
+// Split at the first two colons: the unique id may hold colons of its own.
+HistoryLine ParseLine(const std::string& line)
+{
+    HistoryLine parsed;
+    const std::size_t first = line.find(':');
+    if (first == std::string::npos)
+        return parsed;
+    parsed.key = line.substr(0, first);
+    const std::size_t second = line.find(':', first + 1);
+    const std::string time = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (second != std::string::npos)
+        parsed.uid = line.substr(second + 1);
+    std::size_t i = 0;
+    const bool negative = !time.empty() && time[0] == '-';
+    if (negative)
+        ++i;
+    std::uint64_t value = 0;
+    for (; i < time.size() && time[i] >= '0' && time[i] <= '9' && value < (std::uint64_t(1) << 59); ++i)
+        value = value * 10 + static_cast<unsigned>(time[i] - '0');
+    parsed.time = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    return parsed;
+}
+
+// The lines of the file: each ends with a CR, which a LF may follow.
+std::vector<std::string> SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\r', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (end > start)
+            lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (start < bytes.size() && bytes[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+std::string FormatLine(const std::string& key, std::int64_t time, const std::string& uid)
+{
+    return key + ":" + std::to_string(time) + ":" + uid + "\r";
+}
+
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+enum class ReadResult { Read, Missing, OpenFailed, ReadFailed };
+
+ReadResult ReadWholeFile(const mbyte_string& path, std::string& bytes)
+{
+    bytes.clear();
+    errno = 0;
+    File file(GetPlatform().OpenFile(path.c_str(), "rb"));
+    if (file == nullptr)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::OpenFailed;
+    char chunk[4096];
+    std::size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) != 0)
+        bytes.append(chunk, count);
+    return std::ferror(file.get()) ? ReadResult::ReadFailed : ReadResult::Read;
+}
+
+// Every change of one history file, in this process and in others, under one lock.
+std::unique_ptr<QLNamedLock> LockHistory(const mbyte_string& path)
+{
+    mbyte_string name = u"quelto.history:";
+    for (char16_t unit : path)
+        name += unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
+    return GetPlatform().LockNamed(name);
+}
+
+// The result of a read for the callers that treat a missing file as an empty one.
+int ReadFailure(ReadResult result)
+{
+    return result == ReadResult::OpenFailed ? QUEL_ERR_FILE : QUEL_ERR_STREAM;
+}
+
+} // namespace
+
+std::int64_t QLPop3Cache::Now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void QLPop3Cache::AddMessage(unsigned number, const std::string& uid, std::uint32_t size)
+{
+    Pop3MessageInfo info;
+    info.uid = uid;
+    info.number = number;
+    info.size = size;
+    working_.push_back(info);
+}
+
+bool QLPop3Cache::SetMessageSize(unsigned number, std::uint32_t size)
+{
+    for (Pop3MessageInfo& info : working_) {
+        if (info.number == number) {
+            info.size = size;
+            return true;
+        }
+    }
+    return false;
+}
+
+void QLPop3Cache::Clear()
+{
+    working_.clear();
+    full_.clear();
+    state_ = STATE_NONE;
+}
+
+int QLPop3Cache::SelectNewMessages(const std::string& host, const std::string& user)
+{
+    // a sub-list is not what the server holds: start from every message again
+    if (state_ == STATE_SUBLIST)
+        working_ = full_;
+    for (Pop3MessageInfo& info : working_)
+        info.received = 0;
+    full_ = working_;
+    const int result = RewriteHistory(Rewrite::Select, user + "@" + host);
+    if (result != QUEL_OK) {
+        Clear();
+        return result;
+    }
+    state_ = STATE_NEW_SELECTED;
+    return QUEL_OK;
+}
+
+int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
+{
+    mbyte_string path, twin;
+    if (!GetHistoryFilePath(false, path)) {
+        PrintLog("Cannot find path of messages history file");
+        return QUEL_ERR_FILE;
+    }
+    if (!GetHistoryFilePath(true, twin)) {
+        PrintLog("Cannot find path of temporary messages history file");
+        return QUEL_ERR_FILE;
+    }
+    const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
+    std::string old;
+    const ReadResult read = ReadWholeFile(path, old);
+    if (read == ReadResult::Missing) {
+        PrintLog("Message history file not found (ok)");
+        return QUEL_OK;
+    }
+    if (read != ReadResult::Read) {
+        PrintLog("Cannot read messages history file");
+        return ReadFailure(read);
+    }
+
+    PrintLog("Number of messages on server: %d", static_cast<int>(working_.size()));
+    std::vector<Pop3MessageInfo> remaining = working_;
+    std::string kept;
+    int processed = 0, deleted = 0;
+    for (const std::string& line : SplitLines(old)) {
+        const HistoryLine parsed = ParseLine(line);
+        if (parsed.key != key) {
+            kept += line + "\r";
+            continue;
+        }
+        ++processed;
+        const auto found = std::find_if(remaining.begin(), remaining.end(),
+                                        [&](const Pop3MessageInfo& info) { return info.uid == parsed.uid; });
+        if (mode == Rewrite::Select && found != remaining.end()) {
+            // received before: still on the server, so the line stays
+            kept += line + "\r";
+            remaining.erase(found);
+        } else {
+            ++deleted;
+        }
+    }
+
+    // The twin takes the new text and then the file's place, so that a failure on the way
+    // leaves the old file whole.
+    File file(GetPlatform().OpenFile(twin.c_str(), "wb"));
+    if (file == nullptr) {
+        PrintLog("Cannot open temporary messages history file");
+        return QUEL_ERR_FILE;
+    }
+    const bool written = std::fwrite(kept.data(), 1, kept.size(), file.get()) == kept.size() &&
+                         std::fflush(file.get()) == 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
+        PrintLog("Cannot replace messages history file");
+        GetPlatform().RemoveFile(twin.c_str());
+        return QUEL_ERR_STREAM;
+    }
+    if (mode == Rewrite::Select)
+        working_ = remaining;
+    PrintLog("Proccessed local records: %d", processed);
+    PrintLog("Deleted local records: %d", deleted);
+    PrintLog("Records to be downloaded: %d", static_cast<int>(working_.size()));
+    return QUEL_OK;
+}
+
+int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& host, const std::string& user)
+{
+    if (position < 1 || position > working_.size())
+        return QUEL_ERR_INVALID_ARGUMENT;
+    Pop3MessageInfo& info = working_[position - 1];
+    info.received = Now();
+    mbyte_string path;
+    if (!GetHistoryFilePath(false, path))
+        return QUEL_ERR_FILE;
+    const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
+    File file(GetPlatform().OpenFile(path.c_str(), "ab"));
+    if (file == nullptr)
+        return QUEL_ERR_FILE;
+    const std::string line = FormatLine(user + "@" + host, info.received, info.uid);
+    const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+    if (std::fclose(file.release()) != 0 || !written) {
+        PrintLog("Disk error ocurred while writing UILD");
+        return QUEL_ERR_STREAM;
+    }
+    return QUEL_OK;
+}
+
+int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& user, int days)
+{
+    working_ = full_;
+    const std::int64_t limit = static_cast<std::int64_t>(days) * kSecondsPerDay;
+    const std::int64_t now = Now();
+    mbyte_string path;
+    if (!GetHistoryFilePath(false, path))
+        return QUEL_ERR_FILE;
+    std::string bytes;
+    ReadResult read;
+    {
+        const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
+        read = ReadWholeFile(path, bytes);
+    }
+    if (read == ReadResult::Missing) {
+        working_.clear();
+        state_ = STATE_SUBLIST;
+        return QUEL_OK;
+    }
+    if (read != ReadResult::Read) {
+        Clear();
+        return QUEL_ERR_STREAM;
+    }
+    const std::string key = user + "@" + host;
+    for (const std::string& line : SplitLines(bytes)) {
+        const HistoryLine parsed = ParseLine(line);
+        if (parsed.key != key)
+            continue;
+        const auto found = std::find_if(working_.begin(), working_.end(),
+                                        [&](const Pop3MessageInfo& info) { return info.uid == parsed.uid; });
+        if (found == working_.end())
+            continue;
+        if (now - parsed.time >= limit)
+            found->received = parsed.time;
+        else
+            working_.erase(found);
+    }
+    working_.erase(std::remove_if(working_.begin(), working_.end(),
+                                  [](const Pop3MessageInfo& info) { return info.received == 0; }),
+                   working_.end());
+    state_ = STATE_SUBLIST;
+    return QUEL_OK;
+}
+
+int QLPop3Cache::ResetHistory(const std::string& host, const std::string& user)
+{
+    if (!host.empty() || !user.empty())
+        return RewriteHistory(Rewrite::Reset, user + "@" + host);
+    mbyte_string path;
+    if (!GetHistoryFilePath(false, path)) {
+        PrintLog("Cannot get history file path");
+        return QUEL_ERR_FILE;
+    }
+    const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
+    GetPlatform().RemoveFile(path.c_str());
+    return QUEL_OK;
+}
+
+int QLPop3Cache::ReadHistory(std::string& bytes)
+{
+    mbyte_string path;
+    if (!GetHistoryFilePath(false, path))
+        return QUEL_ERR_FILE;
+    const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
+    const ReadResult read = ReadWholeFile(path, bytes);
+    return read == ReadResult::Read || read == ReadResult::Missing ? QUEL_OK : QUEL_ERR_STREAM;
+}

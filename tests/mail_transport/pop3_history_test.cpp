@@ -1,0 +1,241 @@
+// The POP3 received-history file: the lines of other accounts and of other programs' making
+// (CR or CR LF ends, colons in ids, times past 2038), the selection of new messages, marks,
+// the sub-list of old ones, resets, rewrites that fail, and two writers at once.
+#include "mail/transport/pop3_history.h"
+#include "mail/api/quelto_results.h"
+
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::int64_t kDay = 86400;
+
+class HistoryFile {
+public:
+    HistoryFile()
+    {
+        static int serial = 0;
+        folder_ = fs::temp_directory_path() /
+                  ("quelto-history-" + std::to_string(QLPop3Cache::Now()) + "-" + std::to_string(++serial));
+        fs::create_directories(folder_);
+        path_ = folder_ / "quelto.3.uidl";
+    }
+    ~HistoryFile()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    const fs::path& Path() const { return path_; }
+    void Write(const std::string& bytes) const
+    {
+        std::ofstream file(path_, std::ios::binary);
+        file << bytes;
+    }
+    std::string Read() const
+    {
+        std::ifstream file(path_, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+    bool Exists() const { return fs::exists(path_); }
+
+private:
+    fs::path folder_;
+    fs::path path_;
+};
+
+// A list over the file, filled as UIDL and LIST would fill it.
+class Cache : public QLPop3Cache {
+public:
+    Cache(const HistoryFile& file, const std::vector<std::string>& uids) : path_(file.Path().u16string())
+    {
+        unsigned number = 0;
+        for (const std::string& uid : uids) {
+            ++number;
+            AddMessage(number, uid, 100 * number);
+        }
+    }
+    bool GetHistoryFilePath(bool temporary, mbyte_string& path) override
+    {
+        path = temporary ? path_ + u".temp" : path_;
+        return true;
+    }
+
+    std::vector<std::string> Uids(bool full = false) const
+    {
+        std::vector<std::string> uids;
+        for (const Pop3MessageInfo& info : full ? GetFullList() : GetWorkingList())
+            uids.push_back(info.uid);
+        return uids;
+    }
+
+private:
+    mbyte_string path_;
+};
+
+std::string Line(const std::string& key, std::int64_t time, const std::string& uid, const char* end = "\r")
+{
+    return key + ":" + std::to_string(time) + ":" + uid + end;
+}
+
+const std::string kAccount = "ann@pop.example.test";
+
+TEST(Pop3History, NewMessagesAreThoseTheAccountNeverReceivedAndOtherLinesStay)
+{
+    HistoryFile file;
+    const std::int64_t now = QLPop3Cache::Now();
+    const std::string others = Line("bob@pop.example.test", now, "a") + "no colon at all\r" +
+                               Line("ann@other.example.test", now, "b:c");
+    // CR and CR LF ends, colons inside an id, a time after 2038, a message gone from the server
+    file.Write(Line(kAccount, now - kDay, "id:1", "\r\n") + others + Line(kAccount, 2200000000LL, "id-2") +
+               Line(kAccount, now, "gone"));
+    Cache cache(file, {"id:1", "id-2", "id-3", "b:c"});
+    ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(cache.GetState(), QLPop3Cache::STATE_NEW_SELECTED);
+    EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"id-3", "b:c"}));
+    EXPECT_EQ(cache.Uids(true).size(), 4u);
+    // the gone message's line is dropped; every other line is kept as it was, CR-ended
+    EXPECT_EQ(file.Read(), Line(kAccount, now - kDay, "id:1") + others + Line(kAccount, 2200000000LL, "id-2"));
+
+    // marks go to the end of the file with the whole time; a position outside the list is refused
+    EXPECT_EQ(cache.MarkMessageReceived(0, "pop.example.test", "ann"), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(cache.MarkMessageReceived(3, "pop.example.test", "ann"), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_OK);
+    const std::string text = file.Read();
+    const std::string mark = text.substr(text.rfind(kAccount));
+    EXPECT_EQ(mark.substr(mark.rfind(':')), ":id-3\r");
+    EXPECT_GE(std::stoll(mark.substr(kAccount.size() + 1)), now);
+
+    // a new session: only the unmarked one is new; for another account all are
+    Cache next(file, {"id:1", "id-2", "id-3", "b:c"});
+    ASSERT_EQ(next.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(next.Uids(), (std::vector<std::string>{"b:c"}));
+    Cache stranger(file, {"id:1", "id-2"});
+    ASSERT_EQ(stranger.SelectNewMessages("pop.example.test", "zoe"), QUEL_OK);
+    EXPECT_EQ(stranger.Uids().size(), 2u);
+}
+
+TEST(Pop3History, TheSubListHoldsWhatWasReceivedLongEnoughAgo)
+{
+    HistoryFile file;
+    const std::int64_t now = QLPop3Cache::Now();
+    file.Write(Line(kAccount, now - 40 * kDay, "old") + Line(kAccount, now - 2 * kDay, "recent") +
+               Line(kAccount, 2200000000LL, "future") + Line("bob@pop.example.test", now - 90 * kDay, "new"));
+    Cache cache(file, {"old", "recent", "future", "new"});
+    ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"new"}));
+
+    ASSERT_EQ(cache.EvaluateSubList("pop.example.test", "ann", 30), QUEL_OK);
+    EXPECT_EQ(cache.GetState(), QLPop3Cache::STATE_SUBLIST);
+    EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(cache.GetWorkingList()[0].received, now - 40 * kDay);
+    // a time past 2038 is read whole: that mail is not old
+    ASSERT_EQ(cache.EvaluateSubList("pop.example.test", "ann", 0), QUEL_OK);
+    EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"old", "recent"}));
+
+    // new messages again from the sub-list: the full list and the history stay whole
+    const std::string before = file.Read();
+    ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"new"}));
+    EXPECT_EQ(cache.Uids(true).size(), 4u);
+    EXPECT_EQ(file.Read(), before);
+    ASSERT_EQ(cache.EvaluateSubList("pop.example.test", "ann", 30), QUEL_OK);
+    EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"old"}));
+}
+
+TEST(Pop3History, AMissingFileMakesEveryMessageNewAndNoneOld)
+{
+    HistoryFile file;
+    Cache cache(file, {"a", "b"});
+    ASSERT_EQ(cache.SelectNewMessages("h", "u"), QUEL_OK);
+    EXPECT_EQ(cache.Uids().size(), 2u);
+    EXPECT_FALSE(file.Exists());
+    ASSERT_EQ(cache.EvaluateSubList("h", "u", 0), QUEL_OK);
+    EXPECT_TRUE(cache.Uids().empty());
+    EXPECT_EQ(cache.GetState(), QLPop3Cache::STATE_SUBLIST);
+    std::string bytes = "x";
+    EXPECT_EQ(cache.ReadHistory(bytes), QUEL_OK);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(Pop3History, ResetForgetsOneAccountOrEverything)
+{
+    HistoryFile file;
+    const std::string bob = Line("bob@h", 5, "x");
+    file.Write(Line("ann@h", 5, "a") + bob + Line("ann@h", 6, "b"));
+    Cache cache(file, {});
+    ASSERT_EQ(cache.ResetHistory("h", "ann"), QUEL_OK);
+    EXPECT_EQ(file.Read(), bob);
+    ASSERT_EQ(cache.ResetHistory("", ""), QUEL_OK);
+    EXPECT_FALSE(file.Exists());
+}
+
+TEST(Pop3History, ARewriteThatFailsLeavesTheFileAsItWas)
+{
+    HistoryFile file;
+    const std::string bytes = Line(kAccount, 5, "gone") + Line("bob@h", 5, "x");
+    file.Write(bytes);
+    // a folder where the twin must be written
+    fs::create_directory(file.Path().string() + ".temp");
+    Cache cache(file, {"a"});
+    EXPECT_NE(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(cache.GetState(), QLPop3Cache::STATE_NONE);
+    EXPECT_TRUE(cache.Uids().empty());
+    EXPECT_EQ(file.Read(), bytes);
+    EXPECT_NE(cache.ResetHistory("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(file.Read(), bytes);
+    fs::remove(file.Path().string() + ".temp");
+
+#ifdef _WIN32
+    // the file held open by another program that does not let it be replaced
+    HANDLE held = CreateFileW(file.Path().wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Cache blocked(file, {"a"});
+    EXPECT_EQ(blocked.SelectNewMessages("pop.example.test", "ann"), QUEL_ERR_STREAM);
+    CloseHandle(held);
+    EXPECT_EQ(file.Read(), bytes);
+    EXPECT_FALSE(fs::exists(file.Path().string() + ".temp"));
+#endif
+}
+
+TEST(Pop3History, MarksMadeWhileAnotherListRewritesAreNotLost)
+{
+    HistoryFile file;
+    const int marks = 150;
+    std::vector<std::string> uids;
+    for (int i = 0; i < marks; ++i)
+        uids.push_back("m" + std::to_string(i));
+    Cache marker(file, uids);
+    ASSERT_EQ(marker.SelectNewMessages("h", "ann"), QUEL_OK);
+    std::thread rewriter([&] {
+        for (int i = 0; i < 60; ++i) {
+            Cache other(file, {"x"});
+            EXPECT_EQ(other.SelectNewMessages("h", "bob"), QUEL_OK);
+        }
+    });
+    for (int i = 1; i <= marks; ++i)
+        EXPECT_EQ(marker.MarkMessageReceived(static_cast<std::size_t>(i), "h", "ann"), QUEL_OK);
+    rewriter.join();
+    Cache check(file, uids);
+    ASSERT_EQ(check.SelectNewMessages("h", "ann"), QUEL_OK);
+    EXPECT_TRUE(check.Uids().empty()) << check.Uids().size() << " marks lost";
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// A byte channel whose server is a script: the greeting at once, then one scripted answer
+// for each command line the client writes. Reads past the script's end time out, as a
+// silent server does; a closed channel takes no more writes.
+#pragma once
+
+#include "mail/api/quelto_results.h"
+#include "mail/core/streams.h"
+#include "mail/transport/byte_channel.h"
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ScriptedChannel : public QLByteChannel {
+public:
+    // `answers[i]` follows the client's i-th command line.
+    ScriptedChannel(const std::string& greeting, std::vector<std::string> answers,
+                    QLConnectionCallback* callback = nullptr)
+        : QLByteChannel(callback), input_(greeting), answers_(answers.begin(), answers.end())
+    {
+    }
+
+    std::size_t ReadBytes(char* buffer, std::size_t count) override
+    {
+        if (!connected)
+            throw QLNetException("ReadBytesFromSocket - socket is not created", QUEL_ERR_NOT_CONNECTED);
+        if (input_.size() < count)
+            throw QLNetException("ReadBytes - select() timed out", QUEL_ERR_TIMEOUT);
+        std::memcpy(buffer, input_.data(), count);
+        input_.erase(0, count);
+        if (GetCallback() != nullptr)
+            GetCallback()->OnBytesReceived(count);
+        return count;
+    }
+    std::size_t BytesAvailable() override { return input_.size(); }
+    void Negotiate() override { ++negotiations; }
+    void Disconnect() override
+    {
+        connected = false;
+        DiscardReadAhead();
+        if (GetCallback() != nullptr)
+            GetCallback()->OnConnectionChanged(nullptr);
+    }
+    void WriteBytes(const char* data, std::size_t length) override
+    {
+        if (!connected)
+            throw QLNetException("WriteBytes - socket is not created", QUEL_ERR_NOT_CONNECTED);
+        written.append(data, length);
+        for (std::size_t end; (end = written.find("\r\n", scanned_)) != std::string::npos;) {
+            commands.push_back(written.substr(scanned_, end - scanned_));
+            scanned_ = end + 2;
+            if (!answers_.empty()) {
+                input_ += answers_.front();
+                answers_.pop_front();
+            }
+        }
+    }
+    // With closeAtEnd, the server closes once its last answer is read.
+    bool IsConnected() override { return connected && !(closeAtEnd && answers_.empty() && input_.empty()); }
+
+    std::string written;
+    std::vector<std::string> commands;
+    bool connected = true;
+    bool closeAtEnd = false;
+    int negotiations = 0;
+
+private:
+    std::string input_;
+    std::deque<std::string> answers_;
+    std::size_t scanned_ = 0;
+};
+
+// The code of the QLNetException the call throws; QUEL_OK when it throws none.
+inline int ThrownCode(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const QLNetException& e) {
+        return e.GetCode();
+    }
+    return QUEL_OK;
+}
