@@ -3,8 +3,10 @@
 // released on every path (by their destructors). No exception leaves an export.
 #pragma once
 
+#include "mail/api/handles.h"
 #include "mail/api/quelto.h"
 #include "mail/core/character_set.h"
+#include "mail/core/debug_log.h"
 #include "mail/core/streams.h"
 
 #include <stdexcept>
@@ -99,5 +101,23 @@ const wchar_t* TextGetter(Work&& work) noexcept
         return AsWide(work());
     } catch (...) {
         return nullptr;
+    }
+}
+
+// The cancel exports: the registry's mutex only, never the session's own lock, which belongs
+// to the call being cancelled. 0 for a live session of the kind, else
+// QUEL_ERR_INVALID_ARGUMENT.
+template <class Session>
+int CancelSession(QuelHandle session, const char* exportName) noexcept
+{
+    try {
+        const bool found = GetRegistry(Session::kKind).WithObjectUnlocked(
+            session, [](QuelCommonObject* object) { static_cast<Session*>(object)->SetCancel(); });
+        return found ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
+    } catch (const QLNetException& exception) {
+        PrintLog("Network exception caught in %s: %s", exportName, exception.what());
+        return exception.GetCode() != QUEL_OK ? exception.GetCode() : QUEL_ERR_NETWORK;
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
     }
 }

@@ -4,14 +4,11 @@
 #include "mail/api/export_frame.h"
 #include "mail/api/list_objects.h"
 #include "mail/api/message_objects.h"
+#include "mail/api/server_address.h"
 #include "mail/api/smtp_session.h"
 #include "mail/core/debug_log.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -48,10 +45,6 @@ struct LocalHostNames {
     }
 };
 
-struct AddressListFree {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
 // A narrow text of the caller's record; null counts as empty.
 std::string TextOrEmpty(const char* text)
 {
@@ -61,40 +54,20 @@ std::string TextOrEmpty(const char* text)
 int Connect(QuelSMTPSessionObject& session, const wchar_t* host, int port, const QuelProxySettings* proxy,
             const QuelConnectTarget* target)
 {
-    std::string hostText;
-    if (host == nullptr || !ConvertIdentifier(host, hostText))
-        return QUEL_ERR_INVALID_ARGUMENT;
     if (target != nullptr) {
-        if (target->address == nullptr)
+        std::string hostText;
+        if (!ConvertHost(host, hostText) || target->address == nullptr)
             return QUEL_ERR_INVALID_ARGUMENT;
         session.SetGreetingNames(TextOrEmpty(target->localName), TextOrEmpty(target->alternativeName));
         session.ConnectToAddress(*target->address);
         return QUEL_OK;
     }
-    if (port < 0 || port > 0xFFFF)
-        return QUEL_ERR_INVALID_ARGUMENT;
-    std::string node = hostText;
-    int servicePort = port;
-    if (proxy != nullptr) {
-        if (proxy->server == nullptr || !ConvertIdentifier(proxy->server, node))
-            return QUEL_ERR_INVALID_ARGUMENT;
-        servicePort = proxy->port;
-    }
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    const int error = getaddrinfo(node.c_str(), std::to_string(servicePort).c_str(), &hints, &found);
-    if (error != 0 || found == nullptr) {
-        WSASetLastError(error);
-        PrintLog("Cannot resolve %s: %d", node.c_str(), error);
-        return QUEL_ERR_HOST_NOT_FOUND;
-    }
-    const std::unique_ptr<addrinfo, AddressListFree> list(found);
+    ServerAddress server;
+    if (const int failed = ResolveServer(host, port, proxy, server))
+        return failed;
     const LocalHostNames names;
     session.SetGreetingNames(names.name, names.literal);
-    session.Connect(*list, static_cast<std::uint16_t>(port), proxy, hostText);
+    session.Connect(*server.resolved, static_cast<std::uint16_t>(port), proxy, server.host);
     return QUEL_OK;
 }
 
@@ -206,17 +179,7 @@ int QUEL_CALL QuelSmtpDisconnect(QuelOpaqueSmtpSession session)
 
 int QUEL_CALL QuelSmtpCancel(QuelOpaqueSmtpSession session)
 {
-    try {
-        // the registry's mutex only: the session's own lock belongs to the call being cancelled
-        const bool found = GetRegistry(QUEL_HANDLE_SMTP_SESSION).WithObjectUnlocked(
-            session, [](QuelCommonObject* object) { static_cast<QuelSMTPSessionObject*>(object)->SetCancel(); });
-        return found ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
-    } catch (const QLNetException& exception) {
-        PrintLog("Network exception caught in %s: %s", "QuelSmtpCancel", exception.what());
-        return exception.GetCode() != QUEL_OK ? exception.GetCode() : QUEL_ERR_NETWORK;
-    } catch (...) {
-        return QUEL_ERR_UNEXPECTED;
-    }
+    return CancelSession<QuelSMTPSessionObject>(session, "QuelSmtpCancel");
 }
 
 int QUEL_CALL QuelSmtpGetLastServerResponse(QuelOpaqueSmtpSession session, char* buffer, unsigned int* size,

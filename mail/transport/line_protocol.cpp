@@ -67,6 +67,22 @@ bool QLLineProtocol::SendCommand(const std::string& command, int expected, std::
 
 bool QLLineProtocol::ReadReply(int expected, std::string& reply, const LineHandler& handler)
 {
+    try {
+        return ReadWholeReply(expected, reply, handler);
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void QLLineProtocol::Abandon()
+{
+    if (channel_ != nullptr)
+        channel_->Disconnect();
+}
+
+bool QLLineProtocol::ReadWholeReply(int expected, std::string& reply, const LineHandler& handler)
+{
     reply.clear();
     auto_buffer<char, 256> line;
     for (;;) {
@@ -121,8 +137,7 @@ void QLLineProtocol::ReadBody(const std::function<void(const std::string& line)>
             handler(std::string(line.Data() + skip, line.Length() - skip));
         }
     } catch (...) {
-        if (channel_ != nullptr)
-            channel_->Disconnect();
+        Abandon();
         throw;
     }
 }

@@ -135,8 +135,10 @@ protected:
     // code and text. False for another code, or a line too short for the grammar.
     bool ReadReply(int expected, std::string& reply, const LineHandler& handler = LineHandler());
     // The lines of a multi-line body up to the line ".", each with a leading "." of dot-
-    // stuffing undone. A body left midway (a time-out, a cancel, a stop by the session, a
-    // failed handler) closes the connection: its rest would pass for the next reply.
+    // stuffing undone.
+    // A reply or body left midway (a time-out, a cancel, a stop by the session, a failed
+    // handler) closes the connection: what the server sends of it later would pass for the
+    // next command's reply.
     void ReadBody(const std::function<void(const std::string& line)>& handler);
 
     // Sends the upgrade command; false, with the reply, when the server refuses it. Bytes
@@ -173,6 +175,9 @@ protected:
     void CloseConnection() { channel_.reset(); }
 
 private:
+    bool ReadWholeReply(int expected, std::string& reply, const LineHandler& handler);
+    // Closes a connection whose reply was left midway.
+    void Abandon();
     void ParseMechanisms(const std::string& text);
 
     const ReplyGrammar& grammar_;

@@ -254,12 +254,10 @@ TEST(ContentFieldExports, RefusedValuesAndNames)
 
 TEST(PendingExports, FamiliesNotBuiltYetAnswerUnexpected)
 {
-    QuelHandle handle = 0;
-    EXPECT_EQ(QuelPop3SessionCreate(&handle, nullptr, nullptr, 30, 0), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(QuelPop3Cancel(0), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(QuelPop3MessageInfoListGetCount(0, nullptr, 0), QUEL_ERR_UNEXPECTED);
+    QuelOpaqueImapSession session = 0;
+    EXPECT_EQ(QuelImapSessionCreate(&session, nullptr, nullptr, nullptr, nullptr, 30, 0), QUEL_ERR_UNEXPECTED);
+    EXPECT_EQ(session, 0u);
     EXPECT_EQ(QuelImapNoop(0), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(handle, 0u);
 }
 
 } // namespace

@@ -216,10 +216,18 @@ static void DriveSequenceSets(void)
     CHECK(QUEL(QuelObjectRelease)(set) == QUEL_OK);
 }
 
-static void DrivePendingFamilies(void)
+static void DrivePop3Families(void)
 {
     QuelHandle handle = 0;
-    CHECK(QUEL(QuelPop3SessionCreate)(&handle, NULL, NULL, 30, 0) == QUEL_ERR_UNEXPECTED);
+    QuelOpaquePop3MessageInfoList list = 0;
+    int count = -1;
+    CHECK(QUEL(QuelPop3SessionCreate)(&handle, NULL, NULL, 30, 0) == QUEL_OK);
+    CHECK(handle >> 24 == QUEL_HANDLE_POP3_SESSION);
+    CHECK(QUEL(QuelPop3Connect)(handle, L"127.0.0.1", 70000, 0) == QUEL_ERR_INVALID_ARGUMENT);
+    CHECK(QUEL(QuelObjectRelease)(handle) == QUEL_OK);
+    CHECK(QUEL(QuelPop3MessageInfoListCreateFromData)(&list, "u@h:1:x\r", 8) == QUEL_OK);
+    CHECK(QUEL(QuelPop3MessageInfoListGetCount)(list, &count, QUEL_POP3_LIST_NEW) == QUEL_ERR_MESSAGE_INFO_LIST);
+    CHECK(QUEL(QuelObjectRelease)(list) == QUEL_OK);
 }
 
 int main(int argc, char** argv)
@@ -238,7 +246,7 @@ int main(int argc, char** argv)
     DriveStringLists();
     DriveContentFields();
     DriveSequenceSets();
-    DrivePendingFamilies();
+    DrivePop3Families();
 
     /* A handle still alive at unload is not released; a new load starts from empty
      * registries. */

@@ -1,0 +1,38 @@
+#include "mail/api/server_address.h"
+
+#include "mail/api/export_frame.h"
+#include "mail/core/debug_log.h"
+
+bool ConvertHost(const wchar_t* host, std::string& text)
+{
+    return host != nullptr && ConvertIdentifier(host, text);
+}
+
+int ResolveServer(const wchar_t* host, int port, const QuelProxySettings* proxy, ServerAddress& address)
+{
+    if (!ConvertHost(host, address.host))
+        return QUEL_ERR_INVALID_ARGUMENT;
+    std::string node = address.host;
+    int servicePort = port;
+    if (proxy != nullptr) {
+        if (!ConvertHost(proxy->server, node))
+            return QUEL_ERR_INVALID_ARGUMENT;
+        servicePort = proxy->port;
+    }
+    // a port is 16 bits: anything else would name another service, or none
+    if (port < 0 || port > 0xFFFF || servicePort < 0 || servicePort > 0xFFFF)
+        return QUEL_ERR_INVALID_ARGUMENT;
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    const int error = getaddrinfo(node.c_str(), std::to_string(servicePort).c_str(), &hints, &found);
+    if (error != 0 || found == nullptr) {
+        WSASetLastError(error);
+        PrintLog("Cannot resolve %s: %d", node.c_str(), error);
+        return QUEL_ERR_HOST_NOT_FOUND;
+    }
+    address.resolved.reset(found);
+    return QUEL_OK;
+}

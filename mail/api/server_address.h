@@ -1,0 +1,27 @@
+// Where a session's connect goes: the server's host text, converted for the protocol, and
+// the address that the server's (or the proxy's) host name and port resolve to.
+#pragma once
+
+#include "mail/api/quelto.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <memory>
+#include <string>
+
+struct AddressListFree {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+
+struct ServerAddress {
+    std::string host;  // the server's host name as the caller gave it
+    std::unique_ptr<addrinfo, AddressListFree> resolved;
+};
+
+// The host text, converted with the us-ascii set; false for a null or unconvertible text.
+bool ConvertHost(const wchar_t* host, std::string& text);
+// Resolves (IPv4, TCP) the proxy's server and port when a proxy is given, else the host and
+// port: 0, QUEL_ERR_INVALID_ARGUMENT for a text that does not convert or a port outside 0 to
+// 65535, QUEL_ERR_HOST_NOT_FOUND (with the resolver's error as the thread's socket error).
+int ResolveServer(const wchar_t* host, int port, const QuelProxySettings* proxy, ServerAddress& address);

@@ -1,0 +1,368 @@
+// The POP3 and message-info list exports against dovecot: logins of every kind (over STLS,
+// TLS at once on port 995, through a SOCKS5 proxy, the instance that refuses plain text
+// before STLS), the mailbox as lists with a received history, retrieval, deletion and QUIT,
+// a retrieval stopped midway; and the list exports' own checks.
+#include "mail/api/quelto.h"
+#include "tests/mail_api/watchdog.h"
+#include "tests/mail_core/temp_folder.h"
+#include "tests/mail_transport/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const unsigned kTls = 1;
+
+std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::string Maildir()
+{
+    return "Z:" + PeerFact("pop3_maildir");
+}
+
+// The files of the account's maildir, new and current.
+std::vector<std::string> MaildirFiles()
+{
+    std::vector<std::string> files;
+    for (const char* sub : {"\\new", "\\cur"}) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((Maildir() + sub + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                files.push_back(Maildir() + sub + "\\" + found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    return files;
+}
+
+// The message as a maildir delivery: written under tmp, then moved into new.
+void Deliver(const std::string& name, const std::string& message)
+{
+    const std::string temporary = Maildir() + "\\tmp\\" + name;
+    {
+        std::ofstream file(temporary, std::ios::binary);
+        file << message;
+    }
+    ASSERT_TRUE(MoveFileA(temporary.c_str(), (Maildir() + "\\new\\" + name).c_str())) << name;
+}
+
+std::string Message(int n, std::size_t bodyLines = 2)
+{
+    std::string text = "From: sender@example.test\r\nTo: tbpop@example.test\r\nSubject: message " +
+                       std::to_string(n) + "\r\n\r\n";
+    for (std::size_t i = 0; i < bodyLines; ++i)
+        text += "line " + std::to_string(i) + " of message " + std::to_string(n) + "\r\n";
+    return text;
+}
+
+// An empty mailbox with these messages, in this order.
+void Seed(const std::vector<std::string>& messages)
+{
+    for (const std::string& file : MaildirFiles())
+        DeleteFileA(file.c_str());
+    int n = 0;
+    for (const std::string& message : messages)
+        Deliver(std::to_string(1700000000 + n++) + ".seed" + std::to_string(GetTickCount()) + ".test", message);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class Pop3Dovecot : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (QuelHandle handle : handles_)
+            QuelObjectRelease(handle);
+    }
+    QuelHandle Keep(QuelHandle handle)
+    {
+        handles_.push_back(handle);
+        return handle;
+    }
+    QuelHandle NewSession(unsigned flags = 0, UserCallback callback = nullptr, void* context = nullptr)
+    {
+        QuelOpaquePop3Session session = 0;
+        EXPECT_EQ(QuelPop3SessionCreate(&session, callback, context, 20, flags), QUEL_OK);
+        EXPECT_EQ(session >> 24, static_cast<unsigned>(QUEL_HANDLE_POP3_SESSION));
+        return Keep(session);
+    }
+    // Connected and logged in by APOP without TLS.
+    QuelHandle LoggedIn(UserCallback callback = nullptr, void* context = nullptr)
+    {
+        const QuelHandle session = NewSession(0, callback, context);
+        EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", PeerPort("pop3_port"), 0), QUEL_OK);
+        EXPECT_EQ(QuelPop3Authenticate(session, user_.c_str(), password_.c_str(), QUEL_POP3_AUTH_ANY), QUEL_OK);
+        return session;
+    }
+    QuelHandle NewList(const mbyte_string& path)
+    {
+        QuelOpaquePop3MessageInfoList list = 0;
+        EXPECT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(path)), QUEL_OK);
+        return Keep(list);
+    }
+
+    const std::wstring user_ = Widen(PeerFact("pop3_user"));
+    const std::wstring password_ = Widen(PeerFact("pop3_password"));
+    std::vector<QuelHandle> handles_;
+};
+
+int Count(QuelHandle list, int kind)
+{
+    int count = -1;
+    const int result = QuelPop3MessageInfoListGetCount(list, &count, kind);
+    return result == QUEL_OK ? count : result;
+}
+
+std::vector<unsigned> Numbers(QuelHandle list, int kind)
+{
+    std::vector<unsigned> numbers;
+    for (int i = 0; i < Count(list, kind); ++i) {
+        QuelPop3MessageInfo info = {};
+        EXPECT_EQ(QuelPop3MessageInfoListGetInfo(list, static_cast<unsigned>(i), &info, kind), QUEL_OK);
+        numbers.push_back(info.number);
+    }
+    return numbers;
+}
+
+std::wstring Subject(QuelHandle message)
+{
+    void* value = nullptr;
+    EXPECT_EQ(QuelMessageGetFieldByName(message, nullptr, &value, QUEL_FIELD_SUBJECT), QUEL_OK);
+    return value != nullptr ? static_cast<const wchar_t*>(value) : L"";
+}
+
+TEST_F(Pop3Dovecot, EveryKindOfLogin)
+{
+    QuelProxySettings socks = {};
+    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
+    socks.server = L"127.0.0.1";
+    socks.port = PeerPort("socks_port");
+    socks.account = socksUser.c_str();
+    socks.password = socksPassword.c_str();
+    socks.type = PROXY_SOCKS5;
+    const std::wstring strict = Widen(PeerFact("strict_address"));
+    const std::wstring fixed = Widen(PeerFact("pop3s_fixed_address"));
+    const struct {
+        const char* what;
+        const wchar_t* host;
+        int port;
+        unsigned flags;
+        const QuelProxySettings* proxy;
+        int type;
+        int expected;
+    } cases[] = {
+        {"USER/PASS after STLS", L"localhost", PeerPort("pop3_port"), kTls, nullptr, QUEL_POP3_AUTH_USER_PASS, QUEL_OK},
+        {"APOP in plain", L"127.0.0.1", PeerPort("pop3_port"), 0, nullptr, QUEL_POP3_AUTH_APOP, QUEL_OK},
+        {"CRAM-MD5 in plain", L"127.0.0.1", PeerPort("pop3_port"), 0, nullptr, QUEL_POP3_AUTH_CRAM_MD5, QUEL_OK},
+        {"PLAIN over TLS on 995", fixed.c_str(), PeerPort("pop3s_fixed_port"), kTls, nullptr, QUEL_POP3_AUTH_PLAIN,
+         QUEL_OK},
+        {"any way through SOCKS5", L"127.0.0.1", PeerPort("pop3_port"), 0, &socks, QUEL_POP3_AUTH_ANY, QUEL_OK},
+        {"USER/PASS after STLS where plain text is refused", strict.c_str(), PeerPort("strict_pop3_port"), kTls,
+         nullptr, QUEL_POP3_AUTH_USER_PASS, QUEL_OK},
+        // before STLS that instance offers no login at all: nothing is tried, chosen or not
+        {"any way in plain where plain text is refused", strict.c_str(), PeerPort("strict_pop3_port"), 0, nullptr,
+         QUEL_POP3_AUTH_ANY, QUEL_ERR_LOGIN_NOT_OFFERED},
+        {"USER/PASS in plain where plain text is refused", strict.c_str(), PeerPort("strict_pop3_port"), 0, nullptr,
+         QUEL_POP3_AUTH_USER_PASS, QUEL_ERR_LOGIN_NOT_OFFERED},
+        {"a wrong password", L"127.0.0.1", PeerPort("pop3_port"), 0, nullptr, QUEL_POP3_AUTH_ANY, -1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QuelHandle session = NewSession(each.flags);
+        ASSERT_EQ(QuelPop3ConnectEx(session, each.host, each.port, each.proxy, nullptr, 0), QUEL_OK);
+        if (each.expected == -1) {
+            EXPECT_EQ(QuelPop3Authenticate(session, user_.c_str(), L"wrong", each.type), QUEL_ERR_COMMAND_FAILED);
+            continue;
+        }
+        EXPECT_EQ(QuelPop3Authenticate(session, user_.c_str(), password_.c_str(), each.type), each.expected);
+        if (each.expected == QUEL_OK) {
+            EXPECT_EQ(QuelPop3Noop(session), QUEL_OK);
+            EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+        }
+    }
+    // the way chosen for a clear connection is the one that keeps the password off it
+    const std::string log = ReadText("Z:" + PeerFact("dovecot_log"));
+    EXPECT_NE(log.find("user=<" + PeerFact("pop3_user") + ">, method=APOP"), std::string::npos) << log;
+}
+
+TEST_F(Pop3Dovecot, NewMessagesRetrievedMarkedAndDeletedAcrossSessions)
+{
+    Watchdog watchdog("the mailbox session", std::chrono::seconds(120));
+    Seed({Message(1), Message(2, 40), Message(3)});
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");  // not there yet
+    const QuelHandle list = NewList(history);
+    EXPECT_EQ(Count(list, QUEL_POP3_LIST_NEW), QUEL_ERR_MESSAGE_INFO_LIST);
+
+    const QuelHandle session = LoggedIn();
+    ASSERT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+    EXPECT_EQ(Numbers(list, QUEL_POP3_LIST_NEW), (std::vector<unsigned>{1, 2, 3}));
+    EXPECT_EQ(Count(list, QUEL_POP3_LIST_ALL), 3);
+    EXPECT_EQ(Count(list, QUEL_POP3_LIST_SUBLIST), QUEL_ERR_MESSAGE_INFO_LIST);
+    // LIST's sizes are the messages' bytes
+    QuelPop3MessageInfo info = {};
+    ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 1, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
+    EXPECT_EQ(info.size, Message(2, 40).size());
+    EXPECT_EQ(info.received, 0u);
+    EXPECT_NE(std::string(info.uid), "");
+
+    for (int number : {1, 2}) {
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelPop3RetrieveMessage(session, &message, number, 0), QUEL_OK);
+        Keep(message);
+        EXPECT_EQ(Subject(message), L"message " + std::to_wstring(number));
+        const char* data = nullptr;
+        int header = 0, total = 0;
+        ASSERT_EQ(QuelMessageGetData(message, &data, &header, &total), QUEL_OK);
+        EXPECT_NE(std::string(data, total).find("line 1 of message " + std::to_string(number)), std::string::npos);
+        EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, number, 1), QUEL_OK);
+    }
+    // TOP: the header only
+    QuelOpaqueMessage top = 0;
+    ASSERT_EQ(QuelPop3RetrieveMessage(session, &top, 3, 1), QUEL_OK);
+    Keep(top);
+    const char* data = nullptr;
+    int header = 0, total = 0;
+    ASSERT_EQ(QuelMessageGetData(top, &data, &header, &total), QUEL_OK);
+    EXPECT_EQ(std::string(data, total).find("line 0"), std::string::npos);
+    EXPECT_EQ(Subject(top), L"message 3");
+    // numbers outside the list are refused before anything is sent
+    QuelOpaqueMessage none = 0;
+    EXPECT_EQ(QuelPop3RetrieveMessage(session, &none, 0, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3RetrieveMessage(session, &none, 4, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3DeleteMessage(session, 4), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 7, 1), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 0, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3Reset(session), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+
+    // a new session sees only the third as new; the 0-day sub-list holds the two
+    const QuelHandle next = LoggedIn();
+    const QuelHandle again = NewList(history);
+    ASSERT_EQ(QuelPop3RetrieveMessageList(next, again), QUEL_OK);
+    EXPECT_EQ(Numbers(again, QUEL_POP3_LIST_NEW), (std::vector<unsigned>{3}));
+    EXPECT_EQ(QuelPop3MessageInfoListEvaluateSubList(again, 30, 1), QUEL_OK);
+    EXPECT_EQ(Count(again, QUEL_POP3_LIST_SUBLIST), 0);
+    EXPECT_EQ(QuelPop3MessageInfoListEvaluateSubList(again, 30, 1), QUEL_ERR_MESSAGE_INFO_LIST);
+    // back to the new messages: the full list and the history's lines of mail still there stay
+    EXPECT_EQ(QuelPop3MessageInfoListEvaluateSubList(again, 0, 0), QUEL_OK);
+    EXPECT_EQ(Count(again, QUEL_POP3_LIST_ALL), 3);
+    ASSERT_EQ(QuelPop3MessageInfoListEvaluateSubList(again, 0, 1), QUEL_OK);
+    const std::vector<unsigned> old = Numbers(again, QUEL_POP3_LIST_SUBLIST);
+    EXPECT_EQ(old, (std::vector<unsigned>{1, 2}));
+    ASSERT_EQ(QuelPop3MessageInfoListGetInfo(again, 0, &info, QUEL_POP3_LIST_SUBLIST), QUEL_OK);
+    EXPECT_NE(info.received, 0u);
+    for (unsigned number : old)
+        EXPECT_EQ(QuelPop3DeleteMessage(next, static_cast<int>(number)), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(next), QUEL_OK);
+    EXPECT_EQ(MaildirFiles().size(), 1u);
+}
+
+int QUEL_CALL StopOnBytes(QuelHandle, const ProgressRecord* record, void* context)
+{
+    if (record->kind != 1)
+        return 0;
+    ++*static_cast<int*>(context);
+    return 7;
+}
+
+TEST_F(Pop3Dovecot, ARetrievalStoppedMidwayClosesTheConnection)
+{
+    Seed({Message(1, 20000)});
+    TempFolder folder;
+    int reports = 0;
+    const QuelHandle session = LoggedIn(StopOnBytes, &reports);
+    const QuelHandle list = NewList(folder.File(u"history"));
+    ASSERT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+    QuelOpaqueMessage message = 0;
+    EXPECT_EQ(QuelPop3RetrieveMessage(session, &message, 1, 0), 7);
+    EXPECT_EQ(message, 0u);
+    EXPECT_GE(reports, 1);
+    // the rest of the message must not pass for DELE's answer: DELE is not sent
+    EXPECT_EQ(QuelPop3DeleteMessage(session, 1), QUEL_ERR_NOT_CONNECTED);
+    EXPECT_EQ(MaildirFiles().size(), 1u);
+}
+
+TEST(Pop3MessageInfoList, TheListExportsCheckTheirArguments)
+{
+    TempFolder folder;
+    QuelOpaquePop3MessageInfoList list = 0;
+    EXPECT_EQ(QuelPop3MessageInfoListCreateFromFile(nullptr, L"C:\\x"), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, nullptr), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, L"relative.uidl"), QUEL_ERR_INVALID_ARGUMENT);
+    const std::wstring tooLong = L"C:\\" + std::wstring(300, L'x');
+    EXPECT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, tooLong.c_str()), QUEL_ERR_INVALID_ARGUMENT);
+    // a full path in other letter case is one
+    mbyte_string upper = folder.File(u"HISTORY.UIDL");
+    for (char16_t& unit : upper)
+        unit = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(upper)), QUEL_OK);
+    EXPECT_EQ(list >> 24, static_cast<unsigned>(QUEL_HANDLE_POP3_MESSAGE_INFO_LIST));
+    EXPECT_EQ(Count(list, QUEL_POP3_LIST_ALL), QUEL_ERR_MESSAGE_INFO_LIST);
+    EXPECT_EQ(Count(list, 3), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoListEvaluateSubList(list, 0, 1), QUEL_ERR_MESSAGE_INFO_LIST);
+    EXPECT_EQ(QuelPop3MessageInfoListEvaluateSubList(list, 0, 2), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 0), QUEL_ERR_MESSAGE_INFO_LIST);
+    const char* bytes = nullptr;
+    int size = -1;
+    ASSERT_EQ(QuelPop3MessageInfoListGetHistoryData(list, &bytes, &size), QUEL_OK);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+
+    // history bytes of the caller's, kept in a temporary file until the list goes
+    const std::string history = "ann@h:5:a\rbob@h:6:b\nc\r";
+    EXPECT_EQ(QuelPop3MessageInfoListCreateFromData(&list, history.data(), -1), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3MessageInfoListCreateFromData(&list, nullptr, 0), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromData(&list, history.data(), static_cast<int>(history.size())),
+              QUEL_OK);
+    ASSERT_EQ(QuelPop3MessageInfoListGetHistoryData(list, &bytes, &size), QUEL_OK);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(size)), history);
+    // a name that does not convert resets nothing; a missing host resets everything
+    EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"\x00e4nn", L"h"), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelPop3MessageInfoListGetHistoryData(list, &bytes, &size), QUEL_OK);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(size)), history);
+    EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"ann", L"h"), QUEL_OK);
+    ASSERT_EQ(QuelPop3MessageInfoListGetHistoryData(list, &bytes, &size), QUEL_OK);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(size)), "bob@h:6:b\nc\r");
+    EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"ann", nullptr), QUEL_OK);
+    ASSERT_EQ(QuelPop3MessageInfoListGetHistoryData(list, &bytes, &size), QUEL_OK);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    EXPECT_EQ(QuelPop3MessageInfoListGetCount(list, &size, 0), QUEL_ERR_INVALID_ARGUMENT);
+
+    // POP3 sessions: handles, ports and cancel
+    QuelOpaquePop3Session session = 0;
+    EXPECT_EQ(QuelPop3SessionCreate(nullptr, nullptr, nullptr, 5, 0), QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(QuelPop3SessionCreate(&session, nullptr, nullptr, 5, 0), QUEL_OK);
+    EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", 70000, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", -1, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3Connect(session, L"h\x00f6st", 110, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", ClosedPort(), 0), QUEL_ERR_SOCKET);
+    EXPECT_EQ(QuelPop3Noop(session), QUEL_ERR_NOT_CONNECTED);
+    EXPECT_EQ(QuelPop3Cancel(session), QUEL_OK);
+    EXPECT_EQ(QuelPop3Cancel(list), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3Reset(list), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3RetrieveMessageList(session, session), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+    EXPECT_EQ(QuelPop3Reset(session), QUEL_ERR_INVALID_ARGUMENT);
+}
+
+} // namespace
