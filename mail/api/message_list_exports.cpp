@@ -39,22 +39,29 @@ bool ResolvePath(wchar_t (&path)[MAX_PATH])
     return resolve != nullptr && resolve(path, nullptr, 0) != FALSE;
 }
 
-// The list that a kind names in the list's state, or null (with the result) when the
-// state does not have it.
-const std::vector<Pop3MessageInfo>* ListOfKind(const QuelMessageList& list, int kind, int& result)
+// Runs `work` on the list that a kind names, under the list's lock: QUEL_ERR_MESSAGE_INFO_LIST
+// when the list's state does not have it, QUEL_ERR_INVALID_ARGUMENT for a bad handle or kind.
+template <class Work>
+int WithListOfKind(QuelOpaquePop3MessageInfoList handle, int kind, Work&& work)
 {
-    result = QUEL_ERR_MESSAGE_INFO_LIST;
-    switch (kind) {
-    case QUEL_POP3_LIST_NEW:
-        return list.GetState() == QLPop3Cache::STATE_NEW_SELECTED ? &list.GetWorkingList() : nullptr;
-    case QUEL_POP3_LIST_SUBLIST:
-        return list.GetState() == QLPop3Cache::STATE_SUBLIST ? &list.GetWorkingList() : nullptr;
-    case QUEL_POP3_LIST_ALL:
-        return list.GetState() != QLPop3Cache::STATE_NONE ? &list.GetFullList() : nullptr;
-    default:
-        result = QUEL_ERR_INVALID_ARGUMENT;
-        return nullptr;
-    }
+    return PlainFamily([&]() -> int {
+        MessageListLock locked(handle);
+        if (!locked)
+            return QUEL_ERR_INVALID_ARGUMENT;
+        const QuelMessageList& list = *locked.Get();
+        const int state = list.GetState();
+        switch (kind) {
+        case QUEL_POP3_LIST_NEW:
+            return state == QLPop3Cache::STATE_NEW_SELECTED ? work(list.GetWorkingList())
+                                                             : QUEL_ERR_MESSAGE_INFO_LIST;
+        case QUEL_POP3_LIST_SUBLIST:
+            return state == QLPop3Cache::STATE_SUBLIST ? work(list.GetWorkingList()) : QUEL_ERR_MESSAGE_INFO_LIST;
+        case QUEL_POP3_LIST_ALL:
+            return state != QLPop3Cache::STATE_NONE ? work(list.GetFullList()) : QUEL_ERR_MESSAGE_INFO_LIST;
+        default:
+            return QUEL_ERR_INVALID_ARGUMENT;
+        }
+    });
 }
 
 int CreateList(QuelOpaquePop3MessageInfoList* list, const mbyte_string& path, bool temporary)
@@ -178,15 +185,8 @@ int QUEL_CALL QuelPop3MessageInfoListGetCount(QuelOpaquePop3MessageInfoList list
 {
     if (count == nullptr)
         return QUEL_ERR_INVALID_ARGUMENT;
-    return PlainFamily([&]() -> int {
-        MessageListLock locked(list);
-        if (!locked)
-            return QUEL_ERR_INVALID_ARGUMENT;
-        int result = QUEL_OK;
-        const std::vector<Pop3MessageInfo>* entries = ListOfKind(*locked.Get(), kind, result);
-        if (entries == nullptr)
-            return result;
-        *count = static_cast<int>(entries->size());
+    return WithListOfKind(list, kind, [&](const std::vector<Pop3MessageInfo>& entries) {
+        *count = static_cast<int>(entries.size());
         return QUEL_OK;
     });
 }
@@ -196,17 +196,10 @@ int QUEL_CALL QuelPop3MessageInfoListGetInfo(QuelOpaquePop3MessageInfoList list,
 {
     if (info == nullptr)
         return QUEL_ERR_INVALID_ARGUMENT;
-    return PlainFamily([&]() -> int {
-        MessageListLock locked(list);
-        if (!locked)
+    return WithListOfKind(list, kind, [&](const std::vector<Pop3MessageInfo>& entries) {
+        if (index >= entries.size())
             return QUEL_ERR_INVALID_ARGUMENT;
-        int result = QUEL_OK;
-        const std::vector<Pop3MessageInfo>* entries = ListOfKind(*locked.Get(), kind, result);
-        if (entries == nullptr)
-            return result;
-        if (index >= entries->size())
-            return QUEL_ERR_INVALID_ARGUMENT;
-        const Pop3MessageInfo& entry = (*entries)[index];
+        const Pop3MessageInfo& entry = entries[index];
         info->uid = entry.uid.c_str();
         info->number = entry.number;
         info->size = entry.size;

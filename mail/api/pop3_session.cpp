@@ -46,22 +46,7 @@ void QuelPOP3SessionObject::SetTransferSize(std::size_t total)
 
 void QuelPOP3SessionObject::CompleteReceive()
 {
-    // called from the end of the transfer's scope, which may be an exception's way out
-    try {
-        CompleteBytes(bytesReceived_, PROGRESS_BYTES);
-    } catch (const QLNetException& stop) {
-        completionStop_.reset(new QLNetException(stop));
-    }
-}
-
-void QuelPOP3SessionObject::OnStateChanged(int state)
-{
-    Report(PROGRESS_STATE, state, 0);
-}
-
-void QuelPOP3SessionObject::OnServerReply(const char* text, int responseClass)
-{
-    Report(PROGRESS_SERVER_REPLY, reinterpret_cast<std::intptr_t>(text), responseClass);
+    CompleteFromScope(bytesReceived_, PROGRESS_BYTES);
 }
 
 int QuelPOP3SessionObject::ReportException(const QLNetException& exception, const char* exportName)
@@ -93,16 +78,12 @@ int QuelPOP3SessionObject::RetrieveMessage(int number, bool headersOnly, QuelHan
         return QUEL_ERR_INVALID_ARGUMENT;
     const std::uint32_t size = sizes_[static_cast<unsigned>(number)];
     QLMemoryStream stream(size < kMaxInitialCapacity ? size : kMaxInitialCapacity, true);
-    completionStop_.reset();
+    ForgetKeptStop();
     {
         TransferProgressScope scope(this, size, false);
         Retrieve(static_cast<unsigned>(number), stream, headersOnly);
     }
-    if (completionStop_ != nullptr) {
-        const QLNetException stop = *completionStop_;
-        completionStop_.reset();
-        throw stop;
-    }
+    ThrowKeptStop();
     QuelMessageFactory factory;
     QLMessage* parsed = ParseMessageFromBuffer(stream.TakeBuffer(), false, factory);
     if (parsed == nullptr)

@@ -36,8 +36,6 @@ public:
     void OnBytesReceived(std::size_t count) override;
     void SetTransferSize(std::size_t total) override;
     void CompleteReceive() override;
-    void OnStateChanged(int state) override;
-    void OnServerReply(const char* text, int responseClass) override;
 
     // Logs, and folds the POP3 client's own codes into QUEL_ERR_COMMAND_FAILED.
     int ReportException(const QLNetException& exception, const char* exportName) override;
@@ -49,9 +47,6 @@ private:
     bool IsListed(int number) const { return number >= 1 && sizes_.count(static_cast<unsigned>(number)) != 0; }
 
     std::uint32_t bytesReceived_ = 0;
-    // The user callback's stop at the end of a transfer, reported from inside the
-    // transfer's scope and thrown once the scope has ended.
-    std::unique_ptr<QLNetException> completionStop_;
     // The size of each message of the last message list, by its number; numbers keep their
     // meaning until the next list, deletions notwithstanding.
     std::map<unsigned, std::uint32_t> sizes_;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "mail/api/quelto.h"
+#include "mail/core/streams.h"
 #include "mail/transport/connection_callback.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 // The kinds of ProgressRecord.
@@ -27,6 +29,9 @@ public:
     // Every connect and every disconnect clears the flag: one cancel stops one operation.
     void OnConnectionChanged(QLConnection* connection) override;
     virtual void SetCancel();
+    // The state reports (kind 0) and the server's refusals (kind 2) of SMTP and POP3.
+    void OnStateChanged(int state) override;
+    void OnServerReply(const char* text, int code) override;
 
 protected:
     // The handle the progress function receives.
@@ -44,10 +49,17 @@ protected:
     void CompleteBytes(std::uint32_t& counter, int kind);
     // A new sized transfer (0 ends it): the total, and the counter starts again.
     void StartTransfer(std::uint32_t& counter, std::size_t total);
+    // CompleteBytes at the end of a transfer's scope, which may be an exception's way out: a
+    // stop of the progress function there is kept, and thrown by ThrowKeptStop once the
+    // scope has ended.
+    void CompleteFromScope(std::uint32_t& counter, int kind);
+    void ThrowKeptStop();
+    void ForgetKeptStop() { keptStop_.reset(); }
 
     std::uint32_t transferTotal_ = 0;
 
 private:
+    std::unique_ptr<QLNetException> keptStop_;
     std::mutex cancelLock_;
     bool cancel_ = false;
     UserCallback userCallback_;

@@ -80,22 +80,7 @@ void QuelSMTPSessionObject::SetTransferSize(std::size_t total)
 
 void QuelSMTPSessionObject::CompleteSend()
 {
-    // called from the end of the transfer's scope, which may be an exception's way out
-    try {
-        CompleteBytes(bytesSent_, PROGRESS_BYTES);
-    } catch (const QLNetException& stop) {
-        completionStop_.reset(new QLNetException(stop));
-    }
-}
-
-void QuelSMTPSessionObject::OnStateChanged(int state)
-{
-    Report(PROGRESS_STATE, state, 0);
-}
-
-void QuelSMTPSessionObject::OnServerReply(const char* text, int code)
-{
-    Report(PROGRESS_SERVER_REPLY, reinterpret_cast<std::intptr_t>(text), code);
+    CompleteFromScope(bytesSent_, PROGRESS_BYTES);
 }
 
 void QuelSMTPSessionObject::OnReply(int, int code, const std::string& reply)
@@ -114,7 +99,7 @@ int QuelSMTPSessionObject::ReportException(const QLNetException& exception, cons
 
 int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
 {
-    completionStop_.reset();
+    ForgetKeptStop();
     std::vector<std::string> senders;
     if (!message.GetFromAddresses(senders) || senders.empty())
         return QUEL_ERR_MISSING_FIELD;
@@ -168,11 +153,7 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
             TransferProgressScope scope(this, message.GetSize(), true);
             written = message.Write(stream, true);
         }
-        if (completionStop_ != nullptr) {
-            const QLNetException stop = *completionStop_;
-            completionStop_.reset();
-            throw stop;
-        }
+        ThrowKeptStop();
         if (!written)
             throw QLNetException("Cannot generate message source", QUEL_ERR_NETWORK);
     } catch (...) {

@@ -36,8 +36,6 @@ public:
     void OnBytesReceived(std::size_t) override {}
     void SetTransferSize(std::size_t total) override;
     void CompleteSend() override;
-    void OnStateChanged(int state) override;
-    void OnServerReply(const char* text, int code) override;
 
     // Logs, and folds the SMTP client's own codes into QUEL_ERR_COMMAND_FAILED.
     int ReportException(const QLNetException& exception, const char* exportName) override;
@@ -49,9 +47,6 @@ protected:
 
 private:
     std::uint32_t bytesSent_ = 0;
-    // The user callback's stop at the end of a transfer, reported from inside the
-    // transfer's scope and thrown once the scope has ended.
-    std::unique_ptr<QLNetException> completionStop_;
     std::string lastReply_;
     int lastReplyCode_ = 0;
 };

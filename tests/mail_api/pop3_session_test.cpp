@@ -3,6 +3,7 @@
 // before STLS), the mailbox as lists with a received history, retrieval, deletion and QUIT,
 // a retrieval stopped midway; and the list exports' own checks.
 #include "mail/api/quelto.h"
+#include "tests/mail_api/kept_handles.h"
 #include "tests/mail_api/watchdog.h"
 #include "tests/mail_core/temp_folder.h"
 #include "tests/mail_transport/test_support.h"
@@ -85,18 +86,8 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-class Pop3Dovecot : public testing::Test {
+class Pop3Dovecot : public KeptHandles {
 protected:
-    void TearDown() override
-    {
-        for (QuelHandle handle : handles_)
-            QuelObjectRelease(handle);
-    }
-    QuelHandle Keep(QuelHandle handle)
-    {
-        handles_.push_back(handle);
-        return handle;
-    }
     QuelHandle NewSession(unsigned flags = 0, UserCallback callback = nullptr, void* context = nullptr)
     {
         QuelOpaquePop3Session session = 0;
@@ -121,7 +112,6 @@ protected:
 
     const std::wstring user_ = Widen(PeerFact("pop3_user"));
     const std::wstring password_ = Widen(PeerFact("pop3_password"));
-    std::vector<QuelHandle> handles_;
 };
 
 int Count(QuelHandle list, int kind)

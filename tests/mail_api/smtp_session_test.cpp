@@ -6,6 +6,7 @@
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
+#include "tests/mail_api/kept_handles.h"
 #include "tests/mail_api/watchdog.h"
 #include "tests/mail_core/temp_folder.h"
 #include "tests/mail_transport/test_support.h"
@@ -108,18 +109,8 @@ std::string Envelopes()
     return joined;
 }
 
-class AiosmtpdTest : public testing::Test {
+class AiosmtpdTest : public KeptHandles {
 protected:
-    void TearDown() override
-    {
-        for (QuelHandle handle : handles_)
-            QuelObjectRelease(handle);
-    }
-    QuelHandle Keep(QuelHandle handle)
-    {
-        handles_.push_back(handle);
-        return handle;
-    }
     // A session logged in over STARTTLS.
     QuelHandle LoggedIn(UserCallback callback = nullptr, void* context = nullptr)
     {
@@ -128,8 +119,6 @@ protected:
         EXPECT_EQ(QuelSmtpAuthenticate(session, UserName().c_str(), Password().c_str(), QUEL_AUTH_ANY), QUEL_OK);
         return session;
     }
-
-    std::vector<QuelHandle> handles_;
 };
 
 TEST_F(AiosmtpdTest, RefusedRecipientsAreReportedByTheExSendAndTheOthersGetTheMessage)
@@ -246,19 +235,6 @@ TEST_F(AiosmtpdTest, ALoginOnAClearConnectionTellsWhyNothingCouldBeTried)
     EXPECT_EQ(QuelSmtpAuthenticate(session, UserName().c_str(), L"wrong", QUEL_AUTH_ANY), QUEL_ERR_COMMAND_FAILED);
 }
 
-std::string ReadLog(const mbyte_string& path)
-{
-    std::string bytes;
-    if (std::FILE* file = _wfopen(::Wide(path), L"rb")) {
-        char chunk[4096];
-        std::size_t count;
-        while ((count = std::fread(chunk, 1, sizeof chunk, file)) != 0)
-            bytes.append(chunk, count);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 std::string Base64(const std::string& bytes)
 {
     auto_buffer<char, 64> encoded;
@@ -285,7 +261,7 @@ TEST_F(AiosmtpdTest, CredentialsOfAFailedLoginNeverReachTheDebugLog)
     }
     AttachLibraryLog(nullptr);
     log.Close();
-    const std::string text = ReadLog(path);
+    const std::string text = ReadWholeFile(path);
     // the refusals were logged, by their command word
     EXPECT_NE(text.find("AUTH command failed"), std::string::npos) << text;
     for (const std::string& secret : {password, Base64(password), Base64(std::string(1, '\0') + user + '\0' + password)})

@@ -9,21 +9,6 @@
 
 namespace {
 
-// The file as another reader sees it (the log opens its file for shared reading).
-std::string ReadWhole(const mbyte_string& path)
-{
-    std::FILE* file = _wfopen(Wide(path), L"rb");
-    if (file == nullptr)
-        return "(missing)";
-    std::string bytes;
-    char chunk[4096];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) != 0)
-        bytes.append(chunk, count);
-    std::fclose(file);
-    return bytes;
-}
-
 ParsedPath PathOf(const mbyte_string& path)
 {
     ParsedPath parsed;
@@ -59,13 +44,13 @@ TEST(QLLogFile, OneMessagePerLineWithLineBreaksSpelledOut)
     EXPECT_EQ(log.Write("two\r\nlines", 10), LOG_OK);
     EXPECT_EQ(log.Write("", 0), LOG_OK);
     EXPECT_EQ(log.Close(), LOG_OK);
-    EXPECT_EQ(ReadWhole(file), "first\r\ntwo\\r\\nlines\r\n");
+    EXPECT_EQ(ReadWholeFile(file), "first\r\ntwo\\r\\nlines\r\n");
 
     // opened again without creating, the log goes on after the text
     ASSERT_EQ(log.Open(PathOf(file), 0, false), LOG_OK);
     EXPECT_EQ(log.Write("more", 4), LOG_OK);
     EXPECT_EQ(log.Close(), LOG_OK);
-    EXPECT_EQ(ReadWhole(file), "first\r\ntwo\\r\\nlines\r\n\r\nmore");
+    EXPECT_EQ(ReadWholeFile(file), "first\r\ntwo\\r\\nlines\r\n\r\nmore");
 }
 
 TEST(QLLogFile, DropsWholeLinesAndRewritesOnlyWhenFarOverTheCap)
@@ -80,18 +65,18 @@ TEST(QLLogFile, DropsWholeLinesAndRewritesOnlyWhenFarOverTheCap)
     for (; n < 900; ++n)
         ASSERT_EQ(log.Write(Line(n).data(), 100), LOG_OK);
     ASSERT_TRUE(log.Flush());
-    std::string text = ReadWhole(file);
+    std::string text = ReadWholeFile(file);
     EXPECT_EQ(text.compare(0, 10, "line 00000"), 0);  // over the cap, but not rewritten yet
     EXPECT_GT(text.size(), 65536u);
 
     for (; n < 1000; ++n)
         ASSERT_EQ(log.Write(Line(n).data(), 100), LOG_OK);
-    text = ReadWhole(file);
+    text = ReadWholeFile(file);
     EXPECT_NE(text.compare(0, 10, "line 00000"), 0);  // rewritten from the first kept line
     EXPECT_EQ(text.compare(0, 5, "line "), 0);
 
     ASSERT_EQ(log.Close(), LOG_OK);
-    text = ReadWhole(file);
+    text = ReadWholeFile(file);
     EXPECT_LE(text.size(), 65536u);
     EXPECT_GT(text.size(), 65536u - 2 * 102);
     EXPECT_EQ(text.compare(0, 5, "line "), 0);
@@ -113,7 +98,7 @@ TEST(QLLogFile, OpeningAnOversizedFileCutsItToTheCap)
     QLLogFile log;
     ASSERT_EQ(log.Open(PathOf(file), 65536, false), LOG_OK);
     ASSERT_EQ(log.Close(), LOG_OK);
-    const std::string text = ReadWhole(file);
+    const std::string text = ReadWholeFile(file);
     EXPECT_LE(text.size(), 65536u);
     EXPECT_EQ(text.substr(text.size() - 100), Line(999));
 }
@@ -128,7 +113,7 @@ TEST(QLLogFile, FormatsIntoABoundedBuffer)
     va_list none{};
     EXPECT_EQ(log.PrintVa("plain", none), LOG_OK);
     EXPECT_EQ(log.Close(), LOG_OK);
-    EXPECT_EQ(ReadWhole(file), "plain");
+    EXPECT_EQ(ReadWholeFile(file), "plain");
 
     ASSERT_EQ(log.Open(PathOf(file), 0, true), LOG_OK);
     AttachLibraryLog(&log);
@@ -137,7 +122,7 @@ TEST(QLLogFile, FormatsIntoABoundedBuffer)
     AttachLibraryLog(nullptr);
     EXPECT_EQ(PrintLog("not written"), 0);
     EXPECT_EQ(log.Close(), LOG_OK);
-    EXPECT_EQ(ReadWhole(file), "OEM code page: 437\r\n" + std::string(511, 'y'));
+    EXPECT_EQ(ReadWholeFile(file), "OEM code page: 437\r\n" + std::string(511, 'y'));
 }
 
 TEST(QLLogFile, ResultsWithoutAFile)
@@ -158,12 +143,12 @@ TEST(QLLogFile, ResultsWithoutAFile)
     ASSERT_EQ(log.Open(PathOf(file), 0, true), LOG_OK);
     EXPECT_EQ(log.Write("old", 3), LOG_OK);
     EXPECT_EQ(log.Open(PathOf(folder.File(u"b.log")), 0, true), LOG_RESET);
-    EXPECT_EQ(ReadWhole(file), "old");
+    EXPECT_EQ(ReadWholeFile(file), "old");
     EXPECT_EQ(log.Write("before reset", 12), LOG_OK);
     EXPECT_EQ(log.Reset(), LOG_RESET);
     EXPECT_EQ(log.Write("after", 5), LOG_OK);
     EXPECT_EQ(log.Close(), LOG_OK);
-    EXPECT_EQ(ReadWhole(folder.File(u"b.log")), "after");
+    EXPECT_EQ(ReadWholeFile(folder.File(u"b.log")), "after");
 }
 
 } // namespace

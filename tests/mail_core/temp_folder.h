@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 class TempFolder {
@@ -59,4 +60,19 @@ inline const wchar_t* Wide(const mbyte_string& text)
 inline bool FileExists(const mbyte_string& path)
 {
     return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The file's bytes as another reader sees them; "(missing)" when it cannot be opened.
+inline std::string ReadWholeFile(const mbyte_string& path)
+{
+    std::FILE* file = _wfopen(Wide(path), L"rb");
+    if (file == nullptr)
+        return "(missing)";
+    std::string bytes;
+    char chunk[4096];
+    std::size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) != 0)
+        bytes.append(chunk, count);
+    std::fclose(file);
+    return bytes;
 }
