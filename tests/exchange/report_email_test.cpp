@@ -158,6 +158,24 @@ TEST_F(ReportEmailTest, HeaderTextLosesEveryControlCharacter)
     EXPECT_EQ(u"", Widened(WidenHeaderText, "\r\n"));
 }
 
+// The message at the end of a run: one line per student, refused addresses before invalid
+// ones, and the students left without a report marked.
+TEST_F(ReportEmailTest, UnusedAddressesAreListedByStudent)
+{
+    BuildReportFixture(FIXTURE_QUARTERS);
+    CopyStringSafe(gStudents[ANNA].name, "Berg, Anna");
+    CopyStringSafe(gStudents[SAM].name, "Ortiz, Sam");
+    std::vector<UnusedAddresses> students = {
+        {ANNA, true, {"anna"}, {"a@x.org", "b@y.org"}},
+        {SAM, false, {}, {NarrowAddress(u"s\u00E9@x.org")}},
+    };
+    EXPECT_EQ("Some email addresses were refused by the server or are not valid email "
+              "addresses. Students marked \"not sent\" did not get their report.\n"
+              "\nAnna Berg: a@x.org refused, b@y.org refused, anna not valid"
+              "\nSam Ortiz (not sent): s?@x.org refused",
+              MakeUnusedAddressesText(students));
+}
+
 TEST_F(ReportEmailTest, AddressFieldSplitsAtBlanksAndControls)
 {
     using List = std::vector<std::string>;
