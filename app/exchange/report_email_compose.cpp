@@ -79,6 +79,14 @@ const char* EmailErrorReason(int code)
     case QUEL_ERR_NOT_SUPPORTED:
         return "the server needs a secure connection for a login. Check \"SMTP server "
                "requires TLS or SSL secure connection\" in Edit Email Server.";
+    // A user name is set, and the server offers no login at all: many offer theirs only on a
+    // secure connection.
+    case QUEL_ERR_LOGIN_NOT_OFFERED:
+        return "the server offers no login on this connection. Leave the SMTP username blank "
+               "in Edit Email Server, or check \"SMTP server requires TLS or SSL secure "
+               "connection\".";
+    case QUEL_ERR_NO_COMMON_LOGIN:
+        return "the server offers no login method that this program supports.";
     case QUEL_ERR_NO_RECIPIENTS:
         return "there is no recipient field.";
     case QUEL_ERR_TIMEOUT:

@@ -197,21 +197,39 @@ TEST_F(EmailReportsTest, RefusedAndInvalidAddressesAreNamedAtTheEndOfTheRun)
     ExpectRunEnded();
 }
 
-// Without TLS, a server that offers only logins which would carry the password as it is gets
-// no password: the message says that the server needs a secure connection.
-TEST_F(EmailReportsTest, PlainLoginOnAPlainConnectionIsNotTried)
+// Without TLS, a login that cannot even be tried says why: a server that offers only logins
+// which would carry the password as it is gets no password; one that offers no login, or only
+// methods the program lacks, is named as such. Each ends the run before any message.
+TEST_F(EmailReportsTest, LoginThatCannotBeTriedSaysWhy)
 {
+    struct Case {
+        const char* port;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"smtp_plain_login_port",
+         "the server needs a secure connection for a login. Check \"SMTP server requires TLS or "
+         "SSL secure connection\" in Edit Email Server."},
+        {"smtp_offers_none_port",
+         "the server offers no login on this connection. Leave the SMTP username blank in Edit "
+         "Email Server, or check \"SMTP server requires TLS or SSL secure connection\"."},
+        {"smtp_offers_digest_port",
+         "the server offers no login method that this program supports."},
+    };
     OpenEmailClass("algebra_email.tbk");
-    SetServer("plain@harborview.example.org", PeerPort("smtp_plain_login_port"), false,
-              SMTP_USER, SMTP_PASSWORD);
-    Command(IDM_EMAIL_STUDENT_SCORES);
-    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
-    ExpectBox(1,
-              "An error was reported while authenticating the SMTP session: the server needs a "
-              "secure connection for a login. Check \"SMTP server requires TLS or SSL secure "
-              "connection\" in Edit Email Server.",
-              "Email Reports", ERROR_BOX);
-    ExpectRunEnded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        TestPlatform().messageBoxes.clear();
+        SetServer("plain@harborview.example.org", PeerPort(c.port), false, SMTP_USER,
+                  SMTP_PASSWORD);
+        Command(IDM_EMAIL_STUDENT_SCORES);
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+        ExpectBox(1,
+                  std::string("An error was reported while authenticating the SMTP session: ") +
+                      c.reason,
+                  "Email Reports", ERROR_BOX);
+        ExpectRunEnded();
+    }
 }
 
 TEST_F(EmailReportsTest, ReportTooLargeForTheBufferStopsNamingTheStudent)

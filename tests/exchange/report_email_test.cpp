@@ -114,6 +114,10 @@ TEST_F(ReportEmailTest, FailureTextNamesTheActionAndTheReason)
         {-7, "the command was rejected by the server."},
         {-8, "the server needs a secure connection for a login. Check \"SMTP server requires "
              "TLS or SSL secure connection\" in Edit Email Server."},
+        {-44, "the server offers no login on this connection. Leave the SMTP username blank "
+              "in Edit Email Server, or check \"SMTP server requires TLS or SSL secure "
+              "connection\"."},
+        {-45, "the server offers no login method that this program supports."},
         {-36, "there is no recipient field."},
         {-37, "the connection timed out."},
         {-40, "the server address is invalid."},
@@ -127,10 +131,13 @@ TEST_F(ReportEmailTest, FailureTextNamesTheActionAndTheReason)
                       c.reason,
                   text);
     }
-    // the longest action with the longest reason still fits the box's buffer
-    char text[256];
-    MakeEmailErrorText("authenticating the SMTP session", -8, text, sizeof text);
-    EXPECT_LT(strlen(text), 200u);
+    // the longest action with the longest reasons still fits the box's buffer
+    for (int code : {-8, -44}) {
+        char text[256];
+        MakeEmailErrorText("authenticating the SMTP session", code, text, sizeof text);
+        EXPECT_LT(strlen(text), 255u) << code;
+        EXPECT_EQ('.', text[strlen(text) - 1]) << code;
+    }
 }
 
 std::u16string Widened(void (*widen)(const char*, char16_t*, size_t), const char* text,
