@@ -1,6 +1,5 @@
 // The state of the exchange services: the Export to Text switches, the save-file dialog
-// record the exports share, which folder browser the web-site export may use, and the HotSync
-// flag of the open class.
+// record the exports share and which folder browser the web-site export may use.
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
@@ -11,7 +10,6 @@
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
 
-uint32_t gHotSyncEnabled;
 uint32_t gShellVersion5;
 OPENFILENAMEA gExportFileDialog;
 ExportSelection gExportSelection;

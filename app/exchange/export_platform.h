@@ -34,6 +34,24 @@ public:
 
     // Puts the arrow cursor back after a writer that showed the wait cursor stopped.
     virtual void ShowArrowCursor() = 0;
+
+    // ---- The text import's side: it reads its file through the same handles ----
+
+    // Opens path for reading without sharing. Null on failure, with the system's error code
+    // in *error. Closed with CloseExportFile.
+    virtual ExportFileHandle OpenImportFile(const char* path, uint32_t* error) = 0;
+
+    // Reads up to count bytes at the file's position; *read is 0 at the end of the file.
+    // False on failure, with the system's error code in *error.
+    virtual bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count,
+                                uint32_t* read, uint32_t* error) = 0;
+
+    // UTF-8 bytes to the class's code page, "?" for a character it lacks, into text (size
+    // bytes with the terminator, cut to fit).
+    virtual void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
+                                        size_t size) = 0;
+
+    virtual void ShowWaitCursor() = 0;
 };
 
 // The implementation in force for the process.

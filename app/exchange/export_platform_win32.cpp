@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // RtlGenRandom, exported by advapi32 under this name since Windows XP.
@@ -56,6 +59,57 @@ public:
     }
 
     void ShowArrowCursor() override { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
+
+    ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
+    {
+        HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            *error = GetLastError();
+            return nullptr;
+        }
+        return file;
+    }
+
+    bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
+                        uint32_t* error) override
+    {
+        DWORD got = 0;
+        if (!ReadFile(static_cast<HANDLE>(file), bytes, count, &got, nullptr)) {
+            *error = GetLastError();
+            *read = 0;
+            return false;
+        }
+        *read = got;
+        return true;
+    }
+
+    void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
+                                size_t size) override
+    {
+        text[0] = 0;
+        if (length == 0 || size == 0)
+            return;
+        int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(length),
+                                             nullptr, 0);
+        if (wideLength <= 0)
+            return;
+        std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
+        MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(length), wide.data(),
+                            wideLength);
+        int bytesLength = WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0,
+                                              "?", nullptr);
+        if (bytesLength <= 0)
+            return;
+        std::vector<char> bytes(static_cast<size_t>(bytesLength));
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, bytes.data(), bytesLength, "?",
+                            nullptr);
+        size_t kept = static_cast<size_t>(bytesLength) < size ? bytesLength : size - 1;
+        memcpy(text, bytes.data(), kept);
+        text[kept] = 0;
+    }
+
+    void ShowWaitCursor() override { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
 };
 
 }  // namespace

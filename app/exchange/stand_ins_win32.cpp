@@ -13,9 +13,3 @@ void ExportToSchoolFusion(HWND) {}
 void ExportToLessonvault(HWND) {}
 void ExportToTeacherWeb(HWND) {}
 void SaveReportAsHtml(HWND, int) {}
-void ImportText(HWND) {}
-void ImportTextFileByPath(HWND, const char*) {}
-void ToggleHotSync(HWND) {}
-void CheckHotSyncRegistration(HWND) {}
-void InitImportOptions(HWND) {}
-void LoadHotSyncLibraries() {}

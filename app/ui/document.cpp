@@ -26,7 +26,6 @@
 #include "app/ui/undo.h"
 
 char gClassFileTitle[256];
-char gDocumentsFolder[260];
 OPENFILENAMEA gClassFileDialog;
 
 namespace {

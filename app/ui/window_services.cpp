@@ -5,6 +5,7 @@
 HINSTANCE gAppInstance;
 HWND gMainWindow;
 char gHelpFilePath[256];
+char gDocumentsFolder[260];
 
 namespace {
 
@@ -17,6 +18,7 @@ public:
     void Repaint(HWND) override {}
     void SaveUndoOptions() override {}
     void SaveUndoEmailSettings() override {}
+    int SaveClassAs(HWND) override { return 1; }
     int SelectedStudent() override { return -1; }
     int64_t ReportScrollTop() override { return 0; }
 };

@@ -13,6 +13,10 @@ extern HINSTANCE gAppInstance;
 extern HWND gMainWindow;
 extern char gHelpFilePath[256];
 
+// First folder of the program's file dialogs: the user's documents folder, emptied once a
+// file has been chosen through a dialog so that later dialogs start where the system left.
+extern char gDocumentsFolder[260];
+
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
@@ -33,6 +37,10 @@ public:
     // every student's addresses.
     virtual void SaveUndoOptions() = 0;
     virtual void SaveUndoEmailSettings() = 0;
+
+    // File > Save As of the open class: 0 when it was saved under the path chosen, non-zero
+    // when the user cancelled or the save failed (the class keeps its path, empty or not).
+    virtual int SaveClassAs(HWND window) = 0;
 
     // The selected student row of the grids, -1 for none.
     virtual int SelectedStudent() = 0;

@@ -23,6 +23,11 @@ void FakeExportPlatform::Reset()
     writeError = 0;
     randomFails = false;
     nextRandomByte = 0;
+    waitCursors = 0;
+    readSizes.clear();
+    readChunk = 0;
+    failReadNumber = -1;
+    readError = 0;
 }
 
 ExportFileHandle FakeExportPlatform::CreateExportFile(const char* path, uint32_t* error)
@@ -86,6 +91,66 @@ bool FakeExportPlatform::GetRandomBytes(void* bytes, size_t count)
 void FakeExportPlatform::ShowArrowCursor()
 {
     arrowCursors++;
+}
+
+ExportFileHandle FakeExportPlatform::OpenImportFile(const char* path, uint32_t* error)
+{
+    auto found = files.find(path);
+    if (found == files.end()) {
+        *error = 2;   // the system's "file not found"
+        return nullptr;
+    }
+    found->second.open = true;
+    found->second.position = 0;
+    return &found->second;
+}
+
+bool FakeExportPlatform::ReadImportFile(ExportFileHandle handle, void* bytes, uint32_t count,
+                                        uint32_t* read, uint32_t* error)
+{
+    File* file = FileOf(handle);
+    int number = static_cast<int>(readSizes.size());
+    readSizes.push_back(count);
+    *read = 0;
+    if (!file->open || number == failReadNumber) {
+        *error = file->open ? readError : 6;
+        return false;
+    }
+    size_t left = file->bytes.size() - file->position;
+    size_t size = left < count ? left : count;
+    if (readChunk != 0 && size > readChunk)
+        size = readChunk;
+    memcpy(bytes, file->bytes.data() + file->position, size);
+    file->position += size;
+    *read = static_cast<uint32_t>(size);
+    return true;
+}
+
+void FakeExportPlatform::ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
+                                                size_t size)
+{
+    size_t out = 0;
+    size_t i = 0;
+    while (i < length && out + 1 < size) {
+        unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
+                                                                                        : 3;
+        uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        bool broken = (lead & 0xC0) == 0x80 || lead >= 0xF8 || i + extra >= length;
+        for (size_t k = 1; k <= extra && !broken; k++) {
+            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            broken = (next & 0xC0) != 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        text[out++] = broken || code > 0xFF ? '?' : static_cast<char>(code);
+        i += broken ? 1 : extra + 1;
+    }
+    text[out] = 0;
+}
+
+void FakeExportPlatform::ShowWaitCursor()
+{
+    waitCursors++;
 }
 
 const std::string& FakeExportPlatform::Contents(const std::string& path) const

@@ -27,6 +27,13 @@ public:
     void CloseExportFile(ExportFileHandle file) override;
     bool GetRandomBytes(void* bytes, size_t count) override;
     void ShowArrowCursor() override;
+    ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override;
+    bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
+                        uint32_t* error) override;
+    // UTF-8 to Latin-1, "?" for a character beyond it or a broken sequence.
+    void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
+                                size_t size) override;
+    void ShowWaitCursor() override;
 
     // The bytes of a file, and whether it is still open.
     const std::string& Contents(const std::string& path) const;
@@ -43,6 +50,11 @@ public:
     int failWriteNumber = -1;  // the write call (from 0) that fails...
     uint32_t writeError = 0;   // ...with this code
     bool randomFails = false;
+    int waitCursors = 0;
+    std::vector<uint32_t> readSizes;  // every read call of the import, in order
+    uint32_t readChunk = 0;            // non-zero: a read gives at most this many bytes
+    int failReadNumber = -1;           // the read call (from 0) that fails with readError
+    uint32_t readError = 0;
     uint8_t nextRandomByte = 0;                  // random bytes count up from here
 };
 

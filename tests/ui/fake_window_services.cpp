@@ -33,6 +33,12 @@ void FakeWindowServices::SaveUndoEmailSettings()
     calls.push_back({"undo email", nullptr});
 }
 
+int FakeWindowServices::SaveClassAs(HWND window)
+{
+    calls.push_back({"save as", window});
+    return 1;
+}
+
 int FakeWindowServices::SelectedStudent()
 {
     return selectedStudent;

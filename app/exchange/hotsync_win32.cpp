@@ -1,0 +1,365 @@
+#include "app/exchange/hotsync_win32.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
+#include "app/model/calendar.h"
+#include "app/model/class_tables.h"
+#include "app/model/platform.h"
+#include "app/model/recent_lists_win32.h"
+#include "app/model/text_utils.h"
+#include "app/ui/window_services.h"
+
+const char PROGRAM_REGISTRY_KEY[] = "Software\\Tallowbrook";
+const char HOTSYNC_CREATOR[] = "Tbwk";
+
+uint32_t gHotSyncEnabled;
+
+namespace {
+
+const char CONDUIT_MANAGER[] = "condmgr.dll";
+const char HOTSYNC_MANAGER[] = "HSAPI.dll";
+const char CONDUIT_LIBRARY[] = "Tallowbrook.dll";
+const char CONDUIT_NAME[] = "Tallowbrook";
+const int CONDUIT_TYPE_APPLICATION = 1;
+const DWORD CONDUIT_PRIORITY = 2;
+// The program's own values under its key, which are no classes.
+const char* const PROGRAM_VALUES[] = {"Path", "Zoom"};
+
+const char DISABLE_TEXT[] =
+    "Disabling HotSync for this class will discard changes made on your handheld since your "
+    "last HotSync. Are you sure you want to do this?";
+const char TOO_MANY_CLASSES[] =
+    "There are already 16 classes enabled for HotSync. The Tallowbrook Palm application is "
+    "limited to 16 subjects.";
+const char TOO_MANY_STUDENTS[] =
+    "This class has more than 50 students. The Tallowbrook Palm application is limited to 50 "
+    "students per class.";
+const char NOT_SAVED[] =
+    "This class has not yet been saved. It must be saved before enabling HotSync.";
+const char MOVED_TEXT[] =
+    "This class appears to have been moved, renamed, or copied after HotSync was enabled. "
+    "HotSync is no longer enabled for this class. Do you want to enable HotSync for this "
+    "class?";
+
+// The entry points of the two libraries; each returns 0 for success.
+typedef int(WINAPI* CmGetCorePathProc)(char* path, int* size);
+typedef int(WINAPI* CmInstallCreatorProc)(const char* creator, int type);
+typedef int(WINAPI* CmSetCreatorTextProc)(const char* creator, const char* text);
+typedef int(WINAPI* CmSetCreatorPriorityProc)(const char* creator, DWORD priority);
+typedef int(WINAPI* CmRemoveConduitByCreatorIDProc)(const char* creator);
+typedef int(WINAPI* HsRefreshConduitInfoProc)();
+
+struct ConduitManager {
+    HMODULE module;
+    CmGetCorePathProc getCorePath;
+    CmInstallCreatorProc installCreator;
+    CmSetCreatorTextProc setCreatorName;
+    CmSetCreatorTextProc setCreatorFile;
+    CmSetCreatorPriorityProc setCreatorPriority;
+    CmSetCreatorTextProc setCreatorDirectory;
+    CmRemoveConduitByCreatorIDProc removeConduit;
+};
+
+ConduitManager gConduitManager;
+HMODULE gHotSyncApi;
+HsRefreshConduitInfoProc gRefreshConduitInfo;
+
+template <typename Proc>
+void Bind(HMODULE module, const char* name, Proc* proc)
+{
+    *proc = module == nullptr
+                ? nullptr
+                : reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// The library of that name in folder (with or without its closing backslash); null when
+// the path does not fit or the library does not load.
+HMODULE LoadFromFolder(const char* folder, const char* name)
+{
+    char path[MAX_PATH];
+    if (folder[0] == 0 || !CopyStringSafe(path, folder))
+        return nullptr;
+    size_t length = strlen(path);
+    if (path[length - 1] != '\\' && !AppendStringSafe(path, "\\"))
+        return nullptr;
+    if (!AppendStringSafe(path, name))
+        return nullptr;
+    return LoadLibraryA(path);
+}
+
+HMODULE LoadFromProgramFolder(const char* name)
+{
+    char folder[MAX_PATH];
+    GetProgramFolder(folder);
+    return LoadFromFolder(folder, name);
+}
+
+// The handheld desktop's core folder, as the conduit manager in module names it.
+bool GetCorePath(HMODULE module, char (&core)[MAX_PATH])
+{
+    CmGetCorePathProc getCorePath = nullptr;
+    Bind(module, "CmGetCorePath", &getCorePath);
+    if (getCorePath == nullptr)
+        return false;
+    memset(core, 0, sizeof core);
+    int size = MAX_PATH;
+    int result = getCorePath(core, &size);
+    core[MAX_PATH - 1] = 0;
+    return result == 0 && core[0] != 0;
+}
+
+// One of the handheld desktop's libraries: by name from the system's search path (the
+// current folder left out at start-up), else from the program's folder; a copy found there
+// gives way to the one in the desktop's core folder when the conduit manager (coreSource,
+// or the library itself when askItself) names that folder.
+HMODULE LoadDesktopLibrary(const char* name, bool askItself, HMODULE coreSource)
+{
+    HMODULE module = LoadLibraryA(name);
+    if (module != nullptr)
+        return module;
+    module = LoadFromProgramFolder(name);
+    if (module == nullptr)
+        return nullptr;
+    char core[MAX_PATH];
+    HMODULE asked = askItself ? module : coreSource;
+    if (asked == nullptr || !GetCorePath(asked, core))
+        return module;
+    FreeLibrary(module);
+    module = LoadFromFolder(core, name);
+    return module != nullptr ? module : LoadFromProgramFolder(name);
+}
+
+void LoadConduitManager()
+{
+    gConduitManager.module = LoadDesktopLibrary(CONDUIT_MANAGER, true, nullptr);
+}
+
+void BindConduitManagerFunctions()
+{
+    ConduitManager& cm = gConduitManager;
+    Bind(cm.module, "CmGetCorePath", &cm.getCorePath);
+    Bind(cm.module, "CmInstallCreator", &cm.installCreator);
+    Bind(cm.module, "CmSetCreatorName", &cm.setCreatorName);
+    Bind(cm.module, "CmSetCreatorFile", &cm.setCreatorFile);
+    Bind(cm.module, "CmSetCreatorPriority", &cm.setCreatorPriority);
+    Bind(cm.module, "CmSetCreatorDirectory", &cm.setCreatorDirectory);
+    Bind(cm.module, "CmRemoveConduitByCreatorID", &cm.removeConduit);
+}
+
+void LoadHotSyncApi()
+{
+    gHotSyncApi = LoadDesktopLibrary(HOTSYNC_MANAGER, false, gConduitManager.module);
+}
+
+void BindHotSyncApi()
+{
+    Bind(gHotSyncApi, "HsRefreshConduitInfo", &gRefreshConduitInfo);
+}
+
+void RefreshConduitInfo()
+{
+    if (gRefreshConduitInfo != nullptr)
+        gRefreshConduitInfo();
+}
+
+// A class's value name: its unique id in decimal.
+void MakeValueName(uint32_t classId, char (&name)[16])
+{
+    snprintf(name, sizeof name, "%u", static_cast<unsigned>(classId));
+}
+
+HKEY OpenProgramKey()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, PROGRAM_REGISTRY_KEY, 0, KEY_ALL_ACCESS, &key) !=
+        ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+// The values of the key that name classes; 0 when the key cannot be asked.
+DWORD CountClassValues(HKEY key)
+{
+    DWORD values = 0;
+    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return 0;
+    for (const char* name : PROGRAM_VALUES) {
+        if (values > 0 && RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) ==
+                              ERROR_SUCCESS)
+            values--;
+    }
+    return values;
+}
+
+// The value is written with its terminator, so that every reader finds the path's end.
+bool WriteClassPath(HKEY key, const char* name)
+{
+    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(gClassPath),
+                          static_cast<DWORD>(strlen(gClassPath) + 1)) == ERROR_SUCCESS;
+}
+
+// A copied class takes a unique id of its own, with the passwords kept for the old one.
+void GiveClassNewUniqueId()
+{
+    uint32_t oldId = gClassHeader.classUniqueId;
+    gClassHeader.classUniqueId = GetNow();
+    gClassModified = 1;
+    CopyEmailPassword(oldId, gClassHeader.classUniqueId);
+}
+
+}  // namespace
+
+void LoadHotSyncLibraries()
+{
+    // A class file opened by double-click makes its folder the current one: a library
+    // planted there must never load.
+    SetDllDirectoryA("");
+    LoadConduitManager();
+    BindConduitManagerFunctions();
+    LoadHotSyncApi();
+    BindHotSyncApi();
+}
+
+void ToggleHotSync(HWND window)
+{
+    WindowServices& services = CurrentWindowServices();
+    services.ClearSelection(window);
+    if (services.CommitCellEdit(window) != 0)
+        return;
+    Platform& platform = CurrentPlatform();
+    if (gHotSyncEnabled) {
+        if (platform.ShowMessageBox(window, DISABLE_TEXT, "Disable HotSync",
+                                    MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) != ANSWER_NO)
+            UnregisterClassForHotSync();
+        return;
+    }
+    if (CountHotSyncClasses() >= MAX_HOTSYNC_CLASSES) {
+        platform.ShowMessageBox(window, TOO_MANY_CLASSES, "Enable HotSync", MSGBOX_ICONSTOP);
+        return;
+    }
+    if (CountStudents() > MAX_HOTSYNC_STUDENTS) {
+        platform.ShowMessageBox(window, TOO_MANY_STUDENTS, "Enable HotSync", MSGBOX_ICONSTOP);
+        return;
+    }
+    if (gClassPath[0] == 0) {
+        platform.ShowMessageBox(window, NOT_SAVED, "HotSync", MSGBOX_ICONSTOP);
+        services.SaveClassAs(window);
+        if (gClassPath[0] == 0)
+            return;
+    }
+    RegisterClassForHotSync();
+    InstallHotSyncConduit();
+}
+
+void InstallHotSyncConduit()
+{
+    const ConduitManager& cm = gConduitManager;
+    if (cm.module == nullptr)
+        return;
+    char conduit[MAX_PATH];
+    GetProgramFolder(conduit);
+    if (conduit[0] == 0 || !AppendStringSafe(conduit, CONDUIT_LIBRARY))
+        return;
+    // each step runs only when the one before it succeeded
+    bool done = cm.installCreator != nullptr &&
+                cm.installCreator(HOTSYNC_CREATOR, CONDUIT_TYPE_APPLICATION) == 0 &&
+                cm.setCreatorName != nullptr && cm.setCreatorName(HOTSYNC_CREATOR, conduit) == 0 &&
+                cm.setCreatorFile != nullptr &&
+                cm.setCreatorFile(HOTSYNC_CREATOR, CONDUIT_NAME) == 0 &&
+                cm.setCreatorDirectory != nullptr &&
+                cm.setCreatorDirectory(HOTSYNC_CREATOR, CONDUIT_NAME) == 0 &&
+                cm.setCreatorPriority != nullptr &&
+                cm.setCreatorPriority(HOTSYNC_CREATOR, CONDUIT_PRIORITY) == 0;
+    if (done)
+        RefreshConduitInfo();
+}
+
+void RemoveHotSyncConduit()
+{
+    if (gConduitManager.module == nullptr)
+        return;
+    if (gConduitManager.removeConduit != nullptr)
+        gConduitManager.removeConduit(HOTSYNC_CREATOR);
+    RefreshConduitInfo();
+}
+
+void RegisterClassForHotSync()
+{
+    gHotSyncEnabled = 0;
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, PROGRAM_REGISTRY_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    char name[16];
+    MakeValueName(gClassHeader.classUniqueId, name);
+    // another file holds this id
+    if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+        GiveClassNewUniqueId();
+        MakeValueName(gClassHeader.classUniqueId, name);
+    }
+    if (WriteClassPath(key, name))
+        gHotSyncEnabled = 1;
+    RegCloseKey(key);
+}
+
+void UnregisterClassForHotSync()
+{
+    HKEY key = OpenProgramKey();
+    if (key == nullptr)
+        return;
+    char name[16];
+    MakeValueName(gClassHeader.classUniqueId, name);
+    RegDeleteValueA(key, name);
+    if (CountClassValues(key) == 0)
+        RemoveHotSyncConduit();
+    gHotSyncEnabled = 0;
+    RegCloseKey(key);
+}
+
+DWORD CountHotSyncClasses()
+{
+    HKEY key = OpenProgramKey();
+    if (key == nullptr)
+        return 0;
+    DWORD count = CountClassValues(key);
+    RegCloseKey(key);
+    return count;
+}
+
+void CheckHotSyncRegistration(HWND window)
+{
+    gHotSyncEnabled = 0;
+    HKEY key = OpenProgramKey();
+    if (key == nullptr)
+        return;
+    char name[16];
+    MakeValueName(gClassHeader.classUniqueId, name);
+    // Room for a path and a terminator that the value may lack: one is forced.
+    char path[sizeof gClassPath + 1] = {};
+    DWORD type = 0;
+    DWORD size = sizeof gClassPath;
+    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(path),
+                                   &size);
+    if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) {
+        RegCloseKey(key);
+        return;
+    }
+    path[size < sizeof gClassPath ? size : sizeof gClassPath] = 0;
+    // Windows paths name one file whatever their case.
+    if (result == ERROR_SUCCESS && lstrcmpiA(path, gClassPath) == 0) {
+        gHotSyncEnabled = 1;
+    } else if (CurrentPlatform().ShowMessageBox(window, MOVED_TEXT, "HotSync",
+                                                MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) ==
+               ANSWER_YES) {
+        if (WriteClassPath(key, name))
+            gHotSyncEnabled = 1;
+    } else {
+        GiveClassNewUniqueId();
+    }
+    RegCloseKey(key);
+}

@@ -1,0 +1,25 @@
+// HotSync registration of classes for the handheld companion application: the conduit
+// registered with the handheld desktop's conduit manager (condmgr.dll) and HotSync manager
+// (HSAPI.dll), both loaded at start-up when present, and the list of enabled classes under
+// the program's registry key, one REG_SZ value per class named by its unique id in decimal
+// with the class file's path. The menu command, the start-up load and the check after an
+// open are declared with the window's other exchange commands (exchange_services_win32.h).
+// Windows tree only.
+#pragma once
+
+#include <windows.h>
+
+// HKEY_CURRENT_USER key of the program's settings and the HotSync class values.
+extern const char PROGRAM_REGISTRY_KEY[];
+// The handheld application's creator, under which the conduit is installed.
+extern const char HOTSYNC_CREATOR[];
+
+// Limits of the handheld application.
+const DWORD MAX_HOTSYNC_CLASSES = 16;
+const int MAX_HOTSYNC_STUDENTS = 50;
+
+void InstallHotSyncConduit();
+void RemoveHotSyncConduit();
+void RegisterClassForHotSync();
+void UnregisterClassForHotSync();
+DWORD CountHotSyncClasses();

@@ -1,0 +1,632 @@
+#include "app/exchange/text_import.h"
+
+#include <cstring>
+
+#include "app/exchange/email_settings.h"
+#include "app/exchange/export_platform.h"
+#include "app/model/calendar.h"
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
+#include "app/model/sorting.h"
+#include "app/model/text_utils.h"
+
+uint32_t gImportStudentIds;
+uint32_t gImportStudentNames;
+uint32_t gImportComments;
+uint32_t gImportEmail;
+uint32_t gImportDates;
+uint32_t gImportAssignmentNames;
+uint32_t gImportCategories;
+uint32_t gImportPoints;
+uint32_t gImportScores;
+uint32_t gImportAttendance;
+uint32_t gImportFormat;
+char gImportPath[260];
+
+namespace {
+
+const char IMPORT_TITLE[] = "Import";
+const uint32_t READ_SIZE = 1023;
+const uint32_t SECONDS_PER_DAY = 86400;
+const int LAST_STUDENT_SLOT = MAX_STUDENTS - 1;
+// Categories 0 to 9 are the teacher's; attendance-code slot 7 is never filled by an import.
+const int IMPORTED_CATEGORY_SLOTS = 10;
+const int IMPORTED_CODE_SLOTS = 7;
+const uint16_t IMPORTED_CATEGORY_WEIGHT = 1;
+const int16_t FULL_ABSENCE = 10;
+const uint32_t MAX_POINTS_POSSIBLE = 1000;
+// The bytes of one field as read, before trimming and conversion: room for 255 characters
+// of UTF-8 at up to four bytes each.
+const size_t RAW_FIELD_SIZE = 1024;
+
+// One run of the import: the open file, its read buffer and the current character, and the
+// summary flags of what had to be adjusted.
+struct ImportRun {
+    ExportFileHandle file;
+    uint8_t buffer[READ_SIZE + 1];
+    uint32_t fill;
+    uint32_t position;
+    unsigned current;
+    bool endOfFile;        // the buffer holds the line end that closes the file
+    bool readFailed;       // nothing more is read
+    bool utf8;             // the file began with the byte-order mark
+    bool invalidEmail;
+    bool missingRecipient;
+    bool newCodes;
+    bool tooManyCodes;
+    bool newCategories;
+    bool tooManyCategories;
+    bool invalidPoints;
+    bool invalidScore;
+};
+
+ImportRun gRun;
+
+bool AtLineEnd()
+{
+    return gRun.current == '\r' || gRun.current == '\n' || gRun.readFailed;
+}
+
+// A field's bytes as read, zero-terminated, the surplus of an overlong field dropped.
+struct RawField {
+    char bytes[RAW_FIELD_SIZE];
+    size_t length;
+
+    void Add(char c)
+    {
+        if (length < sizeof bytes - 1)
+            bytes[length++] = c;
+        bytes[length] = 0;
+    }
+};
+
+void ReadTabField(OwnerWindow window, RawField* raw)
+{
+    while (gRun.current >= ' ' && !gRun.readFailed) {
+        raw->Add(static_cast<char>(gRun.current));
+        NextImportChar(window);
+    }
+    if (gRun.current == '\t')
+        NextImportChar(window);
+}
+
+void SkipBlanks(OwnerWindow window)
+{
+    while ((gRun.current == ' ' || gRun.current == '\t') && !gRun.readFailed)
+        NextImportChar(window);
+}
+
+// A quoted field runs to its closing quote: a spreadsheet writes a cell of several lines as
+// one quoted field, and each line break in it reads as one blank.
+void ReadQuotedCsvField(OwnerWindow window, RawField* raw)
+{
+    NextImportChar(window);
+    while (!gRun.readFailed) {
+        if (gRun.current == '"') {
+            NextImportChar(window);
+            if (gRun.current != '"')
+                break;
+            raw->Add('"');
+            NextImportChar(window);
+        } else if (gRun.current == '\r' || gRun.current == '\n') {
+            // an unclosed quote ends with the file
+            if (gRun.endOfFile)
+                break;
+            bool pair = gRun.current == '\r';
+            NextImportChar(window);
+            if (pair && gRun.current == '\n' && !gRun.endOfFile)
+                NextImportChar(window);
+            raw->Add(' ');
+        } else {
+            raw->Add(static_cast<char>(gRun.current));
+            NextImportChar(window);
+        }
+    }
+    SkipBlanks(window);
+    if (gRun.current == ',')
+        NextImportChar(window);
+}
+
+void ReadCsvField(OwnerWindow window, RawField* raw)
+{
+    SkipBlanks(window);
+    if (gRun.current == '"' && !gRun.readFailed) {
+        ReadQuotedCsvField(window, raw);
+        return;
+    }
+    while (gRun.current != ',' && !AtLineEnd()) {
+        raw->Add(static_cast<char>(gRun.current));
+        NextImportChar(window);
+    }
+    if (gRun.current == ',')
+        NextImportChar(window);
+}
+
+// The first character, behind a UTF-8 byte-order mark when the file starts with one.
+void StartReading(OwnerWindow window)
+{
+    NextImportChar(window);
+    static const uint8_t BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
+    if (gRun.fill >= sizeof BYTE_ORDER_MARK && !gRun.endOfFile &&
+        memcmp(gRun.buffer, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0) {
+        gRun.utf8 = true;
+        gRun.position = sizeof BYTE_ORDER_MARK;
+        NextImportChar(window);
+    }
+}
+
+// The highest named assignment slot of the current term, -1 when there is none.
+int FindLastAssignment()
+{
+    int term = CurrentTerm();
+    for (int slot = MAX_ASSIGNMENTS - 1; slot >= 0; slot--) {
+        if (gAssignments[term][slot].name[0] != 0)
+            return slot;
+    }
+    return -1;
+}
+
+bool AnyHeaderRow()
+{
+    return gImportDates || gImportAssignmentNames || gImportCategories || gImportPoints;
+}
+
+// Reads and drops the fields of the chosen student columns of a header row.
+void SkipStudentColumns(OwnerWindow window)
+{
+    char field[IMPORT_FIELD_SIZE];
+    int columns = (gImportStudentIds ? 1 : 0) + (gImportStudentNames ? 1 : 0) +
+                  (gImportComments ? 1 : 0);
+    for (int i = 0; i < columns; i++)
+        ReadImportField(window, field);
+}
+
+enum HeaderRowKind { HEADER_DATES, HEADER_NAMES, HEADER_CATEGORIES, HEADER_POINTS };
+
+void StoreHeaderField(HeaderRowKind kind, int slot, char* field)
+{
+    int term = CurrentTerm();
+    Assignment& assignment = gAssignments[term][slot];
+    switch (kind) {
+    case HEADER_DATES: {
+        Date1904 date = 0;
+        if (ParseDate(field, &date) != 0)
+            gAssignmentDates[term][slot] = date;
+        break;
+    }
+    case HEADER_NAMES:
+        CopyStringSafe(assignment.name, field);
+        break;
+    case HEADER_CATEGORIES: {
+        // the class keeps 21 characters of a name: a longer one is looked up as it is kept
+        field[sizeof(Category::name) - 1] = 0;
+        int index = 0;
+        FindCategoryByName(field, &index);
+        AddImportedCategory(field, &index);
+        assignment.category = static_cast<uint16_t>(index);
+        break;
+    }
+    case HEADER_POINTS: {
+        ScoreValue points = 0;
+        if (ParseWholeNumber(field, MAX_POINTS_POSSIBLE, &points) == SCORE_INVALID) {
+            points = 0;
+            gRun.invalidPoints = true;
+        }
+        assignment.pointsPossible = points;
+        break;
+    }
+    }
+}
+
+void ReadHeaderRow(OwnerWindow window, HeaderRowKind kind, int lastAssignment)
+{
+    SkipStudentColumns(window);
+    for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
+        char field[IMPORT_FIELD_SIZE];
+        ReadImportField(window, field);
+        if (field[0] == 0)
+            break;
+        StoreHeaderField(kind, slot, field);
+    }
+    SkipImportLine(window);
+    RecomputeAllGrades();
+}
+
+// A score field by the first parser that takes it; a field none takes is left blank.
+ScoreValue ParseImportedScore(const char* field, int slot)
+{
+    char text[IMPORT_FIELD_SIZE];
+    ScoreValue score = SCORE_INVALID;
+    CopyStringSafe(text, field);
+    if (ParseScoreText(text, MAX_CELL_POINTS, &score) != SCORE_INVALID)
+        return score;
+    CopyStringSafe(text, field);
+    if (ParsePercentScore(text, slot, &score) != SCORE_INVALID)
+        return score;
+    CopyStringSafe(text, field);
+    if (ParsePointsOffScore(text, slot, &score) != SCORE_INVALID)
+        return score;
+    if (ParseLetterGradeScore(field, slot, &score) != SCORE_INVALID)
+        return score;
+    if (ParseRatioScore(field, slot, &score) != SCORE_INVALID)
+        return score;
+    gRun.invalidScore = true;
+    return SCORE_EMPTY;
+}
+
+void ReadStudentScores(OwnerWindow window, int student, int lastAssignment)
+{
+    int term = CurrentTerm();
+    for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
+        char field[IMPORT_FIELD_SIZE];
+        ReadImportField(window, field);
+        gScores[student][term][slot] = ParseImportedScore(field, slot);
+    }
+    RecomputeAllGrades();
+}
+
+void ReadStudentEmail(OwnerWindow window, int student)
+{
+    StudentEmail& email = gStudentEmails[student];
+    char field[IMPORT_FIELD_SIZE];
+    ReadImportField(window, field);
+    if (!CheckImportedEmailList(field))
+        gRun.invalidEmail = true;
+    CopyStringSafe(email.recipients, field);
+    ReadImportField(window, field);
+    if (!CheckImportedEmailList(field))
+        gRun.invalidEmail = true;
+    CopyStringSafe(email.blindCopies, field);
+    if (email.recipients[0] == 0 && email.blindCopies[0] != 0)
+        gRun.missingRecipient = true;
+}
+
+void ReadStudentAttendance(OwnerWindow window, int student)
+{
+    const TermDates& term = gTermDates[CurrentTerm()];
+    Date1904 yearStart = gTermDates[0].start;
+    for (int pair = 0; pair < MAX_SCHOOL_DAYS; pair++) {
+        char field[IMPORT_FIELD_SIZE];
+        ReadImportField(window, field);
+        if (field[0] == 0)
+            break;
+        Date1904 date = 0;
+        ParseDate(field, &date);
+        ReadImportField(window, field);
+        // the class keeps 5 characters of a code: a longer one is looked up as it is kept
+        field[sizeof(AttendanceCode::text) - 1] = 0;
+        int code = 0;
+        FindAttendanceCodeByText(field, &code);
+        AddImportedAttendanceCode(field, &code);
+        if (code == LOOKUP_EMPTY)
+            break;
+        if (date == 0 || date < term.start || date > term.end || date < yearStart)
+            continue;
+        // term dates may reach past the school year's day slots
+        uint32_t day = (date - yearStart) / SECONDS_PER_DAY;
+        if (day < static_cast<uint32_t>(MAX_SCHOOL_DAYS))
+            gAttendance[student][day] = static_cast<uint8_t>(code);
+    }
+    ComputeAttendanceTotals();
+}
+
+// The slot a row with an ID or a name goes to, opening a new one when nobody matches; -1
+// when the rows end here.
+int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
+{
+    char id[IMPORT_FIELD_SIZE] = "";
+    char name[IMPORT_FIELD_SIZE] = "";
+    if (gImportStudentIds) {
+        ReadImportField(window, id);
+        id[sizeof(Student::id) - 1] = 0;
+    }
+    if (gImportStudentNames) {
+        ReadImportField(window, name);
+        name[sizeof(Student::name) - 1] = 0;
+    }
+    int slot = FindImportStudent(id, name);
+    if (slot == LOOKUP_NOT_FOUND)
+        return -1;
+    if (slot < 0) {
+        if (gStudents[LAST_STUDENT_SLOT].name[0] != 0 || *lastStudent >= LAST_STUDENT_SLOT)
+            return -1;
+        *lastStudent += 1;
+        slot = *lastStudent;
+        InsertStudentSlot(slot);
+    }
+    if (id[0] != 0)
+        CopyStringSafe(gStudents[slot].id, id);
+    if (name[0] != 0)
+        CopyStringSafe(gStudents[slot].name, name);
+    return slot;
+}
+
+}  // namespace
+
+void SetImportDefaults()
+{
+    gImportStudentIds = 0;
+    gImportStudentNames = 1;
+    gImportComments = 0;
+    gImportEmail = 0;
+    gImportDates = 0;
+    gImportAssignmentNames = 0;
+    gImportCategories = 0;
+    gImportPoints = 0;
+    gImportScores = 0;
+    gImportAttendance = 0;
+    gImportFormat = IMPORT_TAB_DELIMITED;
+}
+
+const char* FindImportConflict(const ImportChoices& c)
+{
+    bool students = c.studentIds || c.studentNames || c.comments;
+    bool assignments = c.dates || c.assignmentNames || c.categories || c.points;
+    if (c.attendance) {
+        if (c.scores || assignments)
+            return "Cannot import attendance codes and assignments at the same time.";
+        if (c.email)
+            return "Cannot import email addresses and attendance codes at the same time.";
+        return nullptr;
+    }
+    if (c.email) {
+        if (c.scores || assignments)
+            return "Cannot import email addresses and assignments at the same time.";
+        return nullptr;
+    }
+    if (c.scores && !assignments)
+        return "Scores cannot be imported unless assignments are also imported.";
+    if (!students && !assignments)
+        return "Cannot import because nothing has been selected.";
+    return nullptr;
+}
+
+int ImportTextFile(OwnerWindow window)
+{
+    ExportPlatform& platform = CurrentExportPlatform();
+    uint32_t error = 0;
+    ExportFileHandle file = platform.OpenImportFile(gImportPath, &error);
+    if (file == nullptr) {
+        ShowImportFileError(window, error);
+        return 1;
+    }
+    memset(&gRun, 0, sizeof gRun);
+    gRun.file = file;
+    StartReading(window);
+
+    int lastAssignment = FindLastAssignment();
+    // Rows without an ID or a name apply to the students in order from the first; comments
+    // or addresses alone go to the students there are, never to nameless slots past them.
+    int lastStudent = CountStudents() - 1;
+    if (!gImportStudentIds && !gImportStudentNames)
+        lastStudent = -1;
+
+    platform.ShowWaitCursor();
+    ReadImportHeaderRows(window, lastAssignment);
+    ReadImportStudentRows(window, lastAssignment, lastStudent);
+    platform.ShowArrowCursor();
+    if (gRun.file != nullptr)
+        platform.CloseExportFile(gRun.file);
+    gRun.file = nullptr;
+
+    gClassModified = 1;
+    ShowImportSummary(window);
+    return 0;
+}
+
+void ReadImportHeaderRows(OwnerWindow window, int lastAssignment)
+{
+    if (gImportDates)
+        ReadHeaderRow(window, HEADER_DATES, lastAssignment);
+    if (gImportAssignmentNames)
+        ReadHeaderRow(window, HEADER_NAMES, lastAssignment);
+    if (gImportCategories)
+        ReadHeaderRow(window, HEADER_CATEGORIES, lastAssignment);
+    if (gImportPoints)
+        ReadHeaderRow(window, HEADER_POINTS, lastAssignment);
+}
+
+void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStudent)
+{
+    bool named = gImportStudentIds || gImportStudentNames;
+    // comments or addresses alone only reach the students the class has
+    int lastUnnamedSlot = AnyHeaderRow() || gImportAttendance ? LAST_STUDENT_SLOT
+                                                                : CountStudents() - 1;
+    while (!gRun.endOfFile) {
+        int student;
+        if (named) {
+            student = TakeNamedStudentSlot(window, &lastStudent);
+            if (student < 0)
+                return;
+        } else {
+            if (lastStudent >= lastUnnamedSlot)
+                return;
+            student = ++lastStudent;
+        }
+        if (gImportComments) {
+            char field[IMPORT_FIELD_SIZE];
+            ReadImportField(window, field);
+            CopyStringSafe(gStudentComments[student][CurrentTerm()], field);
+        }
+        if (gImportScores)
+            ReadStudentScores(window, student, lastAssignment);
+        if (gImportEmail)
+            ReadStudentEmail(window, student);
+        if (gImportAttendance)
+            ReadStudentAttendance(window, student);
+        SkipImportLine(window);
+    }
+}
+
+int FindImportStudent(const char* id, const char* name)
+{
+    if (id[0] == 0 && name[0] == 0)
+        return LOOKUP_NOT_FOUND;
+    char wanted[IMPORT_FIELD_SIZE];
+    ToLastFirstName(name, wanted, sizeof wanted);
+    for (int slot = 0; slot < MAX_STUDENTS; slot++) {
+        const Student& student = gStudents[slot];
+        if (id[0] != 0 && CompareNoCase(student.id, id) != 0)
+            continue;
+        if (name[0] == 0)
+            return slot;
+        char form[IMPORT_FIELD_SIZE];
+        ToLastFirstName(student.name, form, sizeof form);
+        if (CompareNoCase(form, wanted) == 0)
+            return slot;
+    }
+    return -1;
+}
+
+void AddImportedCategory(const char* text, int* index)
+{
+    if (*index != LOOKUP_NOT_FOUND)
+        return;
+    Category* categories = gCategorySets[CurrentTerm()].categories;
+    for (int slot = 0; slot < IMPORTED_CATEGORY_SLOTS; slot++) {
+        if (categories[slot].name[0] == 0) {
+            CopyStringSafe(categories[slot].name, text);
+            categories[slot].dropCount = 0;
+            categories[slot].weight = IMPORTED_CATEGORY_WEIGHT;
+            gRun.newCategories = true;
+            *index = slot;
+            return;
+        }
+    }
+    *index = 0;
+    gRun.tooManyCategories = true;
+}
+
+void AddImportedAttendanceCode(const char* text, int* index)
+{
+    if (*index != LOOKUP_NOT_FOUND)
+        return;
+    for (int slot = 0; slot < IMPORTED_CODE_SLOTS; slot++) {
+        AttendanceCode& code = gAttendanceCodes[slot];
+        if (code.text[0] == 0) {
+            CopyStringSafe(code.text, text);
+            code.reserved = 0;
+            code.kind = ATTENDANCE_ABSENCE;
+            code.amount = FULL_ABSENCE;
+            gRun.newCodes = true;
+            *index = slot;
+            return;
+        }
+    }
+    *index = 0;
+    gRun.tooManyCodes = true;
+}
+
+int CheckImportedEmailList(char* text)
+{
+    NormalizeAddressList(text);
+    return IsAddressListAccepted(text) ? 1 : 0;
+}
+
+void ReadImportField(OwnerWindow window, char* field)
+{
+    RawField raw;
+    raw.length = 0;
+    raw.bytes[0] = 0;
+    if (gImportFormat == IMPORT_COMMA_SEPARATED)
+        ReadCsvField(window, &raw);
+    else
+        ReadTabField(window, &raw);
+    TrimWhiteSpace(raw.bytes);
+    if (gRun.utf8)
+        CurrentExportPlatform().ConvertUtf8ToClassText(raw.bytes, strlen(raw.bytes), field,
+                                                       IMPORT_FIELD_SIZE);
+    else
+        CopyStringSafe(field, IMPORT_FIELD_SIZE, raw.bytes);
+}
+
+void SkipImportLine(OwnerWindow window)
+{
+    while (!AtLineEnd())
+        NextImportChar(window);
+    if (gRun.readFailed)
+        return;
+    NextImportChar(window);
+    if (gRun.current == '\r' || gRun.current == '\n')
+        NextImportChar(window);
+}
+
+void NextImportChar(OwnerWindow window)
+{
+    if (gRun.readFailed)
+        return;
+    if (gRun.position >= gRun.fill) {
+        if (gRun.endOfFile) {
+            gRun.current = '\n';
+            return;
+        }
+        ExportPlatform& platform = CurrentExportPlatform();
+        uint32_t read = 0;
+        uint32_t error = 0;
+        if (!platform.ReadImportFile(gRun.file, gRun.buffer, READ_SIZE, &read, &error)) {
+            ShowImportFileError(window, error);
+            platform.CloseExportFile(gRun.file);
+            gRun.file = nullptr;
+            gRun.readFailed = true;
+            gRun.endOfFile = true;
+            gRun.current = 0;
+            return;
+        }
+        // the last line always ends
+        if (read == 0) {
+            gRun.buffer[0] = '\n';
+            read = 1;
+            gRun.endOfFile = true;
+        }
+        gRun.buffer[read] = 0;
+        gRun.fill = read;
+        gRun.position = 0;
+    }
+    gRun.current = gRun.buffer[gRun.position++];
+}
+
+void ShowImportSummary(OwnerWindow window)
+{
+    char text[1024] = "";
+    if (gRun.invalidEmail)
+        AppendStringSafe(text, "One or more imported email addresses\nwas invalid.\n\n");
+    if (gRun.missingRecipient)
+        AppendStringSafe(text, "One or more imported students is missing a\n"
+                               "recipient email address.\n\n");
+    if (gRun.tooManyCodes) {
+        AppendStringSafe(text, "Too many new attendance codes were imported. New codes\n"
+                               "which could not be added to the class were replaced with\n"
+                               "the ");
+        AppendStringSafe(text, gAttendanceCodes[0].text);
+        AppendStringSafe(text, " attendance code.\n\n");
+    } else if (gRun.newCodes) {
+        AppendStringSafe(text, "One or more new attendance codes were imported. These were\n"
+                               "added to the class with a category of full absence.\n\n");
+    }
+    if (gRun.tooManyCategories) {
+        AppendStringSafe(text, "Too many new categories were imported. New categories\n"
+                               "which could not be added to the class were replaced with\n"
+                               "the ");
+        AppendStringSafe(text, gCategorySets[CurrentTerm()].categories[0].name);
+        AppendStringSafe(text, " category.\n\n");
+    } else if (gRun.newCategories) {
+        AppendStringSafe(text, "One or more new categories were imported. These were\n"
+                               "added to the class with a category weight of 1.\n\n");
+    }
+    if (gRun.invalidPoints)
+        AppendStringSafe(text, "One or more assignments were imported with invalid points\n"
+                               "possible. These were given 0 points possible.\n\n");
+    if (gRun.invalidScore)
+        AppendStringSafe(text, "One or more invalid scores were imported. These were\n"
+                               "left blank.");
+    if (text[0] != 0)
+        CurrentPlatform().ShowMessageBox(window, text, IMPORT_TITLE, MSGBOX_ICONINFORMATION);
+}
+
+void ShowImportFileError(OwnerWindow window, uint32_t code)
+{
+    char text[256];
+    CurrentPlatform().GetErrorText(code, text, sizeof text);
+    CurrentPlatform().ShowMessageBox(window, text, IMPORT_TITLE, MSGBOX_ICONSTOP);
+}

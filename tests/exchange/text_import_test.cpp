@@ -1,0 +1,480 @@
+// The text import over files in memory: the two field readers with quoting, line ends, the
+// byte-order mark and overlong fields; matching and adding students; the header rows with
+// new assignments and categories; every score parser; addresses and attendance; the limits of
+// the class; the summary's texts and the refusals of the dialog's choices; and the file
+// errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/exchange/text_import.h"
+#include "app/model/calendar.h"
+#include "app/model/class_tables.h"
+#include "app/model/score_text.h"
+#include "app/model/text_utils.h"
+#include "tests/exchange/exchange_test.h"
+
+namespace {
+
+const char FILE_PATH[] = "C:\\Grades\\roster.txt";
+
+struct Row {
+    std::string id;
+    std::string name;
+    std::string comment;
+};
+
+class TextImportTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        SetImportDefaults();
+        CopyStringSafe(gImportPath, FILE_PATH);
+        gTermDates[0].start = DaySlotDate(0);
+        gTermDates[0].end = DaySlotDate(99);
+        gClassModified = 0;
+    }
+
+    // Chooses the options named in the text ("ids names comments ..."), all others off.
+    static void Choose(const std::string& options, uint32_t format)
+    {
+        struct Named {
+            const char* name;
+            uint32_t* option;
+        } const table[] = {
+            {"ids", &gImportStudentIds},      {"names", &gImportStudentNames},
+            {"comments", &gImportComments},   {"email", &gImportEmail},
+            {"dates", &gImportDates},         {"anames", &gImportAssignmentNames},
+            {"categories", &gImportCategories}, {"points", &gImportPoints},
+            {"scores", &gImportScores},       {"attendance", &gImportAttendance},
+        };
+        std::string padded = " " + options + " ";
+        for (const Named& entry : table)
+            *entry.option = padded.find(std::string(" ") + entry.name + " ") != std::string::npos;
+        gImportFormat = format;
+    }
+
+    int Import(const std::string& bytes)
+    {
+        TestExports().files[FILE_PATH].bytes = bytes;
+        return ImportTextFile(TEST_WINDOW);
+    }
+
+    static std::vector<Row> Students()
+    {
+        std::vector<Row> rows;
+        for (int s = 0; s < CountStudents(); s++)
+            rows.push_back({gStudents[s].id, gStudents[s].name, gStudentComments[s][0]});
+        return rows;
+    }
+
+    static void AddStudent(int slot, const char* id, const char* name)
+    {
+        CopyStringSafe(gStudents[slot].id, id);
+        CopyStringSafe(gStudents[slot].name, name);
+    }
+
+    // The one summary shown, or "" when none was.
+    static std::string Summary()
+    {
+        std::string text;
+        for (const FakePlatform::MessageBoxCall& box : TestPlatform().messageBoxes) {
+            EXPECT_EQ(box.caption, "Import");
+            if (box.flags == MSGBOX_ICONINFORMATION) {
+                EXPECT_TRUE(text.empty()) << "a second summary";
+                text = box.text;
+            }
+        }
+        return text;
+    }
+
+    static std::string DateText(int day)
+    {
+        char text[32];
+        FormatDate(DaySlotDate(day), text, sizeof text);
+        return text;
+    }
+};
+
+bool operator==(const Row& a, const Row& b)
+{
+    return a.id == b.id && a.name == b.name && a.comment == b.comment;
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << "{" << row.id << "|" << row.name << "|" << row.comment << "}";
+}
+
+TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
+{
+    const std::string longText(300, 'x');
+    struct Case {
+        const char* what;
+        uint32_t format;
+        std::string bytes;
+        std::vector<Row> rows;
+    } const cases[] = {
+        {"quoted commas and doubled quotes, CR LF", IMPORT_COMMA_SEPARATED,
+         "1,\"Smith, Jo\",Good\r\n2,\"O\"\"Neil, Pat\",\"Said \"\"hi\"\"\"\r\n",
+         {{"1", "Smith, Jo", "Good"}, {"2", "O\"Neil, Pat", "Said \"hi\""}}},
+        {"every field quoted, LF, no final line end", IMPORT_COMMA_SEPARATED,
+         "\"1\",\"Smith, Jo\",\"a\"\n\"2\",\"Lee, Al\",\"b\"",
+         {{"1", "Smith, Jo", "a"}, {"2", "Lee, Al", "b"}}},
+        {"a cell of several lines stays in its row", IMPORT_COMMA_SEPARATED,
+         "1,\"Smith, Jo\",\"Line one\r\nLine two\nLine three\"\r\n2,\"Lee, Al\",next\r\n",
+         {{"1", "Smith, Jo", "Line one Line two Line three"}, {"2", "Lee, Al", "next"}}},
+        {"blanks around fields and behind the closing quote", IMPORT_COMMA_SEPARATED,
+         "  1 , \"Smith, Jo\"  , note  \r\n",
+         {{"1", "Smith, Jo", "note"}}},
+        {"a quote left open ends with the file", IMPORT_COMMA_SEPARATED,
+         "1,\"Smith, Jo\",\"never closed\r\n",
+         {{"1", "Smith, Jo", "never closed"}}},
+        {"empty fields keep their places", IMPORT_COMMA_SEPARATED,
+         ",\"Smith, Jo\",\r\n3,\"Lee, Al\",\"\"\r\n",
+         {{"", "Smith, Jo", ""}, {"3", "Lee, Al", ""}}},
+        {"tab fields with bytes above 0x7F, quotes kept", IMPORT_TAB_DELIMITED,
+         "7\tN\xFA\xF1" "ez, Jos\xE9\t\"as is\"\r\n8\tLee, Al\tx, y\r\n",
+         {{"7", "N\xFA\xF1" "ez, Jos\xE9", "\"as is\""}, {"8", "Lee, Al", "x, y"}}},
+        {"one line end is CR, LF or both", IMPORT_TAB_DELIMITED,
+         "1\tA, B\ta\r2\tC, D\tb\n\r3\tE, F\tc",
+         {{"1", "A, B", "a"}, {"2", "C, D", "b"}, {"3", "E, F", "c"}}},
+        {"a UTF-8 file with the byte-order mark", IMPORT_COMMA_SEPARATED,
+         "\xEF\xBB\xBF" "9,\"M\xC3\xBCller, J\xC3\xBCrgen\",\"caf\xC3\xA9 \xE4\xB8\xAD\"\r\n",
+         {{"9", "M\xFCller, J\xFCrgen", "caf\xE9 ?"}}},
+        {"overlong fields keep 255 characters, IDs 15 and names 31", IMPORT_TAB_DELIMITED,
+         "1234567890123456789\t" + longText + "\t" + longText + "\r\n",
+         {{"123456789012345", std::string(31, 'x'), std::string(255, 'x')}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        Choose("ids names comments", c.format);
+        ASSERT_EQ(0, Import(c.bytes));
+        EXPECT_EQ(Students(), c.rows);
+        EXPECT_EQ(Summary(), "");
+        EXPECT_EQ(gClassModified, 1u);
+        EXPECT_FALSE(TestExports().IsOpen(FILE_PATH));
+    }
+}
+
+TEST_F(TextImportTest, ReadsAcrossBufferEnds)
+{
+    // Rows of 100 bytes: the 1,023-byte reads end inside fields, quotes and line ends.
+    std::string bytes;
+    std::vector<Row> expected;
+    for (int i = 0; i < 40; i++) {
+        std::string name = "Name" + std::to_string(i) + ", First";
+        std::string comment(70, static_cast<char>('a' + i % 26));
+        bytes += std::to_string(i) + ",\"" + name + "\",\"" + comment.substr(0, 30) + "\r\n" +
+                 comment.substr(30) + "\"\r\n";
+        expected.push_back({std::to_string(i), name,
+                            comment.substr(0, 30) + " " + comment.substr(30)});
+    }
+    Choose("ids names comments", IMPORT_COMMA_SEPARATED);
+    ASSERT_EQ(0, Import(bytes));
+    EXPECT_EQ(Students(), expected);
+    EXPECT_GT(TestExports().readSizes.size(), 4u);
+    for (uint32_t size : TestExports().readSizes)
+        EXPECT_EQ(size, 1023u);
+}
+
+TEST_F(TextImportTest, StudentsAreMatchedByIdAndNameOrAdded)
+{
+    AddStudent(0, "1001", "Adams, Ann");
+    AddStudent(1, "1002", "Baker, Ben");
+    AddStudent(2, "", "Chen, Cy");
+    struct Case {
+        const char* id;
+        const char* name;
+        int slot;
+    } const cases[] = {
+        {"", "", -3},
+        {"1002", "", 1},
+        {"1002", "Baker, Ben", 1},
+        {"1002", "Ben Baker", 1},         // first name first
+        {"", "ben baker", 1},             // case does not count
+        {"", "BAKER, BEN", 1},
+        {"1001", "Baker, Ben", -1},       // both must match
+        {"", "Chen, Cy", 2},
+        {"9999", "", -1},
+        {"", "Dunn, Di", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindImportStudent(c.id, c.name), c.slot) << c.id << "|" << c.name;
+
+    Choose("ids names", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import("1002\tBen Baker\r\n2001\tDunn, Di\r\n\tChen, Cy\r\n2002\t\r\n"));
+    EXPECT_EQ(Students(), (std::vector<Row>{{"1001", "Adams, Ann", ""},
+                                            {"1002", "Ben Baker", ""},
+                                            {"", "Chen, Cy", ""},
+                                            {"2001", "Dunn, Di", ""}}))
+        << "a matched student takes the file's text; an ID alone with no match makes a "
+           "nameless slot, which ends the list";
+    EXPECT_STREQ(gStudents[4].id, "2002");
+}
+
+TEST_F(TextImportTest, AnEmptyIdAndNameEndTheRows)
+{
+    Choose("ids names", IMPORT_COMMA_SEPARATED);
+    ASSERT_EQ(0, Import("1,\"A, B\"\r\n,\r\n2,\"C, D\"\r\n"));
+    EXPECT_EQ(Students(), (std::vector<Row>{{"1", "A, B", ""}}));
+}
+
+TEST_F(TextImportTest, TheClassEndsAt250Students)
+{
+    std::string bytes;
+    for (int i = 0; i < 260; i++)
+        bytes += "Student" + std::to_string(i) + ", Pat\r\n";
+    Choose("names", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(bytes));
+    EXPECT_EQ(CountStudents(), MAX_STUDENTS);
+    EXPECT_STREQ(gStudents[249].name, "Student249, Pat");
+    EXPECT_EQ(gClassModified, 1u);
+}
+
+TEST_F(TextImportTest, RowsWithoutNamesStopAtTheLastSlot)
+{
+    // Attendance rows apply to slots in order from the first, whoever is there: the 251st
+    // row has no slot to go to.
+    std::string bytes;
+    for (int i = 0; i < 260; i++)
+        bytes += DateText(3) + "\tAb\r\n";
+    Choose("attendance", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(bytes));
+    EXPECT_EQ(gAttendance[0][3], 0);
+    EXPECT_EQ(gAttendance[MAX_STUDENTS - 1][3], 0);
+    EXPECT_EQ(CountStudents(), 0);
+}
+
+TEST_F(TextImportTest, CommentsAloneGoToTheStudentsThereAre)
+{
+    AddStudent(0, "1", "Adams, Ann");
+    AddStudent(1, "2", "Baker, Ben");
+    Choose("comments", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import("first\r\nsecond\r\nthird, for nobody\r\n"));
+    EXPECT_STREQ(gStudentComments[0][0], "first");
+    EXPECT_STREQ(gStudentComments[1][0], "second");
+    EXPECT_STREQ(gStudentComments[2][0], "");
+    EXPECT_EQ(CountStudents(), 2);
+}
+
+TEST_F(TextImportTest, HeaderRowsMakeAssignmentsWithScores)
+{
+    CopyStringSafe(gAssignments[0][0].name, "Quiz 1");
+    gAssignments[0][0].pointsPossible = 10;
+    AddStudent(0, "1", "Adams, Ann");
+    const std::string bytes =
+        "\t\t" + DateText(5) + "\tnot a date\t" + DateText(7) + "\t" + DateText(8) + "\r\n"
+        "\t\tEssay\tLab\tQuiz 2\tProject\r\n"
+        "\t\tHomework\tLabs\tQuizzes\tTests\r\n"
+        "\t\t20\t1001\t10\t40\r\n"
+        "1\tAdams, Ann\t18.5\t90%\t-2\t30/40\t99\r\n"
+        "2\tBaker, Ben\tB\t\tExc\tnonsense\r\n";
+    Choose("ids names dates anames categories points scores", IMPORT_TAB_DELIMITED);
+    Date1904 oldDate = gAssignmentDates[0][2];
+    ASSERT_EQ(0, Import(bytes));
+
+    const Assignment* a = gAssignments[0];
+    EXPECT_STREQ(a[1].name, "Essay");
+    EXPECT_STREQ(a[4].name, "Project");
+    EXPECT_STREQ(a[5].name, "");
+    EXPECT_EQ(gAssignmentDates[0][1], DaySlotDate(5));
+    EXPECT_EQ(gAssignmentDates[0][2], oldDate) << "an invalid date leaves the slot's date";
+    EXPECT_EQ(gAssignmentDates[0][4], DaySlotDate(8));
+    EXPECT_EQ(a[1].category, 1);   // Homework is there
+    EXPECT_EQ(a[2].category, 2);   // Labs and Quizzes are new
+    EXPECT_EQ(a[3].category, 3);
+    EXPECT_EQ(a[4].category, 0);
+    EXPECT_STREQ(gCategorySets[0].categories[2].name, "Labs");
+    EXPECT_EQ(gCategorySets[0].categories[2].weight, 1);
+    EXPECT_EQ(gCategorySets[0].categories[3].dropCount, 0);
+    EXPECT_EQ(a[1].pointsPossible, 20);
+    EXPECT_EQ(a[2].pointsPossible, 0) << "1001 points are refused";
+    EXPECT_EQ(a[4].pointsPossible, 40);
+
+    const ScoreValue* adams = gScores[0][0];
+    EXPECT_EQ(adams[1], 185);          // points
+    EXPECT_EQ(adams[2], 0) << "90% of 0 points";
+    EXPECT_EQ(adams[3], 80);           // 2 points off 10
+    EXPECT_EQ(adams[4], 300);          // 30/40 of 40 points
+    EXPECT_EQ(adams[5], 990) << "scores past the new assignments go on as points";
+    const ScoreValue* baker = gScores[1][0];
+    ASSERT_STREQ(gStudents[1].name, "Baker, Ben");
+    ScoreValue letterB = SCORE_INVALID;
+    ParseLetterGradeScore("B", 1, &letterB);
+    EXPECT_NE(letterB, SCORE_INVALID);
+    EXPECT_EQ(baker[1], letterB) << "a letter grade of the assignment's points";
+    EXPECT_EQ(baker[2], SCORE_EMPTY);
+    int exc = 0;
+    FindSpecialScoreByText("Exc", &exc);
+    EXPECT_EQ(static_cast<int16_t>(baker[3]), SCORE_CODE_FIRST_SPECIAL + exc);
+    EXPECT_EQ(baker[4], SCORE_EMPTY) << "a text no parser takes is left blank";
+    EXPECT_EQ(Summary(),
+              "One or more new categories were imported. These were\n"
+              "added to the class with a category weight of 1.\n\n"
+              "One or more assignments were imported with invalid points\n"
+              "possible. These were given 0 points possible.\n\n"
+              "One or more invalid scores were imported. These were\n"
+              "left blank.");
+}
+
+TEST_F(TextImportTest, AttendancePairsInsideTheTermAreStored)
+{
+    AddStudent(0, "1", "Adams, Ann");
+    AddStudent(1, "2", "Baker, Ben");
+    gTermDates[0].end = DaySlotDate(400);   // term dates may reach past the day slots
+    const std::string bytes =
+        "Adams, Ann\t" + DateText(2) + "\tT\t" + DateText(4) + "\tSick\t" + DateText(120) +
+        "\tAb\t" + DateText(-5) + "\tAb\t" + DateText(370) + "\tAb\t\t\t" + DateText(9) +
+        "\tAb\r\n"
+        "Baker, Ben\t" + DateText(6) + "\t\t" + DateText(7) + "\tAb\r\n";
+    Choose("names attendance", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(bytes));
+    EXPECT_EQ(gAttendance[0][2], 2);
+    EXPECT_EQ(gAttendance[0][4], 3);
+    EXPECT_EQ(gAttendance[0][120], 0);
+    EXPECT_EQ(gAttendance[0][9], ATTENDANCE_NONE) << "an empty date ends the pairs";
+    EXPECT_EQ(gAttendance[1][6], ATTENDANCE_NONE) << "an empty code ends the pairs";
+    EXPECT_EQ(gAttendance[1][7], ATTENDANCE_NONE);
+    EXPECT_EQ(gAttendance[1][370 - MAX_SCHOOL_DAYS], ATTENDANCE_NONE)
+        << "a day past the last slot spills into nobody's row";
+    EXPECT_STREQ(gAttendanceCodes[3].text, "Sick");
+    EXPECT_EQ(gAttendanceCodes[3].kind, ATTENDANCE_ABSENCE);
+    EXPECT_EQ(gAttendanceCodes[3].amount, 10);
+    EXPECT_EQ(gStudents[0].absences[0], 20);
+    EXPECT_EQ(gStudents[0].tardies[0], 10);
+}
+
+TEST_F(TextImportTest, SummaryTexts)
+{
+    AddStudent(0, "1", "Adams, Ann");
+    const std::string codes = "\t" + DateText(1) + "\tC1\t" + DateText(2) + "\tC2\t" +
+                              DateText(3) + "\tC3\t" + DateText(4) + "\tC4\t" + DateText(5) +
+                              "\tC5\t" + DateText(6) + "\tC5\r\n";
+    struct Case {
+        const char* what;
+        const char* options;
+        std::string bytes;
+        std::string text;
+    } const cases[] = {
+        {"nothing to say", "names", "Adams, Ann\r\n", ""},
+        {"addresses", "names email",
+         "Adams, Ann\tnot-an-address\tparent@example.org\r\nBaker, Ben\t\tcc@example.org\r\n",
+         "One or more imported email addresses\nwas invalid.\n\n"
+         "One or more imported students is missing a\nrecipient email address.\n\n"},
+        {"new attendance codes", "names attendance",
+         "Adams, Ann\t" + DateText(1) + "\tC1\r\n",
+         "One or more new attendance codes were imported. These were\n"
+         "added to the class with a category of full absence.\n\n"},
+        {"too many categories", "names categories",
+         "\tA\tB\tC\tD\tE\tF\tG\tH\r\n",
+         "Too many new categories were imported. New categories\n"
+         "which could not be added to the class were replaced with\n"
+         "the Tests category.\n\n"},
+        {"too many attendance codes", "names attendance", "Adams, Ann" + codes,
+         "Too many new attendance codes were imported. New codes\n"
+         "which could not be added to the class were replaced with\n"
+         "the Ab attendance code.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        AddStudent(0, "1", "Adams, Ann");
+        gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+        TestPlatform().Reset();
+        Choose(c.options, IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import(c.bytes));
+        EXPECT_EQ(Summary(), c.text);
+    }
+    // the last case: the fifth new code found no free slot
+    EXPECT_EQ(gAttendance[0][5], 0);
+    EXPECT_EQ(gAttendance[0][6], 0);
+    EXPECT_STREQ(gAttendanceCodes[6].text, "C4");
+    EXPECT_STREQ(gAttendanceCodes[7].text, "") << "slot 7 is never filled";
+}
+
+TEST_F(TextImportTest, StoredAddressesAreNormalised)
+{
+    AddStudent(0, "1", "Adams, Ann");
+    Choose("names email", IMPORT_COMMA_SEPARATED);
+    ASSERT_EQ(0, Import("\"Adams, Ann\",\" a@example.org; b@example.org \",\"c@example.org,"
+                        "d@example.org\"\r\n"));
+    EXPECT_STREQ(gStudentEmails[0].recipients, "a@example.org  b@example.org");
+    EXPECT_STREQ(gStudentEmails[0].blindCopies, "c@example.org d@example.org");
+    EXPECT_EQ(Summary(), "");
+}
+
+TEST_F(TextImportTest, ChoicesThatCannotGoTogetherAreRefused)
+{
+    struct Case {
+        ImportChoices choices;
+        const char* refusal;
+    };
+    ImportChoices none = {};
+    auto with = [&](void (*set)(ImportChoices&)) {
+        ImportChoices c = none;
+        set(c);
+        return c;
+    };
+    const Case cases[] = {
+        {with([](ImportChoices& c) { c.attendance = c.scores = c.studentNames = true; }),
+         "Cannot import attendance codes and assignments at the same time."},
+        {with([](ImportChoices& c) { c.attendance = c.points = true; }),
+         "Cannot import attendance codes and assignments at the same time."},
+        {with([](ImportChoices& c) { c.attendance = c.email = true; }),
+         "Cannot import email addresses and attendance codes at the same time."},
+        {with([](ImportChoices& c) { c.email = c.dates = true; }),
+         "Cannot import email addresses and assignments at the same time."},
+        {with([](ImportChoices& c) { c.email = c.scores = true; }),
+         "Cannot import email addresses and assignments at the same time."},
+        {with([](ImportChoices& c) { c.scores = c.studentIds = true; }),
+         "Scores cannot be imported unless assignments are also imported."},
+        {none, "Cannot import because nothing has been selected."},
+        {with([](ImportChoices& c) { c.attendance = true; }), nullptr},
+        {with([](ImportChoices& c) { c.email = true; }), nullptr},
+        {with([](ImportChoices& c) { c.comments = true; }), nullptr},
+        {with([](ImportChoices& c) { c.categories = c.scores = true; }), nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* refusal = FindImportConflict(c.choices);
+        EXPECT_STREQ(refusal, c.refusal);
+    }
+}
+
+TEST_F(TextImportTest, AFileThatCannotBeOpenedChangesNothing)
+{
+    TestPlatform().errorTexts[2] = "The system cannot find the file specified.";
+    Choose("names", IMPORT_TAB_DELIMITED);
+    CopyStringSafe(gImportPath, "C:\\Grades\\missing.txt");
+    EXPECT_EQ(1, ImportTextFile(TEST_WINDOW));
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, "The system cannot find the file specified.");
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Import");
+    EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONSTOP);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+TEST_F(TextImportTest, AReadFailureEndsTheReading)
+{
+    TestPlatform().errorTexts[23] = "Data error (cyclic redundancy check).";
+    TestExports().readChunk = 16;
+    TestExports().failReadNumber = 1;
+    TestExports().readError = 23;
+    Choose("names comments", IMPORT_COMMA_SEPARATED);
+    ASSERT_EQ(0, Import("\"Adams, Ann\",\"a comment that is cut by the failure\"\r\n"
+                        "\"Baker, Ben\",more\r\n"));
+    EXPECT_EQ(TestExports().readSizes.size(), 2u) << "nothing is read after the failure";
+    EXPECT_EQ(TestExports().closes, 1);
+    ASSERT_GE(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, "Data error (cyclic redundancy check).");
+    EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONSTOP);
+    EXPECT_LE(CountStudents(), 1);
+    EXPECT_EQ(TestExports().waitCursors, 1);
+    EXPECT_EQ(TestExports().arrowCursors, 1);
+}
+
+}  // namespace
