@@ -1,8 +1,11 @@
 #include "app/exchange/hotsync_win32.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
@@ -98,6 +101,38 @@ HMODULE LoadFromProgramFolder(const char* name)
     return LoadFromFolder(folder, name);
 }
 
+// A library by name from the system's folders and the absolute folders of PATH. Never from
+// the current folder, which a double-clicked class file chooses: the system's own search
+// takes it even after SetDllDirectoryA("") on some systems.
+HMODULE LoadFromSearchPath(const char* name)
+{
+    std::string folders;
+    char folder[MAX_PATH];
+    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        folders.append(folder).append(";");
+    length = GetWindowsDirectoryA(folder, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        folders.append(folder).append(";");
+    DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
+    std::vector<char> path(size + 1, 0);
+    if (size > 0 && GetEnvironmentVariableA("PATH", path.data(), size + 1) < size + 1) {
+        for (char* entry = strtok(path.data(), ";"); entry != nullptr;
+             entry = strtok(nullptr, ";")) {
+            bool absolute = (isalpha(static_cast<unsigned char>(entry[0])) && entry[1] == ':' &&
+                             entry[2] == '\\') ||
+                            (entry[0] == '\\' && entry[1] == '\\');
+            if (absolute)
+                folders.append(entry).append(";");
+        }
+    }
+    char found[MAX_PATH];
+    DWORD foundLength = SearchPathA(folders.c_str(), name, nullptr, MAX_PATH, found, nullptr);
+    if (foundLength == 0 || foundLength >= MAX_PATH)
+        return nullptr;
+    return LoadLibraryA(found);
+}
+
 // The handheld desktop's core folder, as the conduit manager in module names it.
 bool GetCorePath(HMODULE module, char (&core)[MAX_PATH])
 {
@@ -112,13 +147,13 @@ bool GetCorePath(HMODULE module, char (&core)[MAX_PATH])
     return result == 0 && core[0] != 0;
 }
 
-// One of the handheld desktop's libraries: by name from the system's search path (the
-// current folder left out at start-up), else from the program's folder; a copy found there
+// One of the handheld desktop's libraries: by name from the system's search path, else
+// from the program's folder; a copy found there
 // gives way to the one in the desktop's core folder when the conduit manager (coreSource,
 // or the library itself when askItself) names that folder.
 HMODULE LoadDesktopLibrary(const char* name, bool askItself, HMODULE coreSource)
 {
-    HMODULE module = LoadLibraryA(name);
+    HMODULE module = LoadFromSearchPath(name);
     if (module != nullptr)
         return module;
     module = LoadFromProgramFolder(name);
@@ -217,7 +252,7 @@ void GiveClassNewUniqueId()
 void LoadHotSyncLibraries()
 {
     // A class file opened by double-click makes its folder the current one: a library
-    // planted there must never load.
+    // planted there must never load, nor any library the desktop's libraries load.
     SetDllDirectoryA("");
     LoadConduitManager();
     BindConduitManagerFunctions();

@@ -45,16 +45,16 @@ int Log(const char* call, const std::string& arguments)
     return Environment("TB_HOTSYNC_FAIL") == call ? -1 : 0;
 }
 
-std::string Text(const char* text)
-{
-    return text == nullptr ? "(null)" : text;
-}
-
 }  // namespace
 
 extern "C" {
 
 #ifdef STAND_IN_CONDUIT_MANAGER
+
+static std::string Text(const char* text)
+{
+    return text == nullptr ? "(null)" : text;
+}
 
 __declspec(dllexport) int WINAPI CmGetCorePath(char* path, int* size)
 {

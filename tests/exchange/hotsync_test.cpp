@@ -1,0 +1,448 @@
+// HotSync through the real window against our stand-ins of the handheld desktop's conduit
+// manager and HotSync manager (tests/exchange/hotsync_stand_ins), which log every call with
+// its arguments and their own path: where the libraries are loaded from (never the current
+// folder), the calls of enabling and disabling in order, the registry values read raw, the
+// limits of the handheld application, Save As for an unsaved class, and a copied class.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/exchange/credentials_win32.h"
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/hotsync_win32.h"
+#include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
+#include "app/resources/resource.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/window_test.h"
+
+namespace {
+
+const char* const LIBRARIES[] = {"condmgr.dll", "HSAPI.dll"};
+const uint32_t CLASS_ID = 3874000000u;
+const char CLASS_PATH[] = "C:\\Classes\\Algebra.tbk";
+const char DISABLE_TEXT[] =
+    "Disabling HotSync for this class will discard changes made on your handheld since your "
+    "last HotSync. Are you sure you want to do this?";
+const char MOVED_TEXT[] =
+    "This class appears to have been moved, renamed, or copied after HotSync was enabled. "
+    "HotSync is no longer enabled for this class. Do you want to enable HotSync for this "
+    "class?";
+
+std::string ProgramFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    *strrchr(path, '\\') = 0;
+    return path;
+}
+
+std::string TempFolder(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+// Frees every reference the program took, so that the next load starts from nothing.
+void UnloadStandIns()
+{
+    for (const char* library : LIBRARIES) {
+        for (int i = 0; i < 100; i++) {
+            HMODULE module = GetModuleHandleA(library);
+            if (module == nullptr)
+                break;
+            FreeLibrary(module);
+        }
+    }
+}
+
+void CopyStandIns(const std::string& folder)
+{
+    for (const char* library : LIBRARIES) {
+        std::string from = std::string(STAND_IN_DIR) + "\\" + library;
+        ASSERT_TRUE(CopyFileA(from.c_str(), (folder + "\\" + library).c_str(), FALSE)) << from;
+    }
+}
+
+void DeleteStandIns(const std::string& folder)
+{
+    for (const char* library : LIBRARIES)
+        DeleteFileA((folder + "\\" + library).c_str());
+}
+
+HKEY OpenKey()
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, PROGRAM_REGISTRY_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
+    return key;
+}
+
+// Every value of the program's key but the two settings, which a test writes when it needs.
+void DeleteProgramValues()
+{
+    HKEY key = OpenKey();
+    for (;;) {
+        char name[256];
+        DWORD size = sizeof name;
+        if (RegEnumValueA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        RegDeleteValueA(key, name);
+    }
+    RegCloseKey(key);
+}
+
+void WriteValue(const std::string& name, const std::string& bytes, DWORD type = REG_SZ)
+{
+    HKEY key = OpenKey();
+    RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+}
+
+// The raw bytes of a value; "(none)" when it is missing.
+std::string ReadRawValue(const std::string& name, DWORD* type = nullptr)
+{
+    HKEY key = OpenKey();
+    char data[1024];
+    DWORD size = sizeof data;
+    DWORD kind = 0;
+    LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &kind,
+                                   reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (type != nullptr)
+        *type = kind;
+    return result == ERROR_SUCCESS ? std::string(data, size) : "(none)";
+}
+
+std::string ValueName(uint32_t id)
+{
+    return std::to_string(id);
+}
+
+class HotSyncTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        UnloadStandIns();
+        DeleteStandIns(ProgramFolder());
+        coreFolder_ = TempFolder("tb-palm-core");
+        DeleteStandIns(coreFolder_);
+        logPath_ = TempFolder("tb-hotsync") + "\\calls.log";
+        DeleteFileA(logPath_.c_str());
+        SetEnvironmentVariableA("TB_HOTSYNC_LOG", logPath_.c_str());
+        SetEnvironmentVariableA("TB_HOTSYNC_CORE", nullptr);
+        SetEnvironmentVariableA("TB_HOTSYNC_FAIL", nullptr);
+        DeleteProgramValues();
+        DeleteProgramCredentialsOf(CLASS_ID);
+    }
+
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        UnloadStandIns();
+        DeleteStandIns(ProgramFolder());
+        DeleteStandIns(coreFolder_);
+        DeleteProgramValues();
+        SetCurrentDirectoryA(ProgramFolder().c_str());
+        gHotSyncEnabled = 0;
+        gClassModified = 0;
+    }
+
+    static void DeleteProgramCredentialsOf(uint32_t id) { StoreEmailPassword(id, ""); }
+
+    // The window, created as the program starts, with a saved class of `students` students.
+    void StartWithClass(int students)
+    {
+        CreateWindowUnderTest();
+        for (int s = 0; s < students; s++)
+            snprintf(gStudents[s].name, sizeof gStudents[s].name, "Student%d, Pat", s);
+        CopyStringSafe(gClassPath, CLASS_PATH);
+        gClassHeader.classUniqueId = CLASS_ID;
+        gClassModified = 0;
+        gHotSyncEnabled = 0;
+    }
+
+    void Toggle() { SendMessageA(window_, WM_COMMAND, IDM_HOTSYNC, 0); }
+
+    // The logged calls, each "<library>|<call>|<arguments>" with the program's folder
+    // written "program:" and the core folder "core:".
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> calls;
+        std::ifstream log(logPath_, std::ios::binary);
+        std::string line;
+        while (std::getline(log, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            calls.push_back(Shorten(line));
+        }
+        return calls;
+    }
+
+    std::string Shorten(std::string line) const
+    {
+        for (const auto& [folder, label] :
+             {std::make_pair(ProgramFolder() + "\\", std::string("program:")),
+              std::make_pair(coreFolder_ + "\\", std::string("core:"))}) {
+            for (size_t at; (at = FindNoCase(line, folder)) != std::string::npos;)
+                line.replace(at, folder.size(), label);
+        }
+        return line;
+    }
+
+    static size_t FindNoCase(const std::string& text, const std::string& part)
+    {
+        std::string a = text;
+        std::string b = part;
+        for (char& c : a)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        for (char& c : b)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return a.find(b);
+    }
+
+    void ExpectBox(size_t index, const char* text, const char* caption, unsigned flags)
+    {
+        ASSERT_GT(TestPlatform().messageBoxes.size(), index);
+        const FakePlatform::MessageBoxCall& box = TestPlatform().messageBoxes[index];
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.caption, caption);
+        EXPECT_EQ(box.flags, flags);
+    }
+
+    std::string coreFolder_;
+    std::string logPath_;
+};
+
+TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
+{
+    CopyStandIns(ProgramFolder());
+    CopyStandIns(coreFolder_);
+    SetEnvironmentVariableA("TB_HOTSYNC_CORE", coreFolder_.c_str());
+    WriteValue("Path", std::string("C:\\Web\0", 8));
+    WriteValue("Zoom", "5");
+    StartWithClass(3);
+    // The copy in the program's folder names the core folder, whose libraries are used.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"program:condmgr.dll|CmGetCorePath|260",
+                                                 "core:condmgr.dll|CmGetCorePath|260"}));
+
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    DWORD type = 0;
+    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID), &type), std::string(CLASS_PATH) + '\0')
+        << "the path is written with its terminator";
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    std::vector<std::string> enabled = {
+        "program:condmgr.dll|CmGetCorePath|260",
+        "core:condmgr.dll|CmGetCorePath|260",
+        "core:condmgr.dll|CmInstallCreator|Tbwk,1",
+        "core:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+        "core:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook",
+        "core:condmgr.dll|CmSetCreatorDirectory|Tbwk,Tallowbrook",
+        "core:condmgr.dll|CmSetCreatorPriority|Tbwk,2",
+        "core:HSAPI.dll|HsRefreshConduitInfo|"};
+    EXPECT_EQ(Calls(), enabled);
+    EXPECT_EQ(CountHotSyncClasses(), 1u);
+
+    // No keeps the class enabled; Yes disables it and, with "Path" and "Zoom" still under
+    // the key, removes the conduit of the last class.
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    TestPlatform().QueueAnswer(ANSWER_YES);
+    Toggle();
+    ExpectBox(0, DISABLE_TEXT, "Disable HotSync", MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION);
+    ExpectBox(1, DISABLE_TEXT, "Disable HotSync", MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION);
+    EXPECT_EQ(gHotSyncEnabled, 0u);
+    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
+    EXPECT_NE(ReadRawValue("Zoom"), "(none)");
+    enabled.push_back("core:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk");
+    enabled.push_back("core:HSAPI.dll|HsRefreshConduitInfo|");
+    EXPECT_EQ(Calls(), enabled);
+}
+
+TEST_F(HotSyncTest, TheConduitStepsStopAtTheFirstFailure)
+{
+    CopyStandIns(ProgramFolder());
+    SetEnvironmentVariableA("TB_HOTSYNC_FAIL", "CmSetCreatorFile");
+    StartWithClass(3);
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u) << "the class is registered all the same";
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "program:condmgr.dll|CmGetCorePath|260",
+                           "program:condmgr.dll|CmGetCorePath|260",
+                           "program:condmgr.dll|CmInstallCreator|Tbwk,1",
+                           "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+                           "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook"}));
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty()) << "results are not reported";
+}
+
+TEST_F(HotSyncTest, LimitsOfTheHandheldApplication)
+{
+    const char TOO_MANY_CLASSES[] =
+        "There are already 16 classes enabled for HotSync. The Tallowbrook Palm application "
+        "is limited to 16 subjects.";
+    const char TOO_MANY_STUDENTS[] =
+        "This class has more than 50 students. The Tallowbrook Palm application is limited "
+        "to 50 students per class.";
+    struct Case {
+        int otherClasses;
+        int students;
+        const char* refusal;
+    } const cases[] = {
+        {15, 50, nullptr},
+        {16, 3, TOO_MANY_CLASSES},
+        {0, 51, TOO_MANY_STUDENTS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.otherClasses) + " classes, " + std::to_string(c.students) +
+                     " students");
+        DeleteProgramValues();
+        WriteValue("Path", "C:\\Web");
+        WriteValue("Zoom", "4");
+        for (int i = 0; i < c.otherClasses; i++)
+            WriteValue(ValueName(1000 + i), "C:\\Classes\\Other" + std::to_string(i) + ".tbk");
+        StartWithClass(c.students);
+        TestPlatform().Reset();
+        Toggle();
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+            EXPECT_EQ(CountHotSyncClasses(), 16u);
+        } else {
+            EXPECT_EQ(gHotSyncEnabled, 0u);
+            ExpectBox(0, c.refusal, "Enable HotSync", MSGBOX_ICONSTOP);
+            EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
+        }
+        DestroyWindowUnderTest();
+    }
+}
+
+TEST_F(HotSyncTest, AnUnsavedClassIsSavedFirst)
+{
+    const char NOT_SAVED[] =
+        "This class has not yet been saved. It must be saved before enabling HotSync.";
+    StartWithClass(3);
+    gClassPath[0] = 0;
+    TestUiSeams().fileDialogAnswers.push_back("");
+    Toggle();
+    ExpectBox(0, NOT_SAVED, "HotSync", MSGBOX_ICONSTOP);
+    EXPECT_EQ(TestUiSeams().fileDialogs, 1);
+    EXPECT_EQ(gHotSyncEnabled, 0u) << "cancelling Save As leaves HotSync off";
+    EXPECT_EQ(CountHotSyncClasses(), 0u);
+
+    std::string path = TempFolder("tb-hotsync") + "\\Saved.tbk";
+    DeleteFileA(path.c_str());
+    TestUiSeams().fileDialogAnswers.push_back(path);
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    EXPECT_STREQ(gClassPath, path.c_str());
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    EXPECT_EQ(ReadRawValue(ValueName(gClassHeader.classUniqueId)), path + '\0');
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
+{
+    struct Case {
+        const char* what;
+        std::string stored;
+        int answer;          // 0: no question expected
+        bool enabled;
+        bool newId;
+    } const cases[] = {
+        {"the same path", std::string(CLASS_PATH) + '\0', 0, true, false},
+        {"the same path in other case", "c:\\CLASSES\\algebra.TBK", 0, true, false},
+        {"a value written without its terminator", CLASS_PATH, 0, true, false},
+        {"a moved class kept", std::string("C:\\Old\\Algebra.tbk") + '\0', ANSWER_YES, true,
+         false},
+        {"a copied class let go", std::string("C:\\Old\\Algebra.tbk") + '\0', ANSWER_NO, false,
+         true},
+    };
+    StartWithClass(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteProgramValues();
+        WriteValue(ValueName(CLASS_ID), c.stored);
+        gClassHeader.classUniqueId = CLASS_ID;
+        gClassModified = 0;
+        ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+        TestPlatform().Reset();
+        if (c.answer != 0)
+            TestPlatform().QueueAnswer(c.answer);
+        CheckHotSyncRegistration(window_);
+        EXPECT_EQ(gHotSyncEnabled, c.enabled ? 1u : 0u);
+        if (c.answer != 0) {
+            ExpectBox(0, MOVED_TEXT, "HotSync", MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION);
+        } else {
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        }
+        if (c.answer == ANSWER_YES) {
+            EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), std::string(CLASS_PATH) + '\0');
+        }
+        EXPECT_EQ(gClassHeader.classUniqueId != CLASS_ID, c.newId);
+        EXPECT_EQ(gClassModified, c.newId ? 1u : 0u);
+        if (c.newId) {
+            char password[64];
+            EXPECT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, password, sizeof password));
+            EXPECT_STREQ(password, "smtp-secret") << "the new id keeps the class's password";
+            EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)),
+                      std::string("C:\\Old\\Algebra.tbk") + '\0');
+            DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        }
+    }
+}
+
+TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOne)
+{
+    StartWithClass(3);
+    WriteValue(ValueName(CLASS_ID), std::string("C:\\Original\\Algebra.tbk") + '\0');
+    ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    ASSERT_NE(gClassHeader.classUniqueId, CLASS_ID);
+    EXPECT_EQ(gClassModified, 1u);
+    EXPECT_EQ(ReadRawValue(ValueName(gClassHeader.classUniqueId)), std::string(CLASS_PATH) + '\0');
+    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), std::string("C:\\Original\\Algebra.tbk") + '\0');
+    char password[64];
+    EXPECT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, password, sizeof password));
+    EXPECT_STREQ(password, "smtp-secret");
+    DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+}
+
+TEST_F(HotSyncTest, LibrariesInTheCurrentFolderAreNeverLoaded)
+{
+    // A class file opened by double-click makes its folder the current one.
+    std::string planted = TempFolder("tb-planted");
+    CopyStandIns(planted);
+    ASSERT_TRUE(SetCurrentDirectoryA(planted.c_str()));
+    StartWithClass(3);
+    EXPECT_EQ(GetModuleHandleA("condmgr.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleA("HSAPI.dll"), nullptr);
+
+    // Without the libraries the class list is kept and nothing is shown.
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), std::string(CLASS_PATH) + '\0');
+    TestPlatform().QueueAnswer(ANSWER_YES);
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 0u);
+    EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u) << "only the question of disabling";
+    EXPECT_TRUE(Calls().empty());
+    DeleteStandIns(planted);
+}
+
+}  // namespace
