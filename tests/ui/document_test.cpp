@@ -204,17 +204,30 @@ TEST_F(DocumentTest, CommandLineWithAnotherFileIsRefusedAndANewClassFollows)
     ExpectNewUntitledClass();
 }
 
-// A text file on the command line is imported into a new untitled class: it is no refused
-// file, and the class it fills has no name or path.
+// A text file on the command line is imported into a new untitled class, as tab-delimited
+// IDs and names: it is no refused file, and the class it fills has no name or path and is
+// modified until it is saved.
 TEST_F(DocumentTest, CommandLineTextFileBecomesANewUntitledClass)
 {
     const std::string path = PathOf("Roster.tbq");
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const char roster[] = "1001\tAdams, Ann\tignored\r\n1002\tBaker, Ben\r\n";
+    DWORD written = 0;
+    WriteFile(file, roster, sizeof roster - 1, &written, nullptr);
     CloseHandle(file);
     Start(path);
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
     EXPECT_EQ(gCurrentTerm, FindTermOfToday());
-    ExpectNewUntitledClass();
+    EXPECT_EQ(WindowText(window_), "Untitled - Tallowbrook");
+    EXPECT_STREQ(gClassPath, "");
+    EXPECT_STREQ(gClassFileTitle, "Untitled.tbk");
+    EXPECT_EQ(gClassModified, 1u);
+    ASSERT_EQ(CountStudents(), 2);
+    EXPECT_STREQ(gStudents[0].id, "1001");
+    EXPECT_STREQ(gStudents[0].name, "Adams, Ann");
+    EXPECT_STREQ(gStudents[1].name, "Baker, Ben");
+    EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "") << "only IDs and names are read";
+    gClassModified = 0;
 }
 
 // A dropped class file opens whatever the case of its extension; the window takes its name.

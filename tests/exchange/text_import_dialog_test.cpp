@@ -1,0 +1,184 @@
+// File > Import through the real window with the IMPORT dialog driven for real: what it
+// shows, its refusals, the open-file dialog it leads to, and the import of the chosen file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/exchange/text_import.h"
+#include "app/exchange/text_import_dialog_win32.h"
+#include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
+#include "app/resources/resource.h"
+#include "app/ui/window_services.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/dialog_driver.h"
+#include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/window_test.h"
+
+namespace {
+
+const int OPTION_BOXES[] = {IDC_IMPORT_IDS,         IDC_IMPORT_NAMES,
+                            IDC_IMPORT_COMMENTS,    IDC_IMPORT_EMAIL,
+                            IDC_IMPORT_DATES,       IDC_IMPORT_ASSIGNMENT_NAMES,
+                            IDC_IMPORT_CATEGORIES,  IDC_IMPORT_POINTS,
+                            IDC_IMPORT_SCORES,      IDC_IMPORT_ATTENDANCE};
+
+class ImportDialogTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CreateWindowUnderTest();
+        CopyStringSafe(gStudents[0].id, "1001");
+        CopyStringSafe(gStudents[0].name, "Adams, Ann");
+        gClassModified = 0;
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        gClassModified = 0;
+    }
+
+    void Import() { SendMessageA(window_, WM_COMMAND, IDM_IMPORT, 0); }
+
+    // Checks exactly the boxes given.
+    static void CheckOnly(HWND dialog, std::vector<int> boxes)
+    {
+        for (int box : OPTION_BOXES) {
+            bool wanted = false;
+            for (int b : boxes)
+                wanted = wanted || b == box;
+            if (IsChecked(dialog, box) != wanted)
+                ClickButton(dialog, box);
+        }
+    }
+
+    static std::string WriteImportFile(const char* name, const std::string& bytes)
+    {
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        std::string path = std::string(folder) + name;
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                  nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        return path;
+    }
+};
+
+TEST_F(ImportDialogTest, RefusesChoicesThatCannotGoTogether)
+{
+    struct Case {
+        std::vector<int> boxes;
+        const char* refusal;
+    } const cases[] = {
+        {{IDC_IMPORT_ATTENDANCE, IDC_IMPORT_DATES},
+         "Cannot import attendance codes and assignments at the same time."},
+        {{IDC_IMPORT_ATTENDANCE, IDC_IMPORT_EMAIL, IDC_IMPORT_NAMES},
+         "Cannot import email addresses and attendance codes at the same time."},
+        {{IDC_IMPORT_EMAIL, IDC_IMPORT_SCORES},
+         "Cannot import email addresses and assignments at the same time."},
+        {{IDC_IMPORT_SCORES, IDC_IMPORT_NAMES},
+         "Scores cannot be imported unless assignments are also imported."},
+        {{}, "Cannot import because nothing has been selected."},
+    };
+    std::vector<DialogStep> steps;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        steps.push_back([&cases, i](HWND dialog) {
+            if (i > 0) {
+                ASSERT_EQ(TestPlatform().messageBoxes.size(), i);
+                const FakePlatform::MessageBoxCall& box = TestPlatform().messageBoxes[i - 1];
+                EXPECT_EQ(box.text, cases[i - 1].refusal);
+                EXPECT_EQ(box.caption, "Import");
+                EXPECT_EQ(box.flags, MSGBOX_ICONSTOP);
+                EXPECT_EQ(box.owner, dialog);
+            }
+            CheckOnly(dialog, cases[i].boxes);
+            ClickButton(dialog, IDOK);
+        });
+    }
+    steps.push_back([&](HWND dialog) {
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 5u);
+        EXPECT_EQ(TestPlatform().messageBoxes[4].text, cases[4].refusal);
+        ClickButton(dialog, IDCANCEL);
+    });
+    RunDialogScript([&] { Import(); }, steps);
+    EXPECT_EQ(TestUiSeams().fileDialogs, 0) << "Cancel ends the command";
+    EXPECT_EQ(gImportStudentNames, 1u) << "nothing refused is kept";
+    EXPECT_EQ(gImportScores, 0u);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+TEST_F(ImportDialogTest, ImportsTheChosenFileWithTheChosenParts)
+{
+    const std::string path =
+        WriteImportFile("tb-import.csv", "1001,\"Adams, Ann\",\"Works hard,\r\nasks questions\"\r\n"
+                                   "2001,\"Baker, Ben\",New\r\n");
+    char documents[sizeof gDocumentsFolder];
+    CopyStringSafe(documents, gDocumentsFolder);
+    TestUiSeams().fileDialogAnswers.push_back(path);
+    RunDialogScript([&] { Import(); },
+                    {[](HWND dialog) {
+                        EXPECT_EQ(WindowText(dialog), "Import");
+                        for (int box : OPTION_BOXES)
+                            EXPECT_EQ(IsChecked(dialog, box), box == IDC_IMPORT_NAMES) << box;
+                        HWND format = GetDlgItem(dialog, IDC_IMPORT_FORMAT);
+                        ASSERT_EQ(SendMessageA(format, CB_GETCOUNT, 0, 0), 2);
+                        EXPECT_EQ(SendMessageA(format, CB_GETCURSEL, 0, 0), 0);
+                        EXPECT_EQ(WindowText(format), "Import tab delimited text");
+                        char entry[64];
+                        SendMessageA(format, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(entry));
+                        EXPECT_STREQ(entry, "Import comma separated values");
+                        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), "Import");
+                        CheckOnly(dialog, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS});
+                        SendMessageA(format, CB_SETCURSEL, 1, 0);
+                        ClickButton(dialog, IDOK);
+                    }});
+
+    ASSERT_EQ(TestUiSeams().fileDialogCalls.size(), 1u);
+    const FakeUiSeams::FileDialogCall& call = TestUiSeams().fileDialogCalls[0];
+    EXPECT_FALSE(call.save);
+    EXPECT_EQ(call.structSize, OLD_OPEN_FILE_NAME_SIZE);
+    EXPECT_EQ(call.owner, window_);
+    EXPECT_EQ(call.filter, "Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv|All files (*.*)|*.*|");
+    EXPECT_EQ(call.flags & OFN_FILEMUSTEXIST, static_cast<DWORD>(OFN_FILEMUSTEXIST));
+    EXPECT_EQ(call.defaultExtension, "txt");
+    EXPECT_EQ(call.initialFolder, documents);
+    EXPECT_EQ(call.fileSize, 256u);
+    EXPECT_EQ(call.titleSize, 64u);
+    EXPECT_EQ(gImportFileDialog.nFilterIndex, 2u) << "the filter of the chosen format";
+    EXPECT_STREQ(gDocumentsFolder, "") << "later dialogs start where this one ended";
+
+    EXPECT_EQ(gImportFormat, IMPORT_COMMA_SEPARATED);
+    EXPECT_EQ(gImportComments, 1u);
+    ASSERT_EQ(CountStudents(), 2);
+    EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "Works hard, asks questions");
+    EXPECT_STREQ(gStudents[1].id, "2001");
+    EXPECT_STREQ(gStudentComments[1][gCurrentTerm], "New");
+    EXPECT_EQ(gClassModified, 1u);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(ImportDialogTest, HelpPopsUpForItsControls)
+{
+    HWND box = nullptr;
+    TestUiSeams().helpCalls.clear();   // the window's own start of HTML Help
+    RunDialogScript([&] { Import(); },
+                    {[&box](HWND dialog) {
+                        box = AskHelpOver(dialog, IDC_IMPORT_SCORES);
+                        ClickButton(dialog, IDCANCEL);
+                    }});
+    const auto& calls = TestUiSeams().helpCalls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caller, box);
+    ExpectHelpTopics(calls[0].data, {{141, 420}, {142, 421}, {144, 423}, {143, 422},
+                                     {146, 424}, {147, 425}, {148, 426}, {149, 427},
+                                     {150, 428}, {152, 429}, {153, 430}, {1, 431}, {2, 432},
+                                     {0, 0}});
+}
+
+}  // namespace
