@@ -10,17 +10,24 @@ namespace {
 // RtlGenRandom, exported by advapi32 under this name since Windows XP.
 typedef BOOLEAN(WINAPI* GenRandomProc)(PVOID buffer, ULONG length);
 
+// Opens path without sharing; null, with the system's error code, on failure.
+ExportFileHandle OpenUnshared(const char* path, DWORD access, DWORD disposition,
+                              uint32_t* error)
+{
+    HANDLE file = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = GetLastError();
+        return nullptr;
+    }
+    return file;
+}
+
 class Win32Exports : public ExportPlatform {
 public:
     ExportFileHandle CreateExportFile(const char* path, uint32_t* error) override
     {
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            *error = GetLastError();
-            return nullptr;
-        }
-        return file;
+        return OpenUnshared(path, GENERIC_WRITE, OPEN_ALWAYS, error);
     }
 
     bool WriteExportFile(ExportFileHandle file, const void* bytes, uint32_t count,
@@ -62,13 +69,7 @@ public:
 
     ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
     {
-        HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            *error = GetLastError();
-            return nullptr;
-        }
-        return file;
+        return OpenUnshared(path, GENERIC_READ, OPEN_EXISTING, error);
     }
 
     bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
@@ -87,8 +88,10 @@ public:
     void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
                                 size_t size) override
     {
+        if (size == 0)
+            return;
         text[0] = 0;
-        if (length == 0 || size == 0)
+        if (length == 0)
             return;
         int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(length),
                                              nullptr, 0);
@@ -97,13 +100,14 @@ public:
         std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
         MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(length), wide.data(),
                             wideLength);
-        int bytesLength = WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0,
-                                              "?", nullptr);
+        // a character the code page lacks is "?", never a look-alike of another meaning
+        int bytesLength = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                              wideLength, nullptr, 0, "?", nullptr);
         if (bytesLength <= 0)
             return;
         std::vector<char> bytes(static_cast<size_t>(bytesLength));
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, bytes.data(), bytesLength, "?",
-                            nullptr);
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, bytes.data(),
+                            bytesLength, "?", nullptr);
         size_t kept = static_cast<size_t>(bytesLength) < size ? bytesLength : size - 1;
         memcpy(text, bytes.data(), kept);
         text[kept] = 0;

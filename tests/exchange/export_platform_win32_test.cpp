@@ -129,4 +129,50 @@ TEST_F(ExportFilesWin32Test, RandomBytes)
     EXPECT_NE(0, memcmp(first, second, sizeof first));
 }
 
+// The import's UTF-8 text in the class's code page (1252 in the test prefix): a character
+// it lacks is "?", never a look-alike, and a long text is cut to fit.
+TEST_F(ExportFilesWin32Test, Utf8TextInTheClassCodePage)
+{
+    struct Case {
+        const char* utf8;
+        size_t size;
+        const char* text;
+    } const cases[] = {
+        {"Caf\xC3\xA9 \xE2\x82\xAC" "5", 32, "Caf\xE9 \x80" "5"},
+        {"\xE5\xBC\xA0 \xC4\x81 \xE2\x80\x9Cq\xE2\x80\x9D", 32, "? ? \x93q\x94"},
+        {"M\xC3\xBCller", 4, "M\xFCl"},
+        {"", 8, ""},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        memset(text, 'x', sizeof text);
+        Win32ExportPlatform()->ConvertUtf8ToClassText(c.utf8, strlen(c.utf8), text, c.size);
+        EXPECT_STREQ(text, c.text) << c.utf8;
+    }
+}
+
+TEST_F(ExportFilesWin32Test, ImportFilesAreReadWhole)
+{
+    std::string path = Path("import.txt");
+    std::string bytes(3000, 'a');
+    bytes += "end";
+    WriteWholeFile(path, bytes);
+    uint32_t error = 0;
+    ExportFileHandle file = Win32ExportPlatform()->OpenImportFile(path.c_str(), &error);
+    ASSERT_NE(file, nullptr);
+    std::string read;
+    char buffer[1023];
+    uint32_t count = 0;
+    while (Win32ExportPlatform()->ReadImportFile(file, buffer, sizeof buffer, &count, &error) &&
+           count > 0)
+        read.append(buffer, count);
+    EXPECT_EQ(count, 0u);
+    Win32ExportPlatform()->CloseExportFile(file);
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(Win32ExportPlatform()->OpenImportFile(Path("missing.txt").c_str(), &error),
+              nullptr);
+    EXPECT_EQ(error, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+    DeleteFileA(path.c_str());
+}
+
 }  // namespace
