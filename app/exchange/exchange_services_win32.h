@@ -33,7 +33,8 @@ void CheckHotSyncRegistration(HWND window);
 void InitImportOptions(HWND window);
 void LoadHotSyncLibraries();
 
-// 1 while the open class is registered for HotSync; the File menu titles its item by it.
+// 1 while the open class is registered for HotSync (hotsync_win32.cpp); the File menu
+// titles its item by it.
 extern uint32_t gHotSyncEnabled;
 
 // Start-up of the export state below, with the main window as the dialogs' owner.

@@ -349,6 +349,29 @@ TEST_F(TextImportTest, AttendancePairsInsideTheTermAreStored)
     EXPECT_EQ(gStudents[0].tardies[0], 10);
 }
 
+TEST_F(TextImportTest, LongCodesAndCategoriesAreAddedOnce)
+{
+    // The class keeps 5 characters of a code and 21 of a category: the same long text in
+    // the next row finds what the first one added.
+    AddStudent(0, "1", "Adams, Ann");
+    AddStudent(1, "2", "Baker, Ben");
+    const std::string attendance = "Adams, Ann\t" + DateText(1) + "\tAbsent\r\n"
+                                   "Baker, Ben\t" + DateText(1) + "\tAbsent\r\n";
+    Choose("names attendance", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(attendance));
+    EXPECT_STREQ(gAttendanceCodes[3].text, "Absen");
+    EXPECT_STREQ(gAttendanceCodes[4].text, "");
+    EXPECT_EQ(gAttendance[0][1], 3);
+    EXPECT_EQ(gAttendance[1][1], 3);
+
+    Choose("categories", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import("Laboratory notebook checks\tLaboratory notebook checks\r\n"));
+    EXPECT_STREQ(gCategorySets[0].categories[2].name, "Laboratory notebook c");
+    EXPECT_STREQ(gCategorySets[0].categories[3].name, "");
+    EXPECT_EQ(gAssignments[0][0].category, 2);
+    EXPECT_EQ(gAssignments[0][1].category, 2);
+}
+
 TEST_F(TextImportTest, SummaryTexts)
 {
     AddStudent(0, "1", "Adams, Ann");
