@@ -114,40 +114,30 @@ void FillCells(HWND window, T value, T none, const std::vector<T*>& looked,
     }
 }
 
-void FillDownScores(HWND window)
+// Fill Down or Fill Across of scores: down the named rows below the edited score, or across
+// the named columns to its right (unnamed columns are passed over; they do not end the fill).
+void FillScores(HWND window, bool down)
 {
     int a, b;
     if (!FillStartsFrom(FIELD_SCORE, MAX_ASSIGNMENTS, &a, &b) ||
         CommitCellEdit(window, END_STORE) != 0)
         return;
     int t = CurrentTerm();
-    SaveUndoAssignment(UNDO_FILL_DOWN, b);
-    std::vector<ScoreValue*> below;
-    for (int r = a + 1; r < MAX_STUDENTS && IsNamed(r); r++)
-        below.push_back(&gScores[r][t][b]);
-    FillCells(window, gScores[a][t][b], SCORE_EMPTY, below, below, FILL_DOWN_SCORES_QUESTION,
-              "Fill Down");
-    RecountScoresAndGrades();
-    RepaintWindow(window);
-    gClassModified = 1;
-}
-
-// Unnamed columns are passed over; they do not end the fill.
-void FillAcrossScores(HWND window)
-{
-    int a, b;
-    if (!FillStartsFrom(FIELD_SCORE, MAX_ASSIGNMENTS, &a, &b) ||
-        CommitCellEdit(window, END_STORE) != 0)
-        return;
-    int t = CurrentTerm();
-    SaveUndoStudent(UNDO_FILL_ACROSS, a);
-    std::vector<ScoreValue*> right;
-    for (int c = b + 1; c < MAX_ASSIGNMENTS; c++) {
-        if (gAssignments[t][c].name[0] != 0)
-            right.push_back(&gScores[a][t][c]);
+    std::vector<ScoreValue*> cells;
+    if (down) {
+        SaveUndoAssignment(UNDO_FILL_DOWN, b);
+        for (int r = a + 1; r < MAX_STUDENTS && IsNamed(r); r++)
+            cells.push_back(&gScores[r][t][b]);
+    } else {
+        SaveUndoStudent(UNDO_FILL_ACROSS, a);
+        for (int c = b + 1; c < MAX_ASSIGNMENTS; c++) {
+            if (gAssignments[t][c].name[0] != 0)
+                cells.push_back(&gScores[a][t][c]);
+        }
     }
-    FillCells(window, gScores[a][t][b], SCORE_EMPTY, right, right, FILL_ACROSS_SCORES_QUESTION,
-              "Fill Across");
+    FillCells(window, gScores[a][t][b], SCORE_EMPTY, cells, cells,
+              down ? FILL_DOWN_SCORES_QUESTION : FILL_ACROSS_SCORES_QUESTION,
+              down ? "Fill Down" : "Fill Across");
     RecountScoresAndGrades();
     RepaintWindow(window);
     gClassModified = 1;
@@ -324,7 +314,7 @@ void FillDown(HWND window)
     if (gViewMode == VIEW_ATTENDANCE)
         FillDownAttendance(window);
     else if (gViewMode == VIEW_GRADEBOOK)
-        FillDownScores(window);
+        FillScores(window, true);
 }
 
 void FillAcross(HWND window)
@@ -332,7 +322,7 @@ void FillAcross(HWND window)
     if (gViewMode == VIEW_ATTENDANCE)
         FillAcrossAttendance(window);
     else if (gViewMode == VIEW_GRADEBOOK)
-        FillAcrossScores(window);
+        FillScores(window, false);
 }
 
 void FillDownAttendance(HWND window)

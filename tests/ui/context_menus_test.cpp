@@ -198,12 +198,6 @@ protected:
         ContextMenuTest::SetUp();
         ShowView(VIEW_SEATING_CHART);
     }
-
-    POINT SeatPoint(int row, int column) const
-    {
-        GridGeometry g = CurrentGrid();
-        return POINT{g.SeatLeft(column) + gSeatWidth / 2, g.SeatTop(row) + gSeatHeight / 2};
-    }
 };
 
 // Today, 2026-10-14, is day 44 of the school year: a Wednesday of the first quarter.

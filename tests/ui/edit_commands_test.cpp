@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,7 @@ protected:
 
 struct TransferCase {
     const char* what;
+    bool row;           // a row, else a column of the gradebook
     int copiedFirst;    // the slot copied before the command, or -1
     int selected;
     int command;
@@ -71,37 +73,68 @@ struct TransferCase {
     const char* undoText;
 };
 
-TEST_F(EditCommandsTest, RowCommandsLeaveTheRowsInTheirExpectedOrderAndUndoGivesTheClassBack)
+// The selected row's or column's record as the buffer holds it.
+std::vector<uint8_t> PackedRecord(bool row, int slot)
+{
+    const uint8_t* bytes;
+    size_t size;
+    if (row) {
+        PackStudentRecord(slot);
+        bytes = reinterpret_cast<const uint8_t*>(&gStudentTransfer);
+        size = sizeof gStudentTransfer;
+    } else {
+        PackAssignmentRecord(slot);
+        bytes = reinterpret_cast<const uint8_t*>(&gAssignmentTransfer);
+        size = sizeof gAssignmentTransfer;
+    }
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+TEST_F(EditCommandsTest, TransfersLeaveRowsAndColumnsInTheirExpectedOrderAndUndoGivesThemBack)
 {
     const TransferCase cases[] = {
-        {"cut row 3", -1, 3, IDM_CUT, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, "Undo cut"},
-        {"copy row 3", -1, 3, IDM_COPY, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "Can't Undo"},
-        {"paste row 7 onto row 3", 7, 3, IDM_PASTE, {0, 1, 2, 7, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-         "Undo paste"},
-        {"delete row 3", -1, 3, IDM_DELETE,
+        {"cut row 3", true, -1, 3, IDM_CUT, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         "Undo cut"},
+        {"copy row 3", true, -1, 3, IDM_COPY, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         "Can't Undo"},
+        {"paste row 7 onto row 3", true, 7, 3, IDM_PASTE,
+         {0, 1, 2, 7, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "Undo paste"},
+        {"delete row 3", true, -1, 3, IDM_DELETE,
          {0, 1, 2, EMPTY, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "Undo delete"},
+        {"cut column 2", false, -1, 2, IDM_CUT, {0, 1, 3, 4, 5, 6, 7}, "Undo cut"},
+        {"copy column 2", false, -1, 2, IDM_COPY, {0, 1, 2, 3, 4, 5, 6}, "Can't Undo"},
+        {"paste column 3 onto column 1", false, 3, 1, IDM_PASTE, {0, 3, 1, 2, 3, 4, 5, 6},
+         "Undo paste"},
+        {"delete column 4", false, -1, 4, IDM_DELETE, {0, 1, 2, 3, EMPTY, 5, 6, 7},
+         "Undo delete"},
     };
     for (const TransferCase& c : cases) {
         SCOPED_TRACE(c.what);
         OpenFixtureClass(window_, ALGEBRA_CLASS);
         Messages().clear();
+        auto select = [&](int slot) { c.row ? SelectRow(slot) : SelectColumn(slot); };
+        auto names = [&](int count) {
+            return c.row ? StudentNames(count) : AssignmentNames(count);
+        };
         if (c.copiedFirst >= 0) {
-            SelectRow(c.copiedFirst);
+            select(c.copiedFirst);
             Command(IDM_COPY);
         }
         ClassSnapshot before = Snapshot();
-        std::vector<std::string> names = StudentNames(14);
-        PackStudentRecord(c.selected);
-        StudentTransferRecord selected = gStudentTransfer;
-        SelectRow(c.selected);
+        std::vector<std::string> slots = names(14);
+        std::vector<uint8_t> selected = PackedRecord(c.row, c.selected);
+        select(c.selected);
         Command(c.command);
 
-        EXPECT_EQ(StudentNames(static_cast<int>(c.order.size())), Order(names, c.order));
+        EXPECT_EQ(names(static_cast<int>(c.order.size())), Order(slots, c.order));
         EXPECT_EQ(UndoMenuText(), std::string(c.undoText) + "\tCtrl+Z");
         EXPECT_TRUE(Messages().empty());
         if (c.command == IDM_CUT || c.command == IDM_COPY) {
-            ASSERT_TRUE(GetStudentFromClipboard(window_));
-            EXPECT_EQ(memcmp(&gStudentTransfer, &selected, sizeof selected), 0);
+            ASSERT_TRUE(c.row ? GetStudentFromClipboard(window_)
+                              : GetAssignmentFromClipboard(window_));
+            const void* taken = c.row ? static_cast<const void*>(&gStudentTransfer)
+                                      : static_cast<const void*>(&gAssignmentTransfer);
+            EXPECT_EQ(memcmp(taken, selected.data(), selected.size()), 0);
         }
         if (c.command == IDM_COPY) {
             ExpectUnchanged(before, "after the copy");
@@ -109,51 +142,10 @@ TEST_F(EditCommandsTest, RowCommandsLeaveTheRowsInTheirExpectedOrderAndUndoGives
             continue;
         }
         EXPECT_EQ(gClassModified, 1u);
-        ClassSnapshot after = Snapshot();
-        Command(IDM_UNDO);
-        ExpectUnchanged(before, "after Undo");
-        Command(IDM_UNDO);
-        ExpectUnchanged(after, "after Redo");
-    }
-}
-
-TEST_F(EditCommandsTest, ColumnCommandsLeaveTheColumnsInTheirExpectedOrderAndUndoGivesTheClassBack)
-{
-    const TransferCase cases[] = {
-        {"cut column 2", -1, 2, IDM_CUT, {0, 1, 3, 4, 5, 6, 7}, "Undo cut"},
-        {"copy column 2", -1, 2, IDM_COPY, {0, 1, 2, 3, 4, 5, 6}, "Can't Undo"},
-        {"paste column 3 onto column 1", 3, 1, IDM_PASTE, {0, 3, 1, 2, 3, 4, 5, 6},
-         "Undo paste"},
-        {"delete column 4", -1, 4, IDM_DELETE, {0, 1, 2, 3, EMPTY, 5, 6, 7}, "Undo delete"},
-    };
-    for (const TransferCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        OpenFixtureClass(window_, ALGEBRA_CLASS);
-        Messages().clear();
-        if (c.copiedFirst >= 0) {
-            SelectColumn(c.copiedFirst);
-            Command(IDM_COPY);
-        }
-        ClassSnapshot before = Snapshot();
-        std::vector<std::string> names = AssignmentNames(8);
-        PackAssignmentRecord(c.selected);
-        AssignmentTransferRecord selected = gAssignmentTransfer;
-        SelectColumn(c.selected);
-        Command(c.command);
-
-        EXPECT_EQ(AssignmentNames(static_cast<int>(c.order.size())), Order(names, c.order));
-        EXPECT_EQ(UndoMenuText(), std::string(c.undoText) + "\tCtrl+Z");
-        EXPECT_TRUE(Messages().empty());
-        if (c.command == IDM_CUT || c.command == IDM_COPY) {
-            ASSERT_TRUE(GetAssignmentFromClipboard(window_));
-            EXPECT_EQ(memcmp(&gAssignmentTransfer, &selected, sizeof selected), 0);
-        }
-        if (c.command == IDM_COPY) {
-            ExpectUnchanged(before, "after the copy");
-            continue;
-        }
         // The scores of the column now in the selected slot count for the grades.
-        EXPECT_EQ(gAssignmentScoreCounts[0][c.selected], CountAssignmentScores(0, c.selected));
+        if (!c.row) {
+            EXPECT_EQ(gAssignmentScoreCounts[0][c.selected], CountAssignmentScores(0, c.selected));
+        }
         ClassSnapshot after = Snapshot();
         Command(IDM_UNDO);
         ExpectUnchanged(before, "after Undo");

@@ -256,12 +256,6 @@ protected:
         ShowView(VIEW_SEATING_CHART);
     }
 
-    POINT SeatPoint(int row, int column) const
-    {
-        GridGeometry g = CurrentGrid();
-        return POINT{g.SeatLeft(column) + gSeatWidth / 2, g.SeatTop(row) + gSeatHeight / 2};
-    }
-
     void DragSeatTo(int fromRow, int fromColumn, int toRow, int toColumn)
     {
         POINT to = SeatPoint(toRow, toColumn);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ui/grid_layout.h"
 #include "app/ui/selection.h"
 
 void PointerTest::SetUp()
@@ -74,6 +75,12 @@ POINT PointerTest::CellPoint(int row, int column) const
 {
     GridGeometry g = CurrentGrid();
     return POINT{g.ColumnLeft(column) + g.K / 2, g.RowTop(row) + g.R / 2};
+}
+
+POINT PointerTest::SeatPoint(int row, int column) const
+{
+    GridGeometry g = CurrentGrid();
+    return POINT{g.SeatLeft(column) + gSeatWidth / 2, g.SeatTop(row) + gSeatHeight / 2};
 }
 
 std::vector<std::string> StudentNames(int count)

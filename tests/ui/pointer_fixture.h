@@ -33,10 +33,11 @@ protected:
     void SelectRow(int row);
     void SelectColumn(int column);
 
-    // Points inside a row's number, a column's number box, a cell.
+    // Points inside a row's number, a column's number box, a cell, a seat of the chart.
     POINT RowNumberPoint(int row) const;
     POINT ColumnNumberPoint(int column) const;
     POINT CellPoint(int row, int column) const;
+    POINT SeatPoint(int row, int column) const;
 };
 
 // The names of student slots 0 to count - 1, and of the current term's assignment slots.
