@@ -143,10 +143,7 @@ int TodaysClassDay()
     uint32_t day = (today - yearStart) / SECONDS_PER_DAY;
     if (day >= static_cast<uint32_t>(MAX_SCHOOL_DAYS) || gNonSchoolDays[day] != 0)
         return -1;
-    CalendarTime time;
-    Date1904ToSystemTime(today, &time);
-    int weekday = time.dayOfWeek == 0 ? 6 : time.dayOfWeek - 1;
-    return gSchoolWeek[weekday] != 0 ? static_cast<int>(day) : -1;
+    return gSchoolWeek[MondayFirstWeekday(today)] != 0 ? static_cast<int>(day) : -1;
 }
 
 }  // namespace

@@ -85,13 +85,10 @@ int AttendanceColumns()
     return static_cast<int>(gDayColumnCount);
 }
 
-// Weekday of a day slot, Monday 0 to Sunday 6.
 int WeekdayOfDay(int day)
 {
-    CalendarTime time;
-    Date1904ToSystemTime(gTermDates[0].start + static_cast<Date1904>(day) * SECONDS_PER_DAY,
-                         &time);
-    return time.dayOfWeek == 0 ? 6 : time.dayOfWeek - 1;
+    return MondayFirstWeekday(gTermDates[0].start +
+                              static_cast<Date1904>(day) * SECONDS_PER_DAY);
 }
 
 // What every fill does with the cells after the edited one: the first of those it looks at
@@ -139,6 +136,15 @@ void FillScores(HWND window, bool down)
               down ? FILL_DOWN_SCORES_QUESTION : FILL_ACROSS_SCORES_QUESTION,
               down ? "Fill Down" : "Fill Across");
     RecountScoresAndGrades();
+    RepaintWindow(window);
+    gClassModified = 1;
+}
+
+// What a change of whole rows or columns ends with.
+void EndSlotChange(HWND window)
+{
+    RecountScoresAndGrades();
+    RecomputeAllGrades();
     RepaintWindow(window);
     gClassModified = 1;
 }
@@ -213,10 +219,7 @@ void CutSelection(HWND window)
         SaveUndoAssignment(UNDO_CUT_ASSIGNMENT, c);
         DeleteAssignmentSlot(c);
         ClearRowColumnSelection(window);
-        RecountScoresAndGrades();
-        RecomputeAllGrades();
-        RepaintWindow(window);
-        gClassModified = 1;
+        EndSlotChange(window);
     }
     if (RowSelected()) {
         int r = gSelectedStudent;
@@ -227,10 +230,7 @@ void CutSelection(HWND window)
         DeleteStudentSlot(r);
         ClearRowColumnSelection(window);
         UpdateSeatsForStudents();
-        RecountScoresAndGrades();
-        RecomputeAllGrades();
-        RepaintWindow(window);
-        gClassModified = 1;
+        EndSlotChange(window);
     }
 }
 
@@ -259,10 +259,7 @@ void PasteSelection(HWND window)
             return;
         InsertAssignmentSlot(c);
         UnpackAssignmentRecord(c);
-        RecountScoresAndGrades();
-        RecomputeAllGrades();
-        RepaintWindow(window);
-        gClassModified = 1;
+        EndSlotChange(window);
         SaveUndoAssignment(UNDO_PASTE_ASSIGNMENT, c);
         CheckPastedAssignmentScores(window, c);
     }
@@ -291,10 +288,7 @@ void DeleteSelection(HWND window)
         SaveUndoAssignment(UNDO_DELETE_ASSIGNMENT, c);
         DeleteAssignmentSlot(c);
         InsertAssignmentSlot(c);
-        RecountScoresAndGrades();
-        RecomputeAllGrades();
-        RepaintWindow(window);
-        gClassModified = 1;
+        EndSlotChange(window);
     }
     if (RowSelected()) {
         int r = gSelectedStudent;
@@ -302,10 +296,7 @@ void DeleteSelection(HWND window)
         DeleteStudentSlot(r);
         InsertStudentSlot(r);
         UpdateSeatsForStudents();
-        RecountScoresAndGrades();
-        RecomputeAllGrades();
-        RepaintWindow(window);
-        gClassModified = 1;
+        EndSlotChange(window);
     }
 }
 
