@@ -239,6 +239,13 @@ void GetLocalDateAtNoon(CalendarTime* time)
     time->milliseconds = 0;
 }
 
+int MondayFirstWeekday(Date1904 date)
+{
+    CalendarTime time;
+    Date1904ToSystemTime(date, &time);
+    return time.dayOfWeek == 0 ? 6 : time.dayOfWeek - 1;
+}
+
 Date1904 SystemTimeToDate1904(const CalendarTime& time, Date1904* date)
 {
     *date = 0;

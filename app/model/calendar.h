@@ -44,6 +44,8 @@ Date1904 SystemTimeToDate1904(const CalendarTime& time, Date1904* date);
 
 // Calendar fields of a Date1904, day of week included (milliseconds 0).
 void Date1904ToSystemTime(Date1904 date, CalendarTime* time);
+// The weekday of a date as the school week counts it, Monday 0 to Sunday 6.
+int MondayFirstWeekday(Date1904 date);
 
 Date1904 GetToday();   // today at noon
 Date1904 GetNow();     // the local time as it stands

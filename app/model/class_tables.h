@@ -388,6 +388,12 @@ void InsertAssignmentSlot(int slot);   // in the current term
 int SeatRowsInUse();
 int SeatColumnsInUse();
 
+// The student's seat, row-major from the top left; row and column -1 when there is none.
+void FindSeatOfStudent(int student, int* row, int* column);
+// Gives one named student the first empty seat, rows from the bottom up; nothing when there
+// is none.
+void SeatInFirstEmptySeat(int student);
+
 bool TermHasCategories(int term);
 void CopyCategoriesFromPreviousTerm(int term);
 

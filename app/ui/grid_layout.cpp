@@ -108,9 +108,7 @@ void UpdateScrollBars(HWND window)
 
 void UpdateGridColumnLimit(HWND window)
 {
-    CalendarTime start;
-    Date1904ToSystemTime(gTermDates[0].start, &start);
-    gYearStartWeekday = start.dayOfWeek == 0 ? 6 : start.dayOfWeek - 1;
+    gYearStartWeekday = MondayFirstWeekday(gTermDates[0].start);
     if (gViewMode == VIEW_GRADEBOOK) {
         gLastColumn = MAX_ASSIGNMENTS - 1;
     } else if (gViewMode == VIEW_ATTENDANCE) {

@@ -3,9 +3,9 @@
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/ui/cell_editor.h"
+#include "app/ui/edit_commands.h"
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
 
 uint32_t gShiftDown;
 

@@ -14,6 +14,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
+#include "app/ui/edit_commands.h"
 #include "app/ui/main_window.h"
 #include "app/ui/printing.h"
 #include "app/ui/seating_dialog.h"

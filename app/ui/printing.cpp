@@ -22,7 +22,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 
 uint32_t gPrinting;

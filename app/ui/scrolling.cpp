@@ -4,7 +4,7 @@
 #include "app/model/view_mode.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/mouse.h"
 
 namespace {
 

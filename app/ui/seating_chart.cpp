@@ -149,21 +149,6 @@ void ArrangeSeats()
     }
 }
 
-void SeatInFirstEmptySeat(int student)
-{
-    if (student < 0 || student >= MAX_STUDENTS || gStudents[student].name[0] == 0)
-        return;
-    int columns = SeatColumnsInUse();
-    for (int r = SeatRowsInUse() - 1; r >= 0; r--) {
-        for (int c = 0; c < columns; c++) {
-            if (gSeatingChart.seat[r][c] == SEAT_EMPTY) {
-                gSeatingChart.seat[r][c] = static_cast<int16_t>(student);
-                return;
-            }
-        }
-    }
-}
-
 void UpdateSeatsForStudents()
 {
     int students = CountStudents();
@@ -181,24 +166,6 @@ void UpdateSeatsForStudents()
         FindSeatOfStudent(s, &row, &column);
         if (row < 0)
             SeatInFirstEmptySeat(s);
-    }
-}
-
-void FindSeatOfStudent(int student, int* row, int* column)
-{
-    *row = *column = -1;
-    if (student < 0)
-        return;
-    int rows = SeatRowsInUse();
-    int columns = SeatColumnsInUse();
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < columns; c++) {
-            if (gSeatingChart.seat[r][c] == student) {
-                *row = r;
-                *column = c;
-                return;
-            }
-        }
     }
 }
 

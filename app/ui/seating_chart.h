@@ -27,16 +27,9 @@ extern int32_t gSeatListLast;
 // seated column by column from the left, each column from its bottom row up.
 void ArrangeSeats();
 
-// Gives one named student the first empty seat, rows from the bottom up; nothing when there
-// is none.
-void SeatInFirstEmptySeat(int student);
-
 // Empties the seats of slots that no longer hold a student and seats every student who has
 // no seat.
 void UpdateSeatsForStudents();
-
-// The student's seat, row-major from the top left; row and column -1 when there is none.
-void FindSeatOfStudent(int student, int* row, int* column);
 
 // The title band and the seats from the first to the last row and column, clipped against
 // clip; also used with the printer's DC.

@@ -7,7 +7,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/typed_password.h"
 #include "app/ui/undo.h"
 

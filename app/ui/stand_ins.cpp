@@ -2,23 +2,7 @@
 // part that brings the real routine deletes its line here (see stand_ins.h).
 #include "app/ui/stand_ins.h"
 
-// Mouse, selection and context menus
-void HandleLeftButtonDown(HWND, LPARAM, WPARAM) {}
-void HandleMouseMove(HWND, LPARAM, WPARAM) {}
-void HandleRightButtonDown(HWND, LPARAM, WPARAM) {}
-void HideFootnoteTooltip() {}
-
-// Clipboard formats and the selection
-void RegisterClipboardFormats() {}
-void ClearRowColumnSelection(HWND) {}
-
-// Edit, sort, display, term, view and zoom commands
-void CutSelection(HWND) {}
-void CopySelection(HWND) {}
-void PasteSelection(HWND) {}
-void DeleteSelection(HWND) {}
-void FillDown(HWND) {}
-void FillAcross(HWND) {}
+// Sort, display, term, view and zoom commands
 void SortStudentsById(HWND) {}
 void SortStudentsByName(HWND) {}
 void SortStudentsByGrade(HWND) {}
@@ -45,3 +29,5 @@ void EditStudentComments(HWND) {}
 void EditFootnotes(HWND) {}
 INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+// The multiple-class report
+void ShowMultipleClassReportMenu(HWND, int, int) {}

@@ -6,26 +6,8 @@
 
 #include <windows.h>
 
-// ---- Mouse, selection and context menus (state in selection.h) ----
+// ---- Sort, display, term, view and zoom commands ----
 
-void HandleLeftButtonDown(HWND window, LPARAM point, WPARAM keys);
-void HandleMouseMove(HWND window, LPARAM point, WPARAM keys);
-void HandleRightButtonDown(HWND window, LPARAM point, WPARAM keys);
-void HideFootnoteTooltip();
-
-// ---- Clipboard formats and the selection ----
-
-void RegisterClipboardFormats();
-void ClearRowColumnSelection(HWND window);
-
-// ---- Edit, sort, display, term, view and zoom commands ----
-
-void CutSelection(HWND window);
-void CopySelection(HWND window);
-void PasteSelection(HWND window);
-void DeleteSelection(HWND window);
-void FillDown(HWND window);
-void FillAcross(HWND window);
 void SortStudentsById(HWND window);
 void SortStudentsByName(HWND window);
 void SortStudentsByGrade(HWND window);
@@ -53,3 +35,8 @@ void EditGlobalComments(HWND window);
 void EditStudentComments(HWND window);
 void EditFootnotes(HWND window);
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- The multiple-class report ----
+
+// Its right-click menu, at the click in client coordinates.
+void ShowMultipleClassReportMenu(HWND window, int x, int y);

@@ -55,6 +55,27 @@ public:
         return htmlHelp_(caller, file, command, data);
     }
 
+    POINT GetPointerPosition(HWND window) override
+    {
+        POINT point = {};
+        GetCursorPos(&point);
+        ScreenToClient(window, &point);
+        return point;
+    }
+
+    bool IsPrimaryButtonDown() override
+    {
+        int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+        return GetAsyncKeyState(button) < 0;
+    }
+
+    DWORD GetTicks() override { return GetTickCount(); }
+
+    void WaitForMessage(DWORD milliseconds) override
+    {
+        MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+
 private:
     bool looked_ = false;
     HtmlHelpProc htmlHelp_ = nullptr;

@@ -1,5 +1,6 @@
 // The window code's seam for what blocks or depends on the machine: pop-up menus, the
-// common file, print and page-setup dialogs, and HTML Help. (The clock and message boxes
+// common file, print and page-setup dialogs, HTML Help, and the pointer, button and ticks
+// that the drags follow. (The clock and message boxes
 // go through the model's platform, app/model/platform.h, so there is one seam for each.)
 // The program uses the real calls; tests install scripted answers and record the calls.
 #pragma once
@@ -30,6 +31,14 @@ public:
 
     // HtmlHelpA of the HTML Help control; null (and nothing shown) when it is missing.
     virtual HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) = 0;
+
+    // What a drag follows between its messages: the pointer in the window's client
+    // coordinates, whether the primary button is down, the tick count in milliseconds, and a
+    // wait until a message arrives for the thread or the time has passed.
+    virtual POINT GetPointerPosition(HWND window) = 0;
+    virtual bool IsPrimaryButtonDown() = 0;
+    virtual DWORD GetTicks() = 0;
+    virtual void WaitForMessage(DWORD milliseconds) = 0;
 };
 
 // The seams in force for the process: the Win32 ones unless a test installed others.

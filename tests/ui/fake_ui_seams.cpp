@@ -7,6 +7,13 @@ void FakeUiSeams::Reset()
     helpCalls.clear();
     popupAnswers.clear();
     popupMenus = fileDialogs = printDialogs = 0;
+    popupCalls.clear();
+    pointer = POINT{};
+    buttonDown = false;
+    ticks = 1000;
+    pointerSteps.clear();
+    pointerWindow = nullptr;
+    waits = 0;
     printDialogAnswer = nullptr;
     pageSetupAnswer = nullptr;
     commonDialogError = 0;
@@ -57,9 +64,26 @@ BOOL FakeUiSeams::AnswerFileDialog(OPENFILENAMEA* dialog, bool save)
     return TRUE;
 }
 
-int FakeUiSeams::ShowPopupMenu(HMENU, UINT, int, int, HWND)
+int FakeUiSeams::ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner)
 {
     popupMenus++;
+    PopupCall call = {x, y, flags, owner, {}};
+    for (int i = 0; i < GetMenuItemCount(menu); i++) {
+        char text[256] = "";
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+        item.dwTypeData = text;
+        item.cch = sizeof text;
+        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
+        // A separator is a separator, whatever state the system gives it.
+        UINT state = item.fType & MFT_SEPARATOR
+                         ? MF_SEPARATOR
+                         : (item.fState & MFS_GRAYED ? MF_GRAYED : 0) |
+                               (item.fState & MFS_CHECKED ? MF_CHECKED : 0);
+        call.items.push_back({item.wID, text, state});
+    }
+    popupCalls.push_back(call);
     if (popupAnswers.empty())
         return 0;
     int answer = popupAnswers.front();
@@ -101,4 +125,45 @@ HWND FakeUiSeams::CallHtmlHelp(HWND caller, const char* file, UINT command, DWOR
 {
     helpCalls.push_back({caller, file != nullptr ? file : "(null)", command, data});
     return nullptr;
+}
+
+POINT FakeUiSeams::GetPointerPosition(HWND)
+{
+    return pointer;
+}
+
+bool FakeUiSeams::IsPrimaryButtonDown()
+{
+    return buttonDown;
+}
+
+DWORD FakeUiSeams::GetTicks()
+{
+    return ticks;
+}
+
+void FakeUiSeams::WaitForMessage(DWORD)
+{
+    waits++;
+    PointerStep step = {pointer.x, pointer.y, ticks, STEP_RELEASE};
+    if (!pointerSteps.empty()) {
+        step = pointerSteps.front();
+        pointerSteps.pop_front();
+    }
+    pointer = POINT{step.x, step.y};
+    ticks = step.ticks;
+    switch (step.action) {
+    case STEP_MOVE:
+        break;
+    case STEP_RELEASE:
+        buttonDown = false;
+        PostMessageA(pointerWindow, WM_LBUTTONUP, 0, MAKELPARAM(step.x, step.y));
+        break;
+    case STEP_LOSE_CAPTURE:
+        ReleaseCapture();
+        break;
+    case STEP_QUIT:
+        PostQuitMessage(3);
+        break;
+    }
 }

@@ -1,6 +1,7 @@
 // Scripted seams for the window tests: every call is recorded; pop-up menus and dialogs
 // give queued answers (0 and FALSE once they run out) and show nothing. A page set-up that
-// only asks for the printer's defaults, which shows nothing, goes to the system.
+// only asks for the printer's defaults, which shows nothing, goes to the system. A drag
+// follows a script of pointer steps, one taken at each of its waits.
 #pragma once
 
 #include <deque>
@@ -33,6 +34,33 @@ public:
         DWORD titleSize;
     };
 
+    // A pop-up menu's item: its id, text and state (MF_GRAYED, MF_CHECKED, MF_SEPARATOR).
+    struct MenuItem {
+        UINT id;
+        std::string text;
+        UINT state;
+    };
+    struct PopupCall {
+        int x, y;   // screen coordinates
+        UINT flags;
+        HWND owner;
+        std::vector<MenuItem> items;
+    };
+
+    // One step of a drag, taken when the drag next waits: the pointer moves to (x, y) in the
+    // client area and the clock advances to ticks; then the step's action.
+    enum StepAction {
+        STEP_MOVE,
+        STEP_RELEASE,        // the button comes up: WM_LBUTTONUP is posted to the window
+        STEP_LOSE_CAPTURE,   // something else takes the mouse
+        STEP_QUIT            // the program is asked to end (WM_QUIT posted)
+    };
+    struct PointerStep {
+        int x, y;
+        DWORD ticks;
+        StepAction action;
+    };
+
     void Reset();
 
     int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
@@ -42,10 +70,25 @@ public:
     BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override;
     DWORD GetCommonDialogError() override;
     HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override;
+    POINT GetPointerPosition(HWND window) override;
+    bool IsPrimaryButtonDown() override;
+    DWORD GetTicks() override;
+    void WaitForMessage(DWORD milliseconds) override;
 
     std::vector<HelpCall> helpCalls;
     std::deque<int> popupAnswers;
     int popupMenus = 0;
+    std::vector<PopupCall> popupCalls;
+
+    // The pointer (client coordinates of the window it is read for), the button and the
+    // clock as the program reads them now, and the steps the next waits take; once they run
+    // out a wait releases the button where the pointer is. waits counts the waits.
+    POINT pointer = {};
+    bool buttonDown = false;
+    DWORD ticks = 1000;
+    std::deque<PointerStep> pointerSteps;
+    HWND pointerWindow = nullptr;   // where the release is posted
+    int waits = 0;
     int fileDialogs = 0;
     std::vector<FileDialogCall> fileDialogCalls;
     // Paths the next file dialogs choose, in order; an empty path cancels. The chosen path

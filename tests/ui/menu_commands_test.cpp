@@ -14,6 +14,7 @@
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/resources/resource.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/main_window.h"
@@ -327,6 +328,10 @@ TEST_F(MenuTest, EditMenuStateByViewAndSelection)
         {"multiple-class report", VIEW_MULTIPLE_CLASS_REPORT, 3, 1, DISPLAY_SHOW_NAME, -1, -1,
          {56}},
     };
+    // Nothing of the program's on the clipboard: Paste waits for a row or column there.
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    CloseClipboard();
     for (const EditCase& c : cases) {
         ResetToNewClass();
         AddStudents(c.students);
@@ -340,6 +345,14 @@ TEST_F(MenuTest, EditMenuStateByViewAndSelection)
         HMENU menu = Open(EDIT_MENU);
         EXPECT_EQ(EnabledIn(menu, 41, 59), c.enabled) << c.name;
     }
+    // A student on the clipboard: Paste with a row selected, not with a column.
+    gViewMode = VIEW_GRADEBOOK;
+    gSelectedStudent = 1;
+    SendMessageA(window_, WM_COMMAND, IDM_COPY, 0);
+    EXPECT_EQ(EnabledIn(Open(EDIT_MENU), 43, 43), std::set<int>{43});
+    gSelectedStudent = -1;
+    gSelectedAssignment = 0;
+    EXPECT_EQ(EnabledIn(Open(EDIT_MENU), 43, 43), std::set<int>{});
     gSelectedStudent = gSelectedAssignment = -1;
 }
 

@@ -1,6 +1,7 @@
 // Undo and redo through the Edit menu's command on the real window: for every kind of step,
 // the change as its command makes it, then Undo gives back every class table byte for byte,
-// Redo the changed class, and so on back and forth. Kinds whose commands are not in the
+// Redo the changed class, and so on back and forth. Kinds whose commands take the window's
+// selection and the clipboard (edit_commands_test.cpp runs those commands) or are not in the
 // program yet are made here as those commands make them, through the snapshot routines.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "app/reports/page_setup.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
+#include "app/ui/clipboard.h"
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
@@ -235,28 +237,9 @@ const UndoCase UNDO_CASES[] = {
          DeleteStudentSlot(6);
      }},
     {"row copied by dragging", UNDO_COPY_STUDENT, "Undo copy",
-     [] {
-         SaveUndoMove(UNDO_COPY_STUDENT, 1, 5);
-         StudentData moved = TakeStudent(1);
-         int row, column;
-         FindSeatOfStudent(1, &row, &column);
-         InsertStudentSlot(5);
-         PutStudent(5, moved);
-         SeatUnpackedStudent(5, row, column);
-         UpdateSeatsForStudents();
-     }},
+     [] { MoveStudentRow(1, 5, true); }},
     {"row moved by dragging", UNDO_MOVE_STUDENT, "Undo move",
-     [] {
-         SaveUndoMove(UNDO_MOVE_STUDENT, 2, 6);
-         StudentData moved = TakeStudent(2);
-         int row, column;
-         FindSeatOfStudent(2, &row, &column);
-         DeleteStudentSlot(2);
-         InsertStudentSlot(6);
-         PutStudent(6, moved);
-         SeatUnpackedStudent(6, row, column);
-         UpdateSeatsForStudents();
-     }},
+     [] { MoveStudentRow(2, 6, false); }},
     {"row pasted", UNDO_PASTE_STUDENT, "Undo paste",
      [] {
          StudentData pasted = TakeStudent(0);
@@ -281,20 +264,9 @@ const UndoCase UNDO_CASES[] = {
          DeleteAssignmentSlot(1);
      }},
     {"column copied by dragging", UNDO_COPY_ASSIGNMENT, "Undo copy",
-     [] {
-         SaveUndoMove(UNDO_COPY_ASSIGNMENT, 0, 4);
-         AssignmentData copied = TakeAssignment(0);
-         InsertAssignmentSlot(4);
-         PutAssignment(4, copied);
-     }},
+     [] { MoveAssignmentColumn(0, 4, true); }},
     {"column moved by dragging", UNDO_MOVE_ASSIGNMENT, "Undo move",
-     [] {
-         SaveUndoMove(UNDO_MOVE_ASSIGNMENT, 4, 1);
-         AssignmentData moved = TakeAssignment(4);
-         DeleteAssignmentSlot(4);
-         InsertAssignmentSlot(1);
-         PutAssignment(1, moved);
-     }},
+     [] { MoveAssignmentColumn(4, 1, false); }},
     {"column pasted", UNDO_PASTE_ASSIGNMENT, "Undo paste",
      [] {
          AssignmentData pasted = TakeAssignment(3);
