@@ -25,8 +25,6 @@
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 
-char gClassFileTitle[256];
-char gDocumentsFolder[260];
 OPENFILENAMEA gClassFileDialog;
 
 namespace {

@@ -7,13 +7,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-// The open class's file name with its extension: "untitled" at start, "Untitled.tbk" for a
-// new class; the title bar and the save and password prompts show it.
-extern char gClassFileTitle[256];
-
-// First folder of the class dialogs: the user's documents folder, emptied once a class has
-// been opened or saved through a dialog so that later dialogs start where the system left.
-extern char gDocumentsFolder[260];
+#include "app/model/document_names.h"  // gClassFileTitle, gDocumentsFolder
 
 // The one dialog record shared by Open and Save As.
 extern OPENFILENAMEA gClassFileDialog;

@@ -27,6 +27,7 @@ public:
     void SaveUndoOptions() override { ::SaveUndoOptions(); }
     void SaveUndoEmailSettings() override { ::SaveUndoEmailSettings(); }
     int SelectedStudent() override { return gSelectedStudent; }
+    int SelectedColumn() override { return gSelectedAssignment; }
 
     int64_t ReportScrollTop() override
     {

@@ -18,6 +18,7 @@ public:
     void SaveUndoOptions() override {}
     void SaveUndoEmailSettings() override {}
     int SelectedStudent() override { return -1; }
+    int SelectedColumn() override { return -1; }
     int64_t ReportScrollTop() override { return 0; }
 };
 

@@ -37,6 +37,10 @@ public:
     // The selected student row of the grids, -1 for none.
     virtual int SelectedStudent() = 0;
 
+    // The selected column of the grids, -1 for none: an assignment slot in the gradebook, a
+    // day column in the attendance grid.
+    virtual int SelectedColumn() = 0;
+
     // How far the report view is scrolled: pixels from the top of its first page to the top
     // of the window.
     virtual int64_t ReportScrollTop() = 0;
