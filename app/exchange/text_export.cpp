@@ -6,6 +6,7 @@
 
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_file.h"
+#include "app/exchange/report_html.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
@@ -32,17 +33,6 @@ namespace {
 const char CRLF[] = "\r\n";
 const char DOCUMENT_TYPE[] = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                              "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n\r\n";
-
-struct ValueText {
-    char text[SCORE_TEXT_SIZE];
-};
-
-ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value)
-{
-    ValueText result;
-    format(value, result.text, sizeof result.text);
-    return result;
-}
 
 // The assignment slots and day slots the export covers.
 struct ExportRange {

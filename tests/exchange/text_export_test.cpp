@@ -9,7 +9,6 @@
 #include "app/exchange/report_file.h"
 #include "app/exchange/text_export.h"
 #include "app/model/calendar.h"
-#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
@@ -232,25 +231,6 @@ TEST_F(TextExportTest, FailedWriteStopsTheExportWithOneMessage)
 
 // ---- The fixture class in every format, for text_export_check.py ----
 
-class ByteSink : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        data.append(static_cast<const char*>(bytes), count);
-        return true;
-    }
-    std::string data;
-};
-
-void SaveOutput(const std::string& name, const std::string& bytes)
-{
-    std::string path = std::string(EXCHANGE_OUTPUT_DIR) + "/" + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-    fclose(file);
-}
-
 // The fixture with what splits rows when it is not quoted: commas, quotes and tabs in names,
 // a comment with a line break, e-mail lists, and a 255-character comment of quotes.
 void BuildExportFixture()
@@ -314,9 +294,7 @@ TEST_F(TextExportTest, FixtureClassInEveryFormatForTheCsvCheck)
         BuildExportFixture();
         gCurrentTerm = static_cast<int16_t>(term);
         std::string classFile = "text_export_t" + std::to_string(term) + ".tbk";
-        ByteSink sink;
-        ASSERT_TRUE(EncodeClassFile(&sink));
-        SaveOutput(classFile, sink.data);
+        SaveOutput(classFile, EncodedClass());
         for (const Choice& choice : CHOICES) {
             for (uint32_t format : {TEXT_FORMAT_TAB, TEXT_FORMAT_QUOTE_COMMA, TEXT_FORMAT_COMMA}) {
                 memset(&gExportSelection, 0, sizeof gExportSelection);

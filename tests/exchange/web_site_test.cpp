@@ -11,7 +11,6 @@
 #include "app/exchange/report_file.h"
 #include "app/exchange/report_html.h"
 #include "app/exchange/web_site.h"
-#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "tests/exchange/exchange_test.h"
@@ -106,24 +105,6 @@ TEST_F(WebSiteTest, FailedFixedFileStopsTheExport)
 
 // ---- A site of the fixture class for web_site_check.py ----
 
-class ByteSink : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        data.append(static_cast<const char*>(bytes), count);
-        return true;
-    }
-    std::string data;
-};
-
-void SaveFile(const std::string& path, const std::string& bytes)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-    fclose(file);
-}
-
 TEST_F(WebSiteTest, FixtureSiteForTheBrowserCheck)
 {
     // Names a browser user types, with what the page-name rule leaves out.
@@ -139,9 +120,7 @@ TEST_F(WebSiteTest, FixtureSiteForTheBrowserCheck)
 #endif
     for (const std::string& path : TestExports().Paths())
         SaveFile(root + "/" + path.substr(strlen("site\\")), TestExports().Contents(path));
-    ByteSink sink;
-    ASSERT_TRUE(EncodeClassFile(&sink));
-    SaveFile(root + ".tbk", sink.data);
+    SaveFile(root + ".tbk", EncodedClass());
     gIncludeStudentName = 0;
 }
 
