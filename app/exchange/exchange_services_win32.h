@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "app/exchange/text_export.h"
+
 void EditEmailServer(HWND window);
 void EditEmailAddresses(HWND window);
 void ExportToText(HWND window);
@@ -40,43 +42,11 @@ extern uint32_t gHotSyncEnabled;
 // Start-up of the export state below, with the main window as the dialogs' owner.
 void InitExportState(HWND owner);
 
-// 1 when the system's shell is version 5 or later, whose folder browser the web-site export
-// may use; set by ProbeShellVersion at start-up.
-extern uint32_t gShellVersion5;
+// 1 when the system's shell is version 5 or later, whose folder browser (with its New Folder
+// button) the web-site export uses; set by ProbeShellVersion at start-up.
+extern uint32_t gUseNewFolderBrowser;
 void ProbeShellVersion();
 
 // The save-file dialog record shared by the exports, filled once at start-up.
 extern OPENFILENAMEA gExportFileDialog;
 
-// The switches of the Export to Text dialog, one per check box; kept for the run, never
-// saved with the class.
-struct ExportSelection {
-    uint32_t school;
-    uint32_t subject;
-    uint32_t term;
-    uint32_t teacher;
-    uint32_t studentNames;
-    uint32_t studentIds;
-    uint32_t comments;
-    uint32_t emailAddresses;
-    uint32_t assignmentDates;
-    uint32_t assignmentNames;
-    uint32_t categories;
-    uint32_t pointsPossible;
-    uint32_t scores;
-    uint32_t examPercents;
-    uint32_t examGrades;
-    uint32_t termPercents;
-    uint32_t termGrades;
-    uint32_t semesterPercents;
-    uint32_t semesterGrades;
-    uint32_t yearPercents;
-    uint32_t yearGrades;
-    uint32_t tardies;
-    uint32_t absences;
-    uint32_t datesAndCodes;
-    uint32_t studentIdAfterName;
-};
-extern ExportSelection gExportSelection;
-// The delimiter of the text export is gTextExportFormat (export_writer.h).
-extern uint32_t gHtmlExportMode;     // non-zero: the text export writes an HTML page

@@ -10,10 +10,8 @@
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
 
-uint32_t gShellVersion5;
+uint32_t gUseNewFolderBrowser;
 OPENFILENAMEA gExportFileDialog;
-ExportSelection gExportSelection;
-uint32_t gHtmlExportMode;
 
 namespace {
 
@@ -30,10 +28,7 @@ static_assert(sizeof(DLLVERSIONINFO) == SHELL_VERSION_INFO_SIZE, "DLLVERSIONINFO
 
 void InitExportState(HWND owner)
 {
-    memset(&gExportSelection, 0, sizeof gExportSelection);
-    gExportSelection.studentNames = 1;
-    gTextExportFormat = 0;
-    gHtmlExportMode = 0;
+    ResetExportSelection();
 
     memset(&gExportFileDialog, 0, sizeof gExportFileDialog);
     gExportFileDialog.lStructSize = EXPORT_DIALOG_SIZE;
@@ -49,7 +44,7 @@ void InitExportState(HWND owner)
 
 void ProbeShellVersion()
 {
-    gShellVersion5 = 0;
+    gUseNewFolderBrowser = 0;
     HMODULE shell = LoadLibraryA("Shell32.dll");
     if (shell == nullptr)
         return;
@@ -60,5 +55,5 @@ void ProbeShellVersion()
     DLLVERSIONINFO version = {};
     version.cbSize = SHELL_VERSION_INFO_SIZE;
     if (getVersion(&version) >= 0 && version.dwMajorVersion >= 5)
-        gShellVersion5 = 1;
+        gUseNewFolderBrowser = 1;
 }

@@ -1,4 +1,5 @@
-// The one interface through which the export writers reach the machine: export files, the
+// The one interface through which the export writers reach the machine: export files (and
+// the start of one already there), the
 // system's random source and the mouse cursor. Message boxes and the system's texts for error
 // codes go through the class model's platform (app/model/platform.h). The Windows tree
 // installs the Win32 implementation by default; tests install a scripted fake.
@@ -28,6 +29,10 @@ public:
     virtual void FinishExportFile(ExportFileHandle file) = 0;
 
     virtual void CloseExportFile(ExportFileHandle file) = 0;
+
+    // Reads the start of an existing file into bytes (at most size - 1 of them, then a
+    // zero) and gives their count; 0 when the file is missing or cannot be read.
+    virtual size_t ReadExportFile(const char* path, char* bytes, size_t size) = 0;
 
     // Fills bytes from the system's cryptographic random source; false when it fails.
     virtual bool GetRandomBytes(void* bytes, size_t count) = 0;

@@ -53,6 +53,23 @@ public:
 
     void CloseExportFile(ExportFileHandle file) override { CloseHandle(static_cast<HANDLE>(file)); }
 
+    size_t ReadExportFile(const char* path, char* bytes, size_t size) override
+    {
+        if (size == 0)
+            return 0;
+        bytes[0] = 0;
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 0;
+        DWORD count = 0;
+        if (!ReadFile(file, bytes, static_cast<DWORD>(size - 1), &count, nullptr))
+            count = 0;
+        CloseHandle(file);
+        bytes[count] = 0;
+        return count;
+    }
+
     bool GetRandomBytes(void* bytes, size_t count) override
     {
         HMODULE advapi = LoadLibraryA("advapi32.dll");

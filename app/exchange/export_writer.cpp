@@ -189,20 +189,23 @@ int FieldNeedsQuotes(const char* text)
 {
     if (gTextExportFormat == TEXT_FORMAT_TAB)
         return 0;
-    return strchr(text, ',') != nullptr || strchr(text, '"') != nullptr ? 1 : 0;
+    return strpbrk(text, ",\"\r\n") != nullptr ? 1 : 0;
 }
 
 void DoubleFieldQuotes(const char* text, char* out, size_t size)
 {
     if (size == 0)
         return;
-    bool doubling = gTextExportFormat != TEXT_FORMAT_TAB;
+    bool tabs = gTextExportFormat == TEXT_FORMAT_TAB;
     size_t used = 0;
     for (const char* c = text; *c != 0; c++) {
-        size_t needed = doubling && *c == '"' ? 2 : 1;
+        size_t needed = !tabs && *c == '"' ? 2 : 1;
         if (used + needed > size - 1)
             break;
-        out[used++] = *c;
+        // Tab-delimited text has no quotes, so a tab or line break inside a field would
+        // split its row.
+        bool splits = *c == '\t' || *c == '\r' || *c == '\n';
+        out[used++] = tabs && splits ? ' ' : *c;
         if (needed == 2)
             out[used++] = '"';
     }
@@ -215,7 +218,8 @@ int WriteExportField(OwnerWindow window, const char* text)
                   (gTextExportFormat == TEXT_FORMAT_COMMA && FieldNeedsQuotes(text));
     if (quoted && WriteExportText(window, "\""))
         return 1;
-    char work[EXPORT_FIELD_SIZE];
+    // Room for a field of EXPORT_FIELD_SIZE - 1 characters with every one doubled.
+    char work[2 * EXPORT_FIELD_SIZE - 1];
     DoubleFieldQuotes(text, work, sizeof work);
     if (WriteExportText(window, work))
         return 1;

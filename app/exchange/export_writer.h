@@ -50,12 +50,15 @@ int WriteExportText(OwnerWindow window, const char* text);
 // Writes each text in turn through WriteExportText; 1 at the first failure.
 int WriteTexts(OwnerWindow window, std::initializer_list<const char*> texts);
 
-// One field of a delimited-text export with the quoting of gTextExportFormat. A field longer
-// than 255 characters once its quotes are doubled is cut there, never past the work buffer.
+// One field of a delimited-text export with the quoting of gTextExportFormat. A field of up
+// to 255 characters is written whole with its quotes doubled; a longer one is cut there.
 int WriteExportField(OwnerWindow window, const char* text);
+// 1 when the format quotes where needed and the text holds a comma, a double quote or a
+// line break.
 int FieldNeedsQuotes(const char* text);
 // Copies text into out (size bytes with the terminator), doubling every double quote unless
-// the format is tab-delimited; cut to fit, never in the middle of a doubled quote.
+// the format is tab-delimited, where a tab or line break becomes a blank instead; cut to
+// fit, never in the middle of a doubled quote.
 void DoubleFieldQuotes(const char* text, char* out, size_t size);
 
 // Text with the five characters that HTML gives a meaning (" ' & < >) as entities: safe

@@ -14,6 +14,13 @@
 
 uint32_t gIncludeStudentName;
 
+ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value)
+{
+    ValueText result;
+    format(value, result.text, sizeof result.text);
+    return result;
+}
+
 const char MonthAbbreviations[13][8] = {
     "", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
 };
@@ -54,18 +61,6 @@ const Category& CurrentCategory(int category)
 {
     assert(category >= 0 && category < MAX_CATEGORIES);
     return gCategorySets[CurrentTerm()].categories[category];
-}
-
-// A text as FormatTenths, FormatScoreText and the grade formatters write it.
-struct ValueText {
-    char text[SCORE_TEXT_SIZE];
-};
-
-ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value)
-{
-    ValueText result;
-    format(value, result.text, sizeof result.text);
-    return result;
 }
 
 ValueText Tenths(int32_t value)

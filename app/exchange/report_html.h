@@ -15,6 +15,13 @@
 #include <cstdint>
 
 #include "app/model/platform.h"
+#include "app/model/score_text.h"
+
+// A value as FormatTenths, FormatScoreText and the percent and letter formatters write it.
+struct ValueText {
+    char text[SCORE_TEXT_SIZE];
+};
+ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value);
 
 // Whether the bodies print the student's name line (the e-mail and the report file set it,
 // the web-site export as the teacher chooses, the portal upload file clears it).

@@ -2,8 +2,6 @@
 // that brings the real routine deletes its line here (see exchange_services_win32.h).
 #include "app/exchange/exchange_services_win32.h"
 
-void ExportToText(HWND) {}
-void ExportToWeb(HWND) {}
 void ExportToCalvex(HWND) {}
 void ExportToSchoolSpeak(HWND) {}
 void SaveToSchoolSpeak(HWND) {}
@@ -11,5 +9,3 @@ void ExportToOnlineGrades(HWND) {}
 void ExportToSchoolCenter(HWND) {}
 void ExportToSchoolFusion(HWND) {}
 void ExportToLessonvault(HWND) {}
-void ExportToTeacherWeb(HWND) {}
-void SaveReportAsHtml(HWND, int) {}

@@ -10,6 +10,7 @@
 
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/text_import.h"
+#include "app/model/document_names.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"

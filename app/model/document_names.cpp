@@ -4,6 +4,9 @@
 
 #include "app/model/text_utils.h"
 
+char gClassFileTitle[256];
+char gDocumentsFolder[260];
+
 const char* FileNameOfPath(const char* path)
 {
     const char* name = path;

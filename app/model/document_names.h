@@ -5,6 +5,16 @@
 
 #include <cstddef>
 
+// The open class's file name with its extension: "untitled" at start, "Untitled.tbk" for a
+// new class; the title bar, the save and password prompts and the exports' default names
+// show it.
+extern char gClassFileTitle[256];
+
+// First folder of the class and export dialogs: the user's documents folder, emptied once a
+// class has been opened or saved, or an export saved, through a dialog, so that later
+// dialogs start where the system left.
+extern char gDocumentsFolder[260];
+
 // The name with its extension behind the last folder separator of a path.
 const char* FileNameOfPath(const char* path);
 

@@ -26,7 +26,6 @@
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 
-char gClassFileTitle[256];
 OPENFILENAMEA gClassFileDialog;
 
 namespace {

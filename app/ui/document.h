@@ -7,11 +7,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include "app/ui/window_services.h"
-
-// The open class's file name with its extension: "untitled" at start, "Untitled.tbk" for a
-// new class; the title bar and the save and password prompts show it.
-extern char gClassFileTitle[256];
+#include "app/model/document_names.h"  // gClassFileTitle, gDocumentsFolder
 
 // The one dialog record shared by Open and Save As.
 extern OPENFILENAMEA gClassFileDialog;

@@ -28,6 +28,7 @@ public:
     void SaveUndoEmailSettings() override { ::SaveUndoEmailSettings(); }
     int SaveClassAs(HWND window) override { return ::SaveClassAs(window); }
     int SelectedStudent() override { return gSelectedStudent; }
+    int SelectedColumn() override { return gSelectedAssignment; }
 
     int64_t ReportScrollTop() override
     {

@@ -44,6 +44,16 @@ public:
     BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override { return PageSetupDlgA(dialog); }
     DWORD GetCommonDialogError() override { return CommDlgExtendedError(); }
 
+    BOOL BrowseForFolder(BROWSEINFOA* info, char* path) override
+    {
+        PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(info);
+        if (chosen == nullptr)
+            return FALSE;
+        BOOL found = SHGetPathFromIDListA(chosen, path);
+        CoTaskMemFree(chosen);
+        return found;
+    }
+
     HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override
     {
         if (!looked_) {

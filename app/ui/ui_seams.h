@@ -1,12 +1,13 @@
 // The window code's seam for what blocks or depends on the machine: pop-up menus, the
-// common file, print and page-setup dialogs, HTML Help, and the pointer, button and ticks
-// that the drags follow. (The clock and message boxes
+// common file, print and page-setup dialogs, the shell's folder browser, HTML Help, and the
+// pointer, button and ticks that the drags follow. (The clock and message boxes
 // go through the model's platform, app/model/platform.h, so there is one seam for each.)
 // The program uses the real calls; tests install scripted answers and record the calls.
 #pragma once
 
 #include <windows.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 // Commands of the HTML Help control that the program sends.
 const UINT HH_DISPLAY_TOPIC_COMMAND = 0x0000;
@@ -28,6 +29,10 @@ public:
     virtual BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) = 0;
     // CommDlgExtendedError of the last common dialog.
     virtual DWORD GetCommonDialogError() = 0;
+
+    // SHBrowseForFolderA: TRUE with the chosen folder's path in path (MAX_PATH bytes);
+    // FALSE when cancelled or the choice is no file-system folder.
+    virtual BOOL BrowseForFolder(BROWSEINFOA* info, char* path) = 0;
 
     // HtmlHelpA of the HTML Help control; null (and nothing shown) when it is missing.
     virtual HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) = 0;

@@ -5,7 +5,6 @@
 HINSTANCE gAppInstance;
 HWND gMainWindow;
 char gHelpFilePath[256];
-char gDocumentsFolder[260];
 
 namespace {
 
@@ -20,6 +19,7 @@ public:
     void SaveUndoEmailSettings() override {}
     int SaveClassAs(HWND) override { return 1; }
     int SelectedStudent() override { return -1; }
+    int SelectedColumn() override { return -1; }
     int64_t ReportScrollTop() override { return 0; }
 };
 

@@ -13,10 +13,6 @@ extern HINSTANCE gAppInstance;
 extern HWND gMainWindow;
 extern char gHelpFilePath[256];
 
-// First folder of the program's file dialogs: the user's documents folder, emptied once a
-// file has been chosen through a dialog so that later dialogs start where the system left.
-extern char gDocumentsFolder[260];
-
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
@@ -44,6 +40,10 @@ public:
 
     // The selected student row of the grids, -1 for none.
     virtual int SelectedStudent() = 0;
+
+    // The selected column of the grids, -1 for none: an assignment slot in the gradebook, a
+    // day column in the attendance grid.
+    virtual int SelectedColumn() = 0;
 
     // How far the report view is scrolled: pixels from the top of its first page to the top
     // of the window.

@@ -1,9 +1,12 @@
 #include "tests/exchange/exchange_test.h"
 
+#include <cstdio>
+
 #include "app/exchange/export_writer.h"
 #include "app/exchange/page_names.h"
 #include "app/exchange/report_html.h"
 #include "app/model/calendar.h"
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 
@@ -67,4 +70,38 @@ unsigned DaySlotDate(int day)
     start.hour = 12;
     Date1904 date;
     return SystemTimeToDate1904(start, &date) + unsigned(day) * SECONDS_PER_DAY;
+}
+
+namespace {
+
+class ByteSink : public ClassFileSink {
+public:
+    bool WriteBlock(const void* bytes, uint32_t count) override
+    {
+        data.append(static_cast<const char*>(bytes), count);
+        return true;
+    }
+    std::string data;
+};
+
+}  // namespace
+
+void SaveFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << path;
+    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+    fclose(file);
+}
+
+void SaveOutput(const std::string& name, const std::string& bytes)
+{
+    SaveFile(std::string(EXCHANGE_OUTPUT_DIR) + "/" + name, bytes);
+}
+
+std::string EncodedClass()
+{
+    ByteSink sink;
+    EXPECT_TRUE(EncodeClassFile(&sink));
+    return sink.data;
 }

@@ -29,3 +29,10 @@ protected:
 
 // The Date1904 of day slot `day` of a class whose year starts on 2026-08-31.
 unsigned DaySlotDate(int day);
+
+// Writes bytes to path on disk (the test fails when it cannot).
+void SaveFile(const std::string& path, const std::string& bytes);
+// Writes bytes as EXCHANGE_OUTPUT_DIR/name, for the Python checkers.
+void SaveOutput(const std::string& name, const std::string& bytes);
+// The open class as the class file writer writes it.
+std::string EncodedClass();

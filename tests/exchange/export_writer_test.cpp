@@ -177,6 +177,12 @@ TEST_F(ExportWriterTest, FieldsAreQuotedAndDoubledAsTheFormatSays)
         {TEXT_FORMAT_QUOTE_COMMA, "", "\"\"", 0},
         {TEXT_FORMAT_TAB, "", "", 0},
         {TEXT_FORMAT_COMMA, "", "", 0},
+        // a tab or line break typed into a field never splits its row
+        {TEXT_FORMAT_TAB, "a\tb\r\nc", "a b  c", 0},
+        {TEXT_FORMAT_COMMA, "a\r\nb", "\"a\r\nb\"", 1},
+        {TEXT_FORMAT_COMMA, "a\nb", "\"a\nb\"", 1},
+        {TEXT_FORMAT_COMMA, "a\tb", "a\tb", 0},
+        {TEXT_FORMAT_QUOTE_COMMA, "a\rb", "\"a\rb\"", 1},
     };
     for (const FieldCase& c : CASES) {
         gTextExportFormat = c.format;
@@ -189,14 +195,15 @@ TEST_F(ExportWriterTest, FieldsAreQuotedAndDoubledAsTheFormatSays)
     }
 }
 
-TEST_F(ExportWriterTest, LongFieldIsCutAtTheWorkBufferNeverInsideADoubledQuote)
+TEST_F(ExportWriterTest, FullFieldOfQuotesIsWrittenWholeAndLongerOnesAreCut)
 {
     gTextExportFormat = TEXT_FORMAT_QUOTE_COMMA;
-    std::string quotes(200, '"');
+    std::string quotes(255, '"');
     std::string written = Capture([&] { return WriteExportField(TEST_WINDOW, quotes.c_str()); });
-    ASSERT_GE(written.size(), 2u);
-    std::string inner = written.substr(1, written.size() - 2);
-    EXPECT_EQ(std::string(254, '"'), inner);
+    EXPECT_EQ("\"" + std::string(510, '"') + "\"", written);
+    std::string longer = std::string(600, 'x');
+    written = Capture([&] { return WriteExportField(TEST_WINDOW, longer.c_str()); });
+    EXPECT_EQ("\"" + std::string(510, 'x') + "\"", written);
 
     char out[8];
     DoubleFieldQuotes("ab\"cdef", out, sizeof out);

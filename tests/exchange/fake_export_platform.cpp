@@ -30,6 +30,16 @@ void FakeExportPlatform::Reset()
     readError = 0;
 }
 
+size_t FakeExportPlatform::ReadExportFile(const char* path, char* bytes, size_t size)
+{
+    auto found = files.find(path);
+    if (size == 0 || found == files.end())
+        return 0;
+    size_t count = found->second.bytes.copy(bytes, size - 1);
+    bytes[count] = 0;
+    return count;
+}
+
 ExportFileHandle FakeExportPlatform::CreateExportFile(const char* path, uint32_t* error)
 {
     if (createError != 0) {

@@ -25,6 +25,7 @@ public:
                          uint32_t* error) override;
     void FinishExportFile(ExportFileHandle file) override;
     void CloseExportFile(ExportFileHandle file) override;
+    size_t ReadExportFile(const char* path, char* bytes, size_t size) override;
     bool GetRandomBytes(void* bytes, size_t count) override;
     void ShowArrowCursor() override;
     ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override;

@@ -9,7 +9,6 @@
 #include "app/exchange/report_file.h"
 #include "app/exchange/report_html.h"
 #include "app/model/calendar.h"
-#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
@@ -17,26 +16,6 @@
 #include "tests/exchange/report_fixture.h"
 
 namespace {
-
-class ByteSink : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        const char* first = static_cast<const char*>(bytes);
-        data.append(first, count);
-        return true;
-    }
-    std::string data;
-};
-
-void SaveOutput(const std::string& name, const std::string& bytes)
-{
-    std::string path = std::string(EXCHANGE_OUTPUT_DIR) + "/" + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-    fclose(file);
-}
 
 class ReportDocumentsTest : public ExchangeTest {
 protected:
@@ -62,9 +41,7 @@ TEST_F(ReportDocumentsTest, EveryReportOfEveryFixtureStudent)
         ReportFixture fixture = static_cast<ReportFixture>(f);
         BuildReportFixture(fixture);
         std::string classFile = std::string(ReportFixtureName(fixture)) + ".tbk";
-        ByteSink sink;
-        ASSERT_TRUE(EncodeClassFile(&sink));
-        SaveOutput(classFile, sink.data);
+        SaveOutput(classFile, EncodedClass());
         for (int s = 0; s < CountStudents(); s++) {
             for (ViewMode view : VIEWS) {
                 char name[64];

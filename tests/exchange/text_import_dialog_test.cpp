@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/exchange/text_import.h"
+#include "app/model/document_names.h"
 #include "app/exchange/text_import_dialog_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"

@@ -19,6 +19,8 @@ void FakeUiSeams::Reset()
     commonDialogError = 0;
     fileDialogCalls.clear();
     fileDialogAnswers.clear();
+    folderAnswers.clear();
+    folderBrowserCalls.clear();
 }
 
 namespace {
@@ -119,6 +121,44 @@ BOOL FakeUiSeams::ShowPageSetupDialog(PAGESETUPDLGA* dialog)
 DWORD FakeUiSeams::GetCommonDialogError()
 {
     return commonDialogError;
+}
+
+BOOL FakeUiSeams::BrowseForFolder(BROWSEINFOA* info, char* path)
+{
+    FolderBrowserCall call = {info->lpszTitle != nullptr ? info->lpszTitle : "", info->ulFlags,
+                              ""};
+    // The browser's initialisation asks the callback what to preselect.
+    if (info->lpfn != nullptr) {
+        struct Recorder {
+            static LRESULT CALLBACK Window(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam)
+            {
+                if (message == BFFM_SETSELECTIONA && wParam == TRUE && lParam != 0)
+                    *reinterpret_cast<std::string*>(GetWindowLongPtrA(window, GWLP_USERDATA)) =
+                        reinterpret_cast<const char*>(lParam);
+                return DefWindowProcA(window, message, wParam, lParam);
+            }
+        };
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = Recorder::Window;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "FakeFolderBrowser";
+        RegisterClassA(&windowClass);
+        HWND browser = CreateWindowA("FakeFolderBrowser", "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                     nullptr, windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(browser, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&call.preselected));
+        info->lpfn(browser, BFFM_INITIALIZED, 0, info->lParam);
+        DestroyWindow(browser);
+    }
+    folderBrowserCalls.push_back(call);
+    if (folderAnswers.empty())
+        return FALSE;
+    std::string answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    if (answer.empty())
+        return FALSE;
+    lstrcpynA(path, answer.c_str(), MAX_PATH);
+    return TRUE;
 }
 
 HWND FakeUiSeams::CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data)

@@ -69,6 +69,7 @@ public:
     BOOL ShowPrintDialog(PRINTDLGA* dialog) override;
     BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override;
     DWORD GetCommonDialogError() override;
+    BOOL BrowseForFolder(BROWSEINFOA* info, char* path) override;
     HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override;
     POINT GetPointerPosition(HWND window) override;
     bool IsPrimaryButtonDown() override;
@@ -100,6 +101,15 @@ public:
     std::function<BOOL(PRINTDLGA*)> printDialogAnswer;
     std::function<BOOL(PAGESETUPDLGA*)> pageSetupAnswer;
     DWORD commonDialogError = 0;
+    // Folders the next folder browsers choose, in order; an empty one cancels. What each was
+    // shown with: its text and flags, and the folder it was asked to preselect.
+    std::deque<std::string> folderAnswers;
+    struct FolderBrowserCall {
+        std::string text;
+        UINT flags;
+        std::string preselected;
+    };
+    std::vector<FolderBrowserCall> folderBrowserCalls;
 
 private:
     BOOL AnswerFileDialog(OPENFILENAMEA* dialog, bool save);

@@ -44,6 +44,11 @@ int FakeWindowServices::SelectedStudent()
     return selectedStudent;
 }
 
+int FakeWindowServices::SelectedColumn()
+{
+    return selectedColumn;
+}
+
 int64_t FakeWindowServices::ReportScrollTop()
 {
     return scrollTop;

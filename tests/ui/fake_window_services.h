@@ -28,6 +28,7 @@ public:
     void SaveUndoEmailSettings() override;
     int SaveClassAs(HWND window) override;
     int SelectedStudent() override;
+    int SelectedColumn() override;
     int64_t ReportScrollTop() override;
 
     // The requests' names in order.
@@ -36,6 +37,7 @@ public:
     std::vector<Call> calls;
     int commitAnswer = 0;        // non-zero: the edit refuses its text
     int selectedStudent = -1;
+    int selectedColumn = -1;
     int64_t scrollTop = 0;
     // What laying out does besides being recorded (unset: nothing).
     std::function<void(HWND)> layout;

@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, ExportStateStartsWithNamesOnlyAndTheSharedDialogRecord)
 
 TEST_F(MainWindowTest, ShellVersionProbeAgreesWithTheShell)
 {
-    gShellVersion5 = 7;
+    gUseNewFolderBrowser = 7;
     CreateWindowUnderTest();
     HMODULE shell = GetModuleHandleA("shell32.dll");
     ASSERT_NE(shell, nullptr);
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, ShellVersionProbeAgreesWithTheShell)
     DLLVERSIONINFO version = {};
     version.cbSize = sizeof version;
     ASSERT_GE(getVersion(&version), 0);
-    EXPECT_EQ(gShellVersion5, version.dwMajorVersion >= 5 ? 1u : 0u);
+    EXPECT_EQ(gUseNewFolderBrowser, version.dwMajorVersion >= 5 ? 1u : 0u);
 }
 
 TEST_F(MainWindowTest, ZoomValueFromTheRegistry)

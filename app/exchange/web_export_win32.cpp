@@ -1,0 +1,286 @@
+// File > Export to Web: the choice between the single page of grades by ID and the student
+// web site (dialog WEBSITE), the folder of a site (the shell's folder browser, or dialog
+// FOLDERS on an older shell), its creation, and the registry value "Path" that remembers it.
+#include "app/exchange/web_export_win32.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/export_writer.h"
+#include "app/exchange/page_names.h"
+#include "app/exchange/report_file.h"
+#include "app/exchange/report_html.h"
+#include "app/exchange/text_export.h"
+#include "app/exchange/text_export_win32.h"
+#include "app/exchange/web_site.h"
+#include "app/model/class_tables.h"
+#include "app/model/document_names.h"
+#include "app/model/platform.h"
+#include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
+#include "app/resources/resource.h"
+#include "app/ui/dialog_helpers.h"
+#include "app/ui/ui_seams.h"
+#include "app/ui/window_services.h"
+
+uint32_t gCreateWebFolder;
+
+const char PROGRAM_KEY[] = "Software\\Tallowbrook";
+const char WEB_PATH_VALUE[] = "Path";
+
+const HelpTopicMap WEBSITE_HELP_TOPICS[] = {
+    {IDC_WEBSITE_SINGLE_PAGE, 930}, {IDC_WEBSITE_SITE, 931}, {IDOK, 932}, {0, 0}};
+const HelpTopicMap FOLDERS_HELP_TOPICS[] = {
+    {IDC_FOLDERS_PATH, 940}, {IDC_FOLDERS_BROWSE, 941}, {IDC_FOLDERS_CREATE, 942}, {IDOK, 943},
+    {0, 0}};
+
+namespace {
+
+const char WEB_SITE_TITLE[] = "Export to Web Site";
+const char NO_ID_FOR_WEB[] =
+    "One or more students in this class do not have an ID. They will not be included in any web "
+    "pages created for this class.";
+const char NAMES_QUESTION[] =
+    "Many schools do not allow student names on web pages.\r\nDo you want to include student "
+    "names in this export?";
+const char BROWSER_TEXT[] =
+    "Choose a folder for this web site. Click New Folder to create a new folder inside the "
+    "currently selected folder.";
+const char FOLDERS_BROWSER_TEXT[] = "Choose a folder for this web site.";
+
+// The system's codes for a folder that exists already and for a path that is too long.
+const DWORD FOLDER_EXISTS = 183;
+const DWORD NAME_TOO_LONG = 206;
+
+// The class file's title less its class extension, in file-name form, then suffix.
+void ClassFileName(char* name, size_t size, const char* suffix)
+{
+    CopyStringSafe(name, size, gClassFileTitle[0] != 0 ? gClassFileTitle : "untitled");
+    StripClassExtension(name);
+    AppendStringSafe(name, size, suffix);
+    MakeFileName(name);
+}
+
+int CALLBACK PreselectFolder(HWND browser, UINT message, LPARAM, LPARAM data)
+{
+    const char* folder = reinterpret_cast<const char*>(data);
+    if (message == BFFM_INITIALIZED && folder[0] != 0)
+        SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder));
+    return 0;
+}
+
+// The shell's folder browser over gExportPath; true with the chosen folder in gExportPath.
+bool BrowseIntoExportPath(HWND owner, const char* text, UINT flags)
+{
+    char display[MAX_PATH] = "";
+    char chosen[MAX_PATH] = "";
+    BROWSEINFOA info = {};
+    info.hwndOwner = owner;
+    info.pszDisplayName = display;
+    info.lpszTitle = text;
+    info.ulFlags = flags;
+    info.lpfn = PreselectFolder;
+    info.lParam = reinterpret_cast<LPARAM>(gExportPath);
+    if (!CurrentUiSeams().BrowseForFolder(&info, chosen))
+        return false;
+    CopyStringSafe(gExportPath, chosen);
+    return true;
+}
+
+// Edit 220: the folder, and when a new folder is to be made, "\" and its proposed name.
+void UpdateFolderEdit(HWND dialog)
+{
+    char text[EXPORT_PATH_SIZE];
+    CopyStringSafe(text, gExportPath);
+    if (IsDlgItemChecked(dialog, IDC_FOLDERS_CREATE)) {
+        AppendStringSafe(text, "\\");
+        AppendStringSafe(text, gExportFileTitle);
+    }
+    SetDlgItemTextA(dialog, IDC_FOLDERS_PATH, text);
+}
+
+void InitFoldersDialog(HWND dialog, LPARAM)
+{
+    SendDlgItemMessageA(dialog, IDC_FOLDERS_PATH, EM_LIMITTEXT, EXPORT_PATH_SIZE - 1, 0);
+    ClassFileName(gExportFileTitle, sizeof gExportFileTitle, "-web");
+    if (ReadWebSitePath()) {
+        SetDlgItemCheck(dialog, IDC_FOLDERS_CREATE, 0);
+    } else {
+        gExportPath[0] = 0;
+        SHGetSpecialFolderPathA(dialog, gExportPath, CSIDL_DESKTOPDIRECTORY, FALSE);
+        SetDlgItemCheck(dialog, IDC_FOLDERS_CREATE, 1);
+    }
+    UpdateFolderEdit(dialog);
+}
+
+void BrowseForFolderButton(HWND dialog)
+{
+    ReadWebSitePath();
+    if (BrowseIntoExportPath(dialog, FOLDERS_BROWSER_TEXT, BIF_RETURNONLYFSDIRS))
+        UpdateFolderEdit(dialog);
+}
+
+bool ReadFoldersDialog(HWND dialog)
+{
+    GetDlgItemTextA(dialog, IDC_FOLDERS_PATH, gExportPath, sizeof gExportPath);
+    gCreateWebFolder = IsDlgItemChecked(dialog, IDC_FOLDERS_CREATE) ? 1 : 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, PROGRAM_KEY, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        StoreWebSitePath(key);
+        RegCloseKey(key);
+    }
+    return true;
+}
+
+void FoldersDlgCommand(HWND dialog, WPARAM wParam)
+{
+    if (LOWORD(wParam) == IDC_FOLDERS_CREATE && HIWORD(wParam) == BN_CLICKED)
+        UpdateFolderEdit(dialog);
+    else if (LOWORD(wParam) == IDC_FOLDERS_BROWSE && HIWORD(wParam) == BN_CLICKED)
+        BrowseForFolderButton(dialog);
+}
+
+void InitWebsiteDialog(HWND dialog, LPARAM)
+{
+    CheckRadioButton(dialog, IDC_WEBSITE_SINGLE_PAGE, IDC_WEBSITE_SITE, IDC_WEBSITE_SITE);
+}
+
+bool ReadWebsiteDialog(HWND dialog)
+{
+    SetWebExportSelection(IsDlgItemChecked(dialog, IDC_WEBSITE_SINGLE_PAGE) != 0);
+    return true;
+}
+
+void ExportSinglePage(HWND window)
+{
+    char name[EXPORT_PATH_SIZE];
+    ClassFileName(name, sizeof name, "");
+    AppendStringSafe(name, ".html");
+    if (!ChooseExportFile(window, name, HTML_FILTER, "html"))
+        return;
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    WriteClassTextExport(window, -1);
+    SetCursor(previous != nullptr ? previous : LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void ExportWebSite(HWND window)
+{
+    gIncludeStudentName = 0;
+    if (CurrentPlatform().ShowMessageBox(window, NAMES_QUESTION, WEB_EXPORT_TITLE,
+                                         MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) == ANSWER_YES)
+        gIncludeStudentName = 1;
+    if (!ChooseWebSiteFolder(window) || !CreateWebSiteFolder(window))
+        return;
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    WriteWebSiteFiles(window);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
+
+}  // namespace
+
+bool ReadWebSitePath()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, PROGRAM_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    char path[EXPORT_PATH_SIZE] = {};
+    DWORD type = 0;
+    DWORD size = sizeof path - 1;  // room for a terminator the value may lack
+    LONG result = RegQueryValueExA(key, WEB_PATH_VALUE, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(path), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ || path[0] == 0)
+        return false;
+    path[size < sizeof path ? size : sizeof path - 1] = 0;
+    CopyStringSafe(gExportPath, path);
+    return true;
+}
+
+void StoreWebSitePath(HKEY key)
+{
+    RegSetValueExA(key, WEB_PATH_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(gExportPath),
+                   static_cast<DWORD>(strlen(gExportPath) + 1));
+}
+
+INT_PTR CALLBACK WebsiteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const DialogForm FORM = {WEBSITE_HELP_TOPICS, InitWebsiteDialog, ReadWebsiteDialog,
+                                    nullptr};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK FoldersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const DialogForm FORM = {FOLDERS_HELP_TOPICS, InitFoldersDialog, ReadFoldersDialog,
+                                    FoldersDlgCommand};
+    return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
+}
+
+int BrowseWebSiteFolder(HWND window)
+{
+    ReadWebSitePath();
+    if (!BrowseIntoExportPath(window, BROWSER_TEXT, BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE))
+        return 0;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, PROGRAM_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) == ERROR_SUCCESS) {
+        StoreWebSitePath(key);
+        RegCloseKey(key);
+    }
+    return 1;
+}
+
+int ChooseWebSiteFolder(HWND window)
+{
+    if (gUseNewFolderBrowser)
+        return BrowseWebSiteFolder(window);
+    return DialogBoxParamA(gAppInstance, "FOLDERS", window, FoldersDlgProc, 0) == 1 ? 1 : 0;
+}
+
+int CreateWebSiteFolder(HWND window)
+{
+    if (gCreateWebFolder && !CreateDirectoryA(gExportPath, nullptr)) {
+        DWORD error = GetLastError();
+        if (error != FOLDER_EXISTS) {
+            ShowExportError(window, error);
+            return 0;
+        }
+        char question[EXPORT_PATH_SIZE + 128] = "The folder \"";
+        AppendStringSafe(question, gExportFileTitle);
+        AppendStringSafe(question,
+                         "\" already exists. Do you want to save your web site in this folder?");
+        if (CurrentPlatform().ShowMessageBox(window, question, WEB_SITE_TITLE,
+                                             MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) != ANSWER_YES)
+            return 0;
+    }
+    size_t length = strlen(gExportPath);
+    if (length > 0 && gExportPath[length - 1] == '\\')
+        return 1;
+    if (!AppendStringSafe(gExportPath, "\\")) {
+        ShowExportError(window, NAME_TOO_LONG);
+        return 0;
+    }
+    return 1;
+}
+
+void ExportToWeb(HWND window)
+{
+    // The multiple-class report's site is written from its merged students, which that
+    // report gathers; until they are, the command has nothing to publish in that view.
+    if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
+        return;
+    CurrentWindowServices().ClearSelection(window);
+    if (CurrentWindowServices().CommitCellEdit(window))
+        return;
+    if (AnyStudentWithoutId())
+        CurrentPlatform().ShowMessageBox(window, NO_ID_FOR_WEB, WEB_EXPORT_TITLE,
+                                         MSGBOX_ICONINFORMATION);
+    if (DialogBoxParamA(gAppInstance, "WEBSITE", window, WebsiteDlgProc, 0) != 1)
+        return;
+    if (gExportSelection.assignmentNames == 0)
+        ExportSinglePage(window);
+    else
+        ExportWebSite(window);
+}

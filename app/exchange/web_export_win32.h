@@ -1,0 +1,34 @@
+// The dialogs and folder of File > Export to Web; the command itself is declared with the
+// other exchange services (exchange_services_win32.h).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "app/ui/dialog_helpers.h"
+
+// The FOLDERS dialog's "Create a new folder for this web site", kept for the run.
+extern uint32_t gCreateWebFolder;
+
+extern const char PROGRAM_KEY[];
+extern const char WEB_PATH_VALUE[];
+extern const HelpTopicMap WEBSITE_HELP_TOPICS[];
+extern const HelpTopicMap FOLDERS_HELP_TOPICS[];
+
+// "Path" under the program's key into gExportPath, read bounded and terminated; false (and
+// gExportPath unchanged) when there is none.
+bool ReadWebSitePath();
+// gExportPath as "Path" under the open key, with its terminating zero.
+void StoreWebSitePath(HKEY key);
+
+INT_PTR CALLBACK WebsiteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FoldersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The folder of a web site into gExportPath: the shell's browser (which stores "Path") when
+// the shell has one with a New Folder button, else dialog FOLDERS. Non-zero when chosen.
+int ChooseWebSiteFolder(HWND window);
+int BrowseWebSiteFolder(HWND window);
+// Creates the chosen folder when asked (one already there is used after the teacher agrees),
+// then ends gExportPath with "\". Non-zero to go on.
+int CreateWebSiteFolder(HWND window);

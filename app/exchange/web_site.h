@@ -1,0 +1,48 @@
+// The student web site of one class: robots.txt, style.css, the login page (as index.htm,
+// index.html and default.html) and one progress-report page per student with an ID code,
+// written into one folder. Plain code over the export writer, built in both trees.
+//
+// The login page carries the export's page salt and computes a student's page name in its
+// script exactly as MakeStudentPageName does (page_names.h), in plain JavaScript, since a
+// site served over plain http has no crypto API in the browser. A folder that already holds
+// our login page keeps its salt, so a new export replaces the pages instead of leaving the
+// old ones behind under names nobody is given any more.
+#pragma once
+
+#include <cstddef>
+
+#include "app/model/platform.h"
+
+extern const char ROBOTS_TEXT[];
+extern const char STYLE_SHEET_TEXT[];
+
+extern const char WEB_EXPORT_TITLE[];
+extern const char PAGE_NAME_CLASH_MESSAGE[];   // printf form: the two students' names
+
+// The login page for the salt, into out (size bytes); false when it does not fit.
+bool MakeLoginPage(const char* salt, char* out, size_t size);
+
+// The salt a login page was made with, into salt (PAGE_SALT_SIZE bytes); false when the text
+// is no login page of ours.
+bool FindLoginPageSalt(const char* page, size_t length, char* salt);
+
+// path = folder (ending in a separator) + name + "." + extension; false when it would not
+// fit in size bytes.
+bool MakeFolderFilePath(const char* folder, const char* name, const char* extension, char* path,
+                        size_t size);
+
+// Each writes one fixed file into gExportPath's folder; non-zero when written, 0 after a
+// failure, already shown.
+int WriteWebSiteRobotsFile(OwnerWindow window, const char* name, const char* extension);
+int WriteWebSiteStyleSheet(OwnerWindow window, const char* name, const char* extension);
+int WriteWebSiteLoginPage(OwnerWindow window, const char* name, const char* extension);
+
+// Takes the salt of the login page already in gExportPath's folder, or draws a new one;
+// then refuses, with a message naming both, a class in which two students' pages would have
+// one name. 0 to go on; 1 stopped (shown).
+int PrepareWebSiteSalt(OwnerWindow window);
+
+// The whole site into gExportPath's folder (gExportPath is the folder followed by a
+// separator): the salt, the fixed files and the student pages. 0 written; 1 stopped at the
+// first failure (shown), with the arrow cursor back.
+int WriteWebSiteFiles(OwnerWindow window);

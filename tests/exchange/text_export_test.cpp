@@ -1,0 +1,334 @@
+// The text export, the TeacherWeb file and the single HTML page: the row layout rules one
+// case at a time, and a fixture class exported in every format for
+// tests/tools/text_export_check.py to read back with Python's csv and html.parser.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/exchange/export_writer.h"
+#include "app/exchange/report_file.h"
+#include "app/exchange/text_export.h"
+#include "app/model/calendar.h"
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
+#include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
+#include "tests/exchange/exchange_test.h"
+#include "tests/exchange/report_fixture.h"
+
+namespace {
+
+class TextExportTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        BuildReportFixture(FIXTURE_QUARTERS);
+        gViewMode = VIEW_GRADEBOOK;
+        ResetExportSelection();
+        gExportSelection.studentNames = 0;
+        CopyStringSafe(gExportPath, "out.txt");
+    }
+
+    void TearDown() override
+    {
+        ResetExportSelection();
+        gViewMode = VIEW_GRADEBOOK;
+        ExchangeTest::TearDown();
+    }
+
+    std::string Export(int selectedColumn = -1)
+    {
+        EXPECT_EQ(0, WriteClassTextExport(TEST_WINDOW, selectedColumn));
+        EXPECT_FALSE(TestExports().IsOpen("out.txt"));
+        return TestExports().Contents("out.txt");
+    }
+};
+
+TEST_F(TextExportTest, StartUpChoiceWritesOneNamePerStudentAndNothingElse)
+{
+    ResetExportSelection();
+    EXPECT_EQ("Smith, Anna\r\nO'Brien, Kate\r\nLee, Sam\r\nNobody, Ann\r\n", Export());
+}
+
+struct LayoutCase {
+    const char* what;
+    void (*choose)(ExportSelection& s);
+    const char* firstRow;  // Anna's row, or the first row of the file
+};
+
+TEST_F(TextExportTest, GroupsAreSeparatedOnceAndOnlyChosenHalvesAreWritten)
+{
+    const LayoutCase CASES[] = {
+        {"absences alone after the name",
+         [](ExportSelection& s) { s.studentNames = s.absences = 1; }, "Smith, Anna\t9.5\r\n"},
+        {"scores first, then tardies",
+         [](ExportSelection& s) { s.scores = s.tardies = 1; },
+         "9\t\t10\t18.5\t42\t\xC3\t0\t8\t3\t88\t\t2\r\n"},
+        {"no codes in the term: the row ends with the group's separator",
+         [](ExportSelection& s) { s.studentIds = s.datesAndCodes = 1; }, nullptr},
+        {"an assignment row with no named assignment in the term ends after the class columns",
+         [](ExportSelection& s) { s.school = s.studentNames = s.assignmentNames = 1; }, nullptr},
+    };
+    for (const LayoutCase& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ResetExportSelection();
+        gExportSelection.studentNames = 0;
+        c.choose(gExportSelection);
+        TestExports().Reset();
+        std::string file = Export();
+        if (c.firstRow != nullptr) {
+            EXPECT_EQ(c.firstRow, file.substr(0, file.find("\r\n") + 2));
+        }
+    }
+
+    char percent[16];
+    char letter[16];
+    FormatPercentText(GetTermGrade(1, ANNA), percent, sizeof percent);
+    FormatLetterGrade(GetTermGrade(1, ANNA), letter, sizeof letter);
+    ASSERT_STRNE("", letter);
+    // a grade without its percent after the ID; a percent and its grade with nothing before
+    ResetExportSelection();
+    gExportSelection.studentNames = 0;
+    gExportSelection.studentIds = gExportSelection.termGrades = 1;
+    TestExports().Reset();
+    std::string file = Export();
+    EXPECT_EQ(0u, file.find(std::string("1001\t") + letter + "\r\n")) << file;
+    gExportSelection.studentIds = 0;
+    gExportSelection.termPercents = 1;
+    TestExports().Reset();
+    file = Export();
+    EXPECT_EQ(0u, file.find(std::string(percent) + "\t" + letter + "\r\n")) << file;
+
+    ResetExportSelection();
+    gExportSelection.studentNames = 0;
+    gExportSelection.studentIds = gExportSelection.datesAndCodes = 1;
+    TestExports().Reset();
+    file = Export();
+    EXPECT_NE(std::string::npos, file.find("\r\nA&B/2\t\r\n")) << file;
+
+    gCurrentTerm = 3;
+    ResetExportSelection();
+    gExportSelection.studentNames = 0;
+    gExportSelection.school = gExportSelection.studentNames = gExportSelection.assignmentNames = 1;
+    TestExports().Reset();
+    file = Export();
+    EXPECT_EQ(0u, file.find("Lakeside & Hill School\t\t\r\n")) << file;
+}
+
+TEST_F(TextExportTest, QuoteCommaFormatQuotesEveryFieldOfBothKindsOfRow)
+{
+    SetTextExportFormat(TEXT_FORMAT_QUOTE_COMMA);
+    gExportSelection.school = gExportSelection.studentNames = gExportSelection.comments = 1;
+    gExportSelection.pointsPossible = 1;
+    std::string file = Export();
+    EXPECT_EQ(0u, file.find("\"Lakeside & Hill School\",\"\",\"\",\"10\",\"10\",\"10\","))
+        << file;
+    EXPECT_NE(std::string::npos,
+              file.find("\r\n\"Lakeside & Hill School\",\"Smith, Anna\",\"Great \"\"work\"\" on "
+                        "<b>labs</b> 5/5\"\r\n"))
+        << file;
+}
+
+TEST_F(TextExportTest, SelectedColumnLimitsTheExportToThatAssignmentOrDay)
+{
+    gExportSelection.studentNames = gExportSelection.assignmentNames = 1;
+    gExportSelection.scores = 1;
+    std::string file = Export(4);
+    EXPECT_EQ(0u, file.find("\tUnit Test\r\nSmith, Anna\t42\r\n")) << file;
+
+    // The attendance view's selection is a day column, and the assignments stay whole.
+    gViewMode = VIEW_ATTENDANCE;
+    BuildTermDayColumns();
+    ASSERT_GT(gDayColumnCount, 0u);
+    int column = -1;
+    for (uint32_t c = 0; c < gDayColumnCount; c++) {
+        if (gDayColumns[c] == 76)
+            column = static_cast<int>(c);
+    }
+    ASSERT_GE(column, 0);
+    ResetExportSelection();
+    gExportSelection.datesAndCodes = 1;
+    TestExports().Reset();
+    file = Export(column);
+    char date[32] = "";
+    FormatDate(DaySlotDate(76), date, sizeof date);
+    EXPECT_EQ(std::string("Smith, Anna\t") + date + "\t" + gAttendanceCodes[2].text + "\r\n",
+              file.substr(0, file.find("\r\n") + 2));
+}
+
+struct RefusalCase {
+    void (*choose)(ExportSelection& s);
+    bool lettersShown;
+    const char* message;
+};
+
+TEST_F(TextExportTest, RefusalsComeInTheirOrder)
+{
+    const RefusalCase CASES[] = {
+        {[](ExportSelection& s) { s.termGrades = 1; }, false, NO_GRADES_DEFINED},
+        {[](ExportSelection& s) { s.termGrades = s.datesAndCodes = s.scores = 1; }, false,
+         NO_GRADES_DEFINED},
+        {[](ExportSelection& s) { s.termGrades = 1; }, true, nullptr},
+        {[](ExportSelection& s) { s.datesAndCodes = s.scores = 1; }, true, SCORES_AND_CODES},
+        {[](ExportSelection& s) { s.datesAndCodes = s.categories = 1; }, true, SCORES_AND_CODES},
+        {[](ExportSelection& s) { s.emailAddresses = s.assignmentDates = 1; }, true,
+         EMAILS_AND_SCORES},
+        {[](ExportSelection& s) { s.emailAddresses = s.datesAndCodes = 1; }, true,
+         EMAILS_AND_CODES},
+        {[](ExportSelection&) {}, true, NOTHING_SELECTED},
+        {[](ExportSelection& s) { s.examPercents = 1; }, false, nullptr},
+    };
+    for (const RefusalCase& c : CASES) {
+        ExportSelection selection = {};
+        c.choose(selection);
+        gClassHeader.displayFlags = c.lettersShown ? DISPLAY_SHOW_LETTERS : 0;
+        EXPECT_EQ(c.message, RefuseExportSelection(selection))
+            << (c.message ? c.message : "accepted");
+    }
+}
+
+TEST_F(TextExportTest, TeacherWebFileNamesStudentsWithIdsOnly)
+{
+    SetTeacherWebSelection();
+    gExportSelection.studentIdAfterName = 1;
+    std::string file = Export();
+    EXPECT_EQ(std::string::npos, file.find("Nobody")) << file;
+    EXPECT_EQ(0u, file.find("\t\t")) << file;
+    EXPECT_NE(std::string::npos, file.find("\r\nO'Brien, Kate\tA&B/2\t")) << file;
+}
+
+TEST_F(TextExportTest, HtmlPageEscapesEveryTextAndQuotesNone)
+{
+    SetTextExportFormat(TEXT_FORMAT_QUOTE_COMMA);
+    SetWebExportSelection(true);
+    gExportSelection.studentNames = 1;
+    std::string page = Export();
+    EXPECT_NE(std::string::npos, page.find("<title>\r\nGrade 7 Science/Biology\r\n</title>"));
+    EXPECT_NE(std::string::npos, page.find("Lakeside &amp; Hill School"));
+    EXPECT_NE(std::string::npos, page.find("(Q2 &quot;Fall&quot;)"));
+    EXPECT_NE(std::string::npos, page.find("Ms. O&#39;Neil"));
+    EXPECT_NE(std::string::npos, page.find("<td width=60>\r\nA&amp;B/2\r\n</td>"));
+    EXPECT_EQ(std::string::npos, page.find("Nobody"));
+    EXPECT_EQ(std::string::npos, page.find("\"Smith"));
+}
+
+TEST_F(TextExportTest, FailedWriteStopsTheExportWithOneMessage)
+{
+    gExportSelection.studentNames = gExportSelection.scores = gExportSelection.assignmentNames = 1;
+    TestExports().failWriteNumber = 0;
+    TestExports().writeError = 112;
+    std::string longName(250, 'x');
+    CopyStringSafe(gClassHeader.school, "School");
+    for (int s = 0; s < 4; s++)
+        CopyStringSafe(gStudentComments[s][1], longName.c_str());
+    gExportSelection.comments = 1;
+    EXPECT_EQ(1, WriteClassTextExport(TEST_WINDOW, -1));
+    EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_FALSE(TestExports().IsOpen("out.txt"));
+}
+
+// ---- The fixture class in every format, for text_export_check.py ----
+
+// The fixture with what splits rows when it is not quoted: commas, quotes and tabs in names,
+// a comment with a line break, e-mail lists, and a 255-character comment of quotes.
+void BuildExportFixture()
+{
+    BuildReportFixture(FIXTURE_QUARTERS);
+    CopyStringSafe(gStudents[ANNA].name, "Smith, \"Annie\"\tAnna");
+    CopyStringSafe(gStudents[SAM].name, "Lee,\tSam");
+    CopyStringSafe(gStudentComments[KATE][1], "Line one,\r\nline two\tand \"three\"");
+    CopyStringSafe(gStudentComments[SAM][1], std::string(255, '"').c_str());
+    CopyStringSafe(gStudentEmails[ANNA].recipients, "mom@example.org, dad@example.org");
+    CopyStringSafe(gStudentEmails[ANNA].blindCopies, "tutor@example.org;\tcoach@example.org");
+    CopyStringSafe(gStudentEmails[KATE].recipients, "kate\"s@example.org");
+    CopyStringSafe(gClassHeader.teacher, "O'Neil, \"Pat\"");
+    gDateOrder = 0;
+    CopyStringSafe(gDateSeparator, "/");
+}
+
+const char* const FIELD_NAMES[] = {
+    "school",         "subject",        "term",           "teacher",       "studentNames",
+    "studentIds",     "comments",       "emailAddresses", "assignmentDates", "assignmentNames",
+    "categories",     "pointsPossible", "scores",         "examPercents",  "examGrades",
+    "termPercents",   "termGrades",     "semesterPercents", "semesterGrades", "yearPercents",
+    "yearGrades",     "tardies",        "absences",       "datesAndCodes", "studentIdAfterName",
+};
+static_assert(sizeof FIELD_NAMES / sizeof FIELD_NAMES[0] ==
+                  sizeof(ExportSelection) / sizeof(uint32_t),
+              "a name per switch");
+
+std::string SwitchesOn()
+{
+    const uint32_t* switches = reinterpret_cast<const uint32_t*>(&gExportSelection);
+    std::string names;
+    for (size_t i = 0; i < sizeof FIELD_NAMES / sizeof FIELD_NAMES[0]; i++) {
+        if (switches[i] != 0)
+            names += (names.empty() ? "" : ",") + std::string(FIELD_NAMES[i]);
+    }
+    return names;
+}
+
+TEST_F(TextExportTest, FixtureClassInEveryFormatForTheCsvCheck)
+{
+    std::string manifest;
+    struct Choice {
+        const char* name;
+        void (*choose)(ExportSelection& s);
+    };
+    const Choice CHOICES[] = {
+        {"class_and_scores",
+         [](ExportSelection& s) {
+             s.school = s.subject = s.term = s.teacher = s.studentIds = s.studentNames = 1;
+             s.comments = s.assignmentDates = s.assignmentNames = s.categories = 1;
+             s.pointsPossible = s.scores = s.tardies = s.absences = 1;
+             s.examPercents = s.examGrades = s.termPercents = s.termGrades = 1;
+             s.semesterPercents = s.semesterGrades = s.yearPercents = s.yearGrades = 1;
+         }},
+        {"emails", [](ExportSelection& s) { s.studentNames = s.emailAddresses = s.comments = 1; }},
+        {"attendance",
+         [](ExportSelection& s) { s.studentIds = s.studentNames = s.tardies = s.datesAndCodes = 1; }},
+    };
+    for (int term : {1, 2}) {
+        BuildExportFixture();
+        gCurrentTerm = static_cast<int16_t>(term);
+        std::string classFile = "text_export_t" + std::to_string(term) + ".tbk";
+        SaveOutput(classFile, EncodedClass());
+        for (const Choice& choice : CHOICES) {
+            for (uint32_t format : {TEXT_FORMAT_TAB, TEXT_FORMAT_QUOTE_COMMA, TEXT_FORMAT_COMMA}) {
+                memset(&gExportSelection, 0, sizeof gExportSelection);
+                gHtmlExportMode = 0;
+                SetTextExportFormat(format);
+                choice.choose(gExportSelection);
+                std::string name = std::string(choice.name) + "_t" + std::to_string(term) +
+                                   "_f" + std::to_string(format) + ".txt";
+                CopyStringSafe(gExportPath, name.c_str());
+                ASSERT_EQ(0, WriteClassTextExport(TEST_WINDOW, -1)) << name;
+                SaveOutput(name, TestExports().Contents(name));
+                manifest += name + "\t" + classFile + "\ttext\t" + std::to_string(format) + "\t" +
+                            SwitchesOn() + "\t" + std::to_string(term) + "\n";
+            }
+        }
+        SetTeacherWebSelection();
+        gExportSelection.studentIdAfterName = 1;
+        std::string name = "teacherweb_t" + std::to_string(term) + ".txt";
+        CopyStringSafe(gExportPath, name.c_str());
+        ASSERT_EQ(0, WriteClassTextExport(TEST_WINDOW, -1));
+        SaveOutput(name, TestExports().Contents(name));
+        manifest += name + "\t" + classFile + "\tteacherweb\t0\t" + SwitchesOn() + "\t" +
+                    std::to_string(term) + "\n";
+
+        SetTextExportFormat(TEXT_FORMAT_QUOTE_COMMA);
+        SetWebExportSelection(true);
+        name = "single_page_t" + std::to_string(term) + ".html";
+        CopyStringSafe(gExportPath, name.c_str());
+        ASSERT_EQ(0, WriteClassTextExport(TEST_WINDOW, -1));
+        SaveOutput(name, TestExports().Contents(name));
+        manifest += name + "\t" + classFile + "\thtml\t1\t" + SwitchesOn() + "\t" +
+                    std::to_string(term) + "\n";
+    }
+    SaveOutput("text_manifest.txt", manifest);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The student web site of a class: its files, the salt kept by a folder that holds our login
+// page, the refusal of students who would share a page, and a site of the fixture class
+// written out for tests/tools/web_site_check.py (validation, the login script in node
+// against hashlib, and the site served on loopback and driven in headless Chromium).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/exchange/page_names.h"
+#include "app/exchange/report_file.h"
+#include "app/exchange/report_html.h"
+#include "app/exchange/web_site.h"
+#include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
+#include "tests/exchange/exchange_test.h"
+#include "tests/exchange/report_fixture.h"
+
+namespace {
+
+class WebSiteTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        BuildReportFixture(FIXTURE_QUARTERS);
+        CopyStringSafe(gExportPath, "site\\");
+    }
+
+    std::string PageOf(int student)
+    {
+        char name[STUDENT_PAGE_NAME_SIZE];
+        EXPECT_TRUE(MakeStudentPageName(gStudentPageSalt, gStudents[student].name,
+                                        gStudents[student].id, name, sizeof name));
+        return std::string("site\\") + name;
+    }
+};
+
+TEST_F(WebSiteTest, SiteHoldsTheFixedFilesAndAPageForEachStudentWithAnId)
+{
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    EXPECT_EQ(ROBOTS_TEXT, TestExports().Contents("site\\robots.txt"));
+    EXPECT_EQ(STYLE_SHEET_TEXT, TestExports().Contents("site\\style.css"));
+    const std::string& login = TestExports().Contents("site\\index.htm");
+    EXPECT_NE(std::string::npos, login.find(std::string("\"") + gStudentPageSalt + "\""));
+    EXPECT_NE(std::string::npos, login.find("maxlength=31"));
+    EXPECT_EQ(login, TestExports().Contents("site\\index.html"));
+    EXPECT_EQ(login, TestExports().Contents("site\\default.html"));
+    for (int student : {ANNA, KATE, SAM}) {
+        EXPECT_NE(std::string::npos,
+                  TestExports().Contents(PageOf(student)).find("Progress Report"));
+    }
+    EXPECT_EQ(5u + 3u, TestExports().Paths().size());
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+}
+
+TEST_F(WebSiteTest, FolderWithOurLoginPageKeepsItsSaltAndAnotherGetsANewOne)
+{
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    std::string salt = gStudentPageSalt;
+    std::string anna = PageOf(ANNA);
+    TestExports().nextRandomByte = 0x40;
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    EXPECT_EQ(salt, gStudentPageSalt);
+    EXPECT_EQ(5u + 3u, TestExports().Paths().size()) << "pages replaced, none left stale";
+
+    CopyStringSafe(gExportPath, "other\\");
+    TestExports().files["other\\index.htm"].bytes = "<html>somebody else's page</html>";
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    EXPECT_NE(salt, gStudentPageSalt);
+
+    char found[PAGE_SALT_SIZE];
+    EXPECT_FALSE(FindLoginPageSalt("var PageSalt = \"12\";", 20, found));
+}
+
+TEST_F(WebSiteTest, StudentsWhoWouldShareAPageStopTheExportNamingBoth)
+{
+    CopyStringSafe(gStudents[SAM].name, "Smith, Anna!");
+    CopyStringSafe(gStudents[SAM].id, "1001");
+    EXPECT_EQ(1, WriteWebSiteFiles(TEST_WINDOW));
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find("\"Smith, Anna\""));
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find("\"Smith, Anna!\""));
+    EXPECT_EQ("Export to Web", TestPlatform().messageBoxes[0].caption);
+    EXPECT_TRUE(TestExports().Paths().empty());
+}
+
+TEST_F(WebSiteTest, PathsThatWouldNotFitAreRefused)
+{
+    std::string longFolder(EXPORT_PATH_SIZE - 8, 'f');
+    CopyStringSafe(gExportPath, (longFolder + "\\").c_str());
+    EXPECT_EQ(1, WriteWebSiteFiles(TEST_WINDOW));
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_EQ("Export", TestPlatform().messageBoxes[0].caption);
+    char path[16];
+    EXPECT_FALSE(MakeFolderFilePath("folder\\", "index", "html", path, sizeof path));
+}
+
+TEST_F(WebSiteTest, FailedFixedFileStopsTheExport)
+{
+    TestExports().createError = 5;
+    EXPECT_EQ(1, WriteWebSiteFiles(TEST_WINDOW));
+    EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
+}
+
+// ---- A site of the fixture class for web_site_check.py ----
+
+TEST_F(WebSiteTest, FixtureSiteForTheBrowserCheck)
+{
+    // Names a browser user types, with what the page-name rule leaves out.
+    CopyStringSafe(gStudents[KATE].name, "O'Brien, Kate-Lynn");
+    CopyStringSafe(gStudents[SAM].id, "7");
+    gIncludeStudentName = 1;
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    std::string root = std::string(EXCHANGE_OUTPUT_DIR) + "/site";
+#ifdef _WIN32
+    mkdir(root.c_str());
+#else
+    mkdir(root.c_str(), 0755);
+#endif
+    for (const std::string& path : TestExports().Paths())
+        SaveFile(root + "/" + path.substr(strlen("site\\")), TestExports().Contents(path));
+    SaveFile(root + ".tbk", EncodedClass());
+    gIncludeStudentName = 0;
+}
+
+}  // namespace

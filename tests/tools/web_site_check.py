@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Checks a student web site that the exchange tests wrote, as its students would meet it.
+
+Usage: web_site_check.py SITE_FOLDER CLASS_FILE
+
+SITE_FOLDER holds the site (robots.txt, style.css, the login page as index.htm, index.html
+and default.html, the student pages); CLASS_FILE is the class it was written from.
+
+1. The login page and every student page are valid HTML 4.01 Transitional (onsgmls).
+2. The login page's script, run in node, names pages exactly as Python's hashlib does for
+   the vectors of page_name_vectors.py and for every student of the class.
+3. Each student with an ID code has a page under that name, and the site holds nothing else.
+4. The site is served by Python's http.server on a loopback port chosen by the system and
+   driven in headless Chromium (chromedriver through selenium): each student's name and ID
+   typed into the login form reach that student's own page; a wrong ID, or the name with one
+   letter changed, reach nothing. The browser is kept off every address but loopback.
+A missing node, Chromium, chromedriver or selenium fails the check.
+"""
+import functools
+import hashlib
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import classfile  # noqa: E402
+import html_reports_check as reports  # noqa: E402
+import page_name_vectors as vectors  # noqa: E402
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+FIXED_FILES = {"robots.txt", "style.css", "index.htm", "index.html", "default.html"}
+
+
+def page_name(salt, name, identifier):
+    return vectors.page_name(salt, name, identifier)
+
+
+def script_of(page):
+    found = re.search(r'<script type="text/javascript">(.*?)</script>', page, re.S)
+    return found.group(1) if found else None
+
+
+def node_page_names(script, cases):
+    """Page names computed by the login page's own script: cases of (salt, name, ID)."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    if node is None:
+        raise RuntimeError("node is not installed (Debian package nodejs)")
+    program = script + "\nvar cases = %s;\nvar out = [];\n" % json.dumps(cases) + (
+        "for (var i = 0; i < cases.length; i++) {\n"
+        "  PageSalt = cases[i][0];\n"
+        "  out.push(StudentPageName(cases[i][1], cases[i][2]));\n"
+        "}\n"
+        "console.log(JSON.stringify(out));\n")
+    with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as f:
+        f.write(program)
+    try:
+        run = subprocess.run([node, f.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             check=False)
+    finally:
+        os.unlink(f.name)
+    if run.returncode != 0:
+        raise RuntimeError("node failed: " + run.stderr.decode(errors="replace"))
+    return json.loads(run.stdout)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    requests = []
+
+    def log_message(self, *args):
+        pass
+
+    def send_response(self, code, message=None):
+        QuietHandler.requests.append((self.path, code))
+        super().send_response(code, message)
+
+
+def browser():
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError:
+        raise RuntimeError("selenium is not installed (Debian package python3-selenium)")
+    for program in (CHROMIUM, CHROMEDRIVER):
+        if not os.path.exists(program):
+            raise RuntimeError("%s is missing (Debian packages chromium, chromium-driver)"
+                               % program)
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-default-apps", "--disable-domain-reliability",
+                 # Anything but loopback goes to a dead proxy and resolves to nothing.
+                 "--proxy-server=http://127.0.0.1:9",
+                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"):
+        options.add_argument(flag)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def log_in(driver, base, name, identifier):
+    """Types name and ID into the login page and submits; the path the browser asked for
+    next and the status it got."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+    driver.get(base + "/index.htm")
+    start = len(QuietHandler.requests)
+    driver.find_element(By.NAME, "username").send_keys(name)
+    driver.find_element(By.NAME, "password").send_keys(identifier)
+    driver.find_element(By.NAME, "grades").click()
+    WebDriverWait(driver, 10).until(
+        lambda d: any(path.endswith(".html") and path != "/index.html"
+                      for path, _ in QuietHandler.requests[start:]))
+    for path, code in QuietHandler.requests[start:]:
+        if path.endswith(".html"):
+            return path.lstrip("/"), code, driver.page_source
+    return None, None, ""
+
+
+def check_browser(folder, students):
+    problems = []
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    driver = browser()
+    try:
+        for name, identifier, page in students:
+            path, code, source = log_in(driver, base, name, identifier)
+            if path != page or code != 200:
+                problems.append("%s with %s reached %s (%s), expected %s" % (
+                    name, identifier, path, code, page))
+            elif "Progress Report" not in source or name.split(",")[0] not in source:
+                problems.append("%s's page is not their progress report" % name)
+            for wrong_name, wrong_id in ((name, identifier + "9"),
+                                         (name[:-1] + ("x" if name[-1] != "x" else "y"),
+                                          identifier)):
+                path, code, _ = log_in(driver, base, wrong_name, wrong_id)
+                if code != 404:
+                    problems.append("%s with %s reached %s (%s)" % (wrong_name, wrong_id,
+                                                                    path, code))
+    finally:
+        driver.quit()
+        server.shutdown()
+        server.server_close()
+    return problems
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__)
+        return 2
+    folder, class_path = argv[1], argv[2]
+    problems = []
+    program, missing = reports.validator()
+    if program is None:
+        print("FAILED: " + missing)
+        return 1
+    with open(os.path.join(folder, "index.htm"), "rb") as f:
+        login = f.read().decode("latin-1")
+    salt_found = re.search(r'var PageSalt = "([0-9a-f]{32})";', login)
+    script = script_of(login)
+    if salt_found is None or script is None:
+        print("FAILED: the login page holds no salt or no script")
+        return 1
+    salt = salt_found.group(1).encode()
+    for other in ("index.html", "default.html"):
+        with open(os.path.join(folder, other), "rb") as f:
+            if f.read().decode("latin-1") != login:
+                problems.append("%s differs from index.htm" % other)
+
+    with open(class_path, "rb") as f:
+        cls = classfile.decode(f.read())[-1]
+    students = []
+    for record in cls["students"]:
+        name = classfile.text_value(record["name"])
+        identifier = classfile.text_value(record["id"])
+        if not name:
+            break
+        if identifier:
+            students.append((name, identifier, page_name(salt, name, identifier)))
+
+    cases = [(s.decode(), n.decode("latin-1"), i.decode("latin-1"))
+             for s in vectors.SALTS for n, i in vectors.STUDENTS]
+    cases += [(salt.decode(), n.decode("latin-1"), i.decode("latin-1")) for n, i, _ in students]
+    expected = [page_name(s.encode(), n.encode("latin-1"), i.encode("latin-1"))
+                for s, n, i in cases]
+    try:
+        computed = node_page_names(script, cases)
+    except RuntimeError as error:
+        print("FAILED: %s" % error)
+        return 1
+    for case, got, want in zip(cases, computed, expected):
+        if got != want:
+            problems.append("the login script names %r %s, hashlib %s" % (case, got, want))
+
+    pages = {page for _, _, page in students}
+    present = set(os.listdir(folder))
+    if present != FIXED_FILES | pages:
+        problems.append("site files %s, expected %s" % (sorted(present),
+                                                        sorted(FIXED_FILES | pages)))
+    for page in sorted((FIXED_FILES | pages) & present):
+        if page.endswith((".htm", ".html")):
+            messages = reports.validate(program, os.path.join(folder, page))
+            if messages:
+                problems.append("%s is not valid HTML 4.01 Transitional:\n%s" % (page, messages))
+
+    try:
+        problems += check_browser(folder, [(n.decode("latin-1"), i.decode("latin-1"), p)
+                                           for n, i, p in students])
+    except RuntimeError as error:
+        problems.append(str(error))
+    for problem in problems:
+        print(problem)
+    print("%d students with pages: %s" % (len(students), "FAILED" if problems else "all reached"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
