@@ -4,8 +4,10 @@
 
 #include <cstddef>
 
-// Room for a student ID with its terminator (the Student record's field).
-const size_t STUDENT_ID_SIZE = 16;
+#include "app/model/class_tables.h"
+
+// Room for a student ID with its terminator.
+const size_t STUDENT_ID_SIZE = sizeof(Student::id);
 
 // The pattern of new IDs: the ID given, or "9999" when it holds fewer than four letters and
 // digits, so that a pattern always has room for far more distinct IDs than a class has

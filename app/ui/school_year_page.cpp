@@ -99,9 +99,9 @@ bool TermHasAssignments(int term)
 }
 
 // Whether the teacher accepts a layout whose last term is lastTerm. Only a layout shorter
-// than the class's drops terms; of those, the terms a change already accepted in this sheet
-// dropped are not asked about again. Nothing is stored: the School Year page's apply stores
-// the layout on OK.
+// than the class's drops terms; terms that the layout on the page already leaves out were
+// asked about when they left it. Nothing is stored here: the page's apply stores the layout
+// on OK, so that Cancel keeps the class's terms and OK's undo step holds them.
 bool ConfirmTermLayoutChange(HWND page, int lastTerm)
 {
     int classLastTerm = gClassHeader.lastTermIndex;
