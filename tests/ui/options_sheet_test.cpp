@@ -456,6 +456,25 @@ TEST_F(OptionsSheetTest, CategoriesStayWithTheirTermAndGradingFollowsTheLayout)
     EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Move into 1st Semester?");
 }
 
+// A new school week alone moves no mark (the year starts where it did) but counts the marks
+// again: Alvarez's absence and tardy of the first quarter fall on Thursdays.
+TEST_F(OptionsSheetTest, AWeekChangeAloneMovesNothingButCountsAgain)
+{
+    std::vector<uint8_t> attendance(&gAttendance[0][0], &gAttendance[0][0] + sizeof gAttendance);
+    std::vector<uint8_t> nonSchool(gNonSchoolDays, gNonSchoolDays + sizeof gNonSchoolDays);
+    ASSERT_EQ(gStudents[0].absences[0], 10);   // tenths
+    ASSERT_EQ(gStudents[0].tardies[0], 10);
+    RunSheet({[&](HWND sheet) {
+        ClickButton(CurrentSheetPage(sheet), IDC_SCHOOL_DAY + 3);   // no Thursday
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_EQ(gSchoolWeek[3], 0);
+    EXPECT_EQ(memcmp(attendance.data(), gAttendance, attendance.size()), 0);
+    EXPECT_EQ(memcmp(nonSchool.data(), gNonSchoolDays, nonSchool.size()), 0);
+    EXPECT_EQ(gStudents[0].absences[0], 0);
+    EXPECT_EQ(gStudents[0].tardies[0], 0);
+}
+
 // The fixture class taken from four quarters to two semesters with new names, dates, week
 // and categories: OK changes every table the sheet covers, Undo gives back every table and
 // the term byte for byte, Redo the changed class, which Save As writes for
