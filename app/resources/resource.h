@@ -217,3 +217,27 @@
 #define IDC_FOLDERS_LABEL 221
 #define IDC_FOLDERS_BROWSE 222
 #define IDC_FOLDERS_CREATE 223
+
+// Gradebook Options, School Year page (YEAR)
+#define IDC_YEAR_LAYOUT 241
+#define IDC_TERM_NAME 242      // terms 0 to 5: IDC_TERM_NAME + term
+#define IDC_TERM_START 250
+#define IDC_TERM_END 260
+#define IDC_SCHOOL_DAY 271     // Monday to Sunday: IDC_SCHOOL_DAY + day
+
+// Gradebook Options, Categories page (CATEGORIES)
+#define IDC_CATEGORY_NAME 280      // categories 0 to 9: + category
+#define IDC_CATEGORY_WEIGHT 290
+#define IDC_CATEGORY_DROPS 300
+#define IDC_EXTRA_CREDIT_NAME 310
+#define IDC_EXTRA_CREDIT_WEIGHT 311
+#define IDC_GRADE_BY_WEIGHTS 313
+#define IDC_GRADE_BY_POINTS 314
+
+// Gradebook Options, Grading page (GRADING)
+#define IDC_FINAL_EXAM_WEIGHT 331
+#define IDC_EXAM_IN_TERM 333
+#define IDC_EXAM_IN_SEMESTER 334
+#define IDC_EXAM_IN_YEAR 335
+#define IDC_ROUND_WHOLE 341
+#define IDC_ROUND_TENTH 342

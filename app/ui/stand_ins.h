@@ -6,30 +6,8 @@
 
 #include <windows.h>
 
-// ---- Sort, display, term, view and zoom commands ----
-
-void SortStudentsById(HWND window);
-void SortStudentsByName(HWND window);
-void SortStudentsByGrade(HWND window);
-void SortAssignmentsByDate(HWND window);
-void SortAssignmentsByName(HWND window);
-void SortAssignmentsByCategory(HWND window);
-void GenerateRandomIds(HWND window);
-void ShowIdColumn(HWND window);
-void ShowNameColumn(HWND window);
-void ShowNameAndIdColumns(HWND window);
-void ToggleHideNonClassDays(HWND window);
-void SelectTerm(HWND window, int term);
-void SetViewMode(HWND window, int view);
-void SetZoomLevel(HWND window, int zoom);
-void OpenUsersGuide(HWND window);
-// After a class is opened: offers to move to the term that holds today.
-void OfferMoveToTodaysTerm(HWND window);
-
 // ---- Dialogs of the window ----
 
-void InitOptionsPages(HWND window);
-void ShowGradebookOptions(HWND window);
 void CurveAssignmentCommand(HWND window);
 void EditGlobalComments(HWND window);
 void EditStudentComments(HWND window);

@@ -86,6 +86,8 @@ public:
         MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 
+    BOOL OpenWithShell(SHELLEXECUTEINFOA* info) override { return ShellExecuteExA(info); }
+
 private:
     bool looked_ = false;
     HtmlHelpProc htmlHelp_ = nullptr;

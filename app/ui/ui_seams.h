@@ -1,13 +1,15 @@
 // The window code's seam for what blocks or depends on the machine: pop-up menus, the
-// common file, print and page-setup dialogs, the shell's folder browser, HTML Help, and the
-// pointer, button and ticks that the drags follow. (The clock and message boxes
-// go through the model's platform, app/model/platform.h, so there is one seam for each.)
+// common file, print and page-setup dialogs, the shell's folder browser, HTML Help, documents
+// opened by the shell, and the pointer, button and ticks that the drags follow. (The clock and
+// message boxes go through the model's platform, app/model/platform.h, so there is one seam
+// for each.)
 // The program uses the real calls; tests install scripted answers and record the calls.
 #pragma once
 
 #include <windows.h>
 #include <commdlg.h>
 #include <shlobj.h>
+#include <shellapi.h>
 
 // Commands of the HTML Help control that the program sends.
 const UINT HH_DISPLAY_TOPIC_COMMAND = 0x0000;
@@ -44,6 +46,9 @@ public:
     virtual bool IsPrimaryButtonDown() = 0;
     virtual DWORD GetTicks() = 0;
     virtual void WaitForMessage(DWORD milliseconds) = 0;
+
+    // ShellExecuteExA: opens a document with the program the system has for it.
+    virtual BOOL OpenWithShell(SHELLEXECUTEINFOA* info) = 0;
 };
 
 // The seams in force for the process: the Win32 ones unless a test installed others.

@@ -5,6 +5,7 @@
 void FakeUiSeams::Reset()
 {
     helpCalls.clear();
+    shellCalls.clear();
     popupAnswers.clear();
     popupMenus = fileDialogs = printDialogs = 0;
     popupCalls.clear();
@@ -206,4 +207,11 @@ void FakeUiSeams::WaitForMessage(DWORD)
         PostQuitMessage(3);
         break;
     }
+}
+
+BOOL FakeUiSeams::OpenWithShell(SHELLEXECUTEINFOA* info)
+{
+    shellCalls.push_back({info->hwnd, info->fMask, info->lpVerb != nullptr ? info->lpVerb : "(null)",
+                          info->lpFile != nullptr ? info->lpFile : "", info->nShow});
+    return TRUE;
 }

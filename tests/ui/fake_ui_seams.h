@@ -1,7 +1,7 @@
 // Scripted seams for the window tests: every call is recorded; pop-up menus and dialogs
-// give queued answers (0 and FALSE once they run out) and show nothing. A page set-up that
-// only asks for the printer's defaults, which shows nothing, goes to the system. A drag
-// follows a script of pointer steps, one taken at each of its waits.
+// give queued answers (0 and FALSE once they run out) and show nothing, and the shell opens
+// nothing. A page set-up that only asks for the printer's defaults, which shows nothing, goes
+// to the system. A drag follows a script of pointer steps, one taken at each of its waits.
 #pragma once
 
 #include <deque>
@@ -61,6 +61,15 @@ public:
         StepAction action;
     };
 
+    // What a document was opened with through the shell.
+    struct ShellCall {
+        HWND owner;
+        ULONG mask;
+        std::string verb;   // "(null)" for the default action
+        std::string file;
+        int show;
+    };
+
     void Reset();
 
     int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
@@ -76,7 +85,11 @@ public:
     DWORD GetTicks() override;
     void WaitForMessage(DWORD milliseconds) override;
 
+    // Records the call and launches nothing.
+    BOOL OpenWithShell(SHELLEXECUTEINFOA* info) override;
+
     std::vector<HelpCall> helpCalls;
+    std::vector<ShellCall> shellCalls;
     std::deque<int> popupAnswers;
     int popupMenus = 0;
     std::vector<PopupCall> popupCalls;

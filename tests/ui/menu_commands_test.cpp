@@ -522,9 +522,11 @@ TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
         ids.push_back(id);
     // Commands whose handlers show their own dialogs are driven by their own tests: Open,
     // Save and Save As (document_test), Print and Report Options (printing_test,
-    // window_services_test), Gradebook Password (security_dialog_test), Assign Seats (the
+    // window_services_test), Generate Random IDs (view_commands_test), Gradebook Options and
+    // Gradebook Password (options_sheet_test, security_dialog_test), Assign Seats (the
     // seating chart's tests) and the e-mail commands (email_reports_tests).
-    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 71, 105, 106};
+    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 59, 70, 71,
+                                      105, 106};
     for (int id : ids) {
         if (ownDialogs.count(id) != 0)
             continue;
