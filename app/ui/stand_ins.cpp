@@ -39,9 +39,4 @@ void OfferMoveToTodaysTerm(HWND) {}
 // Dialogs of the window
 void InitOptionsPages(HWND) {}
 void ShowGradebookOptions(HWND) {}
-void CurveAssignmentCommand(HWND) {}
-void EditGlobalComments(HWND) {}
-void EditStudentComments(HWND) {}
-void EditFootnotes(HWND) {}
-INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 

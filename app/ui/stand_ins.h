@@ -48,8 +48,3 @@ void OfferMoveToTodaysTerm(HWND window);
 
 void InitOptionsPages(HWND window);
 void ShowGradebookOptions(HWND window);
-void CurveAssignmentCommand(HWND window);
-void EditGlobalComments(HWND window);
-void EditStudentComments(HWND window);
-void EditFootnotes(HWND window);
-INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
