@@ -207,14 +207,7 @@ TEST_F(CurveDialogTest, RefusesEachFieldWithItsMessage)
             [&c](HWND dialog) {
                 TypeInto(dialog, c.field, c.text);
                 ClickButton(dialog, IDOK);
-                const auto& boxes = TestPlatform().messageBoxes;
-                ASSERT_EQ(boxes.size(), 1u);
-                EXPECT_EQ(boxes[0].text, c.message);
-                EXPECT_EQ(boxes[0].caption, "Curve Assignment");
-                EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
-                EXPECT_EQ(boxes[0].owner, dialog);
-                EXPECT_TRUE(IsWindowVisible(dialog));
-                EXPECT_TRUE(HasFocusAllSelected(dialog, c.focus));
+                ExpectFieldRefused(dialog, c.message, "Curve Assignment", c.focus);
             },
             [](HWND dialog) { ClickButton(dialog, IDCANCEL); },
         });
