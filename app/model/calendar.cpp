@@ -459,7 +459,7 @@ int CountClassDaysToTermEnd()
     return count;
 }
 
-int FindTermOfToday()
+int FindTermHoldingToday()
 {
     Date1904 today = GetToday();
     int lastTerm = LastTermIndex();
@@ -467,7 +467,12 @@ int FindTermOfToday()
         if (today <= uint64_t(gTermDates[t].end) + SECONDS_PER_DAY - 1)
             return t;
     }
-    return 0;
+    return -1;
+}
+
+int FindTermOfToday()
+{
+    return MaxInt(FindTermHoldingToday(), 0);
 }
 
 namespace {

@@ -67,7 +67,10 @@ bool IsMonthBoundary(uint32_t column);
 int CountClassDaysPerWeek();
 int CountClassDaysBeforeTermStart();
 int CountClassDaysToTermEnd();
+// The first term that ends today or later: 0 when today is past every term, and -1 then from
+// FindTermHoldingToday.
 int FindTermOfToday();
+int FindTermHoldingToday();
 
 // The day slots a term covers (unsigned, as day slots are), cut to the school year's slots;
 // false when none.

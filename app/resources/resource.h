@@ -160,6 +160,30 @@
 #define IDC_SEND_STATUS 660
 #define IDC_SEND_PROGRESS 661
 
+// Gradebook Options, School Year page (YEAR)
+#define IDC_YEAR_LAYOUT 241
+#define IDC_TERM_NAME 242      // terms 0 to 5: IDC_TERM_NAME + term
+#define IDC_TERM_START 250
+#define IDC_TERM_END 260
+#define IDC_SCHOOL_DAY 271     // Monday to Sunday: IDC_SCHOOL_DAY + day
+
+// Gradebook Options, Categories page (CATEGORIES)
+#define IDC_CATEGORY_NAME 280      // categories 0 to 9: + category
+#define IDC_CATEGORY_WEIGHT 290
+#define IDC_CATEGORY_DROPS 300
+#define IDC_EXTRA_CREDIT_NAME 310
+#define IDC_EXTRA_CREDIT_WEIGHT 311
+#define IDC_GRADE_BY_WEIGHTS 313
+#define IDC_GRADE_BY_POINTS 314
+
+// Gradebook Options, Grading page (GRADING)
+#define IDC_FINAL_EXAM_WEIGHT 331
+#define IDC_EXAM_IN_TERM 333
+#define IDC_EXAM_IN_SEMESTER 334
+#define IDC_EXAM_IN_YEAR 335
+#define IDC_ROUND_WHOLE 341
+#define IDC_ROUND_TENTH 342
+
 // Curve dialog
 #define IDC_CURVE_NAME 600
 #define IDC_CURVE_CATEGORY 601

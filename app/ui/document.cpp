@@ -24,6 +24,7 @@
 #include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/ui/view_commands.h"
 
 char gClassFileTitle[256];
 char gDocumentsFolder[260];

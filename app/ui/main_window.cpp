@@ -18,6 +18,7 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/keyboard.h"
 #include "app/ui/menu_commands.h"
+#include "app/ui/options_sheet.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/scrolling.h"
 #include "app/ui/selection.h"

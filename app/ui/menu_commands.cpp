@@ -19,6 +19,7 @@
 #include "app/ui/document.h"
 #include "app/ui/footnotes_dialog.h"
 #include "app/ui/main_window.h"
+#include "app/ui/options_sheet.h"
 #include "app/ui/printing.h"
 #include "app/ui/seating_dialog.h"
 #include "app/ui/security_dialog.h"
@@ -26,6 +27,7 @@
 #include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/ui/view_commands.h"
 
 uint32_t gRecentMenuCount;
 

@@ -12,13 +12,15 @@ void HandleLeftButtonDown(HWND window, LPARAM point, WPARAM keys);
 void HandleMouseMove(HWND window, LPARAM point, WPARAM keys);
 void HandleRightButtonDown(HWND window, LPARAM point, WPARAM keys);
 void HideFootnoteTooltip();
+// The cursor for where the pointer is now, after the view changed.
+void RefreshCursor(HWND window);
 
 // ---- Clipboard formats and the selection ----
 
 void RegisterClipboardFormats();
 void ClearRowColumnSelection(HWND window);
 
-// ---- Edit, sort, display, term, view and zoom commands ----
+// ---- Edit commands ----
 
 void CutSelection(HWND window);
 void CopySelection(HWND window);
@@ -26,25 +28,3 @@ void PasteSelection(HWND window);
 void DeleteSelection(HWND window);
 void FillDown(HWND window);
 void FillAcross(HWND window);
-void SortStudentsById(HWND window);
-void SortStudentsByName(HWND window);
-void SortStudentsByGrade(HWND window);
-void SortAssignmentsByDate(HWND window);
-void SortAssignmentsByName(HWND window);
-void SortAssignmentsByCategory(HWND window);
-void GenerateRandomIds(HWND window);
-void ShowIdColumn(HWND window);
-void ShowNameColumn(HWND window);
-void ShowNameAndIdColumns(HWND window);
-void ToggleHideNonClassDays(HWND window);
-void SelectTerm(HWND window, int term);
-void SetViewMode(HWND window, int view);
-void SetZoomLevel(HWND window, int zoom);
-void OpenUsersGuide(HWND window);
-// After a class is opened: offers to move to the term that holds today.
-void OfferMoveToTodaysTerm(HWND window);
-
-// ---- Dialogs of the window ----
-
-void InitOptionsPages(HWND window);
-void ShowGradebookOptions(HWND window);

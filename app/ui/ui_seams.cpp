@@ -55,6 +55,8 @@ public:
         return htmlHelp_(caller, file, command, data);
     }
 
+    BOOL OpenWithShell(SHELLEXECUTEINFOA* info) override { return ShellExecuteExA(info); }
+
 private:
     bool looked_ = false;
     HtmlHelpProc htmlHelp_ = nullptr;

@@ -1,11 +1,13 @@
 // The window code's seam for what blocks or depends on the machine: pop-up menus, the
-// common file, print and page-setup dialogs, and HTML Help. (The clock and message boxes
-// go through the model's platform, app/model/platform.h, so there is one seam for each.)
+// common file, print and page-setup dialogs, HTML Help and documents opened by the shell.
+// (The clock and message boxes go through the model's platform, app/model/platform.h, so
+// there is one seam for each.)
 // The program uses the real calls; tests install scripted answers and record the calls.
 #pragma once
 
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 // Commands of the HTML Help control that the program sends.
 const UINT HH_DISPLAY_TOPIC_COMMAND = 0x0000;
@@ -30,6 +32,9 @@ public:
 
     // HtmlHelpA of the HTML Help control; null (and nothing shown) when it is missing.
     virtual HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) = 0;
+
+    // ShellExecuteExA: opens a document with the program the system has for it.
+    virtual BOOL OpenWithShell(SHELLEXECUTEINFOA* info) = 0;
 };
 
 // The seams in force for the process: the Win32 ones unless a test installed others.

@@ -116,7 +116,7 @@ void SwapUndoClassHeader()
     saved.classUniqueId = gClassHeader.classUniqueId;
     gClassHeader.lastSaved = lastSaved;
     gClassHeader.classUniqueId = uniqueId;
-    std::swap(gUndo.header.gradingMode, gGradingModes[gCurrentTerm]);
+    std::swap(gUndo.header.gradingMode, gGradingModes[gUndo.header.term]);
 }
 
 void SwapUndoGradeScale()
@@ -146,7 +146,16 @@ void SwapUndoSchoolYear()
 
 void SwapUndoCategories()
 {
-    SwapBytes(gUndo.options.categories, gCategorySets[gCurrentTerm]);
+    SwapBytes(gUndo.options.categories, gCategorySets[gUndo.header.term]);
+}
+
+// The current term of the other side of an options step; the step then belongs to it.
+void SwapUndoCurrentTerm()
+{
+    int32_t term = gCurrentTerm;
+    gCurrentTerm = static_cast<int16_t>(gUndo.options.otherTerm);
+    gUndo.options.otherTerm = term;
+    gUndo.savedTerm = gCurrentTerm;
 }
 
 void SwapUndoAttendanceCodes()
@@ -409,6 +418,8 @@ bool StepCanBeApplied()
         return IsAssignmentSlot(gUndo.savedColumn) && IsAssignmentSlot(gUndo.targetSlot);
     case UNDO_FILL_DOWN_ATTENDANCE:
         return gUndo.savedDay >= 0 && gUndo.savedDay < MAX_SCHOOL_DAYS;
+    case UNDO_OPTIONS:
+        return IsTermIndex(gUndo.header.term) && IsTermIndex(gUndo.options.otherTerm);
     default:
         return gUndo.kind < UNDO_KIND_COUNT;
     }
@@ -442,6 +453,7 @@ void ApplyStep(bool undo)
         SwapUndoCategories();
         SwapUndoAttendanceCodes();
         SwapUndoSpecialScores();
+        SwapUndoCurrentTerm();
         ComputeAttendanceTotals();
         break;
     case UNDO_CUT_STUDENT:
@@ -484,6 +496,7 @@ void ApplyStep(bool undo)
 void SaveClassHeaderArea()
 {
     CopyBytes(gUndo.header.header, gClassHeader);
+    gUndo.header.term = gCurrentTerm;
     gUndo.header.gradingMode = gGradingModes[gCurrentTerm];
 }
 
@@ -528,6 +541,15 @@ void SaveUndoOptions()
     area.reportOptions = gReportOptions;
     area.pageScale = gPageSettings.scale;
     area.reportScale = gReportScale;
+    area.otherTerm = gCurrentTerm;
+}
+
+void SaveUndoTermMove()
+{
+    if (gUndo.kind != UNDO_OPTIONS)
+        return;
+    gUndo.options.otherTerm = gUndo.savedTerm;
+    gUndo.savedTerm = gCurrentTerm;
 }
 
 void SaveUndoAttendanceColumn(UndoKind kind, int day)

@@ -55,8 +55,11 @@ enum UndoKind : uint32_t {
 //                         before
 //   assignment area       one assignment of the current term, its date, and its column of
 //                         scores and footnote marks
-//   header area           the class header and the current term's grading mode
-//   options area          everything the option dialogs change (the header area with it)
+//   header area           the class header, the current term and its grading mode
+//   options area          everything the option dialogs change (the header area with it):
+//                         the categories of the header area's term, and the current term of
+//                         the step's other side, which the Gradebook Options sheet moves to
+//                         the last term of a shorter school year
 //   e-mail area           the e-mail settings and every student's addresses
 //   footnote, comment and seating areas
 struct UndoRecord {
@@ -88,7 +91,8 @@ struct UndoRecord {
 
     struct HeaderArea {
         ClassHeader header;
-        uint16_t gradingMode;
+        int32_t term;
+        uint16_t gradingMode;   // of term
     } header;
 
     struct OptionsArea {
@@ -106,6 +110,7 @@ struct UndoRecord {
         uint16_t reportOptions;
         uint16_t pageScale;
         uint32_t reportScale;
+        int32_t otherTerm;
     } options;
 
     struct EmailArea {
@@ -127,6 +132,9 @@ void ClearUndo();
 void SaveUndoEditBegun();
 void SaveUndoClassHeader(UndoKind kind);   // UNDO_EDIT_CLASS_INFO or UNDO_PASSWORD
 void SaveUndoOptions();
+// The options step just taken moved the current term: Undo goes back to the term the step was
+// taken in, Redo to the current one.
+void SaveUndoTermMove();
 void SaveUndoAttendanceColumn(UndoKind kind, int day);
 void SaveUndoStudent(UndoKind kind, int student);
 void SaveUndoAssignment(UndoKind kind, int slot);

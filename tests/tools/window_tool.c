@@ -2,7 +2,8 @@
  * program from outside (scripts/run).
  *
  *   window_tool wait CLASS SECONDS   waits until a visible window of the class has finished
- *                                    starting (its thread answers messages); prints its title
+ *                                    starting (its thread answers messages), declining the
+ *                                    offer to move into today's term; prints its title
  *   window_tool close CLASS          asks the window to close, as its close box does
  *   window_tool command CLASS ID     sends the window the menu command ID and waits until
  *                                    the window has handled it (and so painted what it shows)
@@ -14,10 +15,24 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* A class opened at start-up asks to move into the term of today when the clock lies in
+ * another term ("Move into ...?"); the run keeps the class as it was saved. */
+static void decline_term_offer(void)
+{
+    HWND box = FindWindowA("#32770", NULL);
+    char title[256] = "";
+    if (box == NULL || !IsWindowVisible(box))
+        return;
+    GetWindowTextA(box, title, sizeof title);
+    if (strncmp(title, "Move into ", 10) == 0)
+        PostMessageA(box, WM_COMMAND, IDNO, 0);
+}
+
 static int wait_for_window(const char *window_class, int seconds)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
     for (;;) {
+        decline_term_offer();
         HWND window = FindWindowA(window_class, NULL);
         DWORD_PTR answer;
         if (window != NULL && IsWindowVisible(window) &&

@@ -12,6 +12,7 @@
 #include "app/reports/page_setup_win32.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
+#include "app/ui/view_commands.h"
 #include "tests/reports/report_view_fixture.h"
 
 void OpenFixtureClass(HWND window, const char* fileName)
@@ -51,8 +52,5 @@ void OpenGeneratedClass(HWND window, const char* name)
 
 void ShowReportView(HWND window, ViewMode view)
 {
-    gViewMode = view;
-    UpdateViewLayout(window);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    SetViewMode(window, view);
 }

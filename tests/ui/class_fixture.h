@@ -19,7 +19,7 @@ void OpenClassAt(HWND window, const char* path);
 void OpenRosterClass(HWND window);
 void OpenGeneratedClass(HWND window, const char* name);
 
-// A report view laid out and its scroll bars set, as the view commands leave it.
+// A report view chosen as the Reports menu chooses it.
 void ShowReportView(HWND window, ViewMode view);
 
 const char ALGEBRA_CLASS[] = "algebra_period2.tbk";

@@ -74,6 +74,38 @@ void ClickButton(HWND dialog, int id)
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
+void ChooseListEntry(HWND dialog, int id, int index)
+{
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageA(list, CB_SETCURSEL, index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+int ListSelection(HWND dialog, int id)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+HWND CurrentSheetPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+bool SelectSheetPage(HWND sheet, int index)
+{
+    return SendMessageA(sheet, PSM_SETCURSEL, index, 0) != FALSE;
+}
+
+void PressSheetButton(HWND sheet, int button)
+{
+    SendMessageA(sheet, PSM_PRESSBUTTON, button, 0);
+}
+
+bool HasFocus(HWND dialog, int id)
+{
+    return GetFocus() == GetDlgItem(dialog, id);
+}
+
 std::string WindowText(HWND window)
 {
     char text[300] = "";

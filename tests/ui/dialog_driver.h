@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -25,6 +26,20 @@ void TypeInto(HWND dialog, int id, const char* text);
 // Types into an edit field where it stands: over its selection, else at its caret.
 void TypeAtCaret(HWND dialog, int id, const char* text);
 void ClickButton(HWND dialog, int id);
+// Chooses entry index of a drop-down list as the user does: the selection, then the list's
+// notification to its dialog.
+void ChooseListEntry(HWND dialog, int id, int index);
+// The entry a drop-down list shows, -1 for none.
+int ListSelection(HWND dialog, int id);
+
+// Property sheets: the page shown now; another page shown as a click on its tab shows it
+// (false when the page shown refused to be left); a button of the sheet pressed (PSBTN_OK,
+// PSBTN_CANCEL).
+HWND CurrentSheetPage(HWND sheet);
+bool SelectSheetPage(HWND sheet, int index);
+void PressSheetButton(HWND sheet, int button);
+// The control has the keyboard focus.
+bool HasFocus(HWND dialog, int id);
 std::string WindowText(HWND window);
 bool IsChecked(HWND dialog, int id);
 bool IsEnabled(HWND dialog, int id);

@@ -119,12 +119,18 @@ protected:
 
     std::string PathOf(const char* name) const { return folder_ + "\\" + name; }
 
-    // Writes a small class with the school's name and three students, saved in term 2.
+    // Writes a small class with the school's name and three students, saved in term 2, which
+    // holds the test clock's day: opening it offers no other term.
     void WriteClass(const std::string& path, const char* school)
     {
         ResetToNewClass();
         CopyStringSafe(gClassHeader.school, school);
         AddStudents(3);
+        const TermDates quarters[] = {{Noon(2026, 6, 1), Noon(2026, 6, 30)},
+                                      {Noon(2026, 7, 1), Noon(2026, 7, 31)},
+                                      {Noon(2026, 8, 3), Noon(2026, 12, 18)},
+                                      {Noon(2027, 1, 4), Noon(2027, 5, 21)}};
+        memcpy(gTermDates, quarters, sizeof quarters);
         gCurrentTerm = 2;
         CopyStringSafe(gClassPath, path.c_str());
         ASSERT_EQ(WriteClassFile(nullptr), 0);

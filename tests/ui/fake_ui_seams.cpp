@@ -5,6 +5,7 @@
 void FakeUiSeams::Reset()
 {
     helpCalls.clear();
+    shellCalls.clear();
     popupAnswers.clear();
     popupMenus = fileDialogs = printDialogs = 0;
     printDialogAnswer = nullptr;
@@ -101,4 +102,11 @@ HWND FakeUiSeams::CallHtmlHelp(HWND caller, const char* file, UINT command, DWOR
 {
     helpCalls.push_back({caller, file != nullptr ? file : "(null)", command, data});
     return nullptr;
+}
+
+BOOL FakeUiSeams::OpenWithShell(SHELLEXECUTEINFOA* info)
+{
+    shellCalls.push_back({info->hwnd, info->fMask, info->lpVerb != nullptr ? info->lpVerb : "(null)",
+                          info->lpFile != nullptr ? info->lpFile : "", info->nShow});
+    return TRUE;
 }

@@ -1,6 +1,7 @@
 // Scripted seams for the window tests: every call is recorded; pop-up menus and dialogs
-// give queued answers (0 and FALSE once they run out) and show nothing. A page set-up that
-// only asks for the printer's defaults, which shows nothing, goes to the system.
+// give queued answers (0 and FALSE once they run out) and show nothing, and the shell opens
+// nothing. A page set-up that only asks for the printer's defaults, which shows nothing, goes
+// to the system.
 #pragma once
 
 #include <deque>
@@ -33,6 +34,15 @@ public:
         DWORD titleSize;
     };
 
+    // What a document was opened with through the shell.
+    struct ShellCall {
+        HWND owner;
+        ULONG mask;
+        std::string verb;   // "(null)" for the default action
+        std::string file;
+        int show;
+    };
+
     void Reset();
 
     int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
@@ -42,8 +52,11 @@ public:
     BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override;
     DWORD GetCommonDialogError() override;
     HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override;
+    // Records the call and launches nothing.
+    BOOL OpenWithShell(SHELLEXECUTEINFOA* info) override;
 
     std::vector<HelpCall> helpCalls;
+    std::vector<ShellCall> shellCalls;
     std::deque<int> popupAnswers;
     int popupMenus = 0;
     int fileDialogs = 0;

@@ -1,0 +1,61 @@
+// Gradebook > Gradebook Options: one modal property sheet through which the teacher changes
+// every grading setting of the open class. Its pages follow one protocol: they fill their
+// controls from the class tables when made, refuse to be left on a bad value (a message, the
+// field focused with its text selected), and store into the tables only when OK is pressed,
+// each page that was shown once, the School Year page first; that first store takes the one
+// undo step of the whole sheet.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "app/model/class_tables.h"
+#include "app/ui/dialog_helpers.h"
+
+// The sheet's page records hold room for this many pages.
+const int MAX_OPTIONS_PAGES = 6;
+
+// The sheet and the little it keeps beside the class tables while it is open:
+//   workingLastTermIndex  the term layout chosen on the School Year page, stored only by its
+//                         apply (0, 1, 2, 3 or 5); the header's when the sheet opens
+//   oldYearStart          the first term's start before School Year applied
+struct OptionsSheetState {
+    PROPSHEETPAGEA pages[MAX_OPTIONS_PAGES];
+    PROPSHEETHEADERA header;
+    HWND sheetWindow;
+    int32_t workingLastTermIndex;
+    Date1904 oldYearStart;
+};
+extern OptionsSheetState gOptionsSheet;
+
+// Window creation: the common controls, the page records and the sheet header.
+void InitOptionsPages(HWND window);
+
+// Menu command 70: the sheet; after OK every term's grades are worked out again, and a new
+// term layout offers to move to the term of today.
+void ShowGradebookOptions(HWND window);
+
+// The pages' procedures.
+INT_PTR CALLBACK YearDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK CategoriesDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK GradingDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a page gives the protocol: fill (WM_INITDIALOG), validate (PSN_KILLACTIVE: false after
+// refusing a field), apply (PSN_APPLY), and where the page has them, activate (PSN_SETACTIVE)
+// and command (WM_COMMAND).
+struct OptionsPageForm {
+    void (*fill)(HWND page);
+    bool (*validate)(HWND page);
+    void (*apply)(HWND page);
+    void (*activate)(HWND page);
+    void (*command)(HWND page, WPARAM wParam);
+};
+
+// One message of a page: what its procedure returns.
+INT_PTR HandleOptionsPageMessage(const OptionsPageForm& form, HWND page, UINT message,
+                                 WPARAM wParam, LPARAM lParam);
+
+// A field's text, at most size - 1 characters of it, trimmed.
+void GetTrimmedDlgText(HWND page, int id, char* text, int size);

@@ -1,0 +1,521 @@
+// Gradebook Options driven for real on the window with tests/fixtures' algebra_period2.tbk
+// open: its pages filled, typed into and switched by the dialog driver, refused values with
+// their messages and the page kept, what OK stores, Cancel storing nothing, and the one undo
+// step of the sheet.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/model/calendar.h"
+#include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
+#include "app/resources/resource.h"
+#include "app/ui/main_window.h"
+#include "app/ui/options_sheet.h"
+#include "app/ui/ui_seams.h"
+#include "app/ui/undo.h"
+#include "tests/model/class_pattern.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/cell_edit_fixture.h"
+#include "tests/ui/class_fixture.h"
+#include "tests/ui/dialog_driver.h"
+#include "tests/ui/fake_ui_seams.h"
+
+namespace {
+
+const int YEAR_PAGE = 0;
+const int CATEGORIES_PAGE = 1;
+const int GRADING_PAGE = 2;
+
+class OptionsSheetTest : public CellEditTest {
+protected:
+    // Opens the sheet from the menu and runs the steps on it.
+    void RunSheet(const std::vector<DialogStep>& steps)
+    {
+        RunDialogScript(
+            [&] { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_GRADEBOOK_OPTIONS, 0), 0); },
+            steps);
+    }
+
+    void Command(int id) { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // A named assignment in a term the fixture leaves empty.
+    void AddAssignment(int term)
+    {
+        CopyStringSafe(gAssignments[term][0].name, "Unit Test");
+        gAssignments[term][0].category = 0;
+        gAssignments[term][0].pointsPossible = 10;
+    }
+};
+
+// The page shown after the sheet was asked to show index.
+HWND ShowPage(HWND sheet, int index)
+{
+    EXPECT_TRUE(SelectSheetPage(sheet, index)) << index;
+    return CurrentSheetPage(sheet);
+}
+
+std::string TextOf(HWND page, int id)
+{
+    return WindowText(GetDlgItem(page, id));
+}
+
+struct Refusal {
+    const char* name;
+    int page;
+    std::function<void(HWND page)> edit;
+    const char* message;
+    const char* caption;
+    int field;
+    bool textField;   // an edit, its text selected; else the control only has the focus
+};
+
+const char WEIGHTS_MESSAGE[] = "Category weights must be whole numbers between 0 and 100.";
+
+std::vector<Refusal> Refusals()
+{
+    return {
+        {"a blank term name", YEAR_PAGE,
+         [](HWND p) { TypeInto(p, IDC_TERM_NAME + 1, "   "); },
+         "Term names cannot be left blank.", "School Year", IDC_TERM_NAME + 1, true},
+        {"a start that is no date", YEAR_PAGE,
+         [](HWND p) { TypeInto(p, IDC_TERM_START + 2, "1/32/2027"); },
+         "This is not a valid date. Dates must be entered as 10/14/2026.", "School Year",
+         IDC_TERM_START + 2, true},
+        {"a start on the previous term's end", YEAR_PAGE,
+         [](HWND p) { TypeInto(p, IDC_TERM_START + 1, "10/30/2026"); },
+         "This date must be after the end of the previous term.", "School Year",
+         IDC_TERM_START + 1, true},
+        {"an end that is no date", YEAR_PAGE, [](HWND p) { TypeInto(p, IDC_TERM_END, "x"); },
+         "Dates must be in mm/dd/yy form.", "School Year", IDC_TERM_END, true},
+        {"an end on its start", YEAR_PAGE,
+         [](HWND p) { TypeInto(p, IDC_TERM_END, "8/31/2026"); },
+         "This date must be after the start of this term.", "School Year", IDC_TERM_END,
+         true},
+        {"a year of 360 days", YEAR_PAGE,
+         [](HWND p) { TypeInto(p, IDC_TERM_END + 3, "8/26/2027"); },
+         "The school year cannot exceed 360 days, including weekends and vacations.",
+         "School Year", IDC_TERM_END + 3, true},
+        {"no weekday", YEAR_PAGE,
+         [](HWND p) {
+             for (int d = 0; d < 5; d++)
+                 ClickButton(p, IDC_SCHOOL_DAY + d);
+         },
+         "The school week must include at least one day.", "School Week", IDC_SCHOOL_DAY,
+         false},
+        {"NG with a drop", CATEGORIES_PAGE,
+         [](HWND p) {
+             TypeInto(p, IDC_CATEGORY_WEIGHT, "NG");
+             ChooseListEntry(p, IDC_CATEGORY_DROPS, 1);
+         },
+         "You may not drop scores from a non-graded category.", "Assignment Categories",
+         IDC_CATEGORY_DROPS, false},
+        {"a weight of 101", CATEGORIES_PAGE,
+         [](HWND p) { TypeInto(p, IDC_CATEGORY_WEIGHT + 1, "101"); }, WEIGHTS_MESSAGE,
+         "Assignment Categories", IDC_CATEGORY_WEIGHT + 1, true},
+        {"a negative weight", CATEGORIES_PAGE,
+         [](HWND p) { TypeInto(p, IDC_CATEGORY_WEIGHT, "-5"); }, WEIGHTS_MESSAGE,
+         "Assignment Categories", IDC_CATEGORY_WEIGHT, true},
+        {"13 drops", CATEGORIES_PAGE,
+         [](HWND p) {
+             for (int i = 0; i < 3; i++)
+                 ChooseListEntry(p, IDC_CATEGORY_DROPS + i, 4);
+             ChooseListEntry(p, IDC_CATEGORY_DROPS + 3, 1);
+         },
+         "You cannot drop more than 12 total worst scores.", "Assignment Categories",
+         IDC_CATEGORY_DROPS, false},
+        {"a category named Extra Credit", CATEGORIES_PAGE,
+         [](HWND p) { TypeInto(p, IDC_CATEGORY_NAME + 2, "Extra Credit"); },
+         "You may not add an Extra Credit category because this was done automatically when "
+         "this class was created.",
+         "Assignment Categories", IDC_CATEGORY_NAME + 2, true},
+        {"a category named Final Exams", CATEGORIES_PAGE,
+         [](HWND p) { TypeInto(p, IDC_CATEGORY_NAME + 3, "Final Exams"); },
+         "You may not add a Final Exams category because this was done automatically when "
+         "this class was created.",
+         "Assignment Categories", IDC_CATEGORY_NAME + 3, true},
+        {"ten empty names", CATEGORIES_PAGE,
+         [](HWND p) {
+             for (int i : {0, 1, 9})
+                 TypeInto(p, IDC_CATEGORY_NAME + i, "");
+             TypeInto(p, IDC_EXTRA_CREDIT_WEIGHT, "20");
+         },
+         "You must have at least one assignment category.", "Assignment Categories",
+         IDC_CATEGORY_NAME, false},
+        {"an extra-credit weight of 101", CATEGORIES_PAGE,
+         [](HWND p) { TypeInto(p, IDC_EXTRA_CREDIT_WEIGHT, "101"); }, WEIGHTS_MESSAGE,
+         "Assignment Categories", IDC_EXTRA_CREDIT_WEIGHT, true},
+        {"an exam weight of 100.1", GRADING_PAGE,
+         [](HWND p) { TypeInto(p, IDC_FINAL_EXAM_WEIGHT, "100.1"); },
+         "This percent must be a decimal number between 0 and 100", "Final Exams",
+         IDC_FINAL_EXAM_WEIGHT, true},
+        {"an exam weight in words", GRADING_PAGE,
+         [](HWND p) { TypeInto(p, IDC_FINAL_EXAM_WEIGHT, "ten"); },
+         "This percent must be a decimal number between 0 and 100", "Final Exams",
+         IDC_FINAL_EXAM_WEIGHT, true},
+    };
+}
+
+// A refused value: its message with the stop icon, the field focused (its text selected),
+// the page kept and the sheet open; Cancel then leaves the class and the undo step alone.
+TEST_F(OptionsSheetTest, RefusedValuesKeepThePage)
+{
+    for (const Refusal& c : Refusals()) {
+        SCOPED_TRACE(c.name);
+        SaveUndoFootnotes();
+        gClassModified = 0;
+        ClassSnapshot before = TakeClassSnapshot();
+        RunSheet({[&](HWND sheet) {
+            HWND page = c.page == YEAR_PAGE ? CurrentSheetPage(sheet) : ShowPage(sheet, c.page);
+            c.edit(page);
+            TestPlatform().messageBoxes.clear();
+            PressSheetButton(sheet, PSBTN_OK);
+            EXPECT_TRUE(IsWindowVisible(sheet));
+            EXPECT_EQ(CurrentSheetPage(sheet), page);
+            ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+            const FakePlatform::MessageBoxCall& box = TestPlatform().messageBoxes[0];
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.caption, c.caption);
+            EXPECT_EQ(box.flags, MSGBOX_ICONSTOP);
+            if (c.textField)
+                EXPECT_TRUE(HasFocusAllSelected(page, c.field));
+            else
+                EXPECT_TRUE(HasFocus(page, c.field));
+            PressSheetButton(sheet, PSBTN_CANCEL);
+        }});
+        EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
+        EXPECT_EQ(gUndo.kind, UNDO_FOOTNOTES);
+        EXPECT_EQ(gClassModified, 0u);
+        TestPlatform().Reset();
+    }
+}
+
+TEST_F(OptionsSheetTest, TheSheetAndItsPagesShowTheClass)
+{
+    gGradingModes[0] = GRADING_CATEGORY_WEIGHTED;
+    gCategorySets[0].categories[1].dropCount = 2;
+    gClassHeader.finalExamWeight = 125;
+    gClassHeader.finalExamMode = FINAL_EXAM_IN_YEAR;
+    RunSheet({[&](HWND sheet) {
+        EXPECT_EQ(WindowText(sheet), "Gradebook Options");
+        HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+
+        HWND year = CurrentSheetPage(sheet);
+        EXPECT_EQ(ListSelection(year, IDC_YEAR_LAYOUT), 3);
+        EXPECT_EQ(TextOf(year, IDC_TERM_NAME + 3), "4th Quarter");
+        EXPECT_EQ(TextOf(year, IDC_TERM_START), "8/31/2026");
+        EXPECT_EQ(TextOf(year, IDC_TERM_END + 3), "5/28/2027");
+        // Terms after the layout keep their names, disabled and without dates.
+        EXPECT_EQ(TextOf(year, IDC_TERM_NAME + 4), "5th Term");
+        EXPECT_FALSE(IsEnabled(year, IDC_TERM_NAME + 4));
+        EXPECT_EQ(TextOf(year, IDC_TERM_START + 5), "");
+        for (int d = 0; d < 7; d++)
+            EXPECT_EQ(IsChecked(year, IDC_SCHOOL_DAY + d), d < 5) << d;
+        TestUiSeams().helpCalls.clear();
+        AskHelpOver(year, IDC_YEAR_LAYOUT);
+        ASSERT_EQ(TestUiSeams().helpCalls.size(), 2u);
+        EXPECT_EQ(TestUiSeams().helpCalls[0].command, HH_TP_HELP_WM_HELP_COMMAND);
+        EXPECT_EQ(TestUiSeams().helpCalls[1].command, HH_TP_HELP_CONTEXTMENU_COMMAND);
+        ExpectHelpTopics(TestUiSeams().helpCalls[0].data, {{IDC_YEAR_LAYOUT, 2410}});
+
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        EXPECT_TRUE(IsChecked(categories, IDC_GRADE_BY_WEIGHTS));
+        EXPECT_FALSE(IsChecked(categories, IDC_GRADE_BY_POINTS));
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_NAME + 1), "Homework");
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_WEIGHT + 1), "50");
+        EXPECT_EQ(ListSelection(categories, IDC_CATEGORY_DROPS + 1), 2);
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_WEIGHT + 9), "NG");
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_WEIGHT + 4), "");
+        EXPECT_EQ(TextOf(categories, IDC_EXTRA_CREDIT_NAME), "Extra Credit");
+        EXPECT_EQ(TextOf(categories, IDC_EXTRA_CREDIT_WEIGHT), "10");
+
+        HWND grading = ShowPage(sheet, GRADING_PAGE);
+        EXPECT_EQ(TextOf(grading, IDC_FINAL_EXAM_WEIGHT), "12.5");
+        EXPECT_TRUE(IsChecked(grading, IDC_EXAM_IN_YEAR));
+        EXPECT_EQ(TextOf(grading, IDC_EXAM_IN_TERM), "the quarter grade");
+        EXPECT_TRUE(IsChecked(grading, IDC_ROUND_TENTH));
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }});
+}
+
+// Names take at most the 21 characters their tables hold.
+TEST_F(OptionsSheetTest, NamesAreCutToWhatTheirTablesHold)
+{
+    RunSheet({[&](HWND sheet) {
+        HWND year = CurrentSheetPage(sheet);
+        TypeInto(year, IDC_TERM_NAME, "Autumn Quarter of the Year 2026");
+        EXPECT_EQ(TextOf(year, IDC_TERM_NAME), "Autumn Quarter of the");
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        TypeInto(categories, IDC_CATEGORY_NAME + 4, "Laboratory Reports and Notebooks");
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_NAME + 4), "Laboratory Reports an");
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_STREQ(gTermNames[0], "Autumn Quarter of the");
+    EXPECT_STREQ(gCategorySets[0].categories[4].name, "Laboratory Reports an");
+}
+
+TEST_F(OptionsSheetTest, OkStoresWhatThePagesShow)
+{
+    CategorySet later = gCategorySets[1];
+    RunSheet({[&](HWND sheet) {
+        HWND year = CurrentSheetPage(sheet);
+        // 359 days from the first start to the last end are a school year.
+        TypeInto(year, IDC_TERM_END + 3, "8/25/2027");
+        TypeInto(year, IDC_TERM_NAME + 1, "  Late Fall ");
+
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        ClickButton(categories, IDC_GRADE_BY_WEIGHTS);
+        TypeInto(categories, IDC_CATEGORY_WEIGHT, "ng");
+        TypeInto(categories, IDC_CATEGORY_WEIGHT + 1, "100");
+        TypeInto(categories, IDC_CATEGORY_NAME + 2, "Labs");
+        TypeInto(categories, IDC_CATEGORY_NAME + 3, "extra credit");
+        TypeInto(categories, IDC_CATEGORY_WEIGHT + 3, "7");
+        for (int i = 1; i <= 3; i++)
+            ChooseListEntry(categories, IDC_CATEGORY_DROPS + i, 4);
+        TypeInto(categories, IDC_EXTRA_CREDIT_WEIGHT, "");
+
+        HWND grading = ShowPage(sheet, GRADING_PAGE);
+        TypeInto(grading, IDC_FINAL_EXAM_WEIGHT, "12.5");
+        ClickButton(grading, IDC_EXAM_IN_YEAR);
+        ClickButton(grading, IDC_ROUND_WHOLE);
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_EQ(gTermDates[3].end, Noon(2027, 8, 25));
+    EXPECT_STREQ(gTermNames[1], "Late Fall");
+
+    const CategorySet& set = gCategorySets[0];
+    EXPECT_EQ(gGradingModes[0], GRADING_CATEGORY_WEIGHTED);
+    EXPECT_EQ(set.categories[0].weight, WEIGHT_NOT_GRADED);
+    EXPECT_EQ(set.categories[0].dropCount, 0);
+    EXPECT_EQ(set.categories[1].weight, 100);
+    EXPECT_STREQ(set.categories[2].name, "Labs");
+    EXPECT_EQ(set.categories[2].weight, 0);
+    EXPECT_STREQ(set.categories[3].name, "extra credit");
+    EXPECT_EQ(set.categories[3].weight, 7);
+    for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(set.categories[i].dropCount, 4) << i;
+    EXPECT_EQ(set.categories[CATEGORY_EXTRA_CREDIT].weight, 0);
+    EXPECT_STREQ(set.categories[CATEGORY_FINAL_EXAMS].name, "Final Exams");
+    EXPECT_EQ(memcmp(&gCategorySets[1], &later, sizeof later), 0);
+
+    EXPECT_EQ(gClassHeader.finalExamWeight, 125);
+    EXPECT_EQ(gClassHeader.finalExamMode, FINAL_EXAM_IN_YEAR);
+    EXPECT_TRUE(gClassHeader.displayFlags & DISPLAY_ROUND_PERCENTS);
+    EXPECT_EQ(gUndo.kind, UNDO_OPTIONS);
+    EXPECT_EQ(gClassModified, 1u);
+    EXPECT_EQ(UndoMenuText(), "Undo options\tCtrl+Z");
+
+    // Shown again, a category that is not graded reads "NG".
+    RunSheet({[&](HWND sheet) {
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_WEIGHT), "NG");
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }});
+}
+
+// An exam weight of 0 with an exam in the class: advice with the exclamation icon, and the
+// sheet closes as usual.
+TEST_F(OptionsSheetTest, AnExamThatCannotCountIsAdvisedAbout)
+{
+    CopyStringSafe(gAssignments[0][7].name, "Midterm");
+    gAssignments[0][7].category = CATEGORY_FINAL_EXAMS;
+    gAssignments[0][7].pointsPossible = 100;
+    gScores[0][0][7] = 800;
+    RecountScoresAndGrades();
+    gClassHeader.finalExamWeight = 200;
+    RunSheet({[&](HWND sheet) {
+        HWND grading = ShowPage(sheet, GRADING_PAGE);
+        TypeInto(grading, IDC_FINAL_EXAM_WEIGHT, "");
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    const FakePlatform::MessageBoxCall& box = TestPlatform().messageBoxes[0];
+    EXPECT_EQ(box.text, "Final exams will not contribute to any grade. Exams in one or more "
+                        "terms will be ignored.");
+    EXPECT_EQ(box.caption, "Final Exams");
+    EXPECT_EQ(box.flags, MSGBOX_OK | MSGBOX_ICONEXCLAMATION);
+    EXPECT_EQ(gClassHeader.finalExamWeight, 0);
+}
+
+// Only a shorter layout that drops named assignments asks, once for each term it would drop
+// that no earlier answer in the sheet gave up; No puts the list back.
+TEST_F(OptionsSheetTest, LayoutChangesAskBeforeDroppingAssignments)
+{
+    AddAssignment(2);
+    RunSheet({[&](HWND sheet) {
+        HWND year = CurrentSheetPage(sheet);
+        struct Step {
+            int entry;
+            int answer;    // 0: nothing asked
+            int shown;     // the list's entry afterwards
+        } steps[] = {
+            {1, ANSWER_NO, 3},    // 2 semesters drop term 2: No
+            {2, 0, 2},            // 3 trimesters drop term 3 only
+            {1, ANSWER_YES, 1},   // 2 semesters drop term 2
+            {0, 0, 0},            // 1 term drops term 1, which is empty
+            {4, 0, 4},            // 6 terms drop nothing
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.entry);
+            TestPlatform().messageBoxes.clear();
+            if (step.answer != 0)
+                TestPlatform().QueueAnswer(step.answer);
+            ChooseListEntry(year, IDC_YEAR_LAYOUT, step.entry);
+            EXPECT_EQ(ListSelection(year, IDC_YEAR_LAYOUT), step.shown);
+            if (step.answer == 0) {
+                EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+                continue;
+            }
+            ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+            const FakePlatform::MessageBoxCall& box = TestPlatform().messageBoxes[0];
+            EXPECT_EQ(box.text, "One or more assignments are in terms that will no longer be "
+                                "part of your school year. These assignments will not be saved "
+                                "when you save this class. Are you sure you want to do this?");
+            EXPECT_EQ(box.caption, "School year");
+            EXPECT_EQ(box.flags, MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION);
+        }
+        // A refused change leaves the page as it was; an accepted one shows the new
+        // layout's default names and dates.
+        EXPECT_EQ(TextOf(year, IDC_TERM_NAME + 5), "6th Term");
+        EXPECT_TRUE(IsEnabled(year, IDC_TERM_END + 5));
+        TermDates dates[MAX_TERMS];
+        SetDefaultTermDates(LAYOUT_SIX_TERMS, dates);
+        char start[32];
+        FormatDate(dates[2].start, start, sizeof start);
+        EXPECT_EQ(TextOf(year, IDC_TERM_START + 2), start);
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }});
+    EXPECT_EQ(gClassHeader.lastTermIndex, LAYOUT_QUARTERS);
+}
+
+// Cancel stores nothing: not the pages' edits, not a confirmed layout change.
+TEST_F(OptionsSheetTest, CancelAfterEditsAndAConfirmedLayoutChangeStoresNothing)
+{
+    AddAssignment(2);
+    SaveUndoFootnotes();
+    gClassModified = 0;
+    ClassSnapshot before = TakeClassSnapshot();
+    RunSheet({[&](HWND sheet) {
+        HWND year = CurrentSheetPage(sheet);
+        TypeInto(year, IDC_TERM_NAME, "Autumn");
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        ChooseListEntry(year, IDC_YEAR_LAYOUT, 1);
+        EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_EQ(TextOf(year, IDC_TERM_NAME), "1st Semester");
+        EXPECT_FALSE(IsEnabled(year, IDC_TERM_START + 2));
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        TypeInto(categories, IDC_CATEGORY_NAME + 2, "Labs");
+        HWND grading = ShowPage(sheet, GRADING_PAGE);
+        ClickButton(grading, IDC_ROUND_WHOLE);
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }});
+    EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
+    EXPECT_EQ(gCurrentTerm, 0);
+    EXPECT_EQ(gUndo.kind, UNDO_FOOTNOTES);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+// The categories shown are the current term's, and go there, whatever layout is chosen
+// after them; the Grading page follows the layout chosen.
+TEST_F(OptionsSheetTest, CategoriesStayWithTheirTermAndGradingFollowsTheLayout)
+{
+    gClassHeader.finalExamMode = FINAL_EXAM_IN_SEMESTER;
+    CategorySet later = gCategorySets[1];
+    TestPlatform().QueueAnswer(ANSWER_NO);   // to the offer of today's term
+    RunSheet({[&](HWND sheet) {
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        TypeInto(categories, IDC_CATEGORY_NAME + 2, "Labs");
+        TypeInto(categories, IDC_CATEGORY_WEIGHT + 2, "10");
+        HWND year = ShowPage(sheet, YEAR_PAGE);
+        ChooseListEntry(year, IDC_YEAR_LAYOUT, 1);
+        HWND grading = ShowPage(sheet, GRADING_PAGE);
+        EXPECT_EQ(TextOf(grading, IDC_EXAM_IN_TERM), "the semester grade");
+        EXPECT_FALSE(IsEnabled(grading, IDC_EXAM_IN_SEMESTER));
+        EXPECT_TRUE(IsEnabled(grading, IDC_EXAM_IN_YEAR));
+        EXPECT_TRUE(IsChecked(grading, IDC_EXAM_IN_TERM));
+        EXPECT_FALSE(IsChecked(grading, IDC_EXAM_IN_SEMESTER));
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_STREQ(gCategorySets[0].categories[2].name, "Labs");
+    EXPECT_EQ(gCategorySets[0].categories[2].weight, 10);
+    EXPECT_EQ(memcmp(&gCategorySets[1], &later, sizeof later), 0);
+    EXPECT_EQ(gClassHeader.finalExamMode, FINAL_EXAM_IN_TERM);
+    // The shorter year's last term is the current one; today lies in the first semester of
+    // the default dates, which is offered.
+    EXPECT_EQ(gClassHeader.lastTermIndex, LAYOUT_SEMESTERS);
+    EXPECT_EQ(gCurrentTerm, 1);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Move into 1st Semester?");
+}
+
+// The fixture class taken from four quarters to two semesters with new names, dates, week
+// and categories: OK changes every table the sheet covers, Undo gives back every table and
+// the term byte for byte, Redo the changed class, which Save As writes for
+// check_options_class.py.
+TEST_F(OptionsSheetTest, FourQuartersToTwoSemestersUndoneRedoneAndSaved)
+{
+    ClassSnapshot before = TakeClassSnapshot();
+    TestPlatform().QueueAnswer(ANSWER_NO);   // to the offer of today's term
+    RunSheet({[&](HWND sheet) {
+        HWND year = CurrentSheetPage(sheet);
+        ChooseListEntry(year, IDC_YEAR_LAYOUT, 1);
+        TypeInto(year, IDC_TERM_NAME, "Fall");
+        TypeInto(year, IDC_TERM_NAME + 1, "Spring");
+        TypeInto(year, IDC_TERM_START, "9/2/2026");
+        TypeInto(year, IDC_TERM_END, "1/15/2027");
+        TypeInto(year, IDC_TERM_START + 1, "1/19/2027");
+        TypeInto(year, IDC_TERM_END + 1, "6/4/2027");
+        ClickButton(year, IDC_SCHOOL_DAY + 4);   // no Friday
+        ClickButton(year, IDC_SCHOOL_DAY + 5);   // Saturday
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        ClickButton(categories, IDC_GRADE_BY_WEIGHTS);
+        TypeInto(categories, IDC_CATEGORY_WEIGHT, "40");
+        TypeInto(categories, IDC_CATEGORY_WEIGHT + 1, "40");
+        TypeInto(categories, IDC_CATEGORY_NAME + 2, "Quizzes");
+        TypeInto(categories, IDC_CATEGORY_WEIGHT + 2, "20");
+        ChooseListEntry(categories, IDC_CATEGORY_DROPS + 1, 1);
+        HWND grading = ShowPage(sheet, GRADING_PAGE);
+        ClickButton(grading, IDC_ROUND_WHOLE);
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    ASSERT_EQ(gClassHeader.lastTermIndex, LAYOUT_SEMESTERS);
+    EXPECT_STREQ(gTermNames[0], "Fall");
+    EXPECT_STREQ(gTermNames[2], "3rd Quarter");
+    EXPECT_EQ(gTermDates[0].start, Noon(2026, 9, 2));
+    EXPECT_EQ(gTermDates[1].end, Noon(2027, 6, 4));
+    const uint8_t week[7] = {1, 1, 1, 1, 0, 1, 0};
+    EXPECT_EQ(memcmp(gSchoolWeek, week, 7), 0);
+    // The year starts two days later: marks and Labor Day keep their calendar days.
+    EXPECT_EQ(gAttendance[0][1], 0);
+    EXPECT_EQ(gAttendance[0][8], 2);
+    EXPECT_EQ(gAttendance[0][3], ATTENDANCE_NONE);
+    EXPECT_EQ(gNonSchoolDays[ALGEBRA_LABOR_DAY - 2], 1);
+    EXPECT_EQ(gNonSchoolDays[ALGEBRA_LABOR_DAY], 0);
+    EXPECT_EQ(gCurrentTerm, 1);
+    EXPECT_EQ(UndoMenuText(), "Undo options\tCtrl+Z");
+    ClassSnapshot changed = TakeClassSnapshot();
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
+    EXPECT_EQ(gCurrentTerm, 0);
+    EXPECT_EQ(UndoMenuText(), "Redo options\tCtrl+Z");
+    Command(IDM_UNDO);
+    EXPECT_EQ(DescribeDifference(changed, TakeClassSnapshot()), "");
+    EXPECT_EQ(gCurrentTerm, 1);
+
+    std::string output = CLASS_OUTPUT_DIR "\\options_semesters.tbk";
+    TestUiSeams().fileDialogAnswers.push_back(output);
+    Command(IDM_SAVE_AS);
+    EXPECT_EQ(gClassModified, 0u);
+    EXPECT_EQ(gClassPath, output);
+}
+
+}  // namespace
