@@ -71,20 +71,6 @@ std::string Field(HWND dialog, int id)
     return WindowText(GetDlgItem(dialog, id));
 }
 
-// The student list's entry chosen as the user does: the selection, then its notification.
-void ChooseStudent(HWND dialog, int index)
-{
-    HWND list = GetDlgItem(dialog, IDC_COMMENT_STUDENT);
-    SendMessageA(list, CB_SETCURSEL, index, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_STUDENT, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
-}
-
-int ShownStudent(HWND dialog)
-{
-    return static_cast<int>(SendDlgItemMessageA(dialog, IDC_COMMENT_STUDENT, CB_GETCURSEL, 0, 0));
-}
-
 // Global comments: the current term's two texts, the copy box cleared; OK in the third of
 // four quarters with the box checked writes the third and fourth terms only, as one undo
 // step.
@@ -168,7 +154,7 @@ TEST_F(CommentsDialogTest, StudentCommentsOpenOnAListedStudent)
         gSelectedStudent = c.selected;
         Command(IDM_EDIT_STUDENT_COMMENTS, {[&c](HWND dialog) {
             EXPECT_EQ(WindowText(dialog), "Student Comments");
-            EXPECT_EQ(ShownStudent(dialog), c.shown);
+            EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), c.shown);
             EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_COMMENT_STUDENT, CB_GETCOUNT, 0, 0), 4);
             TypeInto(dialog, IDC_COMMENT_TEXT, "Shown first");
             ClickButton(dialog, IDOK);
@@ -188,7 +174,7 @@ TEST_F(CommentsDialogTest, SwitchingStoresAndEscapeKeeps)
     CopyStringSafe(gStudentComments[1][0], "Old comment");
     Command(IDM_EDIT_STUDENT_COMMENTS, {[](HWND dialog) {
         TypeInto(dialog, IDC_COMMENT_TEXT, "First typed");
-        ChooseStudent(dialog, 1);
+        ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 1);
         EXPECT_EQ(Field(dialog, IDC_COMMENT_TEXT), "Old comment");
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_COMMENT_TEXT));
         TypeInto(dialog, IDC_COMMENT_TEXT, "Second typed");
@@ -244,20 +230,20 @@ TEST_F(CommentsDialogTest, StudentScoresViewFollowsTheChosenStudent)
     ShowReportView(window_, VIEW_STUDENT_SCORES);
     ASSERT_EQ(StudentOfReportPageAtTop(), 0);
     Command(IDM_EDIT_STUDENT_COMMENTS, {[this](HWND dialog) {
-        EXPECT_EQ(ShownStudent(dialog), 0);
-        ChooseStudent(dialog, 3);
+        EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 0);
+        ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 3);
         EXPECT_EQ(StudentOfReportPageAtTop(), 3);
         SCROLLINFO info = {};
         info.cbSize = sizeof info;
         info.fMask = SIF_POS;
         GetScrollInfo(window_, SB_VERT, &info);
         EXPECT_EQ(info.nPos, gScrollState.firstRow);
-        ChooseStudent(dialog, 1);
+        ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 1);
         EXPECT_EQ(StudentOfReportPageAtTop(), 1);
         ClickButton(dialog, IDOK);
     }});
     Command(IDM_EDIT_STUDENT_COMMENTS, {[](HWND dialog) {
-        EXPECT_EQ(ShownStudent(dialog), 1);
+        EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 1);
         ClickButton(dialog, IDOK);
     }});
     gViewMode = VIEW_GRADEBOOK;
