@@ -89,7 +89,8 @@ void InitCurveDialog(HWND dialog, LPARAM slot)
     ShowScoreField(dialog, IDC_CURVE_AVERAGE, scores.average);
     uint64_t points = assignment.pointsPossible;
     ShowScoreField(dialog, IDC_CURVE_NEW_HIGH, static_cast<int32_t>(points * 10));
-    ShowScoreField(dialog, IDC_CURVE_NEW_LOW, static_cast<int32_t>(DivideRounded(points * 600, 100)));
+    ShowScoreField(dialog, IDC_CURVE_NEW_LOW,
+                   static_cast<int32_t>(DivideRounded(points * 600, 100)));
     ShowScoreField(dialog, IDC_CURVE_NEW_AVERAGE,
                    static_cast<int32_t>(DivideRounded(points * 800, 100)));
     SetDlgItemCheck(dialog, IDC_CURVE_ROUND, BST_CHECKED);
