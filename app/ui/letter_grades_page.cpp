@@ -84,17 +84,6 @@ void CutoffsPageCommand(HWND page, WPARAM command)
     }
 }
 
-// The percent of a row as stored: tenths, SCORE_EMPTY for an empty field, SCORE_INVALID for
-// anything but a number up to 120.0.
-ScoreValue ReadCutoff(HWND page, int row)
-{
-    char text[FIELD_READ_SIZE];
-    GetTrimmedDlgText(page, IDC_GRADE_PERCENT + row, text, sizeof text);
-    ScoreValue cutoff = SCORE_INVALID;
-    ParsePointsText(text, MAX_CUTOFF_PERCENT, &cutoff);
-    return cutoff;
-}
-
 bool ValidateCutoffsPage(HWND page)
 {
     int16_t previous = static_cast<int16_t>(MAX_CUTOFF_PERCENT * 10);
@@ -102,7 +91,8 @@ bool ValidateCutoffsPage(HWND page)
     for (int r = 0; r < PERCENT_ROWS; r++) {
         char name[FIELD_READ_SIZE];
         GetTrimmedDlgText(page, IDC_GRADE_NAME + r, name, sizeof name);
-        ScoreValue cutoff = ReadCutoff(page, r);
+        ScoreValue cutoff =
+            ReadPointsField(page, IDC_GRADE_PERCENT + r, MAX_CUTOFF_PERCENT);
         bool hasPercent = cutoff != SCORE_EMPTY;
         if (name[0] == 0 && !hasPercent)
             continue;
@@ -168,7 +158,8 @@ void ApplyCutoffsPage(HWND page)
         CopyStringSafe(gGradeLetters[LOWEST_ROW - r], name);
     }
     for (int r = 0; r < PERCENT_ROWS; r++)
-        gGradeCutoffs[PERCENT_ROWS - 1 - r] = ReadCutoff(page, r);
+        gGradeCutoffs[PERCENT_ROWS - 1 - r] =
+            ReadPointsField(page, IDC_GRADE_PERCENT + r, MAX_CUTOFF_PERCENT);
     uint16_t& flags = gClassHeader.displayFlags;
     if (IsDlgItemChecked(page, IDC_SHOW_PERCENT_AND_GRADE)) {
         flags = static_cast<uint16_t>((flags & ~DISPLAY_HIDE_PERCENTS) | DISPLAY_SHOW_LETTERS);

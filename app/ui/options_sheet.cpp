@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
@@ -224,4 +225,13 @@ void GetTrimmedDlgText(HWND page, int id, char* text, int size)
     text[0] = 0;
     GetDlgItemTextA(page, id, text, size);
     TrimWhiteSpace(text);
+}
+
+ScoreValue ReadPointsField(HWND page, int id, uint32_t maxPoints)
+{
+    char text[15];
+    GetTrimmedDlgText(page, id, text, sizeof text);
+    ScoreValue value = SCORE_INVALID;
+    ParsePointsText(text, maxPoints, &value);
+    return value;
 }

@@ -153,16 +153,6 @@ ScoreValue ReadWholeNumberField(HWND page, int id, uint32_t maximum)
     return value;
 }
 
-// The deduction in tenths of a percent (empty: SCORE_EMPTY), or SCORE_INVALID.
-ScoreValue ReadDeductionField(HWND page)
-{
-    char text[FIELD_READ_SIZE];
-    GetTrimmedDlgText(page, IDC_ATTENDANCE_DEDUCTION, text, sizeof text);
-    ScoreValue value = SCORE_INVALID;
-    ParsePointsText(text, MAX_DEDUCTION_PERCENT, &value);
-    return value;
-}
-
 bool ValidateAttendancePage(HWND page)
 {
     bool anyCode = false;
@@ -176,7 +166,7 @@ bool ValidateAttendancePage(HWND page)
                        IDC_ATTENDANCE_CODE);
         return false;
     }
-    if (ReadDeductionField(page) == SCORE_INVALID) {
+    if (ReadPointsField(page, IDC_ATTENDANCE_DEDUCTION, MAX_DEDUCTION_PERCENT) == SCORE_INVALID) {
         RefuseDlgField(page, "The percent deduction must be a decimal from 0 to 100.",
                        ATTENDANCE_TITLE, IDC_ATTENDANCE_DEDUCTION);
         return false;
@@ -220,7 +210,8 @@ void ApplyAttendancePage(HWND page)
     options.flags = static_cast<uint16_t>(flags | (tardies << 8));
     options.allowance = static_cast<int16_t>(
         ReadWholeNumberField(page, IDC_ATTENDANCE_ALLOWANCE, MAX_ALLOWANCE));
-    ScoreValue deduction = ReadDeductionField(page);
+    ScoreValue deduction =
+        ReadPointsField(page, IDC_ATTENDANCE_DEDUCTION, MAX_DEDUCTION_PERCENT);
     options.deduction = static_cast<int16_t>(deduction == SCORE_EMPTY ? 0 : deduction);
     ComputeAttendanceTotals();
     TallyAttendanceCodes();
