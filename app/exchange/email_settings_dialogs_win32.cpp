@@ -169,42 +169,6 @@ bool OnServerOk(HWND dialog)
     return true;
 }
 
-// The student of the report page at the top of the window in the student report views; the
-// selected row in the grids.
-int StudentOfReportPageAtTop()
-{
-    int pagesPerStudent = 0;
-    switch (gViewMode) {
-    case VIEW_STUDENT_SCORES:
-        pagesPerStudent = CountStudentScoresPages(ClassListRowsPerPage(CurrentReportMetrics()));
-        break;
-    case VIEW_STUDENT_SUMMARY:
-        pagesPerStudent = 1;
-        break;
-    case VIEW_STUDENT_ATTENDANCE:
-        pagesPerStudent = CountStudentAttendancePages();
-        break;
-    default:
-        return 0;
-    }
-    if (pagesPerStudent <= 0 || gGridLayout.pageHeight <= 0)
-        return 0;
-    int64_t top = CurrentWindowServices().ReportScrollTop();
-    return static_cast<int>(top / gGridLayout.pageHeight / pagesPerStudent);
-}
-
-// The student the EMAILS dialog shows first; a selected row past the last student (an empty
-// slot) shows the first one, so that nothing is stored for a slot without a student.
-int FirstEmailsStudent()
-{
-    int student = 0;
-    if (gViewMode == VIEW_GRADEBOOK || gViewMode == VIEW_ATTENDANCE)
-        student = MaxInt(CurrentWindowServices().SelectedStudent(), 0);
-    else
-        student = StudentOfReportPageAtTop();
-    return student >= 0 && student < CountStudents() ? student : 0;
-}
-
 void ShowStudentEmail(HWND dialog)
 {
     const StudentEmail& email = gStudentEmails[gEmailsDlgStudent];
@@ -293,6 +257,45 @@ void EmailsDlgCommand(HWND dialog, WPARAM command)
 }
 
 }  // namespace
+
+int ReportPagesPerStudent()
+{
+    switch (gViewMode) {
+    case VIEW_STUDENT_SCORES:
+        return CountStudentScoresPages(ClassListRowsPerPage(CurrentReportMetrics()));
+    case VIEW_STUDENT_SUMMARY:
+        return 1;
+    case VIEW_STUDENT_ATTENDANCE:
+        return CountStudentAttendancePages();
+    default:
+        return 0;
+    }
+}
+
+int ReportPageAtTop()
+{
+    if (gGridLayout.pageHeight <= 0)
+        return 0;
+    return static_cast<int>(CurrentWindowServices().ReportScrollTop() / gGridLayout.pageHeight);
+}
+
+int StudentOfReportPageAtTop()
+{
+    int pagesPerStudent = ReportPagesPerStudent();
+    if (pagesPerStudent <= 0)
+        return 0;
+    return ReportPageAtTop() / pagesPerStudent;
+}
+
+int FirstEmailsStudent()
+{
+    int student = 0;
+    if (gViewMode == VIEW_GRADEBOOK || gViewMode == VIEW_ATTENDANCE)
+        student = MaxInt(CurrentWindowServices().SelectedStudent(), 0);
+    else
+        student = StudentOfReportPageAtTop();
+    return student >= 0 && student < CountStudents() ? student : 0;
+}
 
 void ReadSystemMailAccountDefaults()
 {

@@ -23,6 +23,20 @@ extern const HelpTopicMap EMAILS_HELP_TOPICS[];
 INT_PTR CALLBACK ServerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EmailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The report pages of one student in the student report views (Student Scores, Summary and
+// Attendance), 0 in every other view.
+int ReportPagesPerStudent();
+// The index of the report page at the top of the window.
+int ReportPageAtTop();
+// The student of the report page at the top of the window in the student report views, 0 in
+// the other views.
+int StudentOfReportPageAtTop();
+// The student a dialog over one student at a time shows first: the selected row in the grids,
+// the student of the page at the top in the student report views, else the first; a selected
+// row past the last student (an empty slot) gives the first, so that nothing is stored for a
+// slot without a student.
+int FirstEmailsStudent();
+
 // Fills the SMTP settings from the default mail account: its server, port, user name and
 // address, all four or none (a missing key or value changes nothing). Never a password.
 void ReadSystemMailAccountDefaults();

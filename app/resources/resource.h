@@ -241,3 +241,60 @@
 #define IDC_EXAM_IN_YEAR 335
 #define IDC_ROUND_WHOLE 341
 #define IDC_ROUND_TENTH 342
+
+// Curve dialog
+#define IDC_CURVE_NAME 600
+#define IDC_CURVE_CATEGORY 601
+#define IDC_CURVE_POINTS 602
+#define IDC_CURVE_HIGH_LABEL 603
+#define IDC_CURVE_HIGH 604
+#define IDC_CURVE_NEW_HIGH 605
+#define IDC_CURVE_LOW_LABEL 606
+#define IDC_CURVE_LOW 607
+#define IDC_CURVE_NEW_LOW 608
+#define IDC_CURVE_AVERAGE_LABEL 609
+#define IDC_CURVE_AVERAGE 610
+#define IDC_CURVE_NEW_AVERAGE 611
+#define IDC_CURVE_ROUND 612
+
+// GLOBAL dialog: the term's comments before and after every student's
+#define IDC_GLOBAL_BEFORE_LABEL 510
+#define IDC_GLOBAL_BEFORE 511
+#define IDC_GLOBAL_AFTER_LABEL 515
+#define IDC_GLOBAL_AFTER 516
+#define IDC_GLOBAL_COPY 517
+
+// STUDENT dialog: each student's comment
+#define IDC_COMMENT_STUDENT 520
+#define IDC_COMMENT_TEXT 521
+#define IDC_COMMENT_SHOW 522
+#define IDC_COMMENT_COPY 523
+
+// FOOTNOTES dialog: footnote i in IDC_FOOTNOTE + i, labelled by IDC_FOOTNOTE_LABEL + i
+#define IDC_FOOTNOTE 530
+#define IDC_FOOTNOTE_HEADING 538
+#define IDC_FOOTNOTE_HEADING_2 539
+#define IDC_FOOTNOTE_LABEL 540
+
+// Gradebook Options, Letter Grades page (CUTOFFS): row r from the highest grade
+#define IDC_GRADE_NAME 350       // rows 0 to 12: + row
+#define IDC_GRADE_PERCENT 370    // rows 0 to 11: + row
+#define IDC_GRADE_FLOOR 382
+#define IDC_PRESET_STANDARD 390
+#define IDC_PRESET_PASS_FAIL 391
+#define IDC_PRESET_OSU 392
+#define IDC_SHOW_PERCENT_AND_GRADE 396
+#define IDC_SHOW_PERCENT_ONLY 397
+#define IDC_SHOW_GRADE_ONLY 398
+
+// Gradebook Options, Scores page (SCORES): special score i
+#define IDC_SPECIAL_TEXT 400     // + i
+#define IDC_SPECIAL_MEANING 410  // + i
+
+// Gradebook Options, Attendance page (ATTENDANCE): attendance code i
+#define IDC_ATTENDANCE_CODE 420      // + i
+#define IDC_ATTENDANCE_CATEGORY 430  // + i
+#define IDC_ATTENDANCE_IN_GRADE 441
+#define IDC_ATTENDANCE_ALLOWANCE 442
+#define IDC_ATTENDANCE_DEDUCTION 443
+#define IDC_ATTENDANCE_TARDIES 444

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
+#include "app/ui/letter_grades_page.h"
+#include "app/ui/scores_attendance_pages.h"
 #include "app/ui/stand_ins.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"
@@ -39,6 +42,9 @@ const OptionsPage OPTIONS_PAGES[] = {
     {"YEAR", "School Year", YearDlgProc},
     {"CATEGORIES", "Categories", CategoriesDlgProc},
     {"GRADING", "Grading", GradingDlgProc},
+    {"CUTOFFS", "Letter Grades", CutoffsDlgProc},
+    {"SCORES", "Scores", ScoresDlgProc},
+    {"ATTENDANCE", "Attendance", AttendanceDlgProc},
 };
 const int OPTIONS_PAGE_COUNT = sizeof OPTIONS_PAGES / sizeof OPTIONS_PAGES[0];
 static_assert(OPTIONS_PAGE_COUNT <= MAX_OPTIONS_PAGES, "room for every page");
@@ -75,6 +81,35 @@ const HelpTopicMap OPTIONS_HELP_TOPICS[] = {
     {IDC_FINAL_EXAM_WEIGHT, 3310},
     {IDC_EXAM_IN_TERM, 3330}, {IDC_EXAM_IN_SEMESTER, 3330}, {IDC_EXAM_IN_YEAR, 3330},
     {IDC_ROUND_WHOLE, 3410}, {IDC_ROUND_TENTH, 3410},
+    {IDC_GRADE_NAME, 3500}, {IDC_GRADE_NAME + 1, 3500}, {IDC_GRADE_NAME + 2, 3500},
+    {IDC_GRADE_NAME + 3, 3500}, {IDC_GRADE_NAME + 4, 3500}, {IDC_GRADE_NAME + 5, 3500},
+    {IDC_GRADE_NAME + 6, 3500}, {IDC_GRADE_NAME + 7, 3500}, {IDC_GRADE_NAME + 8, 3500},
+    {IDC_GRADE_NAME + 9, 3500}, {IDC_GRADE_NAME + 10, 3500}, {IDC_GRADE_NAME + 11, 3500},
+    {IDC_GRADE_NAME + 12, 3500}, {IDC_GRADE_PERCENT, 3700}, {IDC_GRADE_PERCENT + 1, 3700},
+    {IDC_GRADE_PERCENT + 2, 3700}, {IDC_GRADE_PERCENT + 3, 3700},
+    {IDC_GRADE_PERCENT + 4, 3700}, {IDC_GRADE_PERCENT + 5, 3700},
+    {IDC_GRADE_PERCENT + 6, 3700}, {IDC_GRADE_PERCENT + 7, 3700},
+    {IDC_GRADE_PERCENT + 8, 3700}, {IDC_GRADE_PERCENT + 9, 3700},
+    {IDC_GRADE_PERCENT + 10, 3700}, {IDC_GRADE_PERCENT + 11, 3700}, {IDC_GRADE_FLOOR, 3700},
+    {IDC_PRESET_STANDARD, 3900}, {IDC_PRESET_PASS_FAIL, 3900}, {IDC_PRESET_OSU, 3900},
+    {IDC_SHOW_PERCENT_AND_GRADE, 3960}, {IDC_SHOW_PERCENT_ONLY, 3960},
+    {IDC_SHOW_GRADE_ONLY, 3960}, {IDC_SPECIAL_TEXT, 4000}, {IDC_SPECIAL_TEXT + 1, 4000},
+    {IDC_SPECIAL_TEXT + 2, 4000}, {IDC_SPECIAL_TEXT + 3, 4000}, {IDC_SPECIAL_TEXT + 4, 4000},
+    {IDC_SPECIAL_TEXT + 5, 4000}, {IDC_SPECIAL_TEXT + 6, 4000}, {IDC_SPECIAL_TEXT + 7, 4000},
+    {IDC_SPECIAL_MEANING, 4100}, {IDC_SPECIAL_MEANING + 1, 4100},
+    {IDC_SPECIAL_MEANING + 2, 4100}, {IDC_SPECIAL_MEANING + 3, 4100},
+    {IDC_SPECIAL_MEANING + 4, 4100}, {IDC_SPECIAL_MEANING + 5, 4100},
+    {IDC_SPECIAL_MEANING + 6, 4100}, {IDC_SPECIAL_MEANING + 7, 4100},
+    {IDC_ATTENDANCE_CODE, 4200}, {IDC_ATTENDANCE_CODE + 1, 4200},
+    {IDC_ATTENDANCE_CODE + 2, 4200}, {IDC_ATTENDANCE_CODE + 3, 4200},
+    {IDC_ATTENDANCE_CODE + 4, 4200}, {IDC_ATTENDANCE_CODE + 5, 4200},
+    {IDC_ATTENDANCE_CODE + 6, 4200}, {IDC_ATTENDANCE_CODE + 7, 4200},
+    {IDC_ATTENDANCE_CATEGORY, 4300}, {IDC_ATTENDANCE_CATEGORY + 1, 4300},
+    {IDC_ATTENDANCE_CATEGORY + 2, 4300}, {IDC_ATTENDANCE_CATEGORY + 3, 4300},
+    {IDC_ATTENDANCE_CATEGORY + 4, 4300}, {IDC_ATTENDANCE_CATEGORY + 5, 4300},
+    {IDC_ATTENDANCE_CATEGORY + 6, 4300}, {IDC_ATTENDANCE_CATEGORY + 7, 4300},
+    {IDC_ATTENDANCE_IN_GRADE, 4410}, {IDC_ATTENDANCE_ALLOWANCE, 4420},
+    {IDC_ATTENDANCE_DEDUCTION, 4430}, {IDC_ATTENDANCE_TARDIES, 4440},
     {0, 0},
 };
 
@@ -190,4 +225,13 @@ void GetTrimmedDlgText(HWND page, int id, char* text, int size)
     text[0] = 0;
     GetDlgItemTextA(page, id, text, size);
     TrimWhiteSpace(text);
+}
+
+ScoreValue ReadPointsField(HWND page, int id, uint32_t maxPoints)
+{
+    char text[15];
+    GetTrimmedDlgText(page, id, text, sizeof text);
+    ScoreValue value = SCORE_INVALID;
+    ParsePointsText(text, maxPoints, &value);
+    return value;
 }

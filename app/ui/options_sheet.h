@@ -59,3 +59,7 @@ INT_PTR HandleOptionsPageMessage(const OptionsPageForm& form, HWND page, UINT me
 
 // A field's text, at most size - 1 characters of it, trimmed.
 void GetTrimmedDlgText(HWND page, int id, char* text, int size);
+
+// A field's number of at most maxPoints with one decimal, as ParsePointsText reads it (14
+// characters at most): tenths, SCORE_EMPTY for an empty field, SCORE_INVALID for anything else.
+ScoreValue ReadPointsField(HWND page, int id, uint32_t maxPoints);

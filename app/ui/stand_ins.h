@@ -6,14 +6,6 @@
 
 #include <windows.h>
 
-// ---- Dialogs of the window ----
-
-void CurveAssignmentCommand(HWND window);
-void EditGlobalComments(HWND window);
-void EditStudentComments(HWND window);
-void EditFootnotes(HWND window);
-INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 // ---- The multiple-class report ----
 
 // Its right-click menu, at the click in client coordinates.

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <deque>
 
+#include "app/model/platform.h"
+#include "tests/model/fake_platform.h"
+
 namespace {
 
 std::deque<DialogStep> gSteps;
@@ -148,4 +151,17 @@ void ExpectHelpTopics(DWORD_PTR data, const std::vector<HelpTopicMap>& expected)
         EXPECT_EQ(topics[i].controlId, expected[i].controlId) << i;
         EXPECT_EQ(topics[i].topicId, expected[i].topicId) << i;
     }
+}
+
+void ExpectFieldRefused(HWND dialog, const char* message, const char* caption, int field,
+                        unsigned icon)
+{
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u) << message;
+    EXPECT_EQ(boxes[0].text, message);
+    EXPECT_EQ(boxes[0].caption, caption);
+    EXPECT_EQ(boxes[0].flags, icon);
+    EXPECT_EQ(boxes[0].owner, dialog);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_TRUE(HasFocusAllSelected(dialog, field)) << message;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/platform.h"
 #include "app/ui/dialog_helpers.h"
 
 typedef std::function<void(HWND dialog)> DialogStep;
@@ -50,3 +51,8 @@ HWND AskHelpOver(HWND dialog, int id);
 // The help table a help call was given (its data) holds the expected pairs, the closing
 // 0, 0 included.
 void ExpectHelpTopics(DWORD_PTR data, const std::vector<HelpTopicMap>& expected);
+
+// A refused field: the one message box asked (over the dialog, with the text, caption and
+// icon), the dialog still open, the field focused with its text selected.
+void ExpectFieldRefused(HWND dialog, const char* message, const char* caption, int field,
+                        unsigned icon = MSGBOX_ICONSTOP);

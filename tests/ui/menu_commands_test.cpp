@@ -524,9 +524,10 @@ TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
     // Save and Save As (document_test), Print and Report Options (printing_test,
     // window_services_test), Generate Random IDs (view_commands_test), Gradebook Options and
     // Gradebook Password (options_sheet_test, security_dialog_test), Assign Seats (the
-    // seating chart's tests) and the e-mail commands (email_reports_tests).
-    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 59, 70, 71,
-                                      105, 106};
+    // seating chart's tests), the e-mail commands (email_reports_tests), the footnotes and
+    // comments and About (comments_dialogs_test).
+    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 56, 57, 58, 59,
+                                      70, 71, 105, 106, 122};
     for (int id : ids) {
         if (ownDialogs.count(id) != 0)
             continue;

@@ -203,7 +203,7 @@ TEST_F(OptionsSheetTest, TheSheetAndItsPagesShowTheClass)
     RunSheet({[&](HWND sheet) {
         EXPECT_EQ(WindowText(sheet), "Gradebook Options");
         HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-        EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 6);
 
         HWND year = CurrentSheetPage(sheet);
         EXPECT_EQ(ListSelection(year, IDC_YEAR_LAYOUT), 3);

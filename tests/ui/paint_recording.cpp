@@ -140,6 +140,8 @@ int CALLBACK WalkRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPA
             w->out->inverts.push_back(RecordedInvert{rect, false, 1});
         else if (blit->dwRop == PATCOPY)
             w->out->fills.push_back(RecordedFill{rect, w->brush});
+        else if (blit->dwRop == SRCCOPY)
+            w->out->copies.push_back(rect);
         break;
     }
     case EMR_INVERTRGN: {

@@ -1,7 +1,7 @@
 // What a painter drew, read back from an enhanced metafile: the painter draws into a
 // metafile DC made on the screen's DC, and the records are walked with EnumEnhMetaFile into
-// texts (with their font and drawn width), lines (with the pen's colour), fills, rectangles
-// and inverted areas, all in the painter's own coordinates.
+// texts (with their font and drawn width), lines (with the pen's colour), fills, rectangles,
+// inverted areas and copied pictures, all in the painter's own coordinates.
 #pragma once
 
 #include <windows.h>
@@ -61,6 +61,7 @@ struct PaintRecording {
     std::vector<RecordedFill> fills;
     std::vector<RecordedRectangle> rectangles;
     std::vector<RecordedInvert> inverts;
+    std::vector<RECT> copies;   // pictures copied in (SRCCOPY), right and bottom exclusive
 
     // Texts equal to text, in drawing order.
     std::vector<const RecordedText*> Find(const std::string& text) const;
