@@ -79,6 +79,14 @@ const char* EmailErrorReason(int code)
     case QUEL_ERR_NOT_SUPPORTED:
         return "the server needs a secure connection for a login. Check \"SMTP server "
                "requires TLS or SSL secure connection\" in Edit Email Server.";
+    // A user name is set, and the server offers no login at all: many offer theirs only on a
+    // secure connection.
+    case QUEL_ERR_LOGIN_NOT_OFFERED:
+        return "the server offers no login on this connection. Leave the SMTP username blank "
+               "in Edit Email Server, or check \"SMTP server requires TLS or SSL secure "
+               "connection\".";
+    case QUEL_ERR_NO_COMMON_LOGIN:
+        return "the server offers no login method that this program supports.";
     case QUEL_ERR_NO_RECIPIENTS:
         return "there is no recipient field.";
     case QUEL_ERR_TIMEOUT:
@@ -119,7 +127,9 @@ int WriteReportEmailBody(OwnerWindow window, int student, int view)
 {
     gEmailBuffer[0] = 0;
     gEmailBufferFill = 0;
-    return WriteTexts(window, {"\r\n", "<html>\r\n", "<head>\r\n\r\n", REPORT_EMBEDDED_STYLE,
+    return WriteTexts(window, {"\r\n", "<html>\r\n", "<head>\r\n\r\n",
+                               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=",
+                               REPORT_EMAIL_CHARSET, "\">\r\n\r\n", REPORT_EMBEDDED_STYLE,
                                "\r\n\r\n</head>\r\n\r\n", "<body bgcolor=white>\r\n\r\n"}) ||
            WriteStudentReportBody(window, student, view) ||
            WriteTexts(window, {"</body>\r\n\r\n", "</html>\r\n\r\n"});
@@ -174,4 +184,33 @@ std::vector<std::string> SplitAddressField(const char* field)
             addresses.emplace_back(start, p);
     }
     return addresses;
+}
+
+std::string NarrowAddress(const char16_t* address)
+{
+    std::string narrow;
+    for (const char16_t* p = address; *p != 0; p++)
+        narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
+    return narrow;
+}
+
+std::string MakeUnusedAddressesText(const std::vector<UnusedAddresses>& students)
+{
+    std::string text = "Some email addresses were refused by the server or are not valid email "
+                       "addresses. Students marked \"not sent\" did not get their report.\n";
+    for (const UnusedAddresses& unused : students) {
+        char name[2 * sizeof gStudents[0].name];
+        MakeStudentFirstLastName(unused.student, name, sizeof name);
+        text += std::string("\n") + name + (unused.sent ? ": " : " (not sent): ");
+        const char* separator = "";
+        auto list = [&](const std::vector<std::string>& addresses, const char* verdict) {
+            for (const std::string& address : addresses) {
+                text += separator + address + verdict;
+                separator = ", ";
+            }
+        };
+        list(unused.refused, " refused");
+        list(unused.invalid, " not valid");
+    }
+    return text;
 }

@@ -31,6 +31,10 @@ bool HasEmailAddress(int student);
 // Missing Assignments without the all-students report option, no missing assignment.
 bool IsReportEmailSkipped(int student, int view);
 
+// The character set of the body's bytes: the class's texts as typed, in code page 1252. The
+// body's head declares it, and so does the part that carries the body.
+const char REPORT_EMAIL_CHARSET[] = "windows-1252";
+
 // Empties the e-mail buffer and composes the student's message body in it: an HTML document
 // around the view's report body. 0 written; 1 when it did not fit the buffer.
 int WriteReportEmailBody(OwnerWindow window, int student, int view);
@@ -58,3 +62,19 @@ void WidenHeaderText(const char* text, char16_t* wide, size_t size);
 // The addresses of a stored recipients or blind-copies field in order: the runs of characters
 // between blanks (control characters separate as blanks do).
 std::vector<std::string> SplitAddressField(const char* field);
+
+// An address as the mail library gives it back (US-ASCII in UTF-16), in 8 bits; a character
+// outside US-ASCII shows as "?".
+std::string NarrowAddress(const char16_t* address);
+
+// A student of a run whose addresses could not all be used: those the mail library took for
+// no e-mail address at all, and those the server refused. Sent: the report reached the others.
+struct UnusedAddresses {
+    int student;
+    bool sent;
+    std::vector<std::string> invalid;
+    std::vector<std::string> refused;
+};
+
+// The one message at the end of a run that names these students, each with the addresses.
+std::string MakeUnusedAddressesText(const std::vector<UnusedAddresses>& students);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
@@ -44,17 +45,23 @@ WideText HeaderText(const char* text)
     return wide;
 }
 
+// The students of the current run whose addresses could not all be used, told to the
+// teacher when the run ends.
+std::vector<UnusedAddresses> gUnusedAddresses;
+
 // What one message holds in the mail library; every handle made is released at the end.
 struct ReportMessage {
+    QuelOpaqueContentField type = 0;
     QuelOpaqueMessagePart part = 0;
     QuelOpaqueMessage message = 0;
     QuelOpaqueContactList to = 0;
     QuelOpaqueContactList blindCopies = 0;
     QuelOpaqueContactList from = 0;
+    QuelOpaqueStringList refused = 0;
 
     ~ReportMessage()
     {
-        for (QuelHandle handle : {to, blindCopies, from, message, part}) {
+        for (QuelHandle handle : {to, blindCopies, from, refused, message, part, type}) {
             if (handle != 0)
                 QuelObjectRelease(handle);
         }
@@ -78,16 +85,62 @@ void ShowSetupMessage(HWND window, const char* text)
     CurrentPlatform().ShowMessageBox(window, text, SETUP_TITLE, MSGBOX_ICONINFORMATION);
 }
 
-// The addresses of a stored field, each a contact without a display name; the list is set
-// as the message's field only when the stored field is not empty.
-void AddAddressField(QuelOpaqueMessage message, QuelOpaqueContactList list, const char* field,
-                     QuelFieldId id)
+// The addresses of a stored field, each a contact without a display name; an address that the
+// mail library does not take is kept in invalid instead. The list is set as the message's
+// field only when it holds a contact. Returns the number of contacts.
+int AddAddressField(QuelOpaqueMessage message, QuelOpaqueContactList list, const char* field,
+                    QuelFieldId id, std::vector<std::string>& invalid)
 {
-    if (field[0] == 0)
+    int added = 0;
+    for (const std::string& address : SplitAddressField(field)) {
+        if (QuelContactListAddContact(list, nullptr, HeaderText(address.c_str()).Get()) == 0)
+            added++;
+        else
+            invalid.push_back(address);
+    }
+    if (added > 0)
+        QuelMessageSetContactList(message, list, id);
+    return added;
+}
+
+// The body's part: text/html labelled with the character set of its bytes.
+void CreateBodyPart(ReportMessage& m)
+{
+    WideText charset;
+    WidenCodePage1252(REPORT_EMAIL_CHARSET, charset.units, EMAIL_TEXT_UNITS);
+    QuelContentFieldCreate(&m.type, L"text/html");
+    QuelContentFieldAddParameter(m.type, L"charset", charset.Get());
+    QuelPartDescription description = {};
+    description.version = 1;
+    description.contentType = m.type;
+    description.transferEncoding = QUEL_ENCODING_AUTO;
+    description.kind = QUEL_PART_HTML;
+    description.content.html.text = gEmailBuffer;
+    description.content.html.length = static_cast<int>(gEmailBufferFill);
+    QuelMessagePartCreate(&m.part, &description, 0);
+}
+
+// The addresses the server refused, from the send's list.
+std::vector<std::string> RefusedAddresses(QuelOpaqueStringList list)
+{
+    std::vector<std::string> refused;
+    int count = 0;
+    QuelStringListGetCount(list, &count);
+    for (int i = 0; i < count; i++) {
+        const wchar_t* address = QuelStringListGetString(list, i);
+        if (address != nullptr)
+            refused.push_back(NarrowAddress(reinterpret_cast<const char16_t*>(address)));
+    }
+    return refused;
+}
+
+void ShowUnusedAddresses(HWND dialog)
+{
+    if (gUnusedAddresses.empty())
         return;
-    for (const std::string& address : SplitAddressField(field))
-        QuelContactListAddContact(list, nullptr, HeaderText(address.c_str()).Get());
-    QuelMessageSetContactList(message, list, id);
+    std::string text = MakeUnusedAddressesText(gUnusedAddresses);
+    gUnusedAddresses.clear();
+    CurrentPlatform().ShowMessageBox(dialog, text.c_str(), ERROR_TITLE, MSGBOX_ICONEXCLAMATION);
 }
 
 // The body did not fit the e-mail buffer: that student gets no message, and the run ends.
@@ -128,9 +181,15 @@ void RunReportSession(HWND dialog, SendAll sendAll)
 
     ShowSendStatus(dialog, "Connecting to SMTP server");
     QuelOpaqueSmtpSession session = 0;
-    QuelSmtpSessionCreate(&session, nullptr, nullptr, SESSION_TIMEOUT_SECONDS,
-                          tls ? SESSION_TLS : 0);
-    int code = QuelSmtpConnect(session, server.Get(), port, 0);
+    int code = QuelSmtpSessionCreate(&session, nullptr, nullptr, SESSION_TIMEOUT_SECONDS,
+                                     tls ? SESSION_TLS : 0);
+    if (code == 0 && session == 0)
+        code = QUEL_ERR_UNEXPECTED;
+    if (code != 0) {
+        ShowEmailError(dialog, "connecting to the SMTP server", code);
+        return;
+    }
+    code = QuelSmtpConnect(session, server.Get(), port, 0);
     if (code != 0) {
         QuelObjectRelease(session);
         ShowEmailError(dialog, "connecting to the SMTP server", code);
@@ -155,10 +214,12 @@ void RunReportSession(HWND dialog, SendAll sendAll)
     }
     StepSendProgress(dialog);
     gEmailBufferMode = 1;
+    gUnusedAddresses.clear();
     sendAll(session);
     QuelSmtpDisconnect(session);
     QuelObjectRelease(session);
     gEmailBufferMode = 0;
+    ShowUnusedAddresses(dialog);
 }
 
 // The modeless SEND dialog for the time of one session; it is updated between the mail
@@ -206,13 +267,7 @@ int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int st
     }
 
     ReportMessage m;
-    QuelPartDescription description = {};
-    description.version = 1;
-    description.transferEncoding = QUEL_ENCODING_AUTO;
-    description.kind = QUEL_PART_HTML;
-    description.content.html.text = gEmailBuffer;
-    description.content.html.length = static_cast<int>(gEmailBufferFill);
-    QuelMessagePartCreate(&m.part, &description, 0);
+    CreateBodyPart(m);
     QuelMessageCreate(&m.message, m.part);
 
     QuelContactListCreate(&m.to);
@@ -222,17 +277,30 @@ int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int st
                               HeaderText(gEmailSettings.teacherAddress).Get());
     QuelMessageSetContactList(m.message, m.from, QUEL_FIELD_FROM);
     const StudentEmail& email = gStudentEmails[student];
-    AddAddressField(m.message, m.to, email.recipients, QUEL_FIELD_TO);
-    AddAddressField(m.message, m.blindCopies, email.blindCopies, QUEL_FIELD_BCC);
+    UnusedAddresses unused = {student, false, {}, {}};
+    int added = AddAddressField(m.message, m.to, email.recipients, QUEL_FIELD_TO, unused.invalid) +
+                AddAddressField(m.message, m.blindCopies, email.blindCopies, QUEL_FIELD_BCC,
+                                unused.invalid);
 
     char subject[EMAIL_TEXT_UNITS];
     MakeReportSubject(*reportKind, student, subject, sizeof subject);
     std::string status = std::string("Sending report for ") + studentName;
     ShowSendStatus(dialog, status.c_str());
     QuelMessageSetField(m.message, nullptr, HeaderText(subject).Get(), QUEL_FIELD_SUBJECT);
-    int code = QuelSmtpSendMessage(session, m.message);
+    // A student whose addresses are all invalid gets nothing, nor does one whose every address
+    // the server refused; the teacher is told at the end of the run, and the run goes on.
+    int code = 0;
+    if (added > 0 || unused.invalid.empty()) {
+        QuelStringListCreate(&m.refused);
+        code = QuelSmtpSendMessageEx(session, m.message, &m.refused);
+        unused.refused = RefusedAddresses(m.refused);
+    }
     gIncludeStudentName = 0;
-    if (code != 0) {
+    unused.sent = added > 0 && code == 0;
+    if (!unused.invalid.empty() || !unused.refused.empty())
+        gUnusedAddresses.push_back(unused);
+    bool allRefused = added > 0 && static_cast<int>(unused.refused.size()) == added;
+    if (code != 0 && !allRefused) {
         ShowEmailError(dialog, "sending an email report", code);
         return 1;
     }

@@ -16,12 +16,14 @@
 extern uint32_t gEmailProgressTotal;
 
 // The session of the whole class: a message to each student with an address, in slot order,
-// until the first that fails.
+// until the first that fails. At the end, one message names the students whose addresses the
+// server refused or the mail library took for no address.
 void SendClassReportEmails(HWND dialog, int kind);
 void SendStudentReportEmail(HWND dialog, int student, int kind);
 
-// Composes and sends one student's message of the kind over the connected session: 0 sent or
-// skipped, 1 failed (the failure shown).
+// Composes and sends one student's message of the kind over the connected session: 0 sent,
+// skipped, or not sent because no address of the student could be used (kept for the message
+// at the end of the run); 1 failed (the failure shown).
 int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int student);
 
 // The failure box titled "Email Reports", from the action and the mail result code.

@@ -429,22 +429,6 @@ int WriteProgressTail(OwnerWindow window, int student)
     return WriteCommentsHtml(window, student);
 }
 
-// Day slots of the current term inside the school year; false when it has none.
-bool TermDaySlots(int* first, int* last)
-{
-    Date1904 yearStart = gTermDates[0].start;
-    const TermDates& term = gTermDates[CurrentTerm()];
-    if (term.end < yearStart || term.end < term.start)
-        return false;
-    uint32_t start = term.start > yearStart ? (term.start - yearStart) / SECONDS_PER_DAY : 0;
-    uint32_t end = (term.end - yearStart) / SECONDS_PER_DAY;
-    if (start >= uint32_t(MAX_SCHOOL_DAYS))
-        return false;
-    *first = static_cast<int>(start);
-    *last = static_cast<int>(end < uint32_t(MAX_SCHOOL_DAYS) ? end : MAX_SCHOOL_DAYS - 1);
-    return true;
-}
-
 }  // namespace
 
 int WriteProgressReportHtml(OwnerWindow window, int student)
@@ -708,9 +692,9 @@ int WriteAttendanceHeaderHtml(OwnerWindow window)
 int WriteAttendanceRowsHtml(OwnerWindow window, int student)
 {
     const int DATES_PER_ROW = 7;
-    int first = 0;
-    int last = -1;
-    TermDaySlots(&first, &last);
+    uint32_t first = 1;
+    uint32_t last = 0;
+    GetTermDaySlots(CurrentTerm(), &first, &last);
     bool anyCode = false;
     int columns = 0;
     for (int code = 0; code < MAX_ATTENDANCE_CODES; code++) {
@@ -724,7 +708,7 @@ int WriteAttendanceRowsHtml(OwnerWindow window, int student)
         columns = 0;
         bool wrap = false;
         bool matched = false;
-        for (int day = first; day <= last; day++) {
+        for (uint32_t day = first; day <= last; day++) {
             if (gNonSchoolDays[day] != 0 || gAttendance[student][day] != code)
                 continue;
             if (wrap) {

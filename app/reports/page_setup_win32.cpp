@@ -1,5 +1,6 @@
 #include "app/reports/page_setup_win32.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/model/class_tables.h"
@@ -65,8 +66,10 @@ void TakeDialogHandles()
 
 void ShowCommonDialogError(HWND window, DWORD code, const char* caption)
 {
-    char text[256] = "";
-    CurrentPlatform().GetErrorText(code, text, sizeof text);
+    // The dialog's own codes are no system error codes: the system has no text for them.
+    char text[64];
+    snprintf(text, sizeof text, "The dialog failed with error code 0x%04lX.",
+             static_cast<unsigned long>(code));
     CurrentPlatform().ShowMessageBox(window, text, caption, MSGBOX_ICONSTOP);
 }
 

@@ -37,6 +37,6 @@ void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 // window's services end the open cell edit first and lay a report view out again after.
 void ShowPageSetup(HWND window);
 
-// A common dialog's failure: the system's text for its error code in a box with the caption
-// given and the stop icon.
+// A common dialog's failure: a fixed text with the dialog's error code (CommDlgExtendedError)
+// in a box with the caption given and the stop icon.
 void ShowCommonDialogError(HWND window, DWORD code, const char* caption);

@@ -8,6 +8,7 @@
 #include "app/drawing/lines.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/platform.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
@@ -130,6 +131,12 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
     ClearRowColumnSelection(window);
     if (CommitCellEdit(window, END_STORE) != 0)
         return;
+    // Said before the dialog, rather than printing blank pages after it.
+    if (IsReportView(gViewMode) && !HasReportPainter(gViewMode)) {
+        CurrentPlatform().ShowMessageBox(window, "This view cannot be printed yet.", "Print",
+                                         MSGBOX_ICONINFORMATION);
+        return;
+    }
 
     PRINTDLGA& print = gPrintDlg;
     HGLOBAL devMode = print.hDevMode;

@@ -12,6 +12,7 @@
 #define QUELTO_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 /* The public headers stand together in one folder: a caller needs these four only. */
 #include "quelto_imap.h"
@@ -104,11 +105,12 @@ typedef enum QuelPop3ListKind {
 
 /* What a session's progress function receives: {1, kind, value, value2}. Kind 0: value is
  * the session state code; kind 1 and 2: bytes moved so far and the transfer's total, or
- * (SMTP and POP3, kind 2) a pointer to a server error reply and its code. */
+ * (SMTP and POP3, kind 2) a pointer to a server error reply and its code. value holds a
+ * pointer, so it is as wide as one: four 32-bit fields in 32-bit programs. */
 typedef struct ProgressRecord {
     int version;
     int kind;
-    int value;
+    intptr_t value;
     int value2;
 } ProgressRecord;
 

@@ -3,6 +3,8 @@
 #include "mail/core/debug_log.h"
 #include "mail/core/streams.h"
 
+static_assert(sizeof(void*) != 4 || sizeof(ProgressRecord) == 16, "four 32-bit fields");
+
 bool QuelConnectionCallback::IsCancelled()
 {
     std::lock_guard<std::mutex> lock(cancelLock_);
@@ -25,8 +27,7 @@ void QuelConnectionCallback::Report(int kind, std::intptr_t value, int value2)
 {
     if (userCallback_ == nullptr)
         return;
-    // the interface is 32-bit: a reply text's address fits in the int there
-    const ProgressRecord record = {1, kind, static_cast<int>(value), value2};
+    const ProgressRecord record = {1, kind, value, value2};
     const int answer = userCallback_(GetSessionHandle(), &record, context_);
     if (answer == 0)
         return;

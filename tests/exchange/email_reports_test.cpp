@@ -14,7 +14,6 @@
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_html.h"
 #include "app/model/class_tables.h"
-#include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
@@ -36,6 +35,8 @@ const int ALVAREZ = 0;
 const int BRENNAN = 1;
 const int CHEN = 2;      // blind copies only
 const int DUBOIS = 3;    // no address
+const int FISCHER = 5;   // Zoe, with her comment
+const int HADDAD = 7;
 
 class EmailReportsTest : public EmailWindowTest {};
 
@@ -160,38 +161,75 @@ TEST_F(EmailReportsTest, ServerThatIsDownFailsTheConnection)
     ExpectRunEnded();
 }
 
-// A student whose only recipient the server refuses: the students before were mailed, the
-// run ends there.
-TEST_F(EmailReportsTest, RefusedRecipientStopsTheRunAtThatStudent)
+const char UNUSED_ADDRESSES[] =
+    "Some email addresses were refused by the server or are not valid email addresses. "
+    "Students marked \"not sent\" did not get their report.\n";
+
+// Addresses the server refuses and addresses that are none: every student with one usable
+// address is mailed, and one message at the end of the run names exactly the others, those
+// left without a report marked. Zoe's name and comment reach her beyond ASCII.
+TEST_F(EmailReportsTest, RefusedAndInvalidAddressesAreNamedAtTheEndOfTheRun)
 {
-    OpenEmailClass("algebra_email.tbk");
+    OpenEmailClass("algebra_refused.tbk");
     SetServer("refused@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
               SMTP_PASSWORD);
-    CopyStringSafe(gStudentEmails[BRENNAN].recipients, "refuse-liam@example.org");
     Command(IDM_EMAIL_STUDENT_SCORES);
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
     ExpectBox(1,
-              "An error was reported while sending an email report: the command was rejected by "
-              "the server.",
-              "Email Reports", ERROR_BOX);
+              std::string(UNUSED_ADDRESSES) +
+                  "\nMaria Alvarez: counselor.example.org not valid"
+                  "\nLiam Brennan: refuse-liam@example.org refused"
+                  "\nWei Chen (not sent): refuse-wei@example.org refused"
+                  "\nJamal Edwards (not sent): jamal(at)example.org not valid",
+              "Email Reports", MSGBOX_ICONEXCLAMATION);
+    ExpectRunEnded();
+    for (int student : {ALVAREZ, BRENNAN, FISCHER, HADDAD})
+        WriteExpectedBody("refused", student, VIEW_STUDENT_SCORES);
+
+    // one student whose every address is refused: the same message, and nothing else
+    TestPlatform().messageBoxes.clear();
+    EmailStudentReport(window_, CHEN, VIEW_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0,
+              std::string(UNUSED_ADDRESSES) +
+                  "\nWei Chen (not sent): refuse-wei@example.org refused",
+              "Email Reports", MSGBOX_ICONEXCLAMATION);
     ExpectRunEnded();
 }
 
-// Without TLS, a server that offers only logins which would carry the password as it is gets
-// no password: the message says that the server needs a secure connection.
-TEST_F(EmailReportsTest, PlainLoginOnAPlainConnectionIsNotTried)
+// Without TLS, a login that cannot even be tried says why: a server that offers only logins
+// which would carry the password as it is gets no password; one that offers no login, or only
+// methods the program lacks, is named as such. Each ends the run before any message.
+TEST_F(EmailReportsTest, LoginThatCannotBeTriedSaysWhy)
 {
+    struct Case {
+        const char* port;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"smtp_plain_login_port",
+         "the server needs a secure connection for a login. Check \"SMTP server requires TLS or "
+         "SSL secure connection\" in Edit Email Server."},
+        {"smtp_offers_none_port",
+         "the server offers no login on this connection. Leave the SMTP username blank in Edit "
+         "Email Server, or check \"SMTP server requires TLS or SSL secure connection\"."},
+        {"smtp_offers_digest_port",
+         "the server offers no login method that this program supports."},
+    };
     OpenEmailClass("algebra_email.tbk");
-    SetServer("plain@harborview.example.org", PeerPort("smtp_plain_login_port"), false,
-              SMTP_USER, SMTP_PASSWORD);
-    Command(IDM_EMAIL_STUDENT_SCORES);
-    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
-    ExpectBox(1,
-              "An error was reported while authenticating the SMTP session: the server needs a "
-              "secure connection for a login. Check \"SMTP server requires TLS or SSL secure "
-              "connection\" in Edit Email Server.",
-              "Email Reports", ERROR_BOX);
-    ExpectRunEnded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        TestPlatform().messageBoxes.clear();
+        SetServer("plain@harborview.example.org", PeerPort(c.port), false, SMTP_USER,
+                  SMTP_PASSWORD);
+        Command(IDM_EMAIL_STUDENT_SCORES);
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+        ExpectBox(1,
+                  std::string("An error was reported while authenticating the SMTP session: ") +
+                      c.reason,
+                  "Email Reports", ERROR_BOX);
+        ExpectRunEnded();
+    }
 }
 
 TEST_F(EmailReportsTest, ReportTooLargeForTheBufferStopsNamingTheStudent)

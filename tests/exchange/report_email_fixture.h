@@ -9,6 +9,7 @@
 
 const char REPORT_EMAIL_HEAD[] =
     "\r\n<html>\r\n<head>\r\n\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n\r\n"
     "<style type=\"text/css\">\r\n"
     "   body {font-family: \"Verdana\", \"Arial\", \"Helvetica\", sans-serif; font-size: small}\r\n"
     "   th   {color: #000000; background-color:#EEEEEE}\r\n"

@@ -114,6 +114,10 @@ TEST_F(ReportEmailTest, FailureTextNamesTheActionAndTheReason)
         {-7, "the command was rejected by the server."},
         {-8, "the server needs a secure connection for a login. Check \"SMTP server requires "
              "TLS or SSL secure connection\" in Edit Email Server."},
+        {-44, "the server offers no login on this connection. Leave the SMTP username blank "
+              "in Edit Email Server, or check \"SMTP server requires TLS or SSL secure "
+              "connection\"."},
+        {-45, "the server offers no login method that this program supports."},
         {-36, "there is no recipient field."},
         {-37, "the connection timed out."},
         {-40, "the server address is invalid."},
@@ -127,10 +131,13 @@ TEST_F(ReportEmailTest, FailureTextNamesTheActionAndTheReason)
                       c.reason,
                   text);
     }
-    // the longest action with the longest reason still fits the box's buffer
-    char text[256];
-    MakeEmailErrorText("authenticating the SMTP session", -8, text, sizeof text);
-    EXPECT_LT(strlen(text), 200u);
+    // the longest action with the longest reasons still fits the box's buffer
+    for (int code : {-8, -44}) {
+        char text[256];
+        MakeEmailErrorText("authenticating the SMTP session", code, text, sizeof text);
+        EXPECT_LT(strlen(text), 255u) << code;
+        EXPECT_EQ('.', text[strlen(text) - 1]) << code;
+    }
 }
 
 std::u16string Widened(void (*widen)(const char*, char16_t*, size_t), const char* text,
@@ -156,6 +163,24 @@ TEST_F(ReportEmailTest, HeaderTextLosesEveryControlCharacter)
               Widened(WidenHeaderText, "Ms. Okafor\r\nBcc: x@evil.test"));
     EXPECT_EQ(u"Zo\u00EB \u20ACnd", Widened(WidenHeaderText, "Zo\xEB\t\x1B \x80\x81\x7Fnd\x9D"));
     EXPECT_EQ(u"", Widened(WidenHeaderText, "\r\n"));
+}
+
+// The message at the end of a run: one line per student, refused addresses before invalid
+// ones, and the students left without a report marked.
+TEST_F(ReportEmailTest, UnusedAddressesAreListedByStudent)
+{
+    BuildReportFixture(FIXTURE_QUARTERS);
+    CopyStringSafe(gStudents[ANNA].name, "Berg, Anna");
+    CopyStringSafe(gStudents[SAM].name, "Ortiz, Sam");
+    std::vector<UnusedAddresses> students = {
+        {ANNA, true, {"anna"}, {"a@x.org", "b@y.org"}},
+        {SAM, false, {}, {NarrowAddress(u"s\u00E9@x.org")}},
+    };
+    EXPECT_EQ("Some email addresses were refused by the server or are not valid email "
+              "addresses. Students marked \"not sent\" did not get their report.\n"
+              "\nAnna Berg: a@x.org refused, b@y.org refused, anna not valid"
+              "\nSam Ortiz (not sent): s?@x.org refused",
+              MakeUnusedAddressesText(students));
 }
 
 TEST_F(ReportEmailTest, AddressFieldSplitsAtBlanksAndControls)

@@ -59,14 +59,14 @@ TEST(SessionCallback, BytesAreReportedOnlyInsideASizedTransferAndNeverPastItsTot
         session.OnBytesSent(450);
         session.OnBytesSent(450);  // overshoots: capped
     }
-    std::vector<std::pair<int, int>> bytes;
+    std::vector<std::pair<std::intptr_t, int>> bytes;
     for (const ProgressRecord& record : seen.records) {
         EXPECT_EQ(record.version, 1);
         EXPECT_EQ(record.kind, PROGRESS_BYTES);
         bytes.emplace_back(record.value, record.value2);
     }
     // the completed transfer's last report is its total
-    EXPECT_EQ(bytes, (std::vector<std::pair<int, int>>{{400, 1000}, {800, 1000}, {1000, 1000}, {450, 500}, {500, 500}}));
+    EXPECT_EQ(bytes, (std::vector<std::pair<std::intptr_t, int>>{{400, 1000}, {800, 1000}, {1000, 1000}, {450, 500}, {500, 500}}));
     session.OnBytesSent(10);
     EXPECT_EQ(seen.records.size(), 5u);
 
@@ -92,6 +92,19 @@ TEST(SessionCallback, ANonZeroAnswerStopsTheOperationWithThatCode)
     ASSERT_EQ(seen.records.size(), 1u);
     EXPECT_EQ(seen.records[0].kind, PROGRESS_STATE);
     EXPECT_EQ(seen.records[0].value, 4);
+}
+
+// The record carries the reply text itself: its address survives in 64-bit programs too.
+TEST(SessionCallback, AServerReplyReachesTheCallerAsItsText)
+{
+    Seen seen;
+    Session session(Record, &seen);
+    const char reply[] = "550 5.1.1 no such user";
+    session.OnServerReply(reply, 550);
+    ASSERT_EQ(seen.records.size(), 1u);
+    EXPECT_EQ(seen.records[0].kind, PROGRESS_SERVER_REPLY);
+    EXPECT_EQ(reinterpret_cast<const char*>(seen.records[0].value), reply);
+    EXPECT_EQ(seen.records[0].value2, 550);
 }
 
 TEST(SessionCallback, OneCancelStopsOneOperation)

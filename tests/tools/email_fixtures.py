@@ -6,16 +6,21 @@ Usage:
   email_fixtures.py OUTDIR
       Writes OUTDIR/algebra_email.tbk (no SMTP settings: the teacher sets them up) and
       OUTDIR/algebra_old_password.tbk (full SMTP settings with the password in the file, as
-      files written before the credential store kept it).
+      files written before the credential store kept it) and OUTDIR/algebra_refused.tbk
+      (the first class with addresses that the server refuses or that are no addresses).
 
 tests/tools/email_reports_check.py imports this module for what the classes hold. What the
 addresses and names try:
   - two recipients separated by two blanks, a field that begins with a blank, a student with
     blind copies only, a student without any address;
-  - a first name with a letter of code page 1252 above 0x7F;
+  - a first name, her comment and the term's comment with letters of code page 1252 above
+    0x7F, some of them (the quotation marks, the dash, the euro sign) where ISO 8859-1 has
+    control characters;
   - a student name and the teacher's name with a line break followed by a header line,
     which must not become a header of the message;
-  - a named student after the first empty slot, whom nobody mails.
+  - a named student after the first empty slot, whom nobody mails;
+  - in the refused class: one refused address of two, a blind copy refused alone, an address
+    that is no address beside a good one, and a student whose one address is no address.
 """
 import os
 import sys
@@ -28,6 +33,12 @@ from classfile import text_field  # noqa: E402
 TEACHER_NAME = b"Ms. Okafor\r\nX-Injected: yes"
 # Names changed from the algebra class, by slot (code page 1252 bytes).
 NAMES = {5: b"Fischer, Zo\xeb", 7: b"Haddad, Omar\r\nBcc: x@evil.test"}
+# The first term's comments (code page 1252 bytes): Zoe's own, and the one before every
+# student's.
+STUDENT_COMMENTS = {
+    5: b"Zo\xeb showed \x93real\x94 progress \x96 her r\xe9sum\xe9 of the unit was the best.",
+}
+COMMENT_BEFORE = b"Caf\xe9 evening for parents on Thursday, \x805 a ticket."
 # (recipients, blind copies) by slot, as the file stores them.
 ADDRESSES = {
     0: ("maria.alvarez@example.org", "counselor@example.org"),
@@ -38,6 +49,14 @@ ADDRESSES = {
     7: ("omar.haddad@example.org", ""),
     12: ("quinn@example.org", ""),
 }
+# The refused class: the server refuses every address whose local part starts with "refuse".
+REFUSED_ADDRESSES = dict(ADDRESSES)
+REFUSED_ADDRESSES.update({
+    0: ("maria.alvarez@example.org", "counselor.example.org"),
+    1: ("liam.parent@example.org  refuse-liam@example.org", ""),
+    2: ("", "refuse-wei@example.org"),
+    4: ("jamal(at)example.org", ""),
+})
 
 # The settings of the older file; the password is the SMTP peers' account's.
 OLD_SETTINGS = {"port": 25, "server": "localhost", "user": "tbmail",
@@ -52,12 +71,15 @@ def student_names():
     return names
 
 
-def email_class(settings=None):
+def email_class(settings=None, addresses=ADDRESSES):
     cls = grid_fixtures.algebra_class()
     cls["header"]["teacher"] = text_field(TEACHER_NAME, 32)
     for slot, name in NAMES.items():
         cls["students"][slot]["name"] = text_field(name, 32)
-    for slot, (recipients, blind) in ADDRESSES.items():
+    for slot, comment in STUDENT_COMMENTS.items():
+        cls["studentComments"][slot][0] = text_field(comment, 256)
+    cls["globalComments"][0] = (text_field(COMMENT_BEFORE, 256), cls["globalComments"][0][1])
+    for slot, (recipients, blind) in addresses.items():
         cls["studentEmails"][slot] = {"recipients": text_field(recipients.encode(), 256),
                                       "blindCopies": text_field(blind.encode(), 256)}
     if settings:
@@ -75,6 +97,8 @@ def main(argv):
                     classfile.checked_encode(email_class(), 21))
     classfile.write(os.path.join(argv[1], "algebra_old_password.tbk"),
                     classfile.checked_encode(email_class(OLD_SETTINGS), 21))
+    classfile.write(os.path.join(argv[1], "algebra_refused.tbk"),
+                    classfile.checked_encode(email_class(addresses=REFUSED_ADDRESSES), 21))
     return 0
 
 

@@ -10,34 +10,43 @@ the body each mailed student's message must carry (SCENARIO-SLOT.html, written b
 from the report writer's output), and the classes that Save As wrote.
 
 The teacher address of a message names the test that sent it. For each scenario that mails:
-exactly one message per student with an address before the first empty slot; the From
+exactly one message per student with a usable address before the first empty slot; the From
 field the teacher's name (its control characters dropped) and address; the To field the
-student's recipients in order, absent when there are none; no Bcc field, while the envelope
-holds the recipients and then the blind copies; the Subject the kind's prefix with the first
-and last name; no header line that a name tried to slip in; one text/html body equal to the
-expected one; sent over TLS after a login. The scenarios that fail send nothing, or only the
+student's recipients that are addresses, in order, absent when there are none; no Bcc
+field, while the envelope holds the recipients and then the blind copies that the server
+accepted; the Subject the kind's prefix with the first and last name; no header line that a
+name tried to slip in; one text/html body labelled with a character set, which its head
+declares too, and which decodes to the same text as the expected body, read in code page
+1252; sent over TLS after a login. The scenarios that fail send nothing, or only the
 messages before the failure. The saved classes hold zeros in their password field.
 """
 import argparse
 import email
 import json
 import os
+import re
 import sys
 from email import policy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 import email_fixtures  # noqa: E402
-from smtp_send_check import decoded_body, facts  # noqa: E402
+from smtp_send_check import facts  # noqa: E402
 
 MAILED = [0, 1, 2, 4, 5, 7]
-# teacher address: (expected-body prefix or None, subject prefix, slots mailed)
+# teacher address: (expected-body prefix, subject prefix, slots mailed, the class's addresses)
 SENDING = {
-    "okafor@harborview.example.org": ("scores", "Progress report for ", MAILED),
-    "summary@harborview.example.org": ("summary", "Progress summary for ", MAILED),
-    "single@harborview.example.org": ("attendance", "Attendance report for ", [2]),
-    "refused@harborview.example.org": (None, "Progress report for ", [0]),
+    "okafor@harborview.example.org": ("scores", "Progress report for ", MAILED,
+                                      email_fixtures.ADDRESSES),
+    "summary@harborview.example.org": ("summary", "Progress summary for ", MAILED,
+                                       email_fixtures.ADDRESSES),
+    "single@harborview.example.org": ("attendance", "Attendance report for ", [2],
+                                      email_fixtures.ADDRESSES),
+    # Wei's one address is refused, Jamal's is no address: neither gets a message
+    "refused@harborview.example.org": ("refused", "Progress report for ", [0, 1, 5, 7],
+                                       email_fixtures.REFUSED_ADDRESSES),
 }
+META_CHARSET = re.compile(r'<meta http-equiv="Content-Type" content="text/html; charset=([^"]+)">')
 SILENT = ["wrongpw@harborview.example.org", "down@harborview.example.org",
           "plain@harborview.example.org", "toolarge@harborview.example.org",
           "cancelled@harborview.example.org"]
@@ -91,8 +100,33 @@ def addresses(field):
     return [a.addr_spec for a in field.addresses] if field is not None else []
 
 
-def check_message(name, raw, envelope, teacher, body_prefix, slot, output, user):
-    recipients, blind = (field.split() for field in email_fixtures.ADDRESSES[slot])
+def is_address(text):
+    """What the fixtures hold that is an address; "(at)" and a missing "@" are not."""
+    return "@" in text and "(" not in text
+
+
+def accepted(addresses_):
+    """The addresses that the server accepts: none whose local part starts with "refuse"."""
+    return [a for a in addresses_ if not a.startswith("refuse")]
+
+
+def check_body(where, message, expected):
+    charset = message.get_content_charset()
+    check(charset == "windows-1252", "%s: body labelled with the character set %r"
+          % (where, charset))
+    text = message.get_content()
+    declared = META_CHARSET.findall(text)
+    check(declared == [charset], "%s: the head declares %r, the part %r"
+          % (where, declared, charset))
+    # the server keeps the message without the CR LF that ends DATA's last line
+    wanted = expected.decode("cp1252")
+    check(text == wanted or wanted.endswith("\r\n") and text == wanted[:-2],
+          "%s: body decodes to other text than the report writer's (%d characters, expected %d)"
+          % (where, len(text), len(wanted)))
+
+
+def check_message(name, raw, envelope, teacher, body_prefix, slot, output, user, stored):
+    recipients, blind = ([a for a in field.split() if is_address(a)] for field in stored[slot])
     message = email.message_from_bytes(raw, policy=policy.default)
     where = "%s (slot %d)" % (name, slot)
     check(not message.defects, "%s: defects %s" % (where, message.defects))
@@ -105,25 +139,20 @@ def check_message(name, raw, envelope, teacher, body_prefix, slot, output, user)
     check("Bcc" not in message, "%s: a Bcc field reached the message" % where)
     check("X-Injected" not in message, "%s: the teacher's name made a header" % where)
     check(envelope["mail_from"] == teacher, "%s: MAIL FROM %s" % (where, envelope["mail_from"]))
-    check(envelope["rcpt_tos"] == recipients + blind,
-          "%s: RCPT TO %s, expected %s" % (where, envelope["rcpt_tos"], recipients + blind))
+    check(envelope["rcpt_tos"] == accepted(recipients + blind),
+          "%s: RCPT TO %s, expected %s" % (where, envelope["rcpt_tos"],
+                                           accepted(recipients + blind)))
     check(envelope["auth"] == user and envelope["tls"] is True,
           "%s: login %r, TLS %r" % (where, envelope["auth"], envelope["tls"]))
-    check(message.get_content_type() == "text/html" and not message.is_multipart(),
-          "%s: content type %s" % (where, message.get_content_type()))
-    if body_prefix is None:
+    if not check(message.get_content_type() == "text/html" and not message.is_multipart(),
+                 "%s: content type %s" % (where, message.get_content_type())):
         return
     with open(os.path.join(output, "expected", "%s-%d.html" % (body_prefix, slot)), "rb") as f:
-        expected = f.read()
-    body = decoded_body(message)
-    # the server keeps the message without the CR LF that ends DATA's last line
-    check(body == expected or body == expected[:-2] and expected.endswith(b"\r\n"),
-          "%s: body differs from the report writer's (%d bytes, expected %d)"
-          % (where, len(body), len(expected)))
+        check_body(where, message, f.read())
 
 
 def check_scenario(teacher, received, output, user):
-    body_prefix, subject_prefix, slots = SENDING[teacher]
+    body_prefix, subject_prefix, slots, stored = SENDING[teacher]
     names = email_fixtures.student_names()
     by_subject = {}
     for name, raw, envelope in received:
@@ -136,7 +165,7 @@ def check_scenario(teacher, received, output, user):
         found = by_subject.get(subject, [])
         if check(len(found) == 1, "%s: %d messages with the subject %r"
                  % (teacher, len(found), subject)):
-            check_message(*found[0], teacher, body_prefix, slot, output, user)
+            check_message(*found[0], teacher, body_prefix, slot, output, user, stored)
     for subject in by_subject:
         check(subject in expected_subjects, "%s: unexpected message %r" % (teacher, subject))
 

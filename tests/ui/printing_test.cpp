@@ -426,20 +426,33 @@ TEST_F(PrintingTest, SeatingChartPrintsOnOnePage)
     EXPECT_TRUE(sink_.pages[0].Has("Kowalski"));
 }
 
-// A report view whose painter is not written prints nothing at all.
-TEST_F(PrintingTest, AViewWithoutItsPainterPrintsNothing)
+// A report view whose painter is not written says so before the print dialog, and prints
+// nothing; the print item of its report menu the same.
+TEST_F(PrintingTest, AViewWithoutItsPainterSaysSoBeforeTheDialog)
 {
     OpenFixtureClass(window_, ALGEBRA_CLASS);
     ShowReportView(window_, VIEW_ASSIGNMENT_SCORES);
+    ASSERT_FALSE(HasReportPainter(VIEW_ASSIGNMENT_SCORES));
     AnswerPrintDialog();
-    Print();
-    EXPECT_EQ(TestUiSeams().printDialogs, 1);
+    for (bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu);
+        TestPlatform().messageBoxes.clear();
+        if (fromMenu)
+            PrintFromReportMenu(window_);
+        else
+            Print();
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_EQ(TestPlatform().messageBoxes[0].text, "This view cannot be printed yet.");
+        EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Print");
+        EXPECT_EQ(TestPlatform().messageBoxes[0].flags,
+                  static_cast<unsigned>(MSGBOX_ICONINFORMATION));
+    }
+    EXPECT_EQ(TestUiSeams().printDialogs, 0);
     EXPECT_EQ(sink_.jobs, 0);
-    EXPECT_TRUE(sink_.pages.empty());
 }
 
-// A failing dialog shows the system's text captioned "Print"; no printer, or Cancel, says
-// nothing.
+// A failing dialog shows its own error code captioned "Print" (the system has no text for
+// the dialog's codes); no printer, or Cancel, says nothing.
 TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
 {
     struct Case {
@@ -455,6 +468,8 @@ TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
         Print();
         ASSERT_EQ(TestPlatform().messageBoxes.size(), c.shown ? 1u : 0u);
         if (c.shown) {
+            EXPECT_EQ(TestPlatform().messageBoxes[0].text,
+                      "The dialog failed with error code 0x0002.");
             EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Print");
             EXPECT_EQ(TestPlatform().messageBoxes[0].flags, static_cast<unsigned>(MSGBOX_ICONSTOP));
         }
@@ -555,8 +570,8 @@ TEST_F(PrintingTest, PostScriptPrintoutOfStudentScores)
 }
 
 // File > Page Setup goes through the window's seam: the dialog's answer is taken (here
-// margins too wide, refused with the default ones), and a failing dialog shows the system's
-// text captioned "Page Setup".
+// margins too wide, refused with the default ones), and a failing dialog shows its own error
+// code captioned "Page Setup".
 TEST_F(PrintingTest, PageSetupGoesThroughTheSeam)
 {
     OpenFixtureClass(window_, ALGEBRA_CLASS);
@@ -573,9 +588,10 @@ TEST_F(PrintingTest, PageSetupGoesThroughTheSeam)
 
     TestPlatform().messageBoxes.clear();
     TestUiSeams().pageSetupAnswer = nullptr;
-    TestUiSeams().commonDialogError = CDERR_INITIALIZATION;
+    TestUiSeams().commonDialogError = PDERR_PRINTERNOTFOUND;
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PAGE_SETUP, 0), 0);
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, "The dialog failed with error code 0x100B.");
     EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Page Setup");
 }
 
