@@ -74,11 +74,6 @@ int GetReportHeight()
     return (gLastReportPage + 1) * gGridLayout.pageHeight;
 }
 
-bool HasReportPainter(ViewMode view)
-{
-    return view >= VIEW_CLASS_GRADES && view <= VIEW_MULTIPLE_CLASS_REPORT;
-}
-
 void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     SelectObject(dc, gGridLayout.reportFont);

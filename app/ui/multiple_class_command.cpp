@@ -33,7 +33,8 @@ bool ChooseClassFiles(HWND window)
 {
     OPENFILENAMEA& dialog = gClassFileDialog;
     OPENFILENAMEA kept = dialog;
-    gFileList[0] = 0;
+    // One chosen path is not always followed by the empty name that ends a list.
+    memset(gFileList, 0, sizeof gFileList);
     dialog.hwndOwner = window;
     dialog.lpstrFile = gFileList;
     dialog.nMaxFile = FILE_LIST_SIZE;
@@ -107,6 +108,8 @@ bool LoadReportClasses(HWND window)
     for (int i = 0; i < gReportClassCount; i++) {
         CopyStringSafe(gClassPath, gReportClassPaths[i]);
         GetLongPath(gClassPath);
+        // The password prompt names the class being read.
+        CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
         lastRead = ReadClassFile(window) == 0;
         if (lastRead)
             AddClassToMergedReport(window);
@@ -116,9 +119,7 @@ bool LoadReportClasses(HWND window)
     UpdateScrollBars(window);
     InvalidateRect(window, nullptr, TRUE);
     gClassModified = 0;
-    if (lastRead)
-        CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
-    else
+    if (!lastRead)
         MakeClassUntitled();
     return lastRead;
 }

@@ -264,8 +264,9 @@ TEST_F(AssignmentReportsTest, MissingListsAsPythonFindsThem)
                 }
             }
             EXPECT_GT(headers, 0) << "a page without a student";
-            if (options & ONE)
+            if (options & ONE) {
                 EXPECT_EQ(headers, 1);
+            }
             // Each block's heading line stands on its student's page.
             EXPECT_EQ(static_cast<int>(page.Find("Missing Assignment").size()), headers);
         }
@@ -354,8 +355,9 @@ TEST_F(AssignmentReportsTest, LongMissingListsSayHowManyMore)
             }
         }
         EXPECT_EQ(page.Has("Category"), true);
-        if (c.options & REPORT_CATEGORY_SUMMARY)
+        if (c.options & REPORT_CATEGORY_SUMMARY) {
             EXPECT_EQ(page.Find("Practice Sheets").size(), static_cast<size_t>(rows) + 1);
+        }
     }
 }
 

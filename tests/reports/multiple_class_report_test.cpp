@@ -236,8 +236,9 @@ TEST_F(MultipleClassReportTest, MissingListRowsAndTheBottom)
         EXPECT_LE(lastRowY + (signature ? 5 : 3) * L(), BottomLimit());
         EXPECT_GT(lastRowY + L() + (signature ? 5 : 3) * L(), BottomLimit());
         EXPECT_EQ(cut.Has("Signature "), signature);
-        if (signature)
+        if (signature) {
             EXPECT_EQ(cut.Find("Signature ")[0]->y, BottomLimit());
+        }
     }
 }
 
@@ -259,8 +260,9 @@ TEST_F(MultipleClassReportTest, SummaryAndCommentsPages)
             const SubjectEntry& e = s.subjects[k];
             std::string label = std::string(e.subject) + ":";
             EXPECT_EQ(comments.Has(label), e.showComments != 0) << label;
-            if (e.showComments)
+            if (e.showComments) {
                 EXPECT_TRUE(comments.Has(e.comment[term])) << e.comment[term];
+            }
         }
     }
     gMergedStudents[0].scoreCount[term] = 0;

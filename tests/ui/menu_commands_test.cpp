@@ -510,8 +510,10 @@ TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
     // Commands whose handlers show their own dialogs are driven by their own tests: Open,
     // Save and Save As (document_test), Print and Report Options (printing_test,
     // window_services_test), Gradebook Password (security_dialog_test), Assign Seats (the
-    // seating chart's tests) and the e-mail commands (email_reports_tests).
-    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 71, 105, 106};
+    // seating chart's tests), the e-mail commands (email_reports_tests) and Multiple Class
+    // Report (multiple_class_command_test).
+    const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 71, 105, 106,
+                                      107};
     for (int id : ids) {
         if (ownDialogs.count(id) != 0)
             continue;
