@@ -26,6 +26,7 @@
 #include "app/ui/ui_seams.h"
 #include "app/ui/window_services.h"
 #include "tests/model/fake_platform.h"
+#include "tests/reports/report_options_fixture.h"
 #include "tests/reports/report_view_fixture.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_window_services.h"
@@ -290,37 +291,15 @@ const SwitchBox SWITCHES[] = {
     {IDC_MULTIPLE_SIGNATURE, &MultiReportOptions::showSignature},
 };
 
-class MultipleReportOptionsTest : public MultipleClassReportTest {
+class MultipleReportOptionsTest : public MultipleClassReportTest, protected ReportOptionsOwner {
 protected:
     void SetUp() override
     {
         MultipleClassReportTest::SetUp();
-        gAppInstance = GetModuleHandleA(nullptr);
-        window_ = CreateWindowExA(0, "STATIC", "Multiple report owner", WS_OVERLAPPEDWINDOW, 0, 0,
-                                  800, 600, nullptr, nullptr, gAppInstance, nullptr);
-        ASSERT_NE(window_, nullptr);
-        gMainWindow = window_;
-        services_.layout = [](HWND) { LayOutReportView(gViewMode); };
-        gReportScale = 100;
-        gPageSettings.scale = 100;
-        gPageSettings.orientation = ORIENTATION_PORTRAIT;
-        gClassModified = 0;
+        CreateOwner("Multiple report owner");
     }
 
-    void TearDown() override
-    {
-        gMainWindow = nullptr;
-        DestroyWindow(window_);
-    }
-
-    void EditWith(const std::vector<DialogStep>& steps)
-    {
-        RunDialogScript([this] { EditReportOptions(window_); }, steps);
-    }
-
-    HWND window_ = nullptr;
-    FakeWindowServices services_;
-    ScopedWindowServices installed_{&services_};
+    void TearDown() override { DestroyOwner(); }
 };
 
 // In the report view the Report Options command opens this dialog: the school, each switch
