@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,13 +21,14 @@
 #include "app/model/view_mode.h"
 #include "app/reports/multiple_class_report.h"
 #include "app/reports/page_setup.h"
+#include "tests/common/tab_records.h"
 #include "tests/model/fake_platform.h"
 
 namespace {
 
 OwnerWindow const OWNER = reinterpret_cast<OwnerWindow>(0x4321);
 
-typedef std::vector<std::string> Record;
+typedef TabRecord Record;
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
@@ -43,27 +43,6 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
         bytes.insert(bytes.end(), buffer, buffer + got);
     fclose(file);
     return bytes;
-}
-
-std::vector<Record> ReadRecords(const std::string& path)
-{
-    std::vector<Record> records;
-    std::ifstream file(path);
-    EXPECT_TRUE(file.good()) << path;
-    std::string line;
-    while (std::getline(file, line)) {
-        Record fields;
-        size_t start = 0;
-        for (;;) {
-            size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab - start));
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-        records.push_back(fields);
-    }
-    return records;
 }
 
 std::string SetFolder(const std::string& set)
@@ -96,7 +75,7 @@ protected:
     // report; returns the expected records.
     std::vector<Record> MergeSet(const std::string& set)
     {
-        std::vector<Record> expected = ReadRecords(SetFolder(set) + ".expected");
+        std::vector<Record> expected = ReadTabRecords(SetFolder(set) + ".expected");
         for (const Record& r : expected) {
             if (r[0] != "file")
                 continue;
