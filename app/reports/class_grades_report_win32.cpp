@@ -219,16 +219,20 @@ void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y)
 void PaintGradeBreakdownByLetter(HDC dc, const RECT& clip, int x, int y)
 {
     const GridLayout& g = gGridLayout;
-    int L = g.lineHeight;
     if (!(gClassHeader.displayFlags & DISPLAY_SHOW_LETTERS) ||
-        !BlockMeetsClip(clip, x, y, BREAKDOWN_LINES * L))
+        !BlockMeetsClip(clip, x, y, BREAKDOWN_LINES * g.lineHeight))
         return;
     CountClassGradeBreakdown();
     char text[64];
     snprintf(text, sizeof text, "Breakdown by grade for %s:",
              gTermNames[MinInt(MaxInt(gCurrentTerm, 0), MAX_TERMS - 1)]);
     DrawReportText(dc, x, y, text);
+    PaintBreakdownEntries(dc, x, y);
+}
 
+void PaintBreakdownEntries(HDC dc, int x, int y)
+{
+    int L = gGridLayout.lineHeight;
     int countWidth = GetTextWidth(dc, "999");
     int gapWidth = GetTextWidth(dc, "Pass   ");
     int entry = 0;
@@ -240,6 +244,7 @@ void PaintGradeBreakdownByLetter(HDC dc, const RECT& clip, int x, int y)
         int line = entry % BREAKDOWN_ENTRIES_PER_COLUMN + 1;
         int right = x + column * countWidth + (column - 1) * gapWidth;
         int lineY = y + line * L;
+        char text[16];
         snprintf(text, sizeof text, "%i", static_cast<int>(gGradeBreakdown[letter]));
         DrawReportTextRight(dc, right, lineY, text);
         DrawReportText(dc, right + GetTextWidth(dc, "  "), lineY, gGradeLetters[letter]);

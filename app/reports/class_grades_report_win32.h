@@ -22,3 +22,8 @@ void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y);
 // The breakdown by letter grade of the current term, six lines from (x, y); drawn only when
 // letter grades are shown.
 void PaintGradeBreakdownByLetter(HDC dc, const RECT& clip, int x, int y);
+
+// The counters of gGradeBreakdown below a breakdown's top y, from its left x: three entries a
+// column on the lines 1 to 3, each count right-aligned and its letter after it, from the
+// highest letter down (those whose cutoff is unset left out, the lowest always listed).
+void PaintBreakdownEntries(HDC dc, int x, int y);

@@ -4,6 +4,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/reports/report_stats.h"
 
 namespace {
@@ -46,6 +47,10 @@ RowPages RowPagesOf(ViewMode view, const ReportPageMetrics& m)
     case VIEW_ASSIGNMENT_SCORES:
         return {CountAssignments(), MaxInt(students, 1), AssignmentScoresRowsPerPage(m),
                 CountAssignmentScoresPages(m)};
+    case VIEW_MULTIPLE_CLASS_REPORT:
+        // A merged student's pages, one row each, do not depend on the device.
+        return {GetMergedStudentCount(), CountMergedStudentPages(), 1,
+                CountMergedStudentPages()};
     default:
         return {0, 0, 1, 1};
     }

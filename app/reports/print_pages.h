@@ -44,7 +44,7 @@ int LastNamedAssignmentSlot();
 
 // The printout's pages (1-based, inclusive) that hold what the screen's pages from to to
 // hold in a report view: the same students, and the same rows of a student's or an
-// assignment's pages. Views whose pages are not made of rows (Class Summary, the
-// multiple-class report) give all of the printout's pages.
+// assignment's pages; the same merged student's pages of the multiple-class report. Views
+// whose pages are not made of rows (Class Summary) give all of the printout's pages.
 void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
                              const ReportPageMetrics& printer, int* from, int* to);

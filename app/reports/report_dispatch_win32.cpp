@@ -8,9 +8,12 @@
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/assignment_scores_report_win32.h"
 #include "app/reports/attendance_reports_win32.h"
 #include "app/reports/class_grades_report_win32.h"
 #include "app/reports/class_summary_report_win32.h"
+#include "app/reports/missing_assignments_report_win32.h"
+#include "app/reports/multiple_class_pages_win32.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/student_scores_report_win32.h"
 #include "app/reports/student_summary_reports_win32.h"
@@ -71,11 +74,6 @@ int GetReportHeight()
     return (gLastReportPage + 1) * gGridLayout.pageHeight;
 }
 
-bool HasReportPainter(ViewMode view)
-{
-    return view >= VIEW_CLASS_GRADES && view <= VIEW_STUDENT_ATTENDANCE;
-}
-
 void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     SelectObject(dc, gGridLayout.reportFont);
@@ -101,8 +99,16 @@ void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top)
     case VIEW_STUDENT_ATTENDANCE:
         PaintStudentAttendancePage(dc, clip, page, left, top);
         break;
+    case VIEW_ASSIGNMENT_SCORES:
+        PaintAssignmentScoresPage(dc, clip, page, left, top);
+        break;
+    case VIEW_MISSING_ASSIGNMENTS:
+        PaintMissingAssignmentsPage(dc, clip, page, left, top);
+        break;
+    case VIEW_MULTIPLE_CLASS_REPORT:
+        PaintMultipleClassReportPage(dc, clip, page, left, top);
+        break;
     default:
-        // The other views' painters are not written yet: their pages stay blank.
         break;
     }
 }

@@ -34,10 +34,6 @@ int GetLastReportPage();
 // last page index in gLastReportPage.
 int GetReportHeight();
 
-// Whether the view has a page painter: a view without one shows blank pages and prints
-// nothing.
-bool HasReportPainter(ViewMode view);
-
 // One page of the current report view into the DC, its top left at (left, top), drawing what
 // meets clip: selects the report font, then the view's painter.
 void PaintReportPage(HDC dc, const RECT& clip, int page, int left, int top);

@@ -4,7 +4,7 @@
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
-#include "app/reports/stand_ins_win32.h"
+#include "app/reports/multiple_report_dialog_win32.h"
 #include "app/resources/resource.h"
 #include "app/ui/window_services.h"
 
@@ -96,20 +96,25 @@ void InitReportsDialog(HWND dialog)
 
 unsigned ValidateReportScale(HWND dialog)
 {
+    return ValidateScaleField(dialog, IDC_REPORT_SCALE);
+}
+
+unsigned ValidateScaleField(HWND dialog, int field)
+{
     BOOL number = FALSE;
-    unsigned scale = GetDlgItemInt(dialog, IDC_REPORT_SCALE, &number, FALSE);
+    unsigned scale = GetDlgItemInt(dialog, field, &number, FALSE);
     if (!number)
         scale = 0;
     if (scale < MIN_SCALE || scale > MAX_SCALE) {
         RefuseDlgField(dialog, "The scale factor must be between 50 and 150 percent.", TITLE,
-                       IDC_REPORT_SCALE);
+                       field);
         return 0;
     }
     uint16_t orientation = gPageSettings.orientation;
     if (scale > MAX_PORTRAIT_SCALE && (orientation == ORIENTATION_PORTRAIT || orientation == 3)) {
         RefuseDlgField(dialog,
                        "The scale factor may not exceed 115 percent in portrait orientation.",
-                       TITLE, IDC_REPORT_SCALE);
+                       TITLE, field);
         return 0;
     }
     return scale;

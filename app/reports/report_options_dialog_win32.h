@@ -20,4 +20,6 @@ bool OnReportsOk(HWND dialog);
 // The scale typed, when it is acceptable: 50 to 150 percent, at most 115 in portrait.
 // Refused, the message is shown and the field selected; the result is 0.
 unsigned ValidateReportScale(HWND dialog);
+// The same check of the scale in the dialog's field, captioned "Report Options" as well.
+unsigned ValidateScaleField(HWND dialog, int field);
 void ReadReportOptions(HWND dialog, unsigned scale);

@@ -3,7 +3,9 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/reports/report_stats.h"
+#include "app/reports/student_report_layout.h"
 
 namespace {
 
@@ -12,9 +14,12 @@ const int CLASS_LIST_RESERVED_LINES = 10;
 const int ASSIGNMENT_SCORES_RESERVED_LINES = 14;
 // Lines the Class Grades breakdown by grade needs below the last row.
 const int CLASS_BREAKDOWN_LINES = 6;
-const int ASSIGNMENT_BREAKDOWN_LINES = 6;
 // Lines of a Missing Assignments block beside its rows.
 const int MISSING_BLOCK_EXTRA_LINES = 8;
+// Lines from a block's closing rule to its category summary, and the signature's line at the
+// page's foot.
+const int MISSING_SUMMARY_GAP_LINES = 3;
+const int MISSING_SIGNATURE_LINES = 1;
 
 int CeilingDivide(int a, int b)
 {
@@ -103,10 +108,26 @@ int AssignmentScoresRowsPerPage(const ReportPageMetrics& m)
     return ReportRowsPerPage(m, ASSIGNMENT_SCORES_RESERVED_LINES);
 }
 
+int AssignmentScoresTailLines()
+{
+    bool statistics = (gReportOptions & REPORT_ASSIGNMENT_STATISTICS) != 0;
+    int lines = statistics ? ASSIGNMENT_STATISTICS_LINES : 0;
+    if (gReportOptions & REPORT_ASSIGNMENT_BREAKDOWN)
+        lines = AssignmentBreakdownOffsetLines() + ASSIGNMENT_BREAKDOWN_LINES;
+    return lines;
+}
+
+int AssignmentBreakdownOffsetLines()
+{
+    return ASSIGNMENT_BREAKDOWN_GAP_LINES +
+           ((gReportOptions & REPORT_ASSIGNMENT_STATISTICS) ? ASSIGNMENT_STATISTICS_SHIFT_LINES
+                                                            : 0);
+}
+
 int CountAssignmentScoresPages(const ReportPageMetrics& m)
 {
-    int extra = (gReportOptions & REPORT_ASSIGNMENT_BREAKDOWN) ? ASSIGNMENT_BREAKDOWN_LINES : 0;
-    return PagesOfRows(MaxInt(CountStudents(), 1), AssignmentScoresRowsPerPage(m), extra);
+    return PagesOfRows(MaxInt(CountStudents(), 1), AssignmentScoresRowsPerPage(m),
+                       AssignmentScoresTailLines());
 }
 
 int PlaceMissingAssignmentBlocks(const ReportPageMetrics& m,
@@ -144,6 +165,20 @@ int CountMissingAssignmentsPages(const ReportPageMetrics& m)
     return PlaceMissingAssignmentBlocks(m);
 }
 
+int MissingAssignmentRowsLimit(const ReportPageMetrics& m)
+{
+    int lines = m.lineHeight > 0 ? (m.pageHeight - m.bottomMargin - m.topMargin) / m.lineHeight
+                                 : 0;
+    int rows = lines - MISSING_BLOCK_EXTRA_LINES;
+    if (gReportOptions & REPORT_ONE_STUDENT_PER_PAGE) {
+        if (gReportOptions & REPORT_CATEGORY_SUMMARY)
+            rows -= MISSING_SUMMARY_GAP_LINES + CategorySummaryLines();
+        if (gReportOptions & REPORT_SIGNATURE_LINE)
+            rows -= MISSING_SIGNATURE_LINES;
+    }
+    return MaxInt(rows, 0) + 1;
+}
+
 int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
 {
     int students = CountStudents();
@@ -171,6 +206,9 @@ int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
         break;
     case VIEW_MISSING_ASSIGNMENTS:
         pages = CountMissingAssignmentsPages(m);
+        break;
+    case VIEW_MULTIPLE_CLASS_REPORT:
+        pages = GetMergedStudentCount() * CountMergedStudentPages();
         break;
     default:
         break;

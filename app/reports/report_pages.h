@@ -50,9 +50,22 @@ struct ClassSummaryPages {
 ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m);
 
 // Rows per page of the Assignment Scores report (below its twelve heading lines) and the
-// pages of one assignment.
+// pages of one assignment: its rows, and after the last row the statistics and the
+// breakdown by grade, on a page of their own when the last row's page has no room for them.
 int AssignmentScoresRowsPerPage(const ReportPageMetrics& m);
 int CountAssignmentScoresPages(const ReportPageMetrics& m);
+
+// Lines an assignment's statistics and breakdown take below its last row (or below the table
+// top of the page of their own): the statistics' three lines after the rule, whose descents
+// make a fourth; the breakdown's three lines of entries, which begin a line below its top,
+// itself three lines below the rows and three more below them after the statistics.
+const int ASSIGNMENT_STATISTICS_LINES = 4;
+const int ASSIGNMENT_BREAKDOWN_LINES = 4;
+const int ASSIGNMENT_BREAKDOWN_GAP_LINES = 3;
+const int ASSIGNMENT_STATISTICS_SHIFT_LINES = 3;
+int AssignmentScoresTailLines();
+// Lines from the end of the last row to the top of the breakdown.
+int AssignmentBreakdownOffsetLines();
 
 // The Missing Assignments report places each listed student's block, (lines + 8) lines high,
 // below the previous one, or one per page; a block that does not fit below another starts a
@@ -63,6 +76,11 @@ int PlaceMissingAssignmentBlocks(
     const std::function<void(int student, int page, int offset)>& place = nullptr);
 int CountMissingAssignmentsPages(const ReportPageMetrics& m);
 
-// The last page index of a report view on the device, at least 0. The multiple-class report
-// has no pages here yet (its merged students are not gathered by this program yet).
+// The rows a Missing Assignments block lists before it summarises the rest: R + 1 of them,
+// with R the page's lines less the block's eight, and with one student per page less what
+// the page holds below the list: the category summary three lines under the block's rule
+// (option 0x0020) and the signature line (option 0x2000). At least 1.
+int MissingAssignmentRowsLimit(const ReportPageMetrics& m);
+
+// The last page index of a report view on the device, at least 0.
 int CountLastReportPage(const ReportPageMetrics& m, ViewMode view);

@@ -157,8 +157,7 @@ void ResetDocumentView(int term)
 // The end of New and of the start-up import: the class untitled, laid out and shown.
 void ShowUntitledClass(HWND window)
 {
-    CopyStringSafe(gClassFileTitle, UNTITLED_FILE_TITLE);
-    gClassPath[0] = 0;
+    MakeClassUntitled();
     UpdateViewLayout(window);
     RepaintWindow(window);
     UpdateScrollBars(window);
@@ -338,6 +337,12 @@ void OpenFileByPath(HWND window, const char* commandLine)
         ShowNotAClassMessage(window, gClassFileTitle);
         NewClass(window);
     }
+}
+
+void MakeClassUntitled()
+{
+    CopyStringSafe(gClassFileTitle, UNTITLED_FILE_TITLE);
+    gClassPath[0] = 0;
 }
 
 int ShowNotAClassMessage(HWND window, const char* fileName)

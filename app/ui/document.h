@@ -27,6 +27,9 @@ void OpenDroppedFile(HWND window, HDROP drop);
 // into a new untitled class, anything else is refused.
 void OpenFileByPath(HWND window, const char* commandLine);
 
+// The class in the tables has no file: a save asks for a name ("Untitled.tbk").
+void MakeClassUntitled();
+
 // The message for a file that is no class, captioned "Open"; the message box result.
 int ShowNotAClassMessage(HWND window, const char* fileName);
 

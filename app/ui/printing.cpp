@@ -11,6 +11,7 @@
 #include "app/model/platform.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/print_pages.h"
@@ -130,12 +131,6 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
     ClearRowColumnSelection(window);
     if (CommitCellEdit(window, END_STORE) != 0)
         return;
-    // Said before the dialog, rather than printing blank pages after it.
-    if (IsReportView(gViewMode) && !HasReportPainter(gViewMode)) {
-        CurrentPlatform().ShowMessageBox(window, "This view cannot be printed yet.", "Print",
-                                         MSGBOX_ICONINFORMATION);
-        return;
-    }
 
     PRINTDLGA& print = gPrintDlg;
     HGLOBAL devMode = print.hDevMode;
@@ -243,12 +238,8 @@ void PrintFromReportMenu(HWND window)
 
 void SetPrintPageRange(HWND window)
 {
-    const GridLayout& g = gGridLayout;
-    const ScrollState& s = gScrollState;
     ReportPageMetrics m = CurrentReportMetrics();
-    int page = 0;
-    if (g.pageHeight > 0)
-        page = MaxInt((s.firstRow * s.verticalStep + gContextMenuY) / g.pageHeight, 0);
+    int page = ReportPageAt(gContextMenuY);
     int from = 1, to = 1;
     int perUnit = 0;
     switch (gViewMode) {
@@ -274,8 +265,9 @@ void SetPrintPageRange(HWND window)
         perUnit = CountAssignmentScoresPages(m);
         break;
     case VIEW_MULTIPLE_CLASS_REPORT:
-        // One page per merged student until that report lays out its own pages.
-        perUnit = 1;
+        // Its menu names the student at the top of the window, wherever the click was.
+        page = ReportPageAt(0);
+        perUnit = CountMergedStudentPages();
         break;
     case VIEW_STUDENT_SUMMARY:
     case VIEW_MISSING_ASSIGNMENTS:
@@ -290,6 +282,15 @@ void SetPrintPageRange(HWND window)
     }
     gPrintDlg.nFromPage = static_cast<WORD>(MinInt(from, MAX_PRINT_PAGE));
     gPrintDlg.nToPage = static_cast<WORD>(MinInt(to, MAX_PRINT_PAGE));
+}
+
+int ReportPageAt(int y)
+{
+    int pageHeight = gGridLayout.pageHeight;
+    if (pageHeight <= 0)
+        return 0;
+    int64_t top = int64_t(gScrollState.firstRow) * gScrollState.verticalStep + y;
+    return static_cast<int>(MaxInt(static_cast<int>(top / pageHeight), 0));
 }
 
 void TakeCopiesFromDialog(PRINTDLGA* print, PrintJob* job)
@@ -371,9 +372,6 @@ void PrintSeatingChart(const PrintJob& job)
 
 void PrintReportPages(const PrintJob& job)
 {
-    // A view without its painter would print blank pages: it prints nothing.
-    if (!HasReportPainter(gViewMode))
-        return;
     const GridLayout& g = gGridLayout;
     int lastPage = GetLastReportPage();
     PrintJob mapped = job;

@@ -71,6 +71,9 @@ void PrintFromReportMenu(HWND window);
 // The first and last page the print dialog starts with, into gPrintDlg.
 void SetPrintPageRange(HWND window);
 
+// The report page (0-based) at client y of the window, as the view is scrolled.
+int ReportPageAt(int y);
+
 // The copies to make from the dialog's answer; sets the DEVMODE and the printer DC to one
 // copy, so the driver does not make them as well.
 void TakeCopiesFromDialog(PRINTDLGA* print, PrintJob* job);

@@ -17,6 +17,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/window_services.h"
 #include "tests/model/fake_platform.h"
+#include "tests/reports/report_options_fixture.h"
 #include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/dialog_driver.h"
@@ -41,39 +42,16 @@ const Box BOXES[] = {
     {IDC_REPORT_ALL_STUDENTS, 0x4000},       {IDC_REPORT_ONE_PER_PAGE, 0x8000},
 };
 
-class ReportOptionsTest : public ReportViewTest {
+class ReportOptionsTest : public ReportViewTest, protected ReportOptionsOwner {
 protected:
     void SetUp() override
     {
         ReportViewTest::SetUp();
-        gAppInstance = GetModuleHandleA(nullptr);
-        window_ = CreateWindowExA(0, "STATIC", "Report Options owner", WS_OVERLAPPEDWINDOW,
-                                  0, 0, 800, 600, nullptr, nullptr, gAppInstance, nullptr);
-        ASSERT_NE(window_, nullptr);
-        gMainWindow = window_;
-        // Laying the view out again measures the report page as the window does.
-        services_.layout = [](HWND) { LayOutReportView(gViewMode); };
         ReadFixtureClass(ALGEBRA_CLASS);
-        gClassModified = 0;
-        gReportScale = 100;
-        gPageSettings.scale = 100;
-        gPageSettings.orientation = ORIENTATION_PORTRAIT;
+        CreateOwner("Report Options owner");
     }
 
-    void TearDown() override
-    {
-        gMainWindow = nullptr;
-        DestroyWindow(window_);
-    }
-
-    void EditWith(const std::vector<DialogStep>& steps)
-    {
-        RunDialogScript([this] { EditReportOptions(window_); }, steps);
-    }
-
-    HWND window_ = nullptr;
-    FakeWindowServices services_;
-    ScopedWindowServices installed_{&services_};
+    void TearDown() override { DestroyOwner(); }
 };
 
 // The dialog shows every switch and the scale, the scale selected; which boxes are enabled

@@ -159,23 +159,33 @@ TEST_F(ReportPagesTest, ClassSummaryBreakdownGetsARowBlockWhenTheLastIsFull)
     }
 }
 
+// The rows, and on the assignment's last page the lines below its last row: the statistics
+// (0x0400) four, the breakdown (0x0004) seven, both ten; what does not fit takes a page more.
 TEST_F(ReportPagesTest, AssignmentScoresPagesPerAssignment)
 {
     struct Case {
         int students;
-        bool breakdown;
+        uint16_t options;
         int pages;
     };
+    const uint16_t BREAKDOWN = REPORT_ASSIGNMENT_BREAKDOWN;
+    const uint16_t STATISTICS = REPORT_ASSIGNMENT_STATISTICS;
     // 31 rows a page below the twelve heading lines.
     const Case cases[] = {
-        {0, false, 1}, {31, false, 1}, {32, false, 2}, {25, true, 1},
-        {26, true, 2}, {31, true, 2}, {62, true, 3}, {250, false, 9},
+        {0, 0, 1}, {31, 0, 1}, {32, 0, 2}, {250, 0, 9},
+        {24, BREAKDOWN, 1}, {25, BREAKDOWN, 2}, {31, BREAKDOWN, 2}, {62, BREAKDOWN, 3},
+        {0, BREAKDOWN, 1},
+        {27, STATISTICS, 1}, {28, STATISTICS, 2}, {31, STATISTICS, 2}, {58, STATISTICS, 2},
+        {21, BREAKDOWN | STATISTICS, 1}, {22, BREAKDOWN | STATISTICS, 2},
+        {0, BREAKDOWN | STATISTICS, 1}, {52, BREAKDOWN | STATISTICS, 2},
+        {53, BREAKDOWN | STATISTICS, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.students) + (c.breakdown ? " with breakdown" : ""));
+        SCOPED_TRACE(std::to_string(c.students) + " students, options " +
+                     std::to_string(c.options));
         ResetToNewClass();
         AddStudents(c.students);
-        gReportOptions = c.breakdown ? REPORT_ASSIGNMENT_BREAKDOWN : 0;
+        gReportOptions = c.options;
         EXPECT_EQ(CountAssignmentScoresPages(Page(HeightForRows(35))), c.pages);
     }
     // Three named assignments of the current term, two pages each.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 #include "app/drawing/device_layout.h"
@@ -14,6 +13,7 @@
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/report_dispatch_win32.h"
+#include "tests/common/tab_records.h"
 #include "tests/model/fake_platform.h"
 
 void ReportViewTest::SetUp()
@@ -56,24 +56,7 @@ void ReadGeneratedClass(const char* name)
 
 std::vector<Figure> ReadExpectedFigures(const char* name)
 {
-    std::string path = std::string(REPORT_FIXTURE_DIR "\\") + name + ".expected";
-    std::ifstream file(path);
-    EXPECT_TRUE(file.good()) << path;
-    std::vector<Figure> figures;
-    std::string line;
-    while (std::getline(file, line)) {
-        Figure fields;
-        size_t start = 0;
-        for (;;) {
-            size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab - start));
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-        figures.push_back(fields);
-    }
-    return figures;
+    return ReadTabRecords(std::string(REPORT_FIXTURE_DIR "\\") + name + ".expected");
 }
 
 std::vector<Figure> FiguresOf(const std::vector<Figure>& figures, const std::string& kind)

@@ -37,6 +37,8 @@ back from the file (grades by grade_reference.py):
   row NAME MONTH DAY ASSIGNMENT CATEGORY SCORE POSSIBLE DROPPED FOOTNOTE
                                                         a listed score of Student Scores
   total NAME EARNED POSSIBLE                            its "Total" line, when shown
+  missing NAME ASSIGNMENT                               a missing assignment of the term, in
+                                                        slot order
   dates NAME CODE DATES                                 "Mon D" dates joined by "|", or none
   tally NAME TERM CODE DAYS                             Attendance Totals
   attendance NAME COLUMN ABSENCES TARDIES               Attendance Summary (terms, semesters
@@ -440,6 +442,9 @@ def progress_figures(cls):
         earned, possible = report.term_points()
         if cls["gradingModes"][term] == 0 and possible != 0:
             lines.append(["total", name, tenths_text(earned), tenths_text(possible)])
+        for slot in report.missing():
+            lines.append(["missing", name, classfile.text_value(
+                cls["assignments"][term][slot]["name"]).decode("latin-1")])
         days = term_days(cls, term)
         for code, record in enumerate(cls["attendanceCodes"]):
             label = classfile.text_value(record["text"]).decode("latin-1")

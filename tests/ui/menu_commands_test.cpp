@@ -525,9 +525,10 @@ TEST_F(MenuTest, EveryCommandReachesItsHandlerWithoutDisturbingTheWindow)
     // window_services_test), Generate Random IDs (view_commands_test), Gradebook Options and
     // Gradebook Password (options_sheet_test, security_dialog_test), Assign Seats (the
     // seating chart's tests), the e-mail commands (email_reports_tests), the footnotes and
-    // comments and About (comments_dialogs_test).
+    // comments and About (comments_dialogs_test) and Multiple Class Report
+    // (multiple_class_command_test).
     const std::set<int> ownDialogs = {11, 12, 13, 25, 26, 27, 28, 30, 54, 55, 56, 57, 58, 59,
-                                      70, 71, 105, 106, 122};
+                                      70, 71, 105, 106, 107, 122};
     for (int id : ids) {
         if (ownDialogs.count(id) != 0)
             continue;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,57 +31,10 @@
 #include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/print_capture.h"
 #include "tests/ui/window_test.h"
 
 namespace {
-
-// One enhanced metafile per page, made with the printer DC as reference.
-class MetafileSink : public PrintSink {
-public:
-    bool StartJob(HDC printer, const char* name) override
-    {
-        jobs++;
-        reference_ = printer;
-        jobName = name;
-        return true;
-    }
-    HDC StartPage() override
-    {
-        current_ = CreateEnhMetaFileA(reference_, nullptr, nullptr, nullptr);
-        return current_;
-    }
-    bool EndPage() override
-    {
-        pages.push_back(ReadMetafile(CloseEnhMetaFile(current_)));
-        return true;
-    }
-    void EndJob() override { ended++; }
-
-    std::vector<PaintRecording> pages;
-    int jobs = 0;
-    int ended = 0;
-    std::string jobName;
-
-private:
-    HDC reference_ = nullptr;
-    HDC current_ = nullptr;
-};
-
-std::string DeviceName(HGLOBAL devNames)
-{
-    DEVNAMES* names = static_cast<DEVNAMES*>(GlobalLock(devNames));
-    std::string device = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
-    GlobalUnlock(devNames);
-    return device;
-}
-
-HDC CreateTestPrinterDC(HGLOBAL devMode, HGLOBAL devNames)
-{
-    DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(devMode));
-    HDC dc = CreateDCA(nullptr, DeviceName(devNames).c_str(), nullptr, mode);
-    GlobalUnlock(devMode);
-    return dc;
-}
 
 // What the print dialog was opened with.
 struct DialogSeen {
@@ -183,30 +135,6 @@ protected:
     DialogSeen seen_;
     PrintSink* previousSink_ = nullptr;
 };
-
-// The "%%Page:" comments of a PostScript file and its "%%Pages:" trailer line; -1 pages when
-// the file cannot be read.
-struct PostScriptPages {
-    int pages = -1;
-    std::string trailer;
-};
-
-PostScriptPages ReadPostScriptPages(const char* path)
-{
-    PostScriptPages found;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.good())
-        return found;
-    found.pages = 0;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.rfind("%%Page:", 0) == 0)
-            found.pages++;
-        if (line.rfind("%%Pages:", 0) == 0)
-            found.trailer = line;
-    }
-    return found;
-}
 
 int ClassListPages(int students, int rows, bool breakdown)
 {
@@ -426,31 +354,6 @@ TEST_F(PrintingTest, SeatingChartPrintsOnOnePage)
     EXPECT_TRUE(sink_.pages[0].Has("Kowalski"));
 }
 
-// A report view whose painter is not written says so before the print dialog, and prints
-// nothing; the print item of its report menu the same.
-TEST_F(PrintingTest, AViewWithoutItsPainterSaysSoBeforeTheDialog)
-{
-    OpenFixtureClass(window_, ALGEBRA_CLASS);
-    ShowReportView(window_, VIEW_ASSIGNMENT_SCORES);
-    ASSERT_FALSE(HasReportPainter(VIEW_ASSIGNMENT_SCORES));
-    AnswerPrintDialog();
-    for (bool fromMenu : {false, true}) {
-        SCOPED_TRACE(fromMenu);
-        TestPlatform().messageBoxes.clear();
-        if (fromMenu)
-            PrintFromReportMenu(window_);
-        else
-            Print();
-        ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
-        EXPECT_EQ(TestPlatform().messageBoxes[0].text, "This view cannot be printed yet.");
-        EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Print");
-        EXPECT_EQ(TestPlatform().messageBoxes[0].flags,
-                  static_cast<unsigned>(MSGBOX_ICONINFORMATION));
-    }
-    EXPECT_EQ(TestUiSeams().printDialogs, 0);
-    EXPECT_EQ(sink_.jobs, 0);
-}
-
 // A failing dialog shows its own error code captioned "Print" (the system has no text for
 // the dialog's codes); no printer, or Cancel, says nothing.
 TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
@@ -478,12 +381,12 @@ TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
 }
 
 // With the same metrics the print loop draws each page exactly as the screen shows it on its
-// desk: the same texts at the same places relative to the page, in every report view with a
-// painter.
+// desk: the same texts at the same places relative to the page, in every report view of one
+// class.
 TEST_F(PrintingTest, ScreenAndPrintLoopWithTheSameMetricsDrawTheSameTexts)
 {
     OpenGeneratedClass(window_, PROGRESS_FIXTURE);
-    for (int view = VIEW_CLASS_GRADES; view <= VIEW_STUDENT_ATTENDANCE; view++) {
+    for (int view = VIEW_CLASS_GRADES; view <= VIEW_MISSING_ASSIGNMENTS; view++) {
         SCOPED_TRACE("view " + std::to_string(view));
         ShowReportView(window_, static_cast<ViewMode>(view));
         sink_.pages.clear();

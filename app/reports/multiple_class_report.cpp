@@ -1,0 +1,408 @@
+#include "app/reports/multiple_class_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <numeric>
+
+#include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
+#include "app/model/sorting.h"
+#include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
+#include "app/reports/report_stats.h"
+
+char gReportClassPaths[MAX_REPORT_CLASSES][REPORT_PATH_SIZE];
+uint16_t gReportClassCount;
+uint32_t gTooManyClassesShown;
+MergedStudent gMergedStudents[MAX_MERGED_STUDENTS];
+uint16_t gMergedStudentCount;
+MultiReportOptions gMultiReportOptions;
+
+namespace {
+
+const char TERM_MISMATCH_MESSAGE[] =
+    "Not all classes in this multiple class report have the same number of terms in their "
+    "school year. Classes with with different school years will not be included in this "
+    "report.";
+const char NO_COMMENTS[] = "No comments";
+
+void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit)
+{
+    if (*shown)
+        return;
+    char text[200];
+    snprintf(text, sizeof text, format, limit);
+    CurrentPlatform().ShowMessageBox(owner, text, MULTIPLE_REPORT_CAPTION,
+                                     MSGBOX_ICONEXCLAMATION);
+    *shown = 1;
+}
+
+// The term the class was saved on, the first when that lies beyond its layout.
+int16_t SavedTermOfClass()
+{
+    int term = gClassHeader.displayFlags >> 8;
+    if (term > gClassHeader.lastTermIndex || !IsTermIndex(term))
+        term = 0;
+    return static_cast<int16_t>(term);
+}
+
+bool HasSemesters(int layout)
+{
+    return layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
+}
+
+void LetterOf(int32_t grade, char (&letter)[5])
+{
+    char text[SCORE_TEXT_SIZE];
+    FormatLetterGrade(grade, text, sizeof text);
+    CopyStringSafe(letter, text);
+}
+
+void ClearSubject(SubjectEntry* subject)
+{
+    memset(subject, 0, sizeof *subject);
+    std::fill(std::begin(subject->termGrade), std::end(subject->termGrade), GRADE_NONE);
+    std::fill(std::begin(subject->semesterGrade), std::end(subject->semesterGrade), GRADE_NONE);
+    subject->yearGrade = GRADE_NONE;
+    subject->showComments = 1;
+}
+
+void ClearMergedStudent(MergedStudent* student)
+{
+    memset(student, 0, sizeof *student);
+    for (SubjectEntry& subject : student->subjects)
+        ClearSubject(&subject);
+}
+
+void FillSubject(SubjectEntry* subject, int slot)
+{
+    const Student& student = gStudents[slot];
+    int layout = gMultiReportOptions.reportLastTermIndex;
+    subject->showComments = (gReportOptions & REPORT_STUDENT_COMMENTS) ? 1 : 0;
+    CopyStringSafe(subject->subject, gClassHeader.subject);
+    CopyStringSafe(subject->teacher, gClassHeader.teacher);
+    for (int t = 0; t <= layout; t++) {
+        int32_t grade = GetTermGrade(t, slot);
+        subject->termGrade[t] = grade;
+        // The report shows the latest term anybody has a grade in.
+        if (grade > 0 && t > gCurrentTerm)
+            gCurrentTerm = static_cast<int16_t>(t);
+        LetterOf(grade, subject->termLetter[t]);
+        subject->absences[t] = student.absences[t];
+        subject->tardies[t] = student.tardies[t];
+        const char* comment = gStudentComments[slot][t];
+        CopyStringSafe(subject->comment[t], comment[0] != 0 ? comment : NO_COMMENTS);
+    }
+    if (HasSemesters(layout)) {
+        for (int semester = 0; semester < 2; semester++) {
+            subject->semesterGrade[semester] = GetSemesterGrade(semester, slot);
+            LetterOf(subject->semesterGrade[semester], subject->semesterLetter[semester]);
+        }
+    }
+    subject->yearGrade = GetYearGrade(slot);
+    LetterOf(subject->yearGrade, subject->yearLetter);
+}
+
+ReportScoreEntry MakeEntry(int slot, int term, int a)
+{
+    ReportScoreEntry entry;
+    memset(&entry, 0, sizeof entry);
+    const Assignment& assignment = gAssignments[term][a];
+    entry.date = gAssignmentDates[term][a];
+    FormatScoreText(gScores[slot][term][a], entry.scoreText, sizeof entry.scoreText);
+    CopyStringSafe(entry.subject, gClassHeader.subject);
+    CopyStringSafe(entry.assignment, assignment.name);
+    CopyStringSafe(entry.category, gCategorySets[term].categories[assignment.category].name);
+    uint8_t footnote = gScoreFootnotes[slot][term][a];
+    if (footnote < MAX_FOOTNOTES)
+        CopyStringSafe(entry.footnote, gFootnotes[footnote]);
+    entry.points = assignment.pointsPossible;
+    return entry;
+}
+
+// Puts entry into a list of capacity entries of which *count are used: the next one while
+// there is room; in a full list in place of the entry with the fewest points possible (the
+// first of equals, never one of KEPT_ENTRY_POINTS or more) when the new one has no fewer.
+// Otherwise the new entry is dropped.
+void AddToList(ReportScoreEntry* list, uint32_t* count, int capacity, const ReportScoreEntry& entry)
+{
+    if (*count < uint32_t(capacity)) {
+        list[(*count)++] = entry;
+        return;
+    }
+    int taken = -1;
+    for (int i = 0; i < capacity; i++) {
+        if (list[i].points >= KEPT_ENTRY_POINTS)
+            continue;
+        if (taken < 0 || list[i].points < list[taken].points)
+            taken = i;
+    }
+    if (taken < 0 || entry.points < list[taken].points)
+        return;
+    list[taken] = entry;
+}
+
+// The last-name-first form of each merged student's name, by which students are matched and
+// ordered, kept beside the records.
+char gMergedNameForms[MAX_MERGED_STUDENTS][NAME_FORM_SIZE];
+
+void TakeMergedName(int m, const char* name)
+{
+    CopyStringSafe(gMergedStudents[m].name, name);
+    ToLastFirstName(name, gMergedNameForms[m], NAME_FORM_SIZE);
+}
+
+int CompareScores(const ReportScoreEntry& a, const ReportScoreEntry& b)
+{
+    int order = CompareNoCase(a.subject, b.subject);
+    if (order == 0 && a.date != b.date)
+        order = a.date < b.date ? -1 : 1;
+    if (order == 0)
+        order = CompareNoCase(a.assignment, b.assignment);
+    if (order == 0)
+        order = CompareNoCase(a.category, b.category);
+    return order;
+}
+
+int CompareMissing(const ReportScoreEntry& a, const ReportScoreEntry& b)
+{
+    int order = CompareNoCase(a.subject, b.subject);
+    if (order == 0 && a.points != b.points)
+        order = a.points > b.points ? -1 : 1;
+    if (order == 0)
+        order = CompareNoCase(a.assignment, b.assignment);
+    if (order == 0)
+        order = CompareNoCase(a.category, b.category);
+    return order;
+}
+
+void SortEntries(ReportScoreEntry* list, uint32_t count,
+                 int (*compare)(const ReportScoreEntry&, const ReportScoreEntry&))
+{
+    std::stable_sort(list, list + count, [compare](const ReportScoreEntry& a,
+                                                   const ReportScoreEntry& b) {
+        return compare(a, b) < 0;
+    });
+}
+
+// Puts the records in the order of the index: each cycle of the permutation is followed
+// with one record set aside, so that every record moves once.
+void PermuteMergedStudents(int* order, int count)
+{
+    static MergedStudent aside;
+    for (int start = 0; start < count; start++) {
+        if (order[start] == start)
+            continue;
+        aside = gMergedStudents[start];
+        char asideForm[NAME_FORM_SIZE];
+        CopyStringSafe(asideForm, gMergedNameForms[start]);
+        int at = start;
+        while (order[at] != start) {
+            int from = order[at];
+            gMergedStudents[at] = gMergedStudents[from];
+            CopyStringSafe(gMergedNameForms[at], gMergedNameForms[from]);
+            order[at] = at;
+            at = from;
+        }
+        gMergedStudents[at] = aside;
+        CopyStringSafe(gMergedNameForms[at], asideForm);
+        order[at] = at;
+    }
+}
+
+}  // namespace
+
+void ResetMultipleClassReport()
+{
+    gReportScale = 100;
+    gPageGeometry = {DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN,
+                     LETTER_HEIGHT, LETTER_WIDTH};
+    MultiReportOptions& options = gMultiReportOptions;
+    memset(&options, 0, sizeof options);
+    options.showAllTerms = 1;
+    options.showSemester = 1;
+    gCurrentTerm = 0;
+    // Each record is emptied when it is taken: 62 MB are not touched for a small report.
+    gMergedStudentCount = 0;
+}
+
+void AddReportClassPath(OwnerWindow owner, const char* path)
+{
+    if (gReportClassCount >= MAX_REPORT_CLASSES) {
+        ShowOnce(owner, &gTooManyClassesShown,
+                 "There are too many classes in this report. There can be no more than %i "
+                 "classes in a multiple class report",
+                 MAX_REPORT_CLASSES);
+        return;
+    }
+    CopyStringSafe(gReportClassPaths[gReportClassCount++], REPORT_PATH_SIZE, path);
+}
+
+void AddClassToMergedReport(OwnerWindow owner)
+{
+    MultiReportOptions& options = gMultiReportOptions;
+    if (options.classesMerged > 0 &&
+        gClassHeader.lastTermIndex != options.reportLastTermIndex) {
+        if (!options.termMismatchShown) {
+            CurrentPlatform().ShowMessageBox(owner, TERM_MISMATCH_MESSAGE,
+                                             MULTIPLE_REPORT_CAPTION, MSGBOX_ICONEXCLAMATION);
+            options.termMismatchShown = 1;
+        }
+        return;
+    }
+    options.classesMerged++;
+    options.reportLastTermIndex = gClassHeader.lastTermIndex;
+    gCurrentTerm = SavedTermOfClass();
+    uint16_t flags = gClassHeader.displayFlags;
+    if (!(flags & DISPLAY_HIDE_PERCENTS))
+        options.showPercents = 1;
+    if (flags & DISPLAY_SHOW_LETTERS)
+        options.showLetters = 1;
+    if (gReportOptions & REPORT_SIGNATURE_LINE)
+        options.showSignature = 1;
+    CopyStringSafe(options.schoolName, gClassHeader.school);
+    RecountScoresAndGrades();
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
+        if (MergeClassStudents(owner, slot) < 0)
+            break;
+    }
+}
+
+int MergeClassStudents(OwnerWindow owner, int slot)
+{
+    MultiReportOptions& options = gMultiReportOptions;
+    char name[NAME_FORM_SIZE];
+    ToLastFirstName(gStudents[slot].name, name, sizeof name);
+    int m = 0;
+    while (m < gMergedStudentCount && CompareNoCase(gMergedNameForms[m], name) != 0)
+        m++;
+    if (m == gMergedStudentCount) {
+        if (gMergedStudentCount >= MAX_MERGED_STUDENTS) {
+            ShowOnce(owner, &options.tooManyStudentsShown,
+                     "There are too many students in this report. There can be no more than "
+                     "%i students in a multiple class report",
+                     MAX_MERGED_STUDENTS);
+            return -1;
+        }
+        ClearMergedStudent(&gMergedStudents[gMergedStudentCount++]);
+    }
+    MergedStudent& merged = gMergedStudents[m];
+    if (merged.subjectCount >= uint32_t(MAX_REPORT_SUBJECTS)) {
+        ShowOnce(owner, &options.tooManySubjectsShown,
+                 "There are too many subjects in this report. There can be no more than %i "
+                 "subjects in a multiple class report",
+                 MAX_REPORT_SUBJECTS);
+        return -1;
+    }
+    FillSubject(&merged.subjects[merged.subjectCount++], slot);
+    CopyStringSafe(merged.id, gStudents[slot].id);
+    TakeMergedName(m, gStudents[slot].name);
+
+    for (int t = 0; t <= options.reportLastTermIndex; t++) {
+        const CategorySet& categories = gCategorySets[t];
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (gAssignmentScoreCounts[t][a] == 0)
+                continue;
+            const Assignment& assignment = gAssignments[t][a];
+            if (assignment.name[0] == 0 ||
+                categories.categories[assignment.category].weight == WEIGHT_NOT_GRADED)
+                continue;
+            AddMergedScore(slot, m, t, a);
+            int32_t effective = GetEffectiveScore(gScores[slot][t][a], t, a);
+            if (assignment.pointsPossible > 0 && assignment.category != CATEGORY_EXTRA_CREDIT &&
+                (effective == EFFECTIVE_ZERO_POINTS || effective == EFFECTIVE_PENDING))
+                AddMergedMissing(slot, m, t, a);
+        }
+    }
+    return m;
+}
+
+void AddMergedScore(int slot, int m, int term, int a)
+{
+    MergedStudent& merged = gMergedStudents[m];
+    AddToList(merged.scores[term], &merged.scoreCount[term], MAX_REPORT_SCORES,
+              MakeEntry(slot, term, a));
+}
+
+void AddMergedMissing(int slot, int m, int term, int a)
+{
+    MergedStudent& merged = gMergedStudents[m];
+    AddToList(merged.missing[term], &merged.missingCount[term], MAX_REPORT_MISSING,
+              MakeEntry(slot, term, a));
+}
+
+void SortMergedStudents()
+{
+    int count = gMergedStudentCount;
+    // The records are 124 KB each: an index is sorted, then each record moved once.
+    static int order[MAX_MERGED_STUDENTS];
+    std::iota(order, order + count, 0);
+    std::stable_sort(order, order + count, [](int a, int b) {
+        return CompareNoCase(gMergedNameForms[a], gMergedNameForms[b]) < 0;
+    });
+    PermuteMergedStudents(order, count);
+
+    int layout = gMultiReportOptions.reportLastTermIndex;
+    for (int m = 0; m < count; m++) {
+        MergedStudent& merged = gMergedStudents[m];
+        std::stable_sort(merged.subjects, merged.subjects + merged.subjectCount,
+                         [](const SubjectEntry& a, const SubjectEntry& b) {
+                             return CompareNoCase(a.subject, b.subject) < 0;
+                         });
+        for (int t = 0; t <= layout; t++) {
+            SortEntries(merged.scores[t], merged.scoreCount[t], CompareScores);
+            SortEntries(merged.missing[t], merged.missingCount[t], CompareMissing);
+        }
+    }
+}
+
+int GetMergedStudentCount()
+{
+    return gMergedStudentCount;
+}
+
+int CountMergedStudentPages()
+{
+    const MultiReportOptions& options = gMultiReportOptions;
+    return 1 + (options.showSummary ? 1 : 0) + (options.showComments ? 1 : 0);
+}
+
+MergedTermColumns ListMergedTermColumns()
+{
+    const MultiReportOptions& options = gMultiReportOptions;
+    int layout = options.reportLastTermIndex;
+    int term = MinInt(MaxInt(gCurrentTerm, 0), layout);
+    MergedTermColumns columns;
+    bool semester = options.showSemester && HasSemesters(layout);
+    columns.year = options.showYear && layout != LAYOUT_ONE_TERM;
+    columns.semester = -1;
+    if (semester) {
+        int split = layout == LAYOUT_QUARTERS ? 2 : 3;
+        columns.semester = term >= split ? 1 : 0;
+    }
+    columns.firstTerm = columns.lastTerm = term;
+    if (!options.showAllTerms)
+        return columns;
+    switch (layout) {
+    case LAYOUT_QUARTERS:
+        if (!semester) {
+            columns.firstTerm = 0;
+            columns.lastTerm = 3;
+        } else {
+            columns.firstTerm = term >= 2 ? 2 : 0;
+            columns.lastTerm = columns.firstTerm + 1;
+        }
+        break;
+    case LAYOUT_SIX_TERMS:
+        columns.firstTerm = term >= 3 ? 3 : 0;
+        columns.lastTerm = columns.firstTerm + 2;
+        break;
+    default:
+        columns.firstTerm = 0;
+        columns.lastTerm = layout;
+        break;
+    }
+    return columns;
+}

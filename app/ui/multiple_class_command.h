@@ -1,0 +1,16 @@
+// Reports > Multiple Class Report (command 107): the class files chosen in the class file
+// dialog are read one after another with the class file reader into the class tables and
+// merged into the multiple-class report, which the window then shows (view 12).
+#pragma once
+
+#include <windows.h>
+
+// Returns 0, or non-zero when it stopped: a refused cell edit, the save prompt's Cancel or a
+// failed save, or the file dialog's Cancel (the class shown before stays as it was).
+int OpenMultipleClassReport(HWND window);
+
+// Reads and merges every listed class (gReportClassPaths), then orders the report. The tables
+// keep the last class read, unmodified; it keeps its path only when it was the last listed,
+// else the class is untitled, so that a save never writes it over another class's file. True
+// when the last listed class was read.
+bool LoadReportClasses(HWND window);

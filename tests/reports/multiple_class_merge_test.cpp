@@ -1,0 +1,406 @@
+// The merge of the multiple-class report over class files written by tests/tools/classfile.py
+// (tests/tools/merge_fixtures.py makes the sets and works out the merge): each file is
+// decoded into the class tables and merged as the report reads it, and the merged records
+// are compared with the Python merge; the grades, letters and attendance of each subject
+// with what its class alone gives. Also the list of chosen paths, the report's term and its
+// term columns.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/model/class_file.h"
+#include "app/model/class_password.h"
+#include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
+#include "app/model/sorting.h"
+#include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
+#include "app/reports/multiple_class_report.h"
+#include "app/reports/page_setup.h"
+#include "tests/common/tab_records.h"
+#include "tests/model/fake_platform.h"
+
+namespace {
+
+OwnerWindow const OWNER = reinterpret_cast<OwnerWindow>(0x4321);
+
+typedef TabRecord Record;
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file == nullptr)
+        return bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    fclose(file);
+    return bytes;
+}
+
+std::string SetFolder(const std::string& set)
+{
+    return std::string(MERGE_FIXTURE_DIR "/") + set;
+}
+
+// Reads a class file's bytes into the tables as the reader does, on the heap exactly, so
+// that a read past the end is caught.
+void DecodeClass(const std::string& path)
+{
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(DecodeClassFile(OWNER, bytes.data(), bytes.size()), 0) << path;
+}
+
+class MultipleClassMergeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestPlatform().Reset();
+        gViewMode = VIEW_MULTIPLE_CLASS_REPORT;
+        gPasswordPrompt = RefuseProtectedClass;
+        ResetToNewClass();
+        gCurrentTerm = 0;
+        ResetMultipleClassReport();
+    }
+
+    // Merges the set's files in the order its expected report lists them and sorts the
+    // report; returns the expected records.
+    std::vector<Record> MergeSet(const std::string& set)
+    {
+        std::vector<Record> expected = ReadTabRecords(SetFolder(set) + ".expected");
+        for (const Record& r : expected) {
+            if (r[0] != "file")
+                continue;
+            files_.push_back(SetFolder(set) + "/" + r[1]);
+            DecodeClass(files_.back());
+            AddClassToMergedReport(OWNER);
+        }
+        SortMergedStudents();
+        return expected;
+    }
+
+    // The merged report as the expected file writes it.
+    std::vector<Record> MergedRecords()
+    {
+        std::vector<Record> out;
+        for (const FakePlatform::MessageBoxCall& box : TestPlatform().messageBoxes) {
+            EXPECT_EQ(box.caption, MULTIPLE_REPORT_CAPTION);
+            EXPECT_EQ(box.flags, MSGBOX_ICONEXCLAMATION);
+            EXPECT_EQ(box.owner, OWNER);
+            out.push_back({"message", box.text});
+        }
+        out.push_back({"classes", std::to_string(gMultiReportOptions.classesMerged)});
+        for (int m = 0; m < gMergedStudentCount; m++) {
+            const MergedStudent& s = gMergedStudents[m];
+            out.push_back({"student", s.name, s.id, std::to_string(s.subjectCount)});
+        }
+        int layout = gMultiReportOptions.reportLastTermIndex;
+        for (int m = 0; m < gMergedStudentCount; m++) {
+            const MergedStudent& s = gMergedStudents[m];
+            for (uint32_t k = 0; k < s.subjectCount; k++) {
+                const SubjectEntry& e = s.subjects[k];
+                std::string comments;
+                for (int t = 0; t <= layout; t++)
+                    comments += (t > 0 ? "|" : "") + std::string(e.comment[t]);
+                out.push_back({"subject", s.name, e.subject, e.teacher,
+                               std::to_string(e.showComments), comments});
+            }
+            AddEntries(&out, "score", s, s.scores, s.scoreCount);
+            AddEntries(&out, "missing", s, s.missing, s.missingCount);
+        }
+        return out;
+    }
+
+    template <size_t N>
+    static void AddEntries(std::vector<Record>* out, const char* kind, const MergedStudent& s,
+                           const ReportScoreEntry (&lists)[MAX_TERMS][N],
+                           const uint32_t (&counts)[MAX_TERMS])
+    {
+        for (int t = 0; t < MAX_TERMS; t++) {
+            EXPECT_LE(counts[t], N);
+            for (uint32_t i = 0; i < counts[t] && i < N; i++) {
+                const ReportScoreEntry& e = lists[t][i];
+                out->push_back({kind, s.name, std::to_string(t), std::to_string(e.date),
+                                e.scoreText, e.subject, e.assignment, e.category, e.footnote,
+                                std::to_string(e.points)});
+            }
+        }
+    }
+
+    void ExpectMergedAsPython(const std::string& set)
+    {
+        std::vector<Record> expected = MergeSet(set);
+        std::vector<Record> want;
+        for (const Record& r : expected) {
+            if (r[0] != "file")
+                want.push_back(r);
+        }
+        std::vector<Record> got = MergedRecords();
+        EXPECT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size() && i < want.size(); i++) {
+            if (got[i] != want[i]) {
+                std::string a, b;
+                for (const std::string& f : got[i])
+                    a += "[" + f + "]";
+                for (const std::string& f : want[i])
+                    b += "[" + f + "]";
+                ADD_FAILURE() << "record " << i << "\n  merged " << a << "\n  python " << b;
+                break;
+            }
+        }
+    }
+
+    // Each merged subject's grades, letters and attendance are what its class alone gives
+    // the student (found by the last-name-first form of his name).
+    void ExpectGradesOfEachClassAlone()
+    {
+        std::vector<MergedStudent> merged(gMergedStudents, gMergedStudents + gMergedStudentCount);
+        int layout = gMultiReportOptions.reportLastTermIndex;
+        int checked = 0;
+        for (const std::string& path : files_) {
+            ResetToNewClass();
+            DecodeClass(path);
+            if (gClassHeader.lastTermIndex != layout)
+                continue;
+            RecountScoresAndGrades();
+            for (int slot = 0; slot < CountStudents(); slot++) {
+                char form[NAME_FORM_SIZE];
+                ToLastFirstName(gStudents[slot].name, form, sizeof form);
+                for (const MergedStudent& s : merged) {
+                    char merged_form[NAME_FORM_SIZE];
+                    ToLastFirstName(s.name, merged_form, sizeof merged_form);
+                    if (CompareNoCase(form, merged_form) != 0)
+                        continue;
+                    for (uint32_t k = 0; k < s.subjectCount; k++) {
+                        if (strcmp(s.subjects[k].subject, gClassHeader.subject) == 0) {
+                            ExpectSubjectOfClass(s.subjects[k], slot, layout);
+                            checked++;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+
+    static std::string Letter(int32_t grade)
+    {
+        char text[SCORE_TEXT_SIZE];
+        FormatLetterGrade(grade, text, sizeof text);
+        return text;
+    }
+
+    void ExpectSubjectOfClass(const SubjectEntry& e, int slot, int layout)
+    {
+        SCOPED_TRACE(std::string(gStudents[slot].name) + " in " + e.subject);
+        for (int t = 0; t <= layout; t++) {
+            EXPECT_EQ(e.termGrade[t], GetTermGrade(t, slot)) << t;
+            EXPECT_EQ(e.termLetter[t], Letter(GetTermGrade(t, slot))) << t;
+            EXPECT_EQ(e.absences[t], gStudents[slot].absences[t]);
+            EXPECT_EQ(e.tardies[t], gStudents[slot].tardies[t]);
+        }
+        bool semesters = layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
+        for (int semester = 0; semester < 2; semester++) {
+            int32_t grade = semesters ? GetSemesterGrade(semester, slot) : -1;
+            EXPECT_EQ(e.semesterGrade[semester], grade);
+            EXPECT_EQ(e.semesterLetter[semester], semesters ? Letter(grade) : "");
+        }
+        EXPECT_EQ(e.yearGrade, GetYearGrade(slot));
+        EXPECT_EQ(e.yearLetter, Letter(GetYearGrade(slot)));
+    }
+
+    std::vector<std::string> files_;
+};
+
+// The same students written "Last, First", "First Last" and in other case are one merged
+// student each, in name order, with the class merged last giving name and ID; subjects in
+// order without case; only named, scored assignments of graded categories, their missing ones
+// blank or pending with points possible and not extra credit.
+TEST_F(MultipleClassMergeTest, NamesWrittenDifferentlyAreOneStudent)
+{
+    ExpectMergedAsPython("printout");
+    EXPECT_EQ(gMergedStudentCount, 9);
+    EXPECT_EQ(gMultiReportOptions.reportLastTermIndex, LAYOUT_QUARTERS);
+    EXPECT_STREQ(gMultiReportOptions.schoolName, "Ridgeway High");
+    EXPECT_EQ(gMultiReportOptions.showSignature, 1u);   // the first class's option 0x2000
+    EXPECT_EQ(gMultiReportOptions.showLetters, 1u);
+    EXPECT_EQ(gMultiReportOptions.showPercents, 1u);
+    ExpectGradesOfEachClassAlone();
+}
+
+// 60 scored assignments in one term: the 50 with the most points possible stay; of 60
+// missing ones the 40 with the most.
+TEST_F(MultipleClassMergeTest, FullListsKeepTheMostPoints)
+{
+    ExpectMergedAsPython("sixty");
+    EXPECT_EQ(gMergedStudents[0].scoreCount[0], 50u);
+    EXPECT_EQ(gMergedStudents[0].missingCount[0], 40u);
+    ExpectGradesOfEachClassAlone();
+}
+
+// An assignment dated 0 is an entry like any other: it neither is overwritten nor hides the
+// entries after it.
+TEST_F(MultipleClassMergeTest, AnAssignmentDatedZeroIsKept)
+{
+    ExpectMergedAsPython("zero_date");
+    ASSERT_EQ(gMergedStudentCount, 2);
+    EXPECT_EQ(gMergedStudents[0].scoreCount[0], 4u);
+    EXPECT_EQ(gMergedStudents[0].scores[0][0].date, 0u);
+    EXPECT_EQ(gMergedStudents[0].missingCount[0], 4u);
+}
+
+// Entries of 9,999 points or more are never given up: with the list full of them a new
+// entry is dropped, whatever its points.
+TEST_F(MultipleClassMergeTest, ListsFullOfHeavyEntriesDropNewOnes)
+{
+    ExpectMergedAsPython("heavy");
+    for (uint32_t i = 0; i < gMergedStudents[0].scoreCount[0]; i++)
+        EXPECT_LT(gMergedStudents[0].scores[0][i].points, 10049u);
+}
+
+// 501 students: the last is refused with the message once; in a later class a known
+// student is merged and the first new one ends the class.
+TEST_F(MultipleClassMergeTest, AtMost500Students)
+{
+    ExpectMergedAsPython("many_students");
+    EXPECT_EQ(gMergedStudentCount, MAX_MERGED_STUDENTS);
+}
+
+// The same student in 16 classes keeps 15 subjects, with the message once; the rest of the
+// 16th class is not merged.
+TEST_F(MultipleClassMergeTest, AtMost15Subjects)
+{
+    ExpectMergedAsPython("many_subjects");
+}
+
+// A class of six terms after the first of four quarters is left out with the message; a
+// later class of four quarters is merged, a later one of six terms left out silently.
+TEST_F(MultipleClassMergeTest, ClassesOfAnotherTermLayoutAreLeftOut)
+{
+    ExpectMergedAsPython("terms");
+    EXPECT_EQ(gMultiReportOptions.reportLastTermIndex, LAYOUT_QUARTERS);
+}
+
+TEST_F(MultipleClassMergeTest, AtMost100Paths)
+{
+    for (int i = 0; i < 101; i++) {
+        char path[32];
+        snprintf(path, sizeof path, "C:\\classes\\%03d.tbk", i);
+        AddReportClassPath(OWNER, path);
+    }
+    EXPECT_EQ(gReportClassCount, MAX_REPORT_CLASSES);
+    EXPECT_STREQ(gReportClassPaths[99], "C:\\classes\\099.tbk");
+    AddReportClassPath(OWNER, "C:\\classes\\more.tbk");
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text,
+              "There are too many classes in this report. There can be no more than 100 "
+              "classes in a multiple class report");
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Multiple class report");
+    EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONEXCLAMATION);
+}
+
+// The report's term is the saved term of the last class merged, raised to the latest term
+// in which one of that class's students has a grade above 0.
+TEST_F(MultipleClassMergeTest, ReportTermFollowsTheLastClassesGrades)
+{
+    MergeSet("printout");
+    // Saved on the second quarter, grades only in the first two.
+    EXPECT_EQ(gCurrentTerm, 1);
+    ResetMultipleClassReport();
+    TestPlatform().Reset();
+    EXPECT_EQ(gCurrentTerm, 0);
+    DecodeClass(SetFolder("printout") + "/01.tbk");
+    gClassHeader.displayFlags = static_cast<uint16_t>(gClassHeader.displayFlags & 0xFF);
+    AddClassToMergedReport(OWNER);
+    EXPECT_EQ(gCurrentTerm, 1);
+}
+
+// A new report starts empty with "Show all terms" and "Show semester grade" on, the rest
+// off, at full scale on a letter page with inch margins.
+TEST_F(MultipleClassMergeTest, ResetGivesTheDefaults)
+{
+    MergeSet("printout");
+    gMultiReportOptions.showYear = 1;
+    gMultiReportOptions.showAllTerms = 0;
+    gReportScale = 130;
+    ResetMultipleClassReport();
+    const MultiReportOptions& o = gMultiReportOptions;
+    EXPECT_EQ(gMergedStudentCount, 0);
+    EXPECT_EQ(o.classesMerged, 0);
+    EXPECT_EQ(o.showAllTerms, 1u);
+    EXPECT_EQ(o.showSemester, 1u);
+    EXPECT_EQ(o.showYear + o.showAttendance + o.showMissing + o.showSummary + o.showComments +
+                  o.showSignature + o.showLetters + o.showPercents,
+              0u);
+    EXPECT_STREQ(o.schoolName, "");
+    EXPECT_EQ(gReportScale, 100u);
+    EXPECT_EQ(gPageGeometry.paperWidth, 8500);
+    EXPECT_EQ(gPageGeometry.paperHeight, 11000);
+    EXPECT_EQ(gPageGeometry.left + gPageGeometry.top + gPageGeometry.right +
+                  gPageGeometry.bottom,
+              4000);
+    EXPECT_EQ(gCurrentTerm, 0);
+    // A merge after the reset starts from empty records.
+    MergeSet("zero_date");
+    EXPECT_EQ(gMergedStudentCount, 2);
+    EXPECT_EQ(gMergedStudents[0].subjectCount, 1u);
+}
+
+// The term columns of the grades and attendance tables by layout, switches and term.
+TEST_F(MultipleClassMergeTest, TermColumnsByLayoutSwitchesAndTerm)
+{
+    struct Case {
+        int layout;
+        int term;
+        bool allTerms, semester, year;
+        int first, last, shownSemester;
+        bool shownYear;
+    };
+    const Case cases[] = {
+        // The defaults: all terms and the semester.
+        {LAYOUT_QUARTERS, 2, true, true, false, 2, 3, 1, false},
+        {LAYOUT_QUARTERS, 1, true, true, false, 0, 1, 0, false},
+        {LAYOUT_QUARTERS, 2, true, false, false, 0, 3, -1, false},
+        {LAYOUT_QUARTERS, 3, false, true, true, 3, 3, 1, true},
+        {LAYOUT_SIX_TERMS, 3, true, true, true, 3, 5, 1, true},
+        {LAYOUT_SIX_TERMS, 2, true, false, false, 0, 2, -1, false},
+        {LAYOUT_SEMESTERS, 1, true, true, true, 0, 1, -1, true},
+        {LAYOUT_TRIMESTERS, 0, true, true, false, 0, 2, -1, false},
+        {LAYOUT_ONE_TERM, 0, true, true, true, 0, 0, -1, false},
+        {LAYOUT_TRIMESTERS, 1, false, false, true, 1, 1, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("layout " + std::to_string(c.layout) + " term " + std::to_string(c.term));
+        gMultiReportOptions.reportLastTermIndex = static_cast<int16_t>(c.layout);
+        gCurrentTerm = static_cast<int16_t>(c.term);
+        gMultiReportOptions.showAllTerms = c.allTerms;
+        gMultiReportOptions.showSemester = c.semester;
+        gMultiReportOptions.showYear = c.year;
+        MergedTermColumns columns = ListMergedTermColumns();
+        EXPECT_EQ(columns.firstTerm, c.first);
+        EXPECT_EQ(columns.lastTerm, c.last);
+        EXPECT_EQ(columns.semester, c.shownSemester);
+        EXPECT_EQ(columns.year, c.shownYear);
+    }
+}
+
+TEST_F(MultipleClassMergeTest, PagesPerMergedStudent)
+{
+    EXPECT_EQ(CountMergedStudentPages(), 1);
+    gMultiReportOptions.showSummary = 1;
+    EXPECT_EQ(CountMergedStudentPages(), 2);
+    gMultiReportOptions.showComments = 1;
+    EXPECT_EQ(CountMergedStudentPages(), 3);
+    gMultiReportOptions.showSummary = 0;
+    EXPECT_EQ(CountMergedStudentPages(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,461 @@
+// Reports > Multiple Class Report through the real main window, the class file dialog
+// scripted to choose several files, one, or a list longer than the old file buffer: the
+// classes of tests/tools/merge_fixtures.py's printout set read and merged, the class the
+// tables keep afterwards and its name, a last file the reader refuses, the report's
+// right-click menu, and the class files left byte for byte as they were through the report,
+// its options and printing. One printout goes through the real spooler for
+// tests/tools/check_multiple_printout.py.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+#include <vector>
+
+#include "app/model/class_file.h"
+#include "app/model/class_file_win32.h"
+#include "app/model/class_password.h"
+#include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
+#include "app/reports/multiple_class_report.h"
+#include "app/reports/page_setup_win32.h"
+#include "app/reports/report_dispatch_win32.h"
+#include "app/resources/resource.h"
+#include "app/ui/document.h"
+#include "app/ui/grid_layout.h"
+#include "app/ui/multiple_class_menu.h"
+#include "app/ui/password_dialog.h"
+#include "app/ui/printing.h"
+#include "app/ui/ui_seams.h"
+#include "app/ui/undo.h"
+#include "tests/common/class_fill.h"
+#include "tests/model/class_pattern.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/class_fixture.h"
+#include "tests/ui/dialog_driver.h"
+#include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/print_capture.h"
+#include "tests/ui/window_test.h"
+
+namespace {
+
+const char* const PRINTOUT_FILES[] = {"01.tbk", "02.tbk", "03.tbk"};
+const int PRINTOUT_STUDENTS = 9;
+
+// The dialog's answer for several files: the folder, then each name, each ended by a zero,
+// the list by an empty name.
+std::string FileList(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::string list = folder;
+    for (const std::string& name : names)
+        list += std::string(1, '\0') + name;
+    return list + std::string(1, '\0');
+}
+
+int CancelPassword(OwnerWindow)
+{
+    return 0;
+}
+
+// In force while it lives: the window tests' seams, keeping the items of each pop-up menu
+// before it is answered.
+class MenuItemSeams : public UiSeams {
+public:
+    struct Item {
+        UINT id;
+        std::string text;
+        bool separator;
+    };
+
+    MenuItemSeams() : next_(SetCurrentUiSeams(this)) {}
+    ~MenuItemSeams() override { SetCurrentUiSeams(next_); }
+
+    int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) override
+    {
+        items.clear();
+        for (int i = 0; i < GetMenuItemCount(menu); i++) {
+            char text[256] = "";
+            MENUITEMINFOA item = {};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STRING;
+            item.dwTypeData = text;
+            item.cch = sizeof text;
+            GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
+            items.push_back({item.wID, text, (item.fType & MFT_SEPARATOR) != 0});
+        }
+        return next_->ShowPopupMenu(menu, flags, x, y, owner);
+    }
+    BOOL ShowOpenFileDialog(OPENFILENAMEA* dialog) override
+    {
+        return next_->ShowOpenFileDialog(dialog);
+    }
+    BOOL ShowSaveFileDialog(OPENFILENAMEA* dialog) override
+    {
+        return next_->ShowSaveFileDialog(dialog);
+    }
+    BOOL ShowPrintDialog(PRINTDLGA* dialog) override { return next_->ShowPrintDialog(dialog); }
+    BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override
+    {
+        return next_->ShowPageSetupDialog(dialog);
+    }
+    DWORD GetCommonDialogError() override { return next_->GetCommonDialogError(); }
+    HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override
+    {
+        return next_->CallHtmlHelp(caller, file, command, data);
+    }
+
+    std::vector<Item> items;
+
+private:
+    UiSeams* next_;
+};
+
+class MultipleClassCommandTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder_ = std::string(temp) + "tallowbrook multiple " +
+                  std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        for (const char* name : PRINTOUT_FILES) {
+            std::string from = std::string(MERGE_FIXTURE_DIR "/printout/") + name;
+            originals_.push_back(ReadFileBytes(from));
+            WriteFileBytes(PathOf(name), originals_.back());
+        }
+        CreateWindowUnderTest();
+        gClassModified = 0;
+    }
+
+    void TearDown() override
+    {
+        SetPrintSink(previousSink_);
+        gPasswordPrompt = RefuseProtectedClass;
+        gLastPasswordHash[0] = 0;
+        WindowTest::TearDown();
+        gClassModified = 0;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    std::string PathOf(const std::string& name) const { return folder_ + "\\" + name; }
+
+    void Command(int id) { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    void ChooseFiles(const std::vector<std::string>& names)
+    {
+        TestUiSeams().fileDialogAnswers.push_back(FileList(folder_, names));
+        Command(IDM_MULTIPLE_CLASS_REPORT);
+    }
+
+    void ExpectPrintoutFilesUnchanged()
+    {
+        for (size_t i = 0; i < originals_.size(); i++)
+            EXPECT_TRUE(ReadFileBytes(PathOf(PRINTOUT_FILES[i])) == originals_[i])
+                << PRINTOUT_FILES[i];
+    }
+
+    // The print dialog answers OK with the test printer and the pages it was opened with.
+    void AnswerPrintDialog()
+    {
+        TestUiSeams().printDialogAnswer = [this](PRINTDLGA* dialog) {
+            dialogFlags_ = dialog->Flags;
+            dialogFrom_ = dialog->nFromPage;
+            dialogTo_ = dialog->nToPage;
+            dialog->hDC = CreateTestPrinterDC(dialog->hDevMode, dialog->hDevNames);
+            dialog->nCopies = 1;
+            return TRUE;
+        };
+    }
+
+    std::string folder_;
+    std::vector<std::vector<uint8_t>> originals_;
+    PrintSink* previousSink_ = nullptr;
+    DWORD dialogFlags_ = 0;
+    int dialogFrom_ = 0;
+    int dialogTo_ = 0;
+};
+
+// Several files: the shared class dialog with its filter, several files to choose and room
+// for a hundred paths; the report of the three classes in view 12 under its own title; the
+// tables keep the last class, unmodified, named after its file; no undo step is left.
+TEST_F(MultipleClassCommandTest, SeveralFilesMakeTheReport)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    ASSERT_EQ(TestUiSeams().fileDialogCalls.size(), 1u);
+    const FakeUiSeams::FileDialogCall& call = TestUiSeams().fileDialogCalls[0];
+    EXPECT_FALSE(call.save);
+    EXPECT_EQ(call.owner, window_);
+    EXPECT_EQ(call.filter, "Tallowbrook Classes (*.tbk)|*.tbk|");
+    EXPECT_EQ(call.flags,
+              static_cast<DWORD>(OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST |
+                                 OFN_HIDEREADONLY));
+    EXPECT_GE(call.fileSize, static_cast<DWORD>(MAX_REPORT_CLASSES * MAX_PATH));
+    // The record is the one Open and Save As use, given back as it was.
+    EXPECT_EQ(gClassFileDialog.lpstrFile, gClassPath);
+    EXPECT_EQ(gClassFileDialog.lpstrTitle, nullptr);
+
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_EQ(gViewMode, VIEW_MULTIPLE_CLASS_REPORT);
+    EXPECT_EQ(WindowText(window_), "Multiple Class Report - Tallowbrook");
+    EXPECT_EQ(gReportClassCount, 3);
+    EXPECT_EQ(gMultiReportOptions.classesMerged, 3);
+    EXPECT_EQ(gMergedStudentCount, PRINTOUT_STUDENTS);
+    EXPECT_EQ(CompareNoCase(gClassPath, PathOf("03.tbk").c_str()), 0) << gClassPath;
+    EXPECT_STREQ(gClassFileTitle, "03.tbk");
+    EXPECT_STREQ(gClassHeader.subject, "Chemistry");
+    EXPECT_EQ(gClassModified, 0u);
+    EXPECT_EQ(gUndo.kind, UNDO_NONE);
+    EXPECT_EQ(gLastReportPage, PRINTOUT_STUDENTS - 1);
+    ExpectPrintoutFilesUnchanged();
+}
+
+// One file: its path alone; each student of it with one subject.
+TEST_F(MultipleClassCommandTest, OneFileMergesOneClass)
+{
+    TestUiSeams().fileDialogAnswers.push_back(PathOf("02.tbk"));
+    Command(IDM_MULTIPLE_CLASS_REPORT);
+    EXPECT_EQ(gReportClassCount, 1);
+    EXPECT_STREQ(gReportClassPaths[0], PathOf("02.tbk").c_str());
+    EXPECT_EQ(gMergedStudentCount, CountStudents());
+    for (int m = 0; m < gMergedStudentCount; m++)
+        EXPECT_EQ(gMergedStudents[m].subjectCount, 1u);
+    EXPECT_STREQ(gClassFileTitle, "02.tbk");
+}
+
+// 101 files with long names, more than 4,096 characters: the dialog's buffer holds them; the
+// hundred-and-first is left out with its message, and the hundred copies of one student's
+// class give him fifteen subjects, with that message once.
+TEST_F(MultipleClassCommandTest, ALongListIsTakenUpToAHundredClasses)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 101; i++) {
+        char name[80];
+        snprintf(name, sizeof name, "Copy %03d of the biology class of the printout set.tbk", i);
+        names.push_back(name);
+        WriteFileBytes(PathOf(name), originals_[0]);
+    }
+    ASSERT_GT(FileList(folder_, names).size(), 4096u);
+    ChooseFiles(names);
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text,
+              "There are too many classes in this report. There can be no more than 100 "
+              "classes in a multiple class report");
+    EXPECT_EQ(boxes[1].text,
+              "There are too many subjects in this report. There can be no more than 15 "
+              "subjects in a multiple class report");
+    EXPECT_EQ(boxes[0].owner, window_);
+    EXPECT_EQ(gReportClassCount, MAX_REPORT_CLASSES);
+    EXPECT_EQ(gMultiReportOptions.classesMerged, MAX_REPORT_CLASSES);
+    EXPECT_EQ(gMergedStudents[0].subjectCount, 15u);
+}
+
+// Cancel in the file dialog leaves the class and the view as they were.
+TEST_F(MultipleClassCommandTest, CancelKeepsTheClass)
+{
+    OpenClassAt(window_, PathOf("01.tbk").c_str());
+    std::string title = WindowText(window_);
+    Command(IDM_MULTIPLE_CLASS_REPORT);
+    EXPECT_EQ(TestUiSeams().fileDialogs, 1);
+    EXPECT_EQ(gViewMode, VIEW_GRADEBOOK);
+    EXPECT_EQ(WindowText(window_), title);
+    EXPECT_STREQ(gClassHeader.subject, "Biology");
+}
+
+// A modified class is offered for saving first: Cancel stops the command before the dialog;
+// No goes on without writing it.
+TEST_F(MultipleClassCommandTest, TheOpenClassIsOfferedForSavingFirst)
+{
+    OpenClassAt(window_, PathOf("01.tbk").c_str());
+    CopyStringSafe(gClassHeader.teacher, "Changed");
+    gClassModified = 1;
+    TestPlatform().QueueAnswer(ANSWER_CANCEL);
+    Command(IDM_MULTIPLE_CLASS_REPORT);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+    EXPECT_EQ(TestUiSeams().fileDialogs, 0);
+    EXPECT_EQ(gViewMode, VIEW_GRADEBOOK);
+    EXPECT_EQ(gClassModified, 1u);
+
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    ChooseFiles({"02.tbk", "03.tbk"});
+    EXPECT_EQ(gViewMode, VIEW_MULTIPLE_CLASS_REPORT);
+    EXPECT_EQ(gMultiReportOptions.classesMerged, 2);
+    ExpectPrintoutFilesUnchanged();
+}
+
+// A last file the reader refuses (a newer version, or a protected class whose password is
+// cancelled) leaves the class the tables hold untitled: a later save asks for a name and
+// writes over no chosen file.
+TEST_F(MultipleClassCommandTest, ARefusedLastFileLeavesTheClassUntitled)
+{
+    const uint8_t version22[] = {22, 0, 1, 2, 3};
+    WriteFileBytes(PathOf("Newer.tbk"), std::vector<uint8_t>(version22, version22 + 5));
+    ResetToNewClass();
+    AddStudents(2);
+    CopyStringSafe(gClassHeader.subject, "Locked");
+    HashPassword("secret", gClassHeader.passwordHash);
+    CopyStringSafe(gClassPath, PathOf("Protected.tbk").c_str());
+    ASSERT_EQ(WriteClassFile(nullptr), 0);
+    std::vector<uint8_t> newer = ReadFileBytes(PathOf("Newer.tbk"));
+    std::vector<uint8_t> locked = ReadFileBytes(PathOf("Protected.tbk"));
+    NewClass(window_);
+
+    for (const char* last : {"Newer.tbk", "Protected.tbk"}) {
+        SCOPED_TRACE(last);
+        TestPlatform().messageBoxes.clear();
+        TestUiSeams().fileDialogCalls.clear();
+        gLastPasswordHash[0] = 0;
+        gPasswordPrompt = CancelPassword;
+        ChooseFiles({"01.tbk", "02.tbk", last});
+        gPasswordPrompt = RefuseProtectedClass;
+        EXPECT_EQ(gMultiReportOptions.classesMerged, 2);
+        EXPECT_EQ(gMergedStudentCount, 8);
+        EXPECT_STREQ(gClassPath, "");
+        EXPECT_STREQ(gClassFileTitle, "Untitled.tbk");
+        EXPECT_EQ(WindowText(window_), "Multiple Class Report - Tallowbrook");
+        if (std::string(last) == "Newer.tbk") {
+            ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+            EXPECT_EQ(TestPlatform().messageBoxes[0].text, NEWER_VERSION_MESSAGE);
+        }
+        // Whatever marks the class modified (Edit Footnotes, a print), saving asks for a name.
+        gClassModified = 1;
+        Command(IDM_SAVE);
+        ASSERT_EQ(TestUiSeams().fileDialogCalls.size(), 2u);
+        EXPECT_TRUE(TestUiSeams().fileDialogCalls[1].save);
+        ExpectPrintoutFilesUnchanged();
+        EXPECT_TRUE(ReadFileBytes(PathOf("Newer.tbk")) == newer);
+        EXPECT_TRUE(ReadFileBytes(PathOf("Protected.tbk")) == locked);
+        gClassModified = 0;
+    }
+}
+
+// The password prompt of a protected class names that class.
+TEST_F(MultipleClassCommandTest, ThePasswordPromptNamesTheClassBeingRead)
+{
+    ResetToNewClass();
+    AddStudents(1);
+    HashPassword("secret", gClassHeader.passwordHash);
+    CopyStringSafe(gClassPath, PathOf("Protected.tbk").c_str());
+    ASSERT_EQ(WriteClassFile(nullptr), 0);
+    NewClass(window_);
+    gLastPasswordHash[0] = 0;
+    gPasswordPrompt = PromptForPassword;
+    TestUiSeams().fileDialogAnswers.push_back(FileList(folder_, {"01.tbk", "Protected.tbk"}));
+    RunDialogScript([this] { Command(IDM_MULTIPLE_CLASS_REPORT); },
+                    {[](HWND dialog) {
+                        EXPECT_EQ(WindowText(dialog), "Opening 'Protected.tbk'");
+                        TypeInto(dialog, IDC_PASSWORD, "secret");
+                        ClickButton(dialog, IDOK);
+                    }});
+    EXPECT_EQ(gMultiReportOptions.classesMerged, 2);
+    EXPECT_STREQ(gClassFileTitle, "Protected.tbk");
+    EXPECT_EQ(CompareNoCase(gClassPath, PathOf("Protected.tbk").c_str()), 0);
+}
+
+// Through the report, its options and a printout the chosen files and the class open before
+// stay byte for byte as they were.
+TEST_F(MultipleClassCommandTest, NothingIsWrittenThroughReportOptionsAndPrint)
+{
+    WriteFileBytes(PathOf("Before.tbk"), originals_[1]);
+    std::vector<uint8_t> before = originals_[1];
+    OpenClassAt(window_, PathOf("Before.tbk").c_str());
+    gClassModified = 1;
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    RunDialogScript([this] { Command(IDM_REPORT_OPTIONS); },
+                    {[](HWND dialog) {
+                        EXPECT_EQ(WindowText(dialog), "Multiple Class Report Options");
+                        ClickButton(dialog, IDC_MULTIPLE_SUMMARY);
+                        ClickButton(dialog, IDOK);
+                    }});
+    EXPECT_EQ(gMultiReportOptions.showSummary, 1u);
+    EXPECT_EQ(gLastReportPage, 2 * PRINTOUT_STUDENTS - 1);
+    MetafileSink sink;
+    previousSink_ = SetPrintSink(&sink);
+    AnswerPrintDialog();
+    Command(IDM_PRINT);
+    EXPECT_EQ(sink.pages.size(), static_cast<size_t>(2 * PRINTOUT_STUDENTS));
+    ExpectPrintoutFilesUnchanged();
+    EXPECT_TRUE(ReadFileBytes(PathOf("Before.tbk")) == before);
+}
+
+// The right-click menu: "Print " + the name of the student at the top of the window + "...",
+// a separator, every merged student in report order. 702 + i scrolls student i's first page
+// to the top; 700 then prints exactly his pages, whatever y another view's menu left behind.
+// Without merged students there is no menu.
+TEST_F(MultipleClassCommandTest, RightClickMenuJumpsToAndPrintsTheNamedStudent)
+{
+    MenuItemSeams seams;
+    ResetMultipleClassReport();
+    ShowMultipleClassReportMenu(window_, 40, 200);
+    EXPECT_EQ(TestUiSeams().popupMenus, 0);
+
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    gMultiReportOptions.showSummary = 1;   // two pages a student
+    UpdateViewLayout(window_);
+    const int perStudent = 2;
+    const int student = 4;
+    TestUiSeams().popupAnswers = {702 + student};
+    ShowMultipleClassReportMenu(window_, 40, 200);
+    ASSERT_EQ(seams.items.size(), static_cast<size_t>(2 + PRINTOUT_STUDENTS));
+    EXPECT_EQ(seams.items[0].id, 700u);
+    EXPECT_EQ(seams.items[0].text, std::string("Print ") + gMergedStudents[0].name + "...");
+    EXPECT_EQ(seams.items[1].id, 701u);
+    EXPECT_TRUE(seams.items[1].separator);
+    for (int i = 0; i < PRINTOUT_STUDENTS; i++) {
+        EXPECT_EQ(seams.items[2 + i].id, static_cast<UINT>(702 + i));
+        EXPECT_EQ(seams.items[2 + i].text, gMergedStudents[i].name);
+    }
+    EXPECT_EQ(ReportPageAt(0), student * perStudent);
+    int step = gScrollState.verticalStep;
+    EXPECT_EQ(gScrollState.firstRow,
+              student * perStudent * gGridLayout.pageHeight / step + 1);
+
+    MetafileSink sink;
+    previousSink_ = SetPrintSink(&sink);
+    AnswerPrintDialog();
+    gContextMenuY = 3 * gGridLayout.pageHeight;   // left by another view's menu
+    TestUiSeams().popupAnswers = {700};
+    ShowMultipleClassReportMenu(window_, 40, 2 * gGridLayout.pageHeight);
+    ASSERT_FALSE(seams.items.empty());
+    EXPECT_EQ(seams.items[0].text, std::string("Print ") + gMergedStudents[student].name + "...");
+    EXPECT_TRUE(dialogFlags_ & PD_PAGENUMS);
+    EXPECT_EQ(dialogFrom_, student * perStudent + 1);
+    EXPECT_EQ(dialogTo_, student * perStudent + perStudent);
+    ASSERT_EQ(sink.pages.size(), static_cast<size_t>(perStudent));
+    for (const PaintRecording& page : sink.pages) {
+        for (int i = 0; i < PRINTOUT_STUDENTS; i++)
+            EXPECT_EQ(page.Has(gMergedStudents[i].name), i == student) << i;
+    }
+    ExpectPrintoutFilesUnchanged();
+}
+
+// The whole report through the real spooler: the PostScript file that
+// tests/tools/check_multiple_printout.py reads back with Ghostscript.
+TEST_F(MultipleClassCommandTest, PostScriptPrintoutOfTheReport)
+{
+    const char* output = PRINT_OUTPUT_DIR "\\multiple_class_report.ps";
+    DeleteFileA(output);
+    SpoolerPrintSink spooler(output);
+    previousSink_ = SetPrintSink(&spooler);
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    AnswerPrintDialog();
+    Command(IDM_PRINT);
+    PostScriptPages printed = ReadPostScriptPages(output);
+    EXPECT_EQ(printed.pages, PRINTOUT_STUDENTS) << output;
+    ExpectPrintoutFilesUnchanged();
+}
+
+}  // namespace
