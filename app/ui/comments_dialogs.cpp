@@ -12,7 +12,6 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/undo.h"
 #include "app/ui/window_services.h"
 

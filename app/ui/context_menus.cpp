@@ -23,7 +23,7 @@
 #include "app/ui/mouse.h"
 #include "app/ui/printing.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/multiple_class_menu.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 
@@ -72,27 +72,6 @@ std::string ItemText(const char* verb, const char* what)
     return std::string(verb) + " " + what + "...";
 }
 
-// The report page under a click at client y.
-int PageUnderClick(int y)
-{
-    int pageHeight = gGridLayout.pageHeight;
-    if (pageHeight <= 0)
-        return 0;
-    int64_t top = static_cast<int64_t>(gScrollState.firstRow) * gScrollState.verticalStep + y;
-    return static_cast<int>(MaxInt(0, static_cast<int>(top / pageHeight)));
-}
-
-// Scrolls a report view so that page is at the top of the window.
-void JumpToPage(HWND window, int page)
-{
-    int step = gScrollState.verticalStep;
-    if (step <= 0)
-        return;
-    int64_t row = static_cast<int64_t>(page) * gGridLayout.pageHeight / step;
-    gScrollState.firstRow = static_cast<int>(row > 0 ? row + 1 : row);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
-}
 
 int PagesPerStudent()
 {
@@ -210,7 +189,7 @@ void ShowStudentReportMenu(HWND window, int x, int y)
     ViewMode view = gViewMode;
     int pages = MaxInt(PagesPerStudent(), 1);
     gContextMenuY = y;
-    int student = PageUnderClick(y) / pages;
+    int student = ReportPageAt(y) / pages;
     int students = CountStudents();
     HMENU menu = CreatePopupMenu();
     if (student < students)
@@ -220,7 +199,7 @@ void ShowStudentReportMenu(HWND window, int x, int y)
     int choice = TrackMenu(window, menu, x, y);
     DestroyMenu(menu);
     if (choice >= REPORT_JUMP && choice < REPORT_JUMP + students)
-        JumpToPage(window, (choice - REPORT_JUMP) * pages);
+        JumpToReportPage(window, (choice - REPORT_JUMP) * pages);
     else if (student < students)
         RunStudentReportItem(window, choice, student, view);
 }
@@ -229,7 +208,7 @@ void ShowMissingAssignmentsMenu(HWND window, int x, int y)
 {
     if ((gReportOptions & REPORT_ALL_MISSING_STUDENTS) == 0 && CountAssignments() == 0)
         return;
-    int page = PageUnderClick(y);
+    int page = ReportPageAt(y);
     gContextMenuY = y;
     // One page per listed student, in slot order.
     std::vector<int> listed;
@@ -244,7 +223,7 @@ void ShowMissingAssignmentsMenu(HWND window, int x, int y)
     int choice = TrackMenu(window, menu, x, y);
     DestroyMenu(menu);
     if (choice >= REPORT_JUMP && choice < REPORT_JUMP + count)
-        JumpToPage(window, choice - REPORT_JUMP);
+        JumpToReportPage(window, choice - REPORT_JUMP);
     else if (page < count)
         RunStudentReportItem(window, choice, listed[page], VIEW_MISSING_ASSIGNMENTS);
 }
@@ -261,7 +240,7 @@ void ShowAssignmentScoresMenu(HWND window, int x, int y)
         return;
     int pages = MaxInt(CountAssignmentScoresPages(CurrentReportMetrics()), 1);
     gContextMenuY = y;
-    int clicked = PageUnderClick(y) / pages;
+    int clicked = ReportPageAt(y) / pages;
     int count = static_cast<int>(named.size());
     HMENU menu = CreatePopupMenu();
     if (clicked < count) {
@@ -276,7 +255,7 @@ void ShowAssignmentScoresMenu(HWND window, int x, int y)
     if (choice == ASSIGNMENT_PRINT && clicked < count)
         PrintFromReportMenu(window);
     else if (choice >= ASSIGNMENT_JUMP && choice < ASSIGNMENT_JUMP + count)
-        JumpToPage(window, pages * (choice - ASSIGNMENT_JUMP));
+        JumpToReportPage(window, pages * (choice - ASSIGNMENT_JUMP));
 }
 
 void ShowSeatMenu(HWND window, int x, int y, int seatRow, int seatColumn)
@@ -399,4 +378,15 @@ void ShowRecentAssignmentsMenu(HWND window, int x, int y, int column)
     gClassModified = 1;
     if (gStudents[0].name[0] != 0)
         BeginEditScore(window, 0, column);
+}
+
+void JumpToReportPage(HWND window, int page)
+{
+    int step = gScrollState.verticalStep;
+    if (step <= 0)
+        return;
+    int64_t row = static_cast<int64_t>(page) * gGridLayout.pageHeight / step;
+    gScrollState.firstRow = static_cast<int>(row > 0 ? row + 1 : row);
+    UpdateScrollBars(window);
+    RepaintWindow(window);
 }

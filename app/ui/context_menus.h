@@ -24,3 +24,5 @@ void ShowSeatAvailabilityMenu(HWND window, int x, int y, int seatRow, int seatCo
 void ShowScoreCellMenu(HWND window, int x, int y, int row, int column);
 // An assignment column's heading: the recent assignments to give it.
 void ShowRecentAssignmentsMenu(HWND window, int x, int y, int column);
+// Scrolls a report view so that page (0-based) is at the top of the window.
+void JumpToReportPage(HWND window, int page);

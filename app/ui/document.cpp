@@ -22,7 +22,6 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"

@@ -5,7 +5,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_paint.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "app/ui/window_services.h"
 

@@ -24,7 +24,6 @@
 #include "app/ui/password_dialog.h"
 #include "app/ui/scrolling.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 

@@ -25,7 +25,6 @@
 #include "app/ui/seating_dialog.h"
 #include "app/ui/security_dialog.h"
 #include "app/ui/selection.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"

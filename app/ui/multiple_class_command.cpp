@@ -14,7 +14,7 @@
 #include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
 #include "app/ui/grid_layout.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 

@@ -4,8 +4,7 @@
 
 #include "app/model/text_utils.h"
 #include "app/reports/multiple_class_report.h"
-#include "app/ui/grid_layout.h"
-#include "app/ui/grid_paint.h"
+#include "app/ui/context_menus.h"
 #include "app/ui/printing.h"
 #include "app/ui/ui_seams.h"
 
@@ -14,18 +13,6 @@ namespace {
 const int MENU_PRINT = 700;
 const int MENU_SEPARATOR = 701;
 const int MENU_FIRST_STUDENT = 702;
-
-// Scrolls so that page is at the top of the window.
-void ScrollToPage(HWND window, int page)
-{
-    int step = gScrollState.verticalStep;
-    if (step <= 0)
-        return;
-    int64_t row = int64_t(page) * gGridLayout.pageHeight / step;
-    gScrollState.firstRow = static_cast<int32_t>(row > 0 ? row + 1 : row);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
-}
 
 }  // namespace
 
@@ -52,5 +39,5 @@ void ShowMultipleClassReportMenu(HWND window, int x, int y)
     if (choice == MENU_PRINT)
         PrintFromReportMenu(window);
     else if (choice >= MENU_FIRST_STUDENT && choice < MENU_FIRST_STUDENT + count)
-        ScrollToPage(window, (choice - MENU_FIRST_STUDENT) * perStudent);
+        JumpToReportPage(window, (choice - MENU_FIRST_STUDENT) * perStudent);
 }

@@ -12,7 +12,7 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/letter_grades_page.h"
 #include "app/ui/scores_attendance_pages.h"
-#include "app/ui/stand_ins.h"
+#include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_services.h"

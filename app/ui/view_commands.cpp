@@ -1,3 +1,5 @@
+#include "app/ui/mouse.h"
+#include "app/ui/selection.h"
 #include "app/ui/view_commands.h"
 
 #include <cstdio>
@@ -16,7 +18,6 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
-#include "app/ui/stand_ins.h"
 #include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 

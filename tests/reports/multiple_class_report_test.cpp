@@ -476,6 +476,12 @@ public:
     BOOL ShowPrintDialog(PRINTDLGA*) override { return FALSE; }
     BOOL ShowPageSetupDialog(PAGESETUPDLGA*) override { return FALSE; }
     DWORD GetCommonDialogError() override { return 0; }
+    BOOL BrowseForFolder(BROWSEINFOA*, char*) override { return FALSE; }
+    BOOL OpenWithShell(SHELLEXECUTEINFOA*) override { return FALSE; }
+    POINT GetPointerPosition(HWND) override { return POINT{}; }
+    bool IsPrimaryButtonDown() override { return false; }
+    DWORD GetTicks() override { return 0; }
+    void WaitForMessage(DWORD) override {}
     HWND CallHtmlHelp(HWND, const char*, UINT command, DWORD_PTR data) override
     {
         calls.push_back({command, data});

@@ -424,8 +424,8 @@ TEST_F(ReportMenuTest, ThePrintItemPrintsTheClickedStudentsPage)
     EXPECT_TRUE(flags & PD_PAGENUMS);
     EXPECT_EQ(from, 7);
     EXPECT_EQ(to, 7);
-    // Until the view has its painter it prints nothing; then the one page.
-    EXPECT_EQ(sink_.pages, HasReportPainter(VIEW_STUDENT_SUMMARY) ? 1 : 0);
+    // The one page.
+    EXPECT_EQ(sink_.pages, 1);
 }
 
 TEST_F(ReportMenuTest, TheAssignmentScoresMenuPrintsAndJumpsByAssignment)

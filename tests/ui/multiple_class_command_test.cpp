@@ -58,59 +58,6 @@ int CancelPassword(OwnerWindow)
     return 0;
 }
 
-// In force while it lives: the window tests' seams, keeping the items of each pop-up menu
-// before it is answered.
-class MenuItemSeams : public UiSeams {
-public:
-    struct Item {
-        UINT id;
-        std::string text;
-        bool separator;
-    };
-
-    MenuItemSeams() : next_(SetCurrentUiSeams(this)) {}
-    ~MenuItemSeams() override { SetCurrentUiSeams(next_); }
-
-    int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) override
-    {
-        items.clear();
-        for (int i = 0; i < GetMenuItemCount(menu); i++) {
-            char text[256] = "";
-            MENUITEMINFOA item = {};
-            item.cbSize = sizeof item;
-            item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STRING;
-            item.dwTypeData = text;
-            item.cch = sizeof text;
-            GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
-            items.push_back({item.wID, text, (item.fType & MFT_SEPARATOR) != 0});
-        }
-        return next_->ShowPopupMenu(menu, flags, x, y, owner);
-    }
-    BOOL ShowOpenFileDialog(OPENFILENAMEA* dialog) override
-    {
-        return next_->ShowOpenFileDialog(dialog);
-    }
-    BOOL ShowSaveFileDialog(OPENFILENAMEA* dialog) override
-    {
-        return next_->ShowSaveFileDialog(dialog);
-    }
-    BOOL ShowPrintDialog(PRINTDLGA* dialog) override { return next_->ShowPrintDialog(dialog); }
-    BOOL ShowPageSetupDialog(PAGESETUPDLGA* dialog) override
-    {
-        return next_->ShowPageSetupDialog(dialog);
-    }
-    DWORD GetCommonDialogError() override { return next_->GetCommonDialogError(); }
-    HWND CallHtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) override
-    {
-        return next_->CallHtmlHelp(caller, file, command, data);
-    }
-
-    std::vector<Item> items;
-
-private:
-    UiSeams* next_;
-};
-
 class MultipleClassCommandTest : public WindowTest {
 protected:
     void SetUp() override
@@ -397,7 +344,6 @@ TEST_F(MultipleClassCommandTest, NothingIsWrittenThroughReportOptionsAndPrint)
 // Without merged students there is no menu.
 TEST_F(MultipleClassCommandTest, RightClickMenuJumpsToAndPrintsTheNamedStudent)
 {
-    MenuItemSeams seams;
     ResetMultipleClassReport();
     ShowMultipleClassReportMenu(window_, 40, 200);
     EXPECT_EQ(TestUiSeams().popupMenus, 0);
@@ -409,14 +355,15 @@ TEST_F(MultipleClassCommandTest, RightClickMenuJumpsToAndPrintsTheNamedStudent)
     const int student = 4;
     TestUiSeams().popupAnswers = {702 + student};
     ShowMultipleClassReportMenu(window_, 40, 200);
-    ASSERT_EQ(seams.items.size(), static_cast<size_t>(2 + PRINTOUT_STUDENTS));
-    EXPECT_EQ(seams.items[0].id, 700u);
-    EXPECT_EQ(seams.items[0].text, std::string("Print ") + gMergedStudents[0].name + "...");
-    EXPECT_EQ(seams.items[1].id, 701u);
-    EXPECT_TRUE(seams.items[1].separator);
+    const std::vector<FakeUiSeams::MenuItem>& items = TestUiSeams().popupCalls.back().items;
+    ASSERT_EQ(items.size(), static_cast<size_t>(2 + PRINTOUT_STUDENTS));
+    EXPECT_EQ(items[0].id, 700u);
+    EXPECT_EQ(items[0].text, std::string("Print ") + gMergedStudents[0].name + "...");
+    EXPECT_EQ(items[1].id, 701u);
+    EXPECT_TRUE(items[1].state & MF_SEPARATOR);
     for (int i = 0; i < PRINTOUT_STUDENTS; i++) {
-        EXPECT_EQ(seams.items[2 + i].id, static_cast<UINT>(702 + i));
-        EXPECT_EQ(seams.items[2 + i].text, gMergedStudents[i].name);
+        EXPECT_EQ(items[2 + i].id, static_cast<UINT>(702 + i));
+        EXPECT_EQ(items[2 + i].text, gMergedStudents[i].name);
     }
     EXPECT_EQ(ReportPageAt(0), student * perStudent);
     int step = gScrollState.verticalStep;
@@ -429,8 +376,9 @@ TEST_F(MultipleClassCommandTest, RightClickMenuJumpsToAndPrintsTheNamedStudent)
     gContextMenuY = 3 * gGridLayout.pageHeight;   // left by another view's menu
     TestUiSeams().popupAnswers = {700};
     ShowMultipleClassReportMenu(window_, 40, 2 * gGridLayout.pageHeight);
-    ASSERT_FALSE(seams.items.empty());
-    EXPECT_EQ(seams.items[0].text, std::string("Print ") + gMergedStudents[student].name + "...");
+    const std::vector<FakeUiSeams::MenuItem>& printItems = TestUiSeams().popupCalls.back().items;
+    ASSERT_FALSE(printItems.empty());
+    EXPECT_EQ(printItems[0].text, std::string("Print ") + gMergedStudents[student].name + "...");
     EXPECT_TRUE(dialogFlags_ & PD_PAGENUMS);
     EXPECT_EQ(dialogFrom_, student * perStudent + 1);
     EXPECT_EQ(dialogTo_, student * perStudent + perStudent);
