@@ -5,11 +5,6 @@
 void ExportToText(HWND) {}
 void ExportToWeb(HWND) {}
 void ExportToCalvex(HWND) {}
-void ExportToSchoolSpeak(HWND) {}
-void SaveToSchoolSpeak(HWND) {}
-void ExportToOnlineGrades(HWND) {}
-void ExportToSchoolCenter(HWND) {}
-void ExportToSchoolFusion(HWND) {}
 void ExportToLessonvault(HWND) {}
 void ExportToTeacherWeb(HWND) {}
 void SaveReportAsHtml(HWND, int) {}

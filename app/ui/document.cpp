@@ -172,6 +172,7 @@ void FinishOpening(HWND window)
     gClassModified = 0;
     ResetDocumentView(SavedTermOfHeader());
     MoveEmailPasswordToStore();
+    MoveServicePasswordToStore();
     ScrollToTodayColumn(1);
 
     ApplyClassPageSettings(window);
@@ -398,6 +399,7 @@ int SaveClassAs(HWND window)
         return 1;
     }
     CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
+    CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;

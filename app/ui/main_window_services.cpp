@@ -3,6 +3,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/ui/cell_editor.h"
+#include "app/ui/document.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/selection.h"
@@ -26,6 +27,8 @@ public:
     void Repaint(HWND window) override { RepaintWindow(window); }
     void SaveUndoOptions() override { ::SaveUndoOptions(); }
     void SaveUndoEmailSettings() override { ::SaveUndoEmailSettings(); }
+    int SaveClass(HWND window) override { return ::SaveClass(window); }
+    int SaveClassAs(HWND window) override { return ::SaveClassAs(window); }
     int SelectedStudent() override { return gSelectedStudent; }
 
     int64_t ReportScrollTop() override

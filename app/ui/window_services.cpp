@@ -17,6 +17,8 @@ public:
     void Repaint(HWND) override {}
     void SaveUndoOptions() override {}
     void SaveUndoEmailSettings() override {}
+    int SaveClass(HWND) override { return 1; }
+    int SaveClassAs(HWND) override { return 1; }
     int SelectedStudent() override { return -1; }
     int64_t ReportScrollTop() override { return 0; }
 };

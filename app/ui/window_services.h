@@ -34,6 +34,11 @@ public:
     virtual void SaveUndoOptions() = 0;
     virtual void SaveUndoEmailSettings() = 0;
 
+    // File > Save and File > Save As of the open class: 0 saved; non-zero when it was not
+    // (cancelled, or refused with its own message).
+    virtual int SaveClass(HWND window) = 0;
+    virtual int SaveClassAs(HWND window) = 0;
+
     // The selected student row of the grids, -1 for none.
     virtual int SelectedStudent() = 0;
 

@@ -58,7 +58,7 @@ void DeleteProgramCredentials()
 {
     DWORD count = 0;
     PCREDENTIALA* credentials = nullptr;
-    if (!CredEnumerateA("Tallowbrook SMTP password *", 0, &count, &credentials))
+    if (!CredEnumerateA("Tallowbrook * password *", 0, &count, &credentials))
         return;
     for (DWORD i = 0; i < count; i++)
         CredDeleteA(credentials[i]->TargetName, CRED_TYPE_GENERIC, 0);

@@ -15,7 +15,8 @@
 class FakeWindowServices : public WindowServices {
 public:
     struct Call {
-        std::string what;   // "commit", "clear", "layout", "repaint", "undo options", "undo email"
+        std::string what;   // "commit", "clear", "layout", "repaint", "undo options", "undo email",
+                            // "save", "save as"
         HWND window;        // null for the undo steps
     };
 
@@ -25,6 +26,8 @@ public:
     void Repaint(HWND window) override;
     void SaveUndoOptions() override;
     void SaveUndoEmailSettings() override;
+    int SaveClass(HWND window) override;
+    int SaveClassAs(HWND window) override;
     int SelectedStudent() override;
     int64_t ReportScrollTop() override;
 
