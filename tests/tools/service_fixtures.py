@@ -8,8 +8,10 @@ classfile.py's independent writer.
 
 Usage:
   service_fixtures.py OUTDIR
-      Writes OUTDIR/service_letters.tbk (letter grades shown) and OUTDIR/service_hidden.tbk
-      (the same class with percents hidden).
+      Writes OUTDIR/service_letters.tbk (letter grades shown), OUTDIR/service_hidden.tbk
+      (the same class with percents hidden) and OUTDIR/service_old_password.tbk (the first
+      with the services' password OLD_PASSWORD in the file, as files written before the
+      credential store kept it).
 
 What the class tries:
   - "&", double quotes, "<", ">", "]]>", an accented letter (code page 1252) and a control
@@ -45,6 +47,7 @@ CODES = [(b"A&<", 1, 10), (b"Ex", 1, 0), (b'T"\xe9', 2, 10), (b"H>", 1, 5), (b"O
 # (student, day slot, code)
 ATTENDANCE = [(0, 3, 0), (0, 10, 2), (0, 12, 1), (0, 359, 0), (1, 20, 3), (1, 21, 4),
               (2, 15, 5), (4, 30, 0)]
+OLD_PASSWORD = b"old-pw&1"
 FOOTNOTE_0 = b'Late & <"x">'
 COMMENT_BEFORE = b"Before & <b>"
 COMMENT_AFTER = b"After ]]> \xe9"
@@ -67,7 +70,7 @@ def one_term(cls):
         record["tardies"] = [0] * 6
 
 
-def service_class(hidden_percents=False):
+def service_class(hidden_percents=False, password=b""):
     cls = grid_fixtures.algebra_class()
     one_term(cls)
     header = cls["header"]
@@ -78,6 +81,7 @@ def service_class(hidden_percents=False):
     for key, value in EXPORT.items():
         cls["export"][key] = text_field(value, {"classId": 32, "section": 16,
                                                 "userName": 64}[key])
+    cls["export"]["password"] = text_field(password, 16)
     cls["termNames"][0] = text_field(TERM_NAME, 22)
     for slot, name in NAMES.items():
         cls["students"][slot]["name"] = text_field(name, 32)
@@ -113,6 +117,8 @@ def main(argv):
                     classfile.checked_encode(service_class(), 21))
     classfile.write(os.path.join(argv[1], "service_hidden.tbk"),
                     classfile.checked_encode(service_class(True), 21))
+    classfile.write(os.path.join(argv[1], "service_old_password.tbk"),
+                    classfile.checked_encode(service_class(password=OLD_PASSWORD), 21))
     return 0
 
 
