@@ -16,6 +16,7 @@
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/report_file.h"
 #include "app/exchange/school_speak_win32.h"
+#include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
@@ -282,6 +283,41 @@ TEST_F(ServiceExportsTest, SaveToSchoolSpeakSavesAModifiedClassFirst)
     EXPECT_EQ(gClassModified, 1u);
     for (const auto& box : TestPlatform().messageBoxes)
         ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+TEST_F(ServiceExportsTest, AGradesFileThatCannotBeWrittenIsNeverHandedOver)
+{
+    OpenCopy("service_letters.tbk", "unwritable.tbk");
+    // The grades file's name of today taken by a folder.
+    char name[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA(OutputPath("").c_str(), "TBK", GetToday(), name), 0u);
+    std::string folder(name);
+    folder = folder.substr(0, folder.rfind('.')) + ".xml";
+    DeleteFileA(folder.c_str());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    RunDialogScript([&] { Command(IDM_EXPORT_SCHOOLSPEAK); },
+                    {[](HWND dialog) { ClickButton(dialog, IDOK); }});
+    RemoveDirectoryA(folder.c_str());
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    EXPECT_EQ(TestPlatform().messageBoxes[1].caption, "Export");
+    Sleep(2000);
+    EXPECT_EQ(GetFileAttributesA((logFolder_ + "\\args.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ServiceExportsTest, SaveToSchoolSpeakEndsWhenTheSaveFails)
+{
+    OpenCopy("service_letters.tbk", "unsaved.tbk");
+    CopyStringSafe(gClassHeader.subject, "Not saved");
+    gClassModified = 1;
+    // The class file's name taken by a folder: the saved file cannot be moved there.
+    ASSERT_TRUE(DeleteFileA(gClassPath));
+    ASSERT_TRUE(CreateDirectoryA(gClassPath, nullptr));
+    // No SAVETO dialog may open: the script has no step for one.
+    RunDialogScript([&] { Command(IDM_SAVE_TO_SCHOOLSPEAK); }, {});
+    RemoveDirectoryA(gClassPath);
+    EXPECT_FALSE(TestPlatform().messageBoxes.empty());
+    EXPECT_EQ(gClassModified, 1u);
+    EXPECT_EQ(GetFileAttributesA((logFolder_ + "\\args.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ServiceExportsTest, AnUntitledClassMustBeSavedFirst)
