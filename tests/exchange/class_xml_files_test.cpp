@@ -145,15 +145,6 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-void SaveOutput(const std::string& name, const std::string& bytes)
-{
-    std::string path = std::string(EXCHANGE_OUTPUT_DIR) + "/" + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-    fclose(file);
-}
-
 const char TEST_PASSWORD[] = "pw&\"<x>";
 
 TEST_F(ClassXmlFilesTest, TheFourFilesOfTheFixtureClasses)

@@ -1,5 +1,7 @@
 #include "tests/exchange/exchange_test.h"
 
+#include <cstdio>
+
 #include "app/exchange/export_writer.h"
 #include "app/exchange/page_names.h"
 #include "app/exchange/report_html.h"
@@ -67,4 +69,13 @@ unsigned DaySlotDate(int day)
     start.hour = 12;
     Date1904 date;
     return SystemTimeToDate1904(start, &date) + unsigned(day) * SECONDS_PER_DAY;
+}
+
+void SaveOutput(const std::string& name, const std::string& bytes)
+{
+    std::string path = std::string(EXCHANGE_OUTPUT_DIR) + "/" + name;
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << path;
+    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+    fclose(file);
 }

@@ -29,3 +29,6 @@ protected:
 
 // The Date1904 of day slot `day` of a class whose year starts on 2026-08-31.
 unsigned DaySlotDate(int day);
+
+// Writes bytes as the file name in the output folder that the checkers read.
+void SaveOutput(const std::string& name, const std::string& bytes);

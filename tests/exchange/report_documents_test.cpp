@@ -29,15 +29,6 @@ public:
     std::string data;
 };
 
-void SaveOutput(const std::string& name, const std::string& bytes)
-{
-    std::string path = std::string(EXCHANGE_OUTPUT_DIR) + "/" + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    EXPECT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-    fclose(file);
-}
-
 class ReportDocumentsTest : public ExchangeTest {
 protected:
     void AddLine(const std::string& file, const std::string& classFile, int kind, int student,
