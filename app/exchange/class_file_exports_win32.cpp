@@ -85,7 +85,7 @@ bool AskXmlFilePath(HWND window)
 
 void ExportClassFile(HWND window, const ClassFileExport& service)
 {
-    if (CurrentWindowServices().CommitCellEdit(window) != 0)
+    if (BeginServiceCommand(window))
         return;
     WarnStudentsWithoutId(window, service.noIdMessage, service.title);
     if (DialogBoxParamA(gAppInstance, service.dialog, window, service.procedure, 0) != 1)

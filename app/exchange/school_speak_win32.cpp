@@ -105,7 +105,7 @@ void RunSchoolSpeakFileSave(HWND window)
 
 void ExportToSchoolSpeak(HWND window)
 {
-    if (CurrentWindowServices().CommitCellEdit(window) != 0)
+    if (BeginServiceCommand(window))
         return;
     if (!EnsureClassSaved(window, NOT_SAVED, EXPORT_TITLE))
         return;
@@ -120,14 +120,13 @@ void ExportToSchoolSpeak(HWND window)
 
 void SaveToSchoolSpeak(HWND window)
 {
-    WindowServices& services = CurrentWindowServices();
-    if (services.CommitCellEdit(window) != 0)
+    if (BeginServiceCommand(window))
         return;
     if (!EnsureClassSaved(window, NOT_SAVED, SAVE_TITLE))
         return;
     // The tool takes the file on disk: it must hold the class as it stands, else the command
     // ends (the save showed why).
-    if (gClassModified != 0 && services.SaveClass(window) != 0)
+    if (gClassModified != 0 && CurrentWindowServices().SaveClass(window) != 0)
         return;
     if (DialogBoxParamA(gAppInstance, "SAVETO", window, SavetoDlgProc, 0) != 1)
         return;

@@ -194,6 +194,13 @@ INT_PTR CALLBACK SavetoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return ServiceDlgMessage(SAVETO, dialog, message, wParam, lParam);
 }
 
+int BeginServiceCommand(HWND window)
+{
+    WindowServices& services = CurrentWindowServices();
+    services.ClearSelection(window);
+    return services.CommitCellEdit(window);
+}
+
 void WarnStudentsWithoutId(HWND window, const char* message, const char* title)
 {
     int count = CountStudents();

@@ -22,6 +22,10 @@ INT_PTR CALLBACK BasmatiDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK SpeakDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SavetoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The start of every service command: the grid selection cleared and the open cell edit
+// committed. Non-zero when the edit refused its text and the command stops.
+int BeginServiceCommand(HWND window);
+
 // The first student with a name but no ID: message (information icon) titled title; the
 // scan stops there. The export goes on either way.
 void WarnStudentsWithoutId(HWND window, const char* message, const char* title);
