@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -54,15 +53,23 @@ bool ReadPassword(const char* kind, uint32_t classId, char* password, size_t siz
     return true;
 }
 
+// A password field of the class into password: a full field has no terminator.
+void CopyPasswordField(const char* field, size_t fieldSize, char* password, size_t size)
+{
+    size_t length = strnlen(field, fieldSize);
+    if (length >= size)
+        length = size - 1;
+    memcpy(password, field, length);
+    password[length] = 0;
+}
+
 // The class's password: the one in the store, else one the class still holds because the
 // store refused it when the class was opened.
 void GetClassPassword(const char* kind, const char* field, size_t fieldSize, char* password,
                       size_t size)
 {
-    if (!ReadPassword(kind, gClassHeader.classUniqueId, password, size)) {
-        size_t length = strnlen(field, fieldSize);
-        CopyStringSafe(password, size, std::string(field, length).c_str());
-    }
+    if (!ReadPassword(kind, gClassHeader.classUniqueId, password, size))
+        CopyPasswordField(field, fieldSize, password, size);
 }
 
 void MovePasswordToStore(const char* kind, char* field, size_t fieldSize)
@@ -70,7 +77,7 @@ void MovePasswordToStore(const char* kind, char* field, size_t fieldSize)
     if (field[0] == 0)
         return;
     char password[256];
-    CopyStringSafe(password, sizeof password, std::string(field, strnlen(field, fieldSize)).c_str());
+    CopyPasswordField(field, fieldSize, password, sizeof password);
     uint32_t classId = gClassHeader.classUniqueId != 0 ? gClassHeader.classUniqueId : GetNow();
     bool stored = StorePassword(kind, classId, password);
     ErasePassword(password, sizeof password);
