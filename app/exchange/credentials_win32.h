@@ -1,8 +1,9 @@
-// The class's SMTP password, kept out of the class file in the user's Windows credential
-// store: one generic credential per class, named after the class's unique id. The class
-// file's password field stays in the format and is written as zeros; a password that a file
-// written earlier still holds is moved into the store when the class is opened (Windows tree
-// only).
+// The class's two passwords, kept out of the class file in the user's Windows credential
+// store: the SMTP password and the password of the school services (the export settings'
+// one), each a generic credential per class named after the class's unique id. The class
+// file's password fields stay in the format and are written as zeros; a password that a
+// file written earlier still holds is moved into the store when the class is opened
+// (Windows tree only).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,13 @@ void MoveEmailPasswordToStore();
 
 // Save As gives the class a new id: the password goes with it.
 void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId);
+
+// The same for the school services' password (gExportSettings.password). Storing gives the
+// class a unique id when it has none.
+bool StoreServicePassword(const char* password);
+void GetClassServicePassword(char* password, size_t size);
+void MoveServicePasswordToStore();
+void CopyServicePassword(uint32_t fromClassId, uint32_t toClassId);
 
 // Overwrites a buffer that held a password, in a way the compiler keeps.
 void ErasePassword(void* buffer, size_t size);

@@ -3,9 +3,4 @@
 #include "app/exchange/exchange_services_win32.h"
 
 void ExportToCalvex(HWND) {}
-void ExportToSchoolSpeak(HWND) {}
-void SaveToSchoolSpeak(HWND) {}
-void ExportToOnlineGrades(HWND) {}
-void ExportToSchoolCenter(HWND) {}
-void ExportToSchoolFusion(HWND) {}
 void ExportToLessonvault(HWND) {}

@@ -170,6 +170,7 @@ void FinishOpening(HWND window)
     gClassModified = 0;
     ResetDocumentView(SavedTermOfHeader());
     MoveEmailPasswordToStore();
+    MoveServicePasswordToStore();
     ScrollToTodayColumn(1);
 
     ApplyClassPageSettings(window);
@@ -402,6 +403,7 @@ int SaveClassAs(HWND window)
         return 1;
     }
     CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
+    CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;

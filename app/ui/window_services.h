@@ -34,8 +34,9 @@ public:
     virtual void SaveUndoOptions() = 0;
     virtual void SaveUndoEmailSettings() = 0;
 
-    // File > Save As of the open class: 0 when it was saved under the path chosen, non-zero
-    // when the user cancelled or the save failed (the class keeps its path, empty or not).
+    // File > Save and File > Save As of the open class: 0 saved; non-zero when it was not
+    // (cancelled, or refused with its own message).
+    virtual int SaveClass(HWND window) = 0;
     virtual int SaveClassAs(HWND window) = 0;
 
     // The selected student row of the grids, -1 for none.

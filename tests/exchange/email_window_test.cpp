@@ -1,6 +1,5 @@
 #include "tests/exchange/email_window_test.h"
 
-#include <wincred.h>
 
 #include <cstdio>
 #include <cstring>
@@ -52,17 +51,6 @@ int ClosedLowPort()
     closesocket(s);
     WSACleanup();
     return port;
-}
-
-void DeleteProgramCredentials()
-{
-    DWORD count = 0;
-    PCREDENTIALA* credentials = nullptr;
-    if (!CredEnumerateA("Tallowbrook SMTP password *", 0, &count, &credentials))
-        return;
-    for (DWORD i = 0; i < count; i++)
-        CredDeleteA(credentials[i]->TargetName, CRED_TYPE_GENERIC, 0);
-    CredFree(credentials);
 }
 
 void EmailWindowTest::SetUp()

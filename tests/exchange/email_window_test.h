@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "tests/exchange/program_credentials.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/window_test.h"
 
@@ -50,6 +51,3 @@ const char SMTP_PASSWORD[] = "tb-mail-pw";
 // A loopback port below 32768 (the class keeps its port in 16 signed bits) that nothing
 // listens on.
 int ClosedLowPort();
-
-// Removes every credential the program keeps in the store.
-void DeleteProgramCredentials();

@@ -33,6 +33,12 @@ void FakeWindowServices::SaveUndoEmailSettings()
     calls.push_back({"undo email", nullptr});
 }
 
+int FakeWindowServices::SaveClass(HWND window)
+{
+    calls.push_back({"save", window});
+    return 1;
+}
+
 int FakeWindowServices::SaveClassAs(HWND window)
 {
     calls.push_back({"save as", window});
