@@ -24,6 +24,25 @@ int QuelImapObjectFactory::MakeSequenceSetFromNumbers(const std::vector<std::uin
     return ::MakeSequenceSetFromNumbers(numbers, handle);
 }
 
+int QuelImapObjectFactory::SequenceSetTextOfNumbers(const std::vector<std::uint32_t>& numbers, std::string& text)
+{
+    QuelHandle set = 0;
+    if (const int failed = ::MakeSequenceSetFromNumbers(numbers, set))
+        return failed;
+    const int result = QuelImapSequenceSetAppendString(set, text);
+    ReleaseSequenceSetHandle(set);
+    return result;
+}
+
+int QuelImapObjectFactory::SequenceSetContains(std::uint32_t handle, std::uint32_t number, bool& contained)
+{
+    SequenceSetLock set(handle);
+    if (!set)
+        return QUEL_ERR_INVALID_ARGUMENT;
+    contained = set->Contains(number);
+    return QUEL_OK;
+}
+
 void QuelImapObjectFactory::Release(std::uint32_t handle)
 {
     try {

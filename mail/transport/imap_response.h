@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class QLConnection;
+class QLByteChannel;
 
 static_assert(sizeof(QuelWChar) == sizeof(char16_t), "record texts are UTF-16");
 
@@ -47,7 +47,7 @@ public:
     // bytes by count and the rest of the line) and parses it with the command's tag; an
     // empty line gives kind 0. A literal or response above kMaxResponseBytes disconnects
     // and throws QUEL_ERR_NETWORK; socket failures throw from the connection.
-    static QLIMAPResponse* Read(const char* tag, QLConnection& connection, ImapObjectFactory& factory);
+    static QLIMAPResponse* Read(const char* tag, QLByteChannel& connection, ImapObjectFactory& factory);
 
     // Sets the text as the reader keeps it: the line without CR LF, and for each literal
     // "{n}", CR LF and the n bytes, then the rest of the line.

@@ -37,6 +37,12 @@ public:
         handle = numbers.empty() ? 0 : ++made_;
         return QUEL_OK;
     }
+    // the reader never reads a caller's set
+    int SequenceSetTextOfNumbers(const std::vector<std::uint32_t>&, std::string&) override
+    {
+        return QUEL_ERR_UNEXPECTED;
+    }
+    int SequenceSetContains(std::uint32_t, std::uint32_t, bool&) override { return QUEL_ERR_UNEXPECTED; }
     void Release(std::uint32_t) override { ++released_; }
 
 private:
