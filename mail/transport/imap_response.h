@@ -120,6 +120,9 @@ private:
     // The message, then the whole response, to the debug log.
     void LogParseError(const char* format, ...) QL_PRINTF_FORMAT(2, 3);
 
+    // ---- FETCH (imap_fetch_parser.cpp): the items after "FETCH", into the record
+    void ParseFetch(std::size_t position, std::uint32_t number);
+
     // ---- records (imap_response.cpp); each sets the kind only when it succeeds
     int MakeStatusRecord(unsigned int status, const ResponseCode& code);
     int MakeContinuationRecord(const ResponseCode& code);
@@ -145,4 +148,9 @@ private:
     std::string continuationText_;
     std::deque<mbyte_string> texts_;  // a deque never moves what it holds
     std::vector<std::uint32_t> handles_;
+    // FETCH's body-structure nodes, their part lists, body sections and byte texts
+    std::deque<QuelBodyStructure> nodes_;
+    std::deque<std::vector<const QuelBodyStructure*>> partLists_;
+    std::vector<QuelBodySectionData> sections_;
+    std::deque<std::string> bytes_;
 };

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,26 @@ std::string SetText(unsigned set)
         if (QuelImapSequenceSetGetNextNumber(set, n, &next, 0) != QUEL_OK)
             break;
         n = next;
+    }
+    return text;
+}
+
+std::string Text(const wchar_t* text)
+{
+    return text == nullptr ? "null" : Narrow(text);
+}
+
+// "type(child,child)" of a body-structure tree, with the disposition after "@".
+std::string Tree(const QuelBodyStructure* node)
+{
+    std::string text = Text(QuelContentFieldGetValue(node->contentType));
+    if (node->disposition != 0)
+        text += "@" + Text(QuelContentFieldGetValue(node->disposition));
+    if (node->kind == 0) {
+        text += '(';
+        for (unsigned i = 0; i < node->data.multipart.count; ++i)
+            text += (i != 0 ? "," : "") + Tree(node->data.multipart.parts[i]);
+        text += ')';
     }
     return text;
 }
@@ -104,6 +125,21 @@ int QUEL_CALL OnResponse(QuelHandle session, const ImapCommandContext* context, 
     case QUEL_IMAP_SEARCH:
         seen.detail = SetText(record->data.search.numbers);
         break;
+    case QUEL_IMAP_FETCH: {
+        const QuelImapFetchData& fetch = record->data.fetch;
+        const QuelImapEnvelope& envelope = fetch.envelope;
+        int to = 0;
+        QuelContactListGetCount(envelope.to, &to);
+        seen.detail = Text(envelope.subject) + "|" + Text(QuelContactListGetContactName(envelope.from, 0)) + "<" +
+                      Text(QuelContactListGetContactAddress(envelope.from, 0)) + ">|to " + std::to_string(to) + "|" +
+                      Text(envelope.messageId) + "|";
+        if (fetch.bodyStructure != nullptr)
+            seen.detail += Tree(fetch.bodyStructure);
+        for (unsigned i = 0; i < fetch.sectionCount; ++i)
+            seen.detail += "|" + Narrow(fetch.sections[i].section) + "<" + std::to_string(fetch.sections[i].origin) +
+                           ">" + std::string(fetch.sections[i].data, fetch.sections[i].length);
+        break;
+    }
     default:
         break;
     }
@@ -333,6 +369,23 @@ TEST_F(ImapSession, MailboxesMessagesAndTheirRecords)
     const Seen* found = Find(seen, QUEL_IMAP_SEARCH);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->detail, std::to_string(uid));
+
+    // FETCH of the envelope, the body structure of the nested multipart and the header
+    ImapFetchItem fetchItems[3] = {};
+    fetchItems[0].id = QUEL_FETCH_ENVELOPE;
+    fetchItems[1].id = QUEL_FETCH_BODYSTRUCTURE;
+    fetchItems[2].id = QUEL_FETCH_BODY_PEEK_SECTION;
+    fetchItems[2].section = L"HEADER";
+    fetchItems[2].partial = L"0.1024";
+    ImapFetchItems fetchList = {1, QUEL_IMAP_FETCH_LIST, {3}, fetchItems};
+    ASSERT_EQ(QuelImapFetch(session, one, &fetchList, kUid), QUEL_OK);
+    seen = Since();
+    const Seen* fetched = Find(seen, QUEL_IMAP_FETCH);
+    ASSERT_NE(fetched, nullptr) << seen.front().raw;
+    const std::string header(kNested, static_cast<std::size_t>(std::strstr(kNested, "\r\n\r\n") + 4 - kNested));
+    EXPECT_EQ(fetched->detail, "Zeugnis 7b|Anna Lehrer<anna@example.test>|to 2|<zeugnis-7b@example.test>|"
+                               "multipart/mixed(multipart/alternative(text/plain,text/html),"
+                               "application/octet-stream@attachment)|HEADER<0>" + header);
 
     // UID COPY to INBOX: COPYUID names the source and the copy
     const std::size_t inboxBefore = FolderFiles("").size();

@@ -35,6 +35,17 @@ public:
         handle = 0;
         return QUEL_OK;
     }
+    int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>&, std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
+    int MakeContentField(const mbyte_string&, const std::vector<std::pair<std::string, mbyte_string>>&,
+                         std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
     int SequenceSetTextOfNumbers(const std::vector<std::uint32_t>& numbers, std::string& text) override
     {
         for (const std::uint32_t n : numbers)

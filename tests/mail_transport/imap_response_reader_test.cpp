@@ -37,6 +37,18 @@ public:
         handle = numbers.empty() ? 0 : ++made_;
         return QUEL_OK;
     }
+    int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>& contacts,
+                        std::uint32_t& handle) override
+    {
+        handle = contacts.empty() ? 0 : ++made_;
+        return QUEL_OK;
+    }
+    int MakeContentField(const mbyte_string&, const std::vector<std::pair<std::string, mbyte_string>>&,
+                         std::uint32_t& handle) override
+    {
+        handle = ++made_;
+        return QUEL_OK;
+    }
     // the reader never reads a caller's set
     int SequenceSetTextOfNumbers(const std::vector<std::uint32_t>&, std::string&) override
     {
