@@ -2,7 +2,8 @@
 // received it: mailboxes with "&" and "Ä" in their names, STATUS, APPEND with flags and a
 // date, a SEARCH tree with a literal, FETCH, COPY, STORE and UID EXPUNGE, a refused command
 // and a command without a selected mailbox; then the instance on 127.0.0.2, which refuses
-// logins in the clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE.
+// logins in the clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE; and
+// a session through the SOCKS5 peer.
 // The account's maildir (dovecot's own storage, read through Z:) confirms each state.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/kept_handles.h"
@@ -428,6 +429,27 @@ TEST_F(ImapSession, MailboxesMessagesAndTheirRecords)
     ASSERT_EQ(QuelImapDeleteMailbox(session, renamed), QUEL_OK);
     EXPECT_FALSE(FolderExists("Noten &AMQ- &- 7b"));
     EXPECT_EQ(QuelImapNoop(session), QUEL_OK);
+    EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+}
+
+TEST_F(ImapSession, ThroughASocks5ProxyWithStartTls)
+{
+    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
+    QuelProxySettings socks = {};
+    socks.server = L"127.0.0.1";
+    socks.port = PeerPort("socks_port");
+    socks.account = socksUser.c_str();
+    socks.password = socksPassword.c_str();
+    socks.type = PROXY_SOCKS5;
+    const QuelHandle session = NewSession(kTls);
+    ASSERT_EQ(QuelImapConnectEx(session, L"127.0.0.1", PeerPort("imap_port"), &socks, nullptr, 0), QUEL_OK);
+    ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_PLAIN), QUEL_OK);
+    Since();
+    ASSERT_EQ(QuelImapExamineMailbox(session, L"INBOX"), QUEL_OK);
+    const std::vector<Seen> seen = Since();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().code, QUEL_IMAP_CODE_READ_ONLY);
+    EXPECT_EQ(seen.back().contextMailbox, L"INBOX");
     EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
 }
 

@@ -105,7 +105,10 @@ TEST_F(ImapReader, CrLfInsideALiteralDoesNotEndTheResponse)
           "* SEARCH 2 84 882\r\n0001 OK FETCH completed\r\n");
     const auto fetch = Read();
     EXPECT_EQ(TextOf(*fetch), "* 1 FETCH (BODY[] {" + std::to_string(literal.size()) + "}\r\n" + literal + ")");
-    EXPECT_EQ(fetch->GetKind(), QUEL_IMAP_UNPARSED);
+    ASSERT_EQ(fetch->GetKind(), QUEL_IMAP_FETCH);
+    const QuelImapFetchData& data = fetch->GetRecord().data.fetch;
+    ASSERT_EQ(data.sectionCount, 1u);
+    EXPECT_EQ(std::string(data.sections[0].data, data.sections[0].length), literal);
     EXPECT_EQ(fetch->GetRecord().raw, fetch->GetText());
     EXPECT_EQ(fetch->GetRecord().rawLength, fetch->GetTextLength());
     // message data other than RFC822 announces no transfer
