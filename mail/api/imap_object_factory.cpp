@@ -24,6 +24,68 @@ int QuelImapObjectFactory::MakeSequenceSetFromNumbers(const std::vector<std::uin
     return ::MakeSequenceSetFromNumbers(numbers, handle);
 }
 
+int QuelImapObjectFactory::MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>& contacts,
+                                           std::uint32_t& handle)
+{
+    handle = 0;
+    try {
+        const QuelHandle list = CreateContactListHandle();
+        if (list == 0)
+            return QUEL_ERR_UNEXPECTED;
+        ContactListLock locked(list);
+        for (const auto& contact : contacts) {
+            const int result = locked->GetContacts().AddContact(contact.first.c_str(), contact.second.c_str());
+            if (result != QUEL_OK) {
+                locked.Clear();
+                ReleaseHandle(list);
+                return result;
+            }
+        }
+        handle = list;
+        return QUEL_OK;
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
+    }
+}
+
+int QuelImapObjectFactory::MakeContentField(const mbyte_string& value,
+                                            const std::vector<std::pair<std::string, mbyte_string>>& parameters,
+                                            std::uint32_t& handle)
+{
+    handle = 0;
+    try {
+        const QuelHandle field = CreateContentFieldHandle(value.c_str());
+        if (field == 0)
+            return QUEL_ERR_UNEXPECTED;
+        ContentFieldLock locked(field);
+        for (const auto& parameter : parameters)
+            locked->AddParameter(parameter.first.c_str(), parameter.second.c_str());
+        handle = field;
+        return QUEL_OK;
+    } catch (...) {
+        return QUEL_ERR_UNEXPECTED;
+    }
+}
+
+int QuelImapObjectFactory::SequenceSetTextOfNumbers(const std::vector<std::uint32_t>& numbers, std::string& text)
+{
+    QuelHandle set = 0;
+    if (const int failed = ::MakeSequenceSetFromNumbers(numbers, set))
+        return failed;
+    const int result = QuelImapSequenceSetAppendString(set, text);
+    ReleaseSequenceSetHandle(set);
+    return result;
+}
+
+int QuelImapObjectFactory::SequenceSetContains(std::uint32_t handle, std::uint32_t number, bool& contained)
+{
+    SequenceSetLock set(handle);
+    if (!set)
+        return QUEL_ERR_INVALID_ARGUMENT;
+    contained = set->Contains(number);
+    return QUEL_OK;
+}
+
 void QuelImapObjectFactory::Release(std::uint32_t handle)
 {
     try {

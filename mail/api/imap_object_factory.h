@@ -9,6 +9,13 @@ public:
     int MakeStringList(const std::vector<std::string>& strings, std::uint32_t& handle) override;
     int MakeSequenceSetFromText(const char* text, std::size_t length, std::uint32_t& handle) override;
     int MakeSequenceSetFromNumbers(const std::vector<std::uint32_t>& numbers, std::uint32_t& handle) override;
+    int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>& contacts,
+                        std::uint32_t& handle) override;
+    int MakeContentField(const mbyte_string& value,
+                         const std::vector<std::pair<std::string, mbyte_string>>& parameters,
+                         std::uint32_t& handle) override;
+    int SequenceSetTextOfNumbers(const std::vector<std::uint32_t>& numbers, std::string& text) override;
+    int SequenceSetContains(std::uint32_t handle, std::uint32_t number, bool& contained) override;
     void Release(std::uint32_t handle) override;
 };
 

@@ -222,9 +222,6 @@ typedef struct QuelPartData {
     } extent;
 } QuelPartData;
 
-/* The record of QuelImapStore; the other IMAP records are in quelto_imap.h. */
-typedef struct QuelImapStoreRecord QuelImapStoreRecord;
-
 /* An IMAP session's result function: every server response of every command, in arrival
  * order; its return value is not read. */
 typedef int(QUEL_CALL* ImapResultCallback)(QuelHandle session, const ImapCommandContext* command,

@@ -338,4 +338,20 @@ typedef struct QuelImapSearchRecord {
     const ImapSearchCriterion* keys; /* form 1 */
 } QuelImapSearchRecord;
 
+/* How QuelImapStore changes the flags (form 0). */
+#define QUEL_IMAP_STORE_REPLACE 0u
+#define QUEL_IMAP_STORE_ADD 1u
+#define QUEL_IMAP_STORE_REMOVE 2u
+#define QUEL_IMAP_STORE_SILENT 0x10u
+
+typedef struct QuelImapStoreRecord {
+    int version; /* not read */
+    int form;    /* 0: a flag change; 1: the caller's item text, without CR or LF */
+    union {
+        unsigned int mode;     /* form 0: QUEL_IMAP_STORE_* */
+        const QuelWChar* text; /* form 1 */
+    } item;
+    const ImapFlags* flags; /* form 0 */
+} QuelImapStoreRecord;
+
 #endif

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class QLConnection;
+class QLByteChannel;
 
 static_assert(sizeof(QuelWChar) == sizeof(char16_t), "record texts are UTF-16");
 
@@ -47,7 +47,7 @@ public:
     // bytes by count and the rest of the line) and parses it with the command's tag; an
     // empty line gives kind 0. A literal or response above kMaxResponseBytes disconnects
     // and throws QUEL_ERR_NETWORK; socket failures throw from the connection.
-    static QLIMAPResponse* Read(const char* tag, QLConnection& connection, ImapObjectFactory& factory);
+    static QLIMAPResponse* Read(const char* tag, QLByteChannel& connection, ImapObjectFactory& factory);
 
     // Sets the text as the reader keeps it: the line without CR LF, and for each literal
     // "{n}", CR LF and the n bytes, then the rest of the line.
@@ -120,6 +120,9 @@ private:
     // The message, then the whole response, to the debug log.
     void LogParseError(const char* format, ...) QL_PRINTF_FORMAT(2, 3);
 
+    // ---- FETCH (imap_fetch_parser.cpp): the items after "FETCH", into the record
+    void ParseFetch(std::size_t position, std::uint32_t number);
+
     // ---- records (imap_response.cpp); each sets the kind only when it succeeds
     int MakeStatusRecord(unsigned int status, const ResponseCode& code);
     int MakeContinuationRecord(const ResponseCode& code);
@@ -145,4 +148,9 @@ private:
     std::string continuationText_;
     std::deque<mbyte_string> texts_;  // a deque never moves what it holds
     std::vector<std::uint32_t> handles_;
+    // FETCH's body-structure nodes, their part lists, body sections and byte texts
+    std::deque<QuelBodyStructure> nodes_;
+    std::deque<std::vector<const QuelBodyStructure*>> partLists_;
+    std::vector<QuelBodySectionData> sections_;
+    std::deque<std::string> bytes_;
 };

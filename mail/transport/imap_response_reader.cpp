@@ -1,6 +1,6 @@
 // Reading one IMAP response from the connection: the line, and every literal inside it by
 // count (RFC 3501 section 4.3), so that CR LF inside a literal never ends the response.
-#include "mail/transport/connection.h"
+#include "mail/transport/byte_channel.h"
 #include "mail/transport/imap_response.h"
 
 #include "mail/core/debug_log.h"
@@ -15,7 +15,7 @@ namespace {
 // arrive rather than with the length the server announced.
 const std::size_t kLiteralStep = 64 * 1024;
 
-[[noreturn]] void RefuseTooLarge(QLConnection& connection)
+[[noreturn]] void RefuseTooLarge(QLByteChannel& connection)
 {
     PrintLog("IMAP response is longer than %u bytes", static_cast<unsigned>(QLIMAPResponse::kMaxResponseBytes));
     connection.Disconnect();
@@ -24,7 +24,7 @@ const std::size_t kLiteralStep = 64 * 1024;
 
 } // namespace
 
-QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLConnection& connection, ImapObjectFactory& factory)
+QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLByteChannel& connection, ImapObjectFactory& factory)
 {
     std::unique_ptr<QLIMAPResponse> response(new QLIMAPResponse(factory));
     auto_buffer<char, 32>& text = response->text_;

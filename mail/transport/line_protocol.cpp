@@ -181,6 +181,12 @@ bool QLLineProtocol::UpgradeToTls(const char* command, int expected, std::string
 {
     if (!SendCommand(command, expected, &reply))
         return false;
+    StartTlsAfterGoAhead(command);
+    return true;
+}
+
+void QLLineProtocol::StartTlsAfterGoAhead(const char* command)
+{
     // Whatever came after the go-ahead was sent in the clear, where anybody on the way could
     // have put it: taken for the TLS server's words it would forge them.
     if (channel_->HasReadAhead()) {
@@ -195,14 +201,13 @@ bool QLLineProtocol::UpgradeToTls(const char* command, int expected, std::string
     // what the server announced before TLS proves nothing: learn it again
     capabilities_ = 0;
     mechanismsAnnounced_ = false;
-    return true;
 }
 
 void QLLineProtocol::StartSession(std::uint16_t port)
 {
     capabilities_ = 0;
     mechanismsAnnounced_ = false;
-    if (useTls_ && port == grammar_.implicitTlsPort) {
+    if (useTls_ && grammar_.implicitTlsPort != 0 && port == grammar_.implicitTlsPort) {
         channel_->Negotiate();
         tlsActive_ = true;
     }

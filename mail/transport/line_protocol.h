@@ -50,7 +50,7 @@ struct ReplyLine {
 // What tells one protocol's replies apart.
 struct ReplyGrammar {
     const char* name;  // in log lines and errors: "SMTP", "POP3"
-    std::uint16_t implicitTlsPort;
+    std::uint16_t implicitTlsPort;  // 0: the protocol has none
     std::size_t maxReplyBytes;  // a whole reply, all its lines
     // The kind and code of a line read while the code `expected` is awaited.
     ReplyLine (*parseLine)(const std::string& line, int expected);
@@ -144,6 +144,8 @@ protected:
     // Sends the upgrade command; false, with the reply, when the server refuses it. Bytes
     // that came after the go-ahead fail the connection; the capabilities are learnt anew.
     bool UpgradeToTls(const char* command, int expected, std::string& reply);
+    // The part of the upgrade after the server's go-ahead to `command`.
+    void StartTlsAfterGoAhead(const char* command);
     // Applies every matching keyword to one capability line, and sets CAPS_KNOWN.
     void ApplyCapabilityLine(const CapabilityKeyword* table, std::size_t count, const std::string& line);
     void AddCapabilities(std::uint32_t bits) { capabilities_ |= bits; }
@@ -159,8 +161,9 @@ protected:
     // `droppedCode` when the server closes the connection after a refusal, and when no step
     // could be tried at all QUEL_ERR_NOT_SUPPORTED (only clear-text logins offered and
     // withheld), QUEL_ERR_LOGIN_NOT_OFFERED or QUEL_ERR_NO_COMMON_LOGIN; else `droppedCode`
-    // (or the last step's result with `onlyThis`) for a refused user.
-    void RunLogin(std::vector<LoginStep> steps, int type, bool onlyThis, const std::string& user, int droppedCode);
+    // (or the last step's result with `onlyThis` or `lastResultOnRefusal`) for a refused user.
+    void RunLogin(std::vector<LoginStep> steps, int type, bool onlyThis, const std::string& user, int droppedCode,
+                  bool lastResultOnRefusal = false);
 
     // A command between the start and end reports of its operation: false, with only the
     // start reported, when the server refuses it.

@@ -80,7 +80,7 @@ int QLLineProtocol::RunSasl(SaslMechanism mechanism, const std::string& user, co
 }
 
 void QLLineProtocol::RunLogin(std::vector<LoginStep> steps, int type, bool onlyThis, const std::string& user,
-                              int droppedCode)
+                              int droppedCode, bool lastResultOnRefusal)
 {
     const auto chosen = std::find_if(steps.begin(), steps.end(), [&](const LoginStep& s) { return s.type == type; });
     if (type != 0 && chosen == steps.end()) {
@@ -133,5 +133,5 @@ void QLLineProtocol::RunLogin(std::vector<LoginStep> steps, int type, bool onlyT
         throw QLNetException("Server offers no login mechanism that this client supports", QUEL_ERR_NO_COMMON_LOGIN);
     }
     PrintLog("Server rejects user '%s'", user.c_str());
-    throw QLNetException("Server rejects user " + user, onlyThis ? result : droppedCode);
+    throw QLNetException("Server rejects user " + user, onlyThis || lastResultOnRefusal ? result : droppedCode);
 }

@@ -252,12 +252,4 @@ TEST(ContentFieldExports, RefusedValuesAndNames)
     EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
 }
 
-TEST(PendingExports, FamiliesNotBuiltYetAnswerUnexpected)
-{
-    QuelOpaqueImapSession session = 0;
-    EXPECT_EQ(QuelImapSessionCreate(&session, nullptr, nullptr, nullptr, nullptr, 30, 0), QUEL_ERR_UNEXPECTED);
-    EXPECT_EQ(session, 0u);
-    EXPECT_EQ(QuelImapNoop(0), QUEL_ERR_UNEXPECTED);
-}
-
 } // namespace

@@ -86,6 +86,109 @@ std::string CodeBlock(const QuelImapResponseCodeBlock& block)
 
 const char* const kStatusNames[] = {"OK", "NO", "BAD", "PREAUTH", "BYE"};
 
+std::string Utf8(const mbyte_string& text)
+{
+    return RecordTextUtf8(AsRecordText(text.c_str()));
+}
+
+// "name<address>" entries in brackets, "-" for handle 0.
+std::string ContactList(unsigned int handle)
+{
+    if (handle == 0)
+        return "-";
+    ContactListLock list(handle);
+    if (!list)
+        return "BAD-HANDLE";
+    std::string text = "[";
+    const QLAddress& contacts = list->GetContacts();
+    for (std::size_t i = 0; i < contacts.GetCount(); ++i)
+        text += (i != 0 ? "," : "") + Utf8(contacts.GetNames()[i]) + '<' + Utf8(contacts.GetAddresses()[i]) + '>';
+    return text + ']';
+}
+
+// "value;name=value...", "-" for handle 0.
+std::string ContentField(unsigned int handle)
+{
+    if (handle == 0)
+        return "-";
+    ContentFieldLock field(handle);
+    if (!field)
+        return "BAD-HANDLE";
+    std::string text = Utf8(field->GetValue());
+    for (std::size_t i = 0; i < field->GetParameterCount(); ++i)
+        text += ';' + Utf8(field->GetParameterName(i)) + '=' + Utf8(field->GetParameterValue(i));
+    return text;
+}
+
+std::string Bytes(const char* bytes)
+{
+    return bytes == nullptr ? "null" : '"' + std::string(bytes) + '"';
+}
+
+std::string Data(const char* bytes, unsigned int length)
+{
+    return bytes == nullptr ? "null" : '"' + std::string(bytes, length) + '"';
+}
+
+std::string Envelope(const QuelImapEnvelope& envelope)
+{
+    return "env(" + Quoted(envelope.date) + ' ' + Quoted(envelope.subject) + " from=" + ContactList(envelope.from) +
+           " sender=" + ContactList(envelope.sender) + " reply=" + ContactList(envelope.replyTo) +
+           " to=" + ContactList(envelope.to) + " cc=" + ContactList(envelope.cc) + " bcc=" + ContactList(envelope.bcc) +
+           ' ' + Quoted(envelope.inReplyTo) + ' ' + Quoted(envelope.messageId) + ')';
+}
+
+std::string BodyNode(const QuelBodyStructure* node)
+{
+    if (node == nullptr)
+        return "-";
+    std::string text = "(" + std::to_string(node->kind) + ' ' + ContentField(node->contentType);
+    if (node->kind == 0) {
+        for (unsigned int i = 0; i < node->data.multipart.count; ++i)
+            text += ' ' + BodyNode(node->data.multipart.parts[i]);
+    } else {
+        text += " size=" + std::to_string(node->size) + " id=" + Quoted(node->contentId) +
+                " desc=" + Quoted(node->description) + " enc=" + Quoted(node->encoding);
+        if (node->kind == 3)
+            text += " lines=" + std::to_string(node->data.text.lines);
+        if (node->kind == 2)
+            text += ' ' + Envelope(node->data.message.envelope) + ' ' + BodyNode(node->data.message.body) +
+                    " lines=" + std::to_string(node->data.message.lines);
+    }
+    if (node->disposition != 0 || node->languages != 0 || node->location != nullptr || node->md5 != nullptr)
+        text += " ext(md5=" + Bytes(node->md5) + " disp=" + ContentField(node->disposition) +
+                " lang=" + StringList(node->languages) + " loc=" + Bytes(node->location) + ')';
+    return text + ')';
+}
+
+std::string Fetch(const QuelImapFetchData& fetch)
+{
+    std::string text = "fetch " + std::to_string(fetch.number) + " flags=" + Hex(fetch.flags.flags) + ' ' +
+                       StringList(fetch.flags.keywords);
+    if (fetch.envelope.date != nullptr || fetch.envelope.subject != nullptr || fetch.envelope.from != 0)
+        text += ' ' + Envelope(fetch.envelope);
+    if (fetch.internalDate != nullptr)
+        text += " idate=" + Quoted(fetch.internalDate);
+    if (fetch.uid != 0)
+        text += " uid=" + std::to_string(fetch.uid);
+    if (fetch.size != 0)
+        text += " size=" + std::to_string(fetch.size);
+    if (fetch.rfc822 != nullptr)
+        text += " rfc822=" + Data(fetch.rfc822, fetch.rfc822Length);
+    if (fetch.header != nullptr)
+        text += " header=" + Data(fetch.header, fetch.headerLength);
+    if (fetch.text != nullptr)
+        text += " text=" + Data(fetch.text, fetch.textLength);
+    for (unsigned int i = 0; i < fetch.sectionCount; ++i)
+        text += " [" + RecordTextUtf8(fetch.sections[i].section) + "]<" + std::to_string(fetch.sections[i].origin) +
+                ">=" + Data(fetch.sections[i].data, fetch.sections[i].length);
+    if (fetch.body != nullptr)
+        text += " body=" + BodyNode(fetch.body);
+    if (fetch.bodyStructure != nullptr)
+        text += " bs=" + BodyNode(fetch.bodyStructure);
+    return text;
+}
+
 } // namespace
 
 std::string RecordTextUtf8(const QuelWChar* text)
@@ -139,6 +242,8 @@ std::string DumpImapRecord(const QuelImapResponseRecord& record)
         return "recent " + std::to_string(data.number.number);
     case QUEL_IMAP_EXPUNGE:
         return "expunge " + std::to_string(data.number.number);
+    case QUEL_IMAP_FETCH:
+        return Fetch(data.fetch);
     default:
         return "kind " + std::to_string(record.kind);
     }

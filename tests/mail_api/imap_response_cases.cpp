@@ -176,7 +176,71 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001", "* 172EXISTS", "unparsed"},
         {"0001", "* 172", "unparsed"},
         {"0001", "* 5 WHATEVER", "unparsed"},
-        {"0001", R"(* 12 FETCH (FLAGS (\Seen) UID 4827313))", "unparsed"},
+        // ---- FETCH (section 7.4.2), RFC 3501's examples first
+        {"0001", R"(* 12 FETCH (FLAGS (\Seen) UID 4827313))", "fetch 12 flags=0x8 - uid=4827313"},
+        {"0001", R"(* 23 FETCH (FLAGS (\Seen \Recent $Forwarded) RFC822.SIZE 44827))",
+         "fetch 23 flags=0x28 [$Forwarded] size=44827"},
+        {"0001",
+         R"f(* 12 FETCH (FLAGS (\Seen) INTERNALDATE "17-Jul-1996 02:44:25 -0700" RFC822.SIZE 4286 ENVELOPE ("Wed, 17 Jul 1996 02:23:25 -0700 (PDT)" "IMAP4rev1 WG mtg summary and minutes" (("Terry Gray" NIL "gray" "cac.washington.edu")) (("Terry Gray" NIL "gray" "cac.washington.edu")) (("Terry Gray" NIL "gray" "cac.washington.edu")) ((NIL NIL "imap" "cac.washington.edu")) ((NIL NIL "minutes" "CNRI.Reston.VA.US")("John Klensin" NIL "KLENSIN" "MIT.EDU")) NIL NIL "<B27397-0100000@cac.washington.edu>") BODY ("TEXT" "PLAIN" ("CHARSET" "US-ASCII") NIL NIL "7BIT" 3028 92)))f",
+         R"f(fetch 12 flags=0x8 - env("Wed, 17 Jul 1996 02:23:25 -0700 (PDT)" "IMAP4rev1 WG mtg summary and minutes" )f"
+         R"(from=[Terry Gray<gray@cac.washington.edu>] sender=[Terry Gray<gray@cac.washington.edu>] )"
+         R"(reply=[Terry Gray<gray@cac.washington.edu>] to=[<imap@cac.washington.edu>] )"
+         R"(cc=[<minutes@CNRI.Reston.VA.US>,John Klensin<KLENSIN@MIT.EDU>] bcc=- null "<B27397-0100000@cac.washington.edu>") )"
+         R"(idate="17-Jul-1996 02:44:25 -0700" size=4286 body=(3 TEXT/PLAIN;CHARSET=US-ASCII size=3028 id=null desc=null enc="7BIT" lines=92))"},
+        // a group: only the members with mailbox and host
+        {"0001",
+         R"(* 1 FETCH (ENVELOPE (NIL "Noten" NIL NIL NIL ((NIL NIL "Klasse 7b" NIL)(NIL NIL "ben" "example.test")(NIL NIL NIL NIL)) NIL NIL NIL NIL)))",
+         R"(fetch 1 flags=0x0 - env(null "Noten" from=- sender=- reply=- to=[<ben@example.test>] cc=- bcc=- null null))"},
+        // message data and sections by reference, literals and NIL
+        {"0001", "* 2 FETCH (BODY[HEADER.FIELDS (SUBJECT)] {14}\r\nSubject: x\r\n\r\n UID 9)",
+         R"(fetch 2 flags=0x0 - uid=9 [HEADER.FIELDS (SUBJECT)]<0>="Subject: x)" "\r\n\r\n\""},
+        {"0001", "* 3 FETCH (BODY[]<0> {5}\r\nabcde BODY[1] NIL RFC822.HEADER \"H\")",
+         R"(fetch 3 flags=0x0 - header="H" []<0>="abcde" [1]<0>=null)"},
+        {"0001", "* 4 FETCH (RFC822 {3}\r\nabc RFC822.TEXT NIL)", R"(fetch 4 flags=0x0 - rfc822="abc")"},
+        // a multipart with full extension data in both parts and its own
+        {"0001",
+         R"(* 5 FETCH (BODYSTRUCTURE (("text" "plain" ("charset" "us-ascii") "<id1@x>" "Noten" "7bit" 10 1 "md5a" ("inline" NIL) "de" "loc1")("text" "html" NIL NIL NIL "quoted-printable" 20 2 NIL NIL ("de" "en") "loc2") "alternative" ("boundary" "b1") NIL "en" "locm")))",
+         R"(fetch 5 flags=0x0 - bs=(0 multipart/alternative;boundary=b1 )"
+         R"((3 text/plain;charset=us-ascii size=10 id="id1@x" desc="Noten" enc="7bit" lines=1 ext(md5="md5a" disp=inline lang=[de] loc="loc1")) )"
+         R"((3 text/html size=20 id=null desc=null enc="quoted-printable" lines=2 ext(md5=null disp=- lang=[de,en] loc="loc2")) )"
+         R"(ext(md5=null disp=- lang=[en] loc="locm")))"},
+        // multiparts inside a multipart
+        {"0001",
+         R"(* 5 FETCH (BODY ((("text" "plain" NIL NIL NIL "7bit" 1 1)("text" "html" NIL NIL NIL "7bit" 2 1) "alternative")("image" "png" NIL NIL NIL "base64" 3) "mixed")))",
+         R"(fetch 5 flags=0x0 - body=(0 multipart/mixed (0 multipart/alternative )"
+         R"((3 text/plain size=1 id=null desc=null enc="7bit" lines=1) (3 text/html size=2 id=null desc=null enc="7bit" lines=1)) )"
+         R"((1 image/png size=3 id=null desc=null enc="base64")))"},
+        // extension data that ends after MD5: the defaults
+        {"0001", R"(* 6 FETCH (BODYSTRUCTURE ("application" "pdf" NIL NIL NIL "base64" 100 "md5")))",
+         R"(fetch 6 flags=0x0 - bs=(1 application/pdf size=100 id=null desc=null enc="base64" ext(md5="md5" disp=- lang=- loc=null)))"},
+        // body extensions after the location (RFC 3501 allows them) are skipped
+        {"0001", R"(* 7 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL NIL NIL "loc" 5 ("x" (1 NIL)))))",
+         R"(fetch 7 flags=0x0 - bs=(3 text/plain size=1 id=null desc=null enc="7bit" lines=1 ext(md5=null disp=- lang=- loc="loc")))"},
+        {"0001", R"f(* 7 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL NIL NIL "loc" (1 2)"x")))f", "unparsed"},
+        // BODY carries no extension data
+        {"0001", R"(* 8 FETCH (BODY ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL)))", "unparsed"},
+        // a message/rfc822 part with its envelope and body
+        {"0001",
+         R"(* 9 FETCH (BODY ("message" "rfc822" NIL NIL NIL "7bit" 300 (NIL "inner" NIL NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL "7bit" 5 1) 12)))",
+         R"(fetch 9 flags=0x0 - body=(2 message/rfc822 size=300 id=null desc=null enc="7bit" )"
+         R"(env(null "inner" from=- sender=- reply=- to=- cc=- bcc=- null null) (3 text/plain size=5 id=null desc=null enc="7bit" lines=1) lines=12))"},
+        // grammar errors leave the line unparsed
+        {"0001", R"(* 10 FETCH FLAGS (\Seen))", "unparsed"},
+        {"0001", R"(* 10 FETCH (FLAGS (\Seen) UID 4)x)", "unparsed"},
+        {"0001", R"(* 10 FETCH (FLAGS (\Seen)  UID 4))", "unparsed"},
+        {"0001", R"(* 10 FETCH (UNKNOWN 4))", "unparsed"},
+        {"0001", R"(* 10 FETCH (BODY[1 NIL))", "unparsed"},
+        {"0001", R"(* 10 FETCH (BODY[1]<x> NIL))", "unparsed"},
+        {"0001", R"(* 10 FETCH (BODY[1]<0 NIL))", "unparsed"},
+        {"0001", R"(* 10 FETCH (BODY[1]NIL))", "unparsed"},
+        {"0001", R"(* 10 FETCH (BODYSTRUCTURE ("text" "plain" ("a") NIL NIL "7bit" 1 1)))", "unparsed"},
+        {"0001", R"(* 10 FETCH (ENVELOPE (NIL NIL NIL NIL NIL NIL NIL NIL NIL)))", "unparsed"},
+        {"0001", "* 10 FETCH (BODYSTRUCTURE " + std::string(64, '(') + R"("text" "plain" NIL NIL NIL "7bit" 1 1)" +
+                     std::string(64, ')') + " \"mixed\"))",
+         "unparsed"},
+        {"0001", "* 10 FETCH (BODYSTRUCTURE " + std::string(63, '(') + R"("text" "plain" NIL NIL NIL "7bit" 1 1)" +
+                     std::string(63, ')') + ")",
+         "unparsed"},
         // ---- what is not a response
         {"0001", "", "unparsed"},
         {"0001", "*", "unparsed"},

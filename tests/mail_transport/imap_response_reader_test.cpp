@@ -37,6 +37,24 @@ public:
         handle = numbers.empty() ? 0 : ++made_;
         return QUEL_OK;
     }
+    int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>& contacts,
+                        std::uint32_t& handle) override
+    {
+        handle = contacts.empty() ? 0 : ++made_;
+        return QUEL_OK;
+    }
+    int MakeContentField(const mbyte_string&, const std::vector<std::pair<std::string, mbyte_string>>&,
+                         std::uint32_t& handle) override
+    {
+        handle = ++made_;
+        return QUEL_OK;
+    }
+    // the reader never reads a caller's set
+    int SequenceSetTextOfNumbers(const std::vector<std::uint32_t>&, std::string&) override
+    {
+        return QUEL_ERR_UNEXPECTED;
+    }
+    int SequenceSetContains(std::uint32_t, std::uint32_t, bool&) override { return QUEL_ERR_UNEXPECTED; }
     void Release(std::uint32_t) override { ++released_; }
 
 private:
@@ -87,7 +105,10 @@ TEST_F(ImapReader, CrLfInsideALiteralDoesNotEndTheResponse)
           "* SEARCH 2 84 882\r\n0001 OK FETCH completed\r\n");
     const auto fetch = Read();
     EXPECT_EQ(TextOf(*fetch), "* 1 FETCH (BODY[] {" + std::to_string(literal.size()) + "}\r\n" + literal + ")");
-    EXPECT_EQ(fetch->GetKind(), QUEL_IMAP_UNPARSED);
+    ASSERT_EQ(fetch->GetKind(), QUEL_IMAP_FETCH);
+    const QuelImapFetchData& data = fetch->GetRecord().data.fetch;
+    ASSERT_EQ(data.sectionCount, 1u);
+    EXPECT_EQ(std::string(data.sections[0].data, data.sections[0].length), literal);
     EXPECT_EQ(fetch->GetRecord().raw, fetch->GetText());
     EXPECT_EQ(fetch->GetRecord().rawLength, fetch->GetTextLength());
     // message data other than RFC822 announces no transfer

@@ -1,0 +1,286 @@
+// The IMAP client over scripted servers: what no real server sends on request (greetings
+// that refuse, bytes after the STARTTLS go-ahead, a BYE in mid-command, a reply with another
+// tag, a refused literal, an EXPUNGE refused inside the emulation of UID EXPUNGE) and what
+// the client must not send (credentials unquoted, line breaks outside literals, commands
+// without a selected mailbox).
+#include "mail/transport/imap_client.h"
+#include "mail/api/quelto_results.h"
+
+#include "tests/mail_transport/scripted_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Makes no objects; its sets are "contains 5 only" and the plain list of numbers.
+class FakeFactory : public ImapObjectFactory {
+public:
+    int MakeStringList(const std::vector<std::string>&, std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
+    int MakeSequenceSetFromText(const char*, std::size_t, std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
+    int MakeSequenceSetFromNumbers(const std::vector<std::uint32_t>&, std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
+    int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>&, std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
+    int MakeContentField(const mbyte_string&, const std::vector<std::pair<std::string, mbyte_string>>&,
+                         std::uint32_t& handle) override
+    {
+        handle = 0;
+        return QUEL_OK;
+    }
+    int SequenceSetTextOfNumbers(const std::vector<std::uint32_t>& numbers, std::string& text) override
+    {
+        for (const std::uint32_t n : numbers)
+            text += (text.empty() ? "" : ",") + std::to_string(n);
+        return QUEL_OK;
+    }
+    int SequenceSetContains(std::uint32_t, std::uint32_t number, bool& contained) override
+    {
+        contained = number == 5;
+        return QUEL_OK;
+    }
+    void Release(std::uint32_t) override {}
+};
+
+class Reports : public QLConnectionCallback {
+public:
+    bool IsCancelled() override { return false; }
+    void OnBytesSent(std::size_t) override {}
+    void OnBytesReceived(std::size_t) override {}
+    void OnStateChanged(int state) override { states.push_back(state); }
+    std::vector<int> states;
+};
+
+// Records the status lines each command's hook sees.
+class Client : public QLIMAPConnection {
+public:
+    using QLIMAPConnection::QLIMAPConnection;
+    std::vector<std::string> seen;
+
+protected:
+    void OnCommandResponses(const ImapCommandContext&) override
+    {
+        for (const auto& response : GetResponses())
+            seen.emplace_back(response->GetText(), response->GetTextLength());
+    }
+};
+
+const char kGreeting[] = "* OK ready\r\n";
+const char kCaps[] = "* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\n0001 OK done\r\n";
+
+class ImapClientTest : public testing::Test {
+protected:
+    Client& Open(const std::string& greeting, std::vector<std::string> answers, bool tls = false)
+    {
+        auto channel = std::unique_ptr<ScriptedChannel>(new ScriptedChannel(greeting, std::move(answers), &reports));
+        channel_ = channel.get();
+        client_.reset(new Client(std::move(channel), tls, factory_));
+        client_->StartSession(143);
+        return *client_;
+    }
+    // Opened, logged in with the LOGIN command and INBOX selected (tags 0001 to 0003).
+    Client& Selected(std::vector<std::string> answers)
+    {
+        answers.insert(answers.begin(), {kCaps, "0002 OK in\r\n", "* 3 EXISTS\r\n0003 OK [READ-WRITE] sel\r\n"});
+        Client& client = Open(kGreeting, std::move(answers));
+        client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", false);
+        client.Select("INBOX", u"INBOX");
+        return client;
+    }
+    ScriptedChannel& Channel() { return *channel_; }
+
+    Reports reports;
+    FakeFactory factory_;
+    std::unique_ptr<Client> client_;
+    ScriptedChannel* channel_ = nullptr;
+};
+
+TEST_F(ImapClientTest, GreetingsThatRefuseOrPreauthenticate)
+{
+    EXPECT_EQ(ThrownCode([&] { Open("* BYE go away\r\n", {}); }), QUEL_ERR_SERVER_REJECTED);
+    EXPECT_EQ(ThrownCode([&] { Open("0001 OK tagged\r\n", {}); }), QUEL_ERR_SERVER_REJECTED);
+    Client& preauth = Open("* PREAUTH welcome\r\n", {kCaps});
+    EXPECT_EQ(Channel().commands, std::vector<std::string>{"0001 CAPABILITY"});
+    EXPECT_NE(preauth.GetCapabilities() & CAPS_PLAIN, 0u);
+}
+
+TEST_F(ImapClientTest, StartTlsLearnsTheCapabilitiesAgainAndRefusesReadAhead)
+{
+    // before TLS: LOGINDISABLED and no AUTH=PLAIN; after it, both change
+    Client& client = Open(kGreeting, {"* CAPABILITY IMAP4rev1 STARTTLS LOGINDISABLED\r\n0001 OK done\r\n",
+                                      "0002 OK Begin TLS\r\n",
+                                      "* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\n0003 OK done\r\n", "0004 OK in\r\n"},
+                          true);
+    EXPECT_EQ(Channel().negotiations, 1);
+    EXPECT_EQ(client.GetCapabilities() & IMAP_CAPS_LOGINDISABLED, 0u);
+    client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", false);
+    EXPECT_EQ(Channel().commands.back(), "0004 LOGIN \"u\" \"p\"");
+
+    EXPECT_EQ(ThrownCode([&] {
+                  Open(kGreeting, {"* CAPABILITY IMAP4rev1 STARTTLS\r\n0001 OK done\r\n", "0002 OK go\r\n* forged\r\n"},
+                       true);
+              }),
+              QUEL_ERR_NETWORK);
+    EXPECT_EQ(Channel().negotiations, 0);
+    EXPECT_FALSE(Channel().connected);
+    EXPECT_EQ(ThrownCode([&] { Open(kGreeting, {"* CAPABILITY IMAP4rev1\r\n0001 OK done\r\n", "0002 BAD no\r\n"}, true); }),
+              QUEL_ERR_TLS_NOT_SUPPORTED);
+}
+
+TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
+{
+    Client& client = Open(kGreeting, {kCaps, "0002 OK in\r\n"});
+    client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "a user", "pa\"ss\\word", false);
+    EXPECT_EQ(Channel().commands.back(), "0002 LOGIN \"a user\" \"pa\\\"ss\\\\word\"");
+
+    // a password that cannot be quoted: LOGIN is not sent, the next way still runs
+    Client& other = Open(kGreeting, {"* CAPABILITY IMAP4rev1 AUTH=CRAM-MD5\r\n0001 OK done\r\n", "+ PDEyMzQ+\r\n",
+                                     "0002 OK in\r\n"});
+    other.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "line\r\nbreak", false);
+    ASSERT_EQ(Channel().commands.size(), 3u);
+    EXPECT_EQ(Channel().commands[1], "0002 AUTHENTICATE CRAM-MD5");
+    EXPECT_EQ(Channel().commands[2].find("LOGIN"), std::string::npos);
+
+    // without TLS and without a chosen way, no password crosses in the clear
+    Client& plain = Open(kGreeting, {kCaps});
+    EXPECT_EQ(ThrownCode([&] { plain.Authenticate(IMAP_AUTH_ANY, "u", "p", false); }), QUEL_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(Channel().commands.size(), 1u);
+}
+
+TEST_F(ImapClientTest, RefusedLoginThrowsTheLastResult)
+{
+    Client& client = Open(kGreeting, {kCaps, "0002 NO bad\r\n"});
+    EXPECT_EQ(ThrownCode([&] { client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", true); }),
+              QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(ThrownCode([&] { client.Authenticate(9, "u", "p", false); }), QUEL_ERR_INVALID_ARGUMENT);
+}
+
+TEST_F(ImapClientTest, SelectedStateCommandsWithoutAMailboxSendNothing)
+{
+    Client& client = Open(kGreeting, {kCaps});
+    const std::size_t sent = Channel().commands.size();
+    EXPECT_EQ(ThrownCode([&] { client.Fetch("1", " FLAGS", false); }), QUEL_ERR_NOT_SELECTED);
+    EXPECT_EQ(ThrownCode([&] { client.Store("1", " +FLAGS (\\seen)", false); }), QUEL_ERR_NOT_SELECTED);
+    EXPECT_EQ(ThrownCode([&] { client.Copy(u"x", "1", "x", false); }), QUEL_ERR_NOT_SELECTED);
+    EXPECT_EQ(ThrownCode([&] { client.Search(nullptr, nullptr, false); }), QUEL_ERR_NOT_SELECTED);
+    EXPECT_EQ(ThrownCode([&] { client.SelectedStateCommand("CHECK", 24, 25); }), QUEL_ERR_NOT_SELECTED);
+    EXPECT_EQ(ThrownCode([&] { client.Expunge(nullptr, 0, false); }), QUEL_ERR_NOT_SELECTED);
+    EXPECT_EQ(Channel().commands.size(), sent);
+}
+
+TEST_F(ImapClientTest, LineBreaksOutsideLiteralsAreRefusedBeforeSending)
+{
+    Client& client = Selected({});
+    const std::size_t sent = Channel().commands.size();
+    const std::string store = " FLAGS (\\seen)\r\nDELETE INBOX";
+    EXPECT_EQ(ThrownCode([&] { client.Store("1", store, false); }), QUEL_ERR_INVALID_ARGUMENT);
+    struct Case {
+        const char* criteria;
+        const char* why;
+    } cases[] = {
+        {" SUBJECT x\r\nDELETE INBOX", "a line break without a literal marker"},
+        {" SUBJECT {5}\r\nabc", "a literal cut short"},
+        {" SUBJECT {x}\r\nabc", "a length that is no number"},
+        {" SUBJECT 5}\r\nabcde", "no opening brace"},
+        {" SUBJECT {3}\nabc", "a bare LF"},
+        {" SUBJECT {3}\r\nabc\r\n", "a line break after the literal"},
+    };
+    for (const Case& each : cases) {
+        const std::string criteria = each.criteria;
+        EXPECT_EQ(ThrownCode([&] { client.Search(nullptr, &criteria, false); }), QUEL_ERR_INVALID_ARGUMENT)
+            << each.why;
+    }
+    EXPECT_EQ(Channel().commands.size(), sent);
+    EXPECT_TRUE(Channel().connected);
+}
+
+TEST_F(ImapClientTest, SearchLiteralsWaitForTheGoAhead)
+{
+    Client& client = Selected({"+ go\r\n", "* SEARCH 2\r\n0004 OK done\r\n", "0005 NO [BADCHARSET] no literal\r\n"});
+    const std::string criteria = "OR SUBJECT {5}\r\nNoten FROM x";
+    client.Search(nullptr, &criteria, true);
+    const std::vector<std::string> expected = {"0004 UID SEARCH OR SUBJECT {5}", "Noten FROM x"};
+    EXPECT_EQ(std::vector<std::string>(Channel().commands.end() - 2, Channel().commands.end()), expected);
+
+    // refused at the marker: the literal's bytes are never sent
+    const std::string refused = "SUBJECT {11}\r\nDELETE INBO";
+    EXPECT_EQ(ThrownCode([&] { client.Search(nullptr, &refused, false); }), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(Channel().commands.back(), "0005 SEARCH SUBJECT {11}");
+    EXPECT_EQ(Channel().written.find("DELETE"), std::string::npos);
+}
+
+TEST_F(ImapClientTest, RepliesStayMatchedToTheirCommands)
+{
+    // another command's tag: the true reply is still to come
+    Client& foreign = Selected({"0003 OK late\r\n"});
+    EXPECT_EQ(ThrownCode([&] { foreign.Noop(); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+
+    // BYE in mid-command with the connection closed: the command ends at once
+    Client& bye = Selected({"* BYE shutting down\r\n"});
+    Channel().closeAtEnd = true;
+    EXPECT_EQ(ThrownCode([&] { bye.Fetch("1", " FLAGS", false); }), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(bye.seen.back(), "* BYE shutting down");
+
+    // a reply that never comes: timed out, and closed so that it cannot answer the next one
+    Client& silent = Selected({});
+    EXPECT_EQ(ThrownCode([&] { silent.Noop(); }), QUEL_ERR_TIMEOUT);
+    EXPECT_FALSE(Channel().connected);
+}
+
+TEST_F(ImapClientTest, TagsGrowPastFourDigits)
+{
+    Client& client = Open(kGreeting, {kCaps});
+    EXPECT_EQ(client.NextTag(false), "0002");
+    // step the counter to ffff through NOOPs answered in turn
+    std::vector<std::string> answers = {kCaps};
+    char line[32];
+    for (unsigned tag = 2; tag <= 0x10000; ++tag) {
+        std::snprintf(line, sizeof line, "%04x OK done\r\n", tag);
+        answers.push_back(line);
+    }
+    Client& many = Open(kGreeting, answers);
+    for (unsigned tag = 2; tag <= 0x10000; ++tag)
+        many.Noop();
+    EXPECT_EQ(Channel().commands[0xfffe], "ffff NOOP");
+    EXPECT_EQ(Channel().commands.back(), "10000 NOOP");
+    EXPECT_TRUE(Channel().connected);
+}
+
+TEST_F(ImapClientTest, UidExpungeEmulationRestoresTheMarksWhenExpungeIsRefused)
+{
+    Client& client = Selected({"* SEARCH 3 5 7\r\n0004 OK done\r\n", "0005 OK done\r\n", "0006 NO [ALERT] cannot expunge\r\n",
+                               "0007 OK done\r\n"});
+    reports.states.clear();
+    const std::string set = "5";
+    EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, false); }), QUEL_ERR_COMMAND_FAILED);
+    const std::vector<std::string> expected = {"0004 UID SEARCH DELETED", "0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)",
+                                               "0006 EXPUNGE", "0007 UID STORE 3,7 +FLAGS.SILENT (\\deleted)"};
+    EXPECT_EQ(std::vector<std::string>(Channel().commands.end() - 4, Channel().commands.end()), expected);
+    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36, 34, 35}));
+
+    // strict: refused without UIDPLUS, nothing sent
+    const std::size_t sent = Channel().commands.size();
+    EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, true); }), QUEL_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(Channel().commands.size(), sent);
+}
+
+} // namespace
