@@ -2,7 +2,9 @@
 """Checks a DLL's export and import tables, read with objdump -p.
 
 The export table must hold exactly the names of the test's list (a C include file of
-QUEL_EXPORT(name) lines); the .def file and the public header must declare the same names;
+QUEL_EXPORT(name) lines, or of another macro); the .def file must declare the same names and
+the public header the functions behind them (a .def line "name = function@n" exports
+function under the name);
 every imported DLL must be a Windows system DLL, so the library needs nothing shipped beside
 it. Prints what differs and exits 1 on any difference.
 """
@@ -48,15 +50,25 @@ def main():
     parser.add_argument("--def", dest="def_file", required=True)
     parser.add_argument("--header", required=True)
     parser.add_argument("--count", type=int, required=True)
+    parser.add_argument("--export-macro", default="QUEL_EXPORT")
+    parser.add_argument("--call-macro", default="QUEL_CALL")
+    parser.add_argument("--function-pattern", default=r"Quel\w+")
     args = parser.parse_args()
 
     with open(args.names, encoding="utf-8") as f:
-        expected = re.findall(r"QUEL_EXPORT\((\w+)\)", f.read())
+        expected = re.findall(re.escape(args.export_macro) + r"\(([\w@]+)\)", f.read())
     with open(args.def_file, encoding="utf-8") as f:
         def_text = f.read()
-    declared_in_def = re.findall(r"^\s+(\w+)\s*$", def_text.split("EXPORTS", 1)[1], re.M)
+    def_lines = re.findall(r"^\s+([\w@]+)(?:\s*=\s*([\w@]+))?\s*$", def_text.split("EXPORTS", 1)[1], re.M)
+    declared_in_def = [name for name, _ in def_lines]
+    functions = {name: re.sub(r"@\d+$", "", function or name) for name, function in def_lines}
     with open(args.header, encoding="utf-8") as f:
-        declared_in_header = re.findall(r"\bQUEL_CALL\s+(Quel\w+)\s*\(", f.read())
+        header_text = f.read()
+    declared = set(re.findall(r"\b" + re.escape(args.call_macro) + r"\s+(" + args.function_pattern + r")\s*\(",
+                              header_text))
+    # a header function stands for the export name the .def file gives it
+    declared_in_header = [name for name, function in functions.items() if function in declared]
+    declared_in_header += sorted(declared - set(functions.values()))
     objdump = subprocess.run([args.objdump, "-p", args.dll], check=True, capture_output=True, text=True).stdout
     exported, imported = table_names(objdump)
 

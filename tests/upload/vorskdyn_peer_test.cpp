@@ -1,0 +1,247 @@
+// vorskdyn.dll through its exports against the HTTPS recorder on loopback, the browser
+// replaced by a recorder registered for http and https in this prefix.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using SendFiles = int32_t(__stdcall*)(const char*, const char* const*, int32_t, int32_t, const char*, char*, int32_t);
+using SendFiles2 = int32_t(__stdcall*)(const char*, const char*, const char*, const char*, const char*, int32_t, char*,
+                                       int32_t);
+using ClassDataSync = int32_t(__stdcall*)(const char*, const char*, const char*, const char*);
+using OpenGradebooks = int32_t(__stdcall*)();
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string peerFact(const std::string& name) {
+  std::ifstream in(fs::path(UPLOAD_PEERS_DIR) / "peers.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+  }
+  throw std::runtime_error("no " + name + " in the peers' facts: the peers did not start");
+}
+
+// Registers the recorder as the scheme's browser for the user and, since Wine's shell reads
+// the machine's classes only, for the machine of this test prefix too: no real browser starts.
+void setCommand(const std::string& scheme, const std::string& command) {
+  std::string key = "Software\\Classes\\" + scheme + "\\shell\\open\\command";
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
+    RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    RegCloseKey(k);
+  }
+}
+
+class VorskdynPeer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = LoadLibraryA(VORSKDYN_DLL);
+    ASSERT_NE(library_, nullptr);
+    browserLog_ = fs::path(UPLOAD_WORK_DIR) / "browser.log";
+    std::string command = "\"" BROWSER_RECORDER "\" \"" + browserLog_.string() + "\" \"%1\"";
+    setCommand("http", command);
+    setCommand("https", command);
+  }
+
+  void SetUp() override {
+    fs::remove(browserLog_);
+    port_ = peerFact("https_port");
+    files_ = fs::path(UPLOAD_WORK_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(files_);
+    fs::create_directories(files_);
+  }
+
+  template <typename F>
+  F entry(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
+  }
+
+  std::string url(const std::string& name) { return "https://localhost:" + port_ + "/portal/" + name; }
+
+  void reply(const std::string& name, const std::string& text) {
+    writeFile(fs::path(UPLOAD_PEERS_DIR) / "https" / "replies" / name, text);
+  }
+
+  int32_t send(const std::vector<std::string>& paths, const char* formats, const std::string& target,
+               std::string* error, bool deleteFiles = false) {
+    std::vector<const char*> array;
+    for (const std::string& p : paths) array.push_back(p.c_str());
+    array.push_back(nullptr);
+    char text[512] = "";
+    int32_t result = entry<SendFiles>("_vorskSendFiles@28")(formats, array.data(), deleteFiles, 0, target.c_str(), text,
+                                                            sizeof text);
+    *error = text;
+    return result;
+  }
+
+  // The parts folder of the POST to /portal/NAME, empty when none arrived.
+  static fs::path postedParts(const std::string& peerDir, const std::string& name) {
+    fs::path requests = fs::path(UPLOAD_PEERS_DIR) / peerDir / "requests";
+    if (!fs::exists(requests)) return {};
+    for (const auto& item : fs::directory_iterator(requests)) {
+      if (item.path().extension() != ".head") continue;
+      if (readFile(item.path()).rfind("POST /portal/" + name + " ", 0) == 0) {
+        return fs::path(item.path()).replace_extension(".parts");
+      }
+    }
+    return {};
+  }
+
+  std::string browsed() {
+    // the shell starts the recorder and returns: give it the time to write
+    for (int i = 0; i < 100 && !fs::exists(browserLog_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return readFile(browserLog_);
+  }
+
+  std::string file(const std::string& name, const std::string& content) {
+    fs::path path = files_ / name;
+    writeFile(path, content);
+    return path.string();
+  }
+
+  static HMODULE library_;
+  static fs::path browserLog_;
+  std::string port_;
+  fs::path files_;
+};
+
+HMODULE VorskdynPeer::library_ = nullptr;
+fs::path VorskdynPeer::browserLog_;
+
+TEST_F(VorskdynPeer, FilesArriveCompressedUnderTheirNamesAndTheBrowserOpensTheNamedPage) {
+  std::string big;
+  for (int i = 0; i < 70000; ++i) big += static_cast<char>('a' + (i * 31) % 26);
+  std::vector<std::pair<std::string, std::string>> files = {{"one.txt", "first"}, {"two.htm", big}, {"empty.dat", ""}};
+  std::vector<std::string> paths;
+  for (const auto& [name, content] : files) paths.push_back(file(name, content));
+  std::string page = "https://localhost:" + port_ + "/x";
+  reply("files", "<html>url: " + page + " thanks</html>");
+  std::string error;
+  ASSERT_EQ(send(paths, "es_rpt_01;html", url("files"), &error), 0) << error;
+  EXPECT_EQ(browsed(), page + "\n");
+  fs::path parts = postedParts("https", "files");
+  ASSERT_FALSE(parts.empty());
+  const char* formats[] = {"es_rpt_01", "html", "html"};
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string prefix = "file0" + std::to_string(i);
+    EXPECT_EQ(readFile(parts / (prefix + "name")), files[i].first);
+    EXPECT_EQ(readFile(parts / (prefix + "format")), formats[i]);
+    EXPECT_EQ(readFile(parts / (prefix + "length")), std::to_string(files[i].second.size()));
+    EXPECT_EQ(readFile(parts / (prefix + "compressed.inflated")), files[i].second) << prefix;
+    EXPECT_TRUE(fs::exists(files_ / files[i].first)) << "kept without deleteFiles";
+  }
+  std::string head = readFile(fs::path(parts).replace_extension(".head"));
+  EXPECT_NE(head.find("Content-Type: multipart/form-data, boundary="), std::string::npos) << head;
+  EXPECT_NE(head.find("User-Agent: vorsk"), std::string::npos) << head;
+}
+
+TEST_F(VorskdynPeer, RepliesDecideTheResult) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    int32_t code;
+    std::string error;  // its start
+    std::string browsed;
+  } cases[] = {
+      {"notepad", "url: notepad.exe", 102, "Incorrect response received from server.\r\n", ""},
+      {"split", "<html>\n--PAUSE--\nurl: https://localhost/later\n", 0, "", "https://localhost/later\n"},
+      {"message", "<!-- VorskMessage:Unknown school-->", 119, "'Unknown school'", ""},
+      {"nothing", "", 102, "Incorrect response received from server.\r\nserver:     " + url("nothing") +
+                               "\r\nresponse: 'Empty Response'", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(browserLog_);
+    reply(c.name, c.reply);
+    std::string error;
+    EXPECT_EQ(send({file("a.txt", "a")}, "txt", url(c.name), &error), c.code) << c.name;
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.name;
+    if (c.browsed.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(fs::exists(browserLog_)) << c.name;
+    } else {
+      EXPECT_EQ(browsed(), c.browsed) << c.name;
+    }
+  }
+}
+
+TEST_F(VorskdynPeer, UntrustedCertificateStopsTheUpload) {
+  std::string target = "https://localhost:" + peerFact("https_untrusted_port") + "/portal/untrusted";
+  std::string error;
+  EXPECT_NE(send({file("a.txt", "secret grades")}, "txt", target, &error), 0);
+  EXPECT_TRUE(postedParts("https_untrusted", "untrusted").empty()) << "the upload reached a server of unknown identity";
+  EXPECT_FALSE(fs::exists(browserLog_));
+}
+
+TEST_F(VorskdynPeer, OnlyWebAddressesAreUploadTargets) {
+  for (const char* target : {"ftp://localhost/portal/x", "file:///C:/windows/x"}) {
+    std::string error;
+    EXPECT_EQ(send({file("a.txt", "a")}, "txt", target, &error), 107) << target;
+    EXPECT_EQ(error, std::string("URL format error.\n\rurl: '") + target + "'");
+  }
+}
+
+TEST_F(VorskdynPeer, PostUrlSettingAndDeletedFiles) {
+  // the setting lies beside the program that loaded the library
+  char program[MAX_PATH];
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  fs::path ini = fs::path(program).parent_path() / "vorsk.ini";
+  writeFile(ini, "[vorsk]\r\nposturl=" + url("setting") + "\r\n");
+  reply("setting", "url: https://localhost/done");
+  std::string paths = file("a.txt", "aa") + ";;" + file("b.txt", "bbb") + ";";
+  char error[256] = "untouched";
+  int32_t result = entry<SendFiles2>("sendFilesToCalvex2")("fmt", paths.c_str(), nullptr, nullptr, nullptr,
+                                                           0x10000 | 1, error, sizeof error);
+  EXPECT_EQ(result, 0) << error;
+  EXPECT_STREQ(error, "untouched") << "written on success";
+  EXPECT_FALSE(fs::exists(files_ / "a.txt"));
+  EXPECT_FALSE(fs::exists(files_ / "b.txt"));
+  fs::path parts = postedParts("https", "setting");
+  ASSERT_FALSE(parts.empty());
+  EXPECT_EQ(readFile(parts / "file01compressed.inflated"), "bbb");
+  EXPECT_EQ(browsed(), "https://localhost/done\n");
+
+  // the portal pages keep the setting's scheme and host, not its port
+  fs::remove(browserLog_);
+  EXPECT_EQ(entry<ClassDataSync>("vorskClassDataSync")("S 1", "7&b", "es", "text/html"), 0);
+  EXPECT_EQ(browsed(), "https://localhost/login/ClassDataSync.page?classid=7%26b&fileext=es&mimetype=text%2Fhtml&schoolid=S%201\n");
+  fs::remove(browserLog_);
+  EXPECT_EQ(entry<OpenGradebooks>("vorskOpenGradebooks")(), 0);
+  EXPECT_EQ(browsed(), "https://localhost/login/Gradebooks.page\n");
+  fs::remove(ini);
+}
+
+TEST_F(VorskdynPeer, MissingFileDeletesNothing) {
+  std::string kept = file("kept.txt", "k");
+  std::string missing = (files_ / "missing.txt").string();
+  std::string error;
+  EXPECT_EQ(send({kept, missing}, "txt", url("never"), &error, true), 104);
+  EXPECT_EQ(error, "Cannot retrieve information for file '" + missing + "' (stat)");
+  EXPECT_TRUE(fs::exists(files_ / "kept.txt"));
+  EXPECT_TRUE(postedParts("https", "never").empty());
+}
+
+}  // namespace
