@@ -2,7 +2,8 @@
 """Checks a DLL's export and import tables, read with objdump -p.
 
 The export table must hold exactly the names of the test's list (a C include file of
-QUEL_EXPORT(name) lines); the .def file and the public header must declare the same names;
+QUEL_EXPORT(name) lines); the .def file and the public header, when given, must declare the
+same names;
 every imported DLL must be a Windows system DLL, so the library needs nothing shipped beside
 it. Prints what differs and exits 1 on any difference.
 """
@@ -45,26 +46,28 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--dll", required=True)
     parser.add_argument("--names", required=True, help="include file of QUEL_EXPORT(name) lines")
-    parser.add_argument("--def", dest="def_file", required=True)
-    parser.add_argument("--header", required=True)
+    parser.add_argument("--def", dest="def_file")
+    parser.add_argument("--header", help="a header that declares each name as QUEL_CALL Quel...(")
     parser.add_argument("--count", type=int, required=True)
     args = parser.parse_args()
 
     with open(args.names, encoding="utf-8") as f:
         expected = re.findall(r"QUEL_EXPORT\((\w+)\)", f.read())
-    with open(args.def_file, encoding="utf-8") as f:
-        def_text = f.read()
-    declared_in_def = re.findall(r"^\s+(\w+)\s*$", def_text.split("EXPORTS", 1)[1], re.M)
-    with open(args.header, encoding="utf-8") as f:
-        declared_in_header = re.findall(r"\bQUEL_CALL\s+(Quel\w+)\s*\(", f.read())
     objdump = subprocess.run([args.objdump, "-p", args.dll], check=True, capture_output=True, text=True).stdout
     exported, imported = table_names(objdump)
+    tables = [("the DLL's export table", exported)]
+    if args.def_file:
+        with open(args.def_file, encoding="utf-8") as f:
+            def_text = f.read()
+        tables.append((".def file", re.findall(r"^\s+(\w+)\s*$", def_text.split("EXPORTS", 1)[1], re.M)))
+    if args.header:
+        with open(args.header, encoding="utf-8") as f:
+            tables.append(("public header", re.findall(r"\bQUEL_CALL\s+(Quel\w+)\s*\(", f.read())))
 
     problems = []
     if len(expected) != args.count or len(set(expected)) != args.count:
         problems.append(f"the test list has {len(set(expected))} distinct names, not {args.count}")
-    for what, names in (("the DLL's export table", exported), (".def file", declared_in_def),
-                        ("public header", declared_in_header)):
+    for what, names in tables:
         missing = sorted(set(expected) - set(names))
         extra = sorted(set(names) - set(expected))
         if missing:
