@@ -2,9 +2,9 @@
 """Checks a DLL's export and import tables, read with objdump -p.
 
 The export table must hold exactly the names of the test's list (a C include file of
-QUEL_EXPORT(name) lines, or of another macro); the .def file must declare the same names and
-the public header the functions behind them (a .def line "name = function@n" exports
-function under the name);
+QUEL_EXPORT(name) lines, or of another macro); the .def file, when given, must declare the
+same names and the public header, when given, the functions behind them (a .def line
+"name = function@n" exports function under the name);
 every imported DLL must be a Windows system DLL, so the library needs nothing shipped beside
 it. Prints what differs and exits 1 on any difference.
 """
@@ -47,8 +47,8 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--dll", required=True)
     parser.add_argument("--names", required=True, help="include file of QUEL_EXPORT(name) lines")
-    parser.add_argument("--def", dest="def_file", required=True)
-    parser.add_argument("--header", required=True)
+    parser.add_argument("--def", dest="def_file")
+    parser.add_argument("--header")
     parser.add_argument("--count", type=int, required=True)
     parser.add_argument("--export-macro", default="QUEL_EXPORT")
     parser.add_argument("--call-macro", default="QUEL_CALL")
@@ -57,26 +57,30 @@ def main():
 
     with open(args.names, encoding="utf-8") as f:
         expected = re.findall(re.escape(args.export_macro) + r"\(([\w@]+)\)", f.read())
-    with open(args.def_file, encoding="utf-8") as f:
-        def_text = f.read()
-    def_lines = re.findall(r"^\s+([\w@]+)(?:\s*=\s*([\w@]+))?\s*$", def_text.split("EXPORTS", 1)[1], re.M)
-    declared_in_def = [name for name, _ in def_lines]
-    functions = {name: re.sub(r"@\d+$", "", function or name) for name, function in def_lines}
-    with open(args.header, encoding="utf-8") as f:
-        header_text = f.read()
-    declared = set(re.findall(r"\b" + re.escape(args.call_macro) + r"\s+(" + args.function_pattern + r")\s*\(",
-                              header_text))
-    # a header function stands for the export name the .def file gives it
-    declared_in_header = [name for name, function in functions.items() if function in declared]
-    declared_in_header += sorted(declared - set(functions.values()))
     objdump = subprocess.run([args.objdump, "-p", args.dll], check=True, capture_output=True, text=True).stdout
     exported, imported = table_names(objdump)
+    tables = [("the DLL's export table", exported)]
+    functions = {}
+    if args.def_file:
+        with open(args.def_file, encoding="utf-8") as f:
+            def_text = f.read()
+        def_lines = re.findall(r"^\s+([\w@]+)(?:\s*=\s*([\w@]+))?\s*$", def_text.split("EXPORTS", 1)[1], re.M)
+        tables.append((".def file", [name for name, _ in def_lines]))
+        functions = {name: re.sub(r"@\d+$", "", function or name) for name, function in def_lines}
+    if args.header:
+        with open(args.header, encoding="utf-8") as f:
+            header_text = f.read()
+        declared = set(re.findall(r"\b" + re.escape(args.call_macro) + r"\s+(" + args.function_pattern + r")\s*\(",
+                                  header_text))
+        # a header function stands for the export name the .def file gives it
+        declared_in_header = [name for name, function in functions.items() if function in declared]
+        declared_in_header += sorted(declared - set(functions.values()))
+        tables.append(("public header", declared_in_header))
 
     problems = []
     if len(expected) != args.count or len(set(expected)) != args.count:
         problems.append(f"the test list has {len(set(expected))} distinct names, not {args.count}")
-    for what, names in (("the DLL's export table", exported), (".def file", declared_in_def),
-                        ("public header", declared_in_header)):
+    for what, names in tables:
         missing = sorted(set(expected) - set(names))
         extra = sorted(set(names) - set(expected))
         if missing:
