@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/export_platform.h"
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_file.h"
 #include "app/exchange/report_html.h"
@@ -132,6 +133,50 @@ std::string Field(const char* field, size_t size)
     return std::string(field, strnlen(field, size));
 }
 
+// The system's platform, except that every write to an export file fails as on a full disk.
+class FullDiskPlatform : public ExportPlatform {
+public:
+    explicit FullDiskPlatform(ExportPlatform& real) : real_(real) {}
+    ExportFileHandle CreateExportFile(const char* path, uint32_t* error) override
+    {
+        return real_.CreateExportFile(path, error);
+    }
+    bool WriteExportFile(ExportFileHandle, const void*, uint32_t, uint32_t* error) override
+    {
+        *error = ERROR_DISK_FULL;
+        return false;
+    }
+    void FinishExportFile(ExportFileHandle file) override { real_.FinishExportFile(file); }
+    void CloseExportFile(ExportFileHandle file) override { real_.CloseExportFile(file); }
+    size_t ReadExportFile(const char* path, char* bytes, size_t size) override
+    {
+        return real_.ReadExportFile(path, bytes, size);
+    }
+    bool GetRandomBytes(void* bytes, size_t count) override
+    {
+        return real_.GetRandomBytes(bytes, count);
+    }
+    void ShowArrowCursor() override { real_.ShowArrowCursor(); }
+    ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
+    {
+        return real_.OpenImportFile(path, error);
+    }
+    bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
+                        uint32_t* error) override
+    {
+        return real_.ReadImportFile(file, bytes, count, read, error);
+    }
+    void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
+                                size_t size) override
+    {
+        real_.ConvertUtf8ToClassText(utf8, length, text, size);
+    }
+    void ShowWaitCursor() override { real_.ShowWaitCursor(); }
+
+private:
+    ExportPlatform& real_;
+};
+
 class CalvexExportTest : public WindowTest {
 protected:
     void SetUp() override
@@ -148,6 +193,8 @@ protected:
             "\"" + Backslashed(BROWSER_RECORDER) + "\" \"" + browserLog_ + "\" \"%1\"";
         SetBrowser("http", command);
         SetBrowser("https", command);
+        for (const std::string& head : RequestHeads())
+            DeleteFileA(head.c_str());
         CreateWindowUnderTest();
     }
 
@@ -175,19 +222,30 @@ protected:
         WriteFileBytes(Backslashed(CALVEX_PEERS_DIR) + "\\https\\replies\\calvex", text);
     }
 
-    // The parts folders of the uploads that reached the recorder, in order.
+    std::string RequestsFolder() { return Backslashed(CALVEX_PEERS_DIR) + "\\https\\requests\\"; }
+
+    // The heads of the requests so far (the recorder writes a head last, when all is there).
+    std::vector<std::string> RequestHeads()
+    {
+        std::vector<std::string> heads;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((RequestsFolder() + "*.head").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return heads;
+        do
+            heads.push_back(RequestsFolder() + found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return heads;
+    }
+
+    // The parts folders of the uploads that reached the recorder since the test began.
     std::vector<std::string> Uploads()
     {
         std::vector<std::string> found;
-        std::string requests = Backslashed(CALVEX_PEERS_DIR) + "\\https\\requests\\";
-        for (int n = 1; n < 100; n++) {
-            char name[16];
-            snprintf(name, sizeof name, "%04d", n);
-            std::string head = requests + name + ".head";
-            if (!Exists(head))
-                break;
+        for (const std::string& head : RequestHeads()) {
             if (ReadFileBytes(head).rfind("POST /portal/calvex ", 0) == 0)
-                found.push_back(requests + name + ".parts\\");
+                found.push_back(head.substr(0, head.size() - 4) + "parts\\");
         }
         return found;
     }
@@ -221,13 +279,12 @@ TEST_F(CalvexExportTest, EveryStudentsProgressReportReachesThePortalInOneFile)
     OpenCopy("calvex.tbk");
     std::string page = "https://localhost:" + port_ + "/x";
     Reply("<html>url: " + page + " </html>");
-    size_t before = Uploads().size();
     ExportWithClassId("CLS & <9>");
 
     EXPECT_EQ(Browsed(), page + "\n");
     std::vector<std::string> uploads = Uploads();
-    ASSERT_EQ(uploads.size(), before + 1);
-    const std::string& parts = uploads.back();
+    ASSERT_EQ(uploads.size(), 1u);
+    const std::string& parts = uploads[0];
     EXPECT_EQ(ReadFileBytes(parts + "file00format"), "es_rpt_01");
     std::string uploadName = ReadFileBytes(parts + "file00name");
     EXPECT_TRUE(std::regex_match(uploadName, std::regex("TBK[0-9A-F]{1,4}\\.tmp", std::regex::icase)))
@@ -275,9 +332,8 @@ TEST_F(CalvexExportTest, ThePortalsMessageIsShownWithItsNumber)
 {
     OpenCopy("calvex_message.tbk");
     Reply("<html><!-- VorskMessage:Class CLS9 is not yours--></html>");
-    size_t before = Uploads().size();
     ExportWithClassId("CLS9");
-    EXPECT_EQ(Uploads().size(), before + 1);
+    EXPECT_EQ(Uploads().size(), 1u);
     EXPECT_FALSE(Exists(gExportPath)) << "the upload file stayed behind";
     const auto& boxes = TestPlatform().messageBoxes;
     ASSERT_EQ(boxes.size(), 2u);
@@ -289,13 +345,29 @@ TEST_F(CalvexExportTest, ThePortalsMessageIsShownWithItsNumber)
     EXPECT_FALSE(Exists(browserLog_));
 }
 
+TEST_F(CalvexExportTest, AFailedWriteSendsNothingAndLeavesNoFile)
+{
+    OpenCopy("calvex_full.tbk");
+    FullDiskPlatform full(CurrentExportPlatform());
+    ExportPlatform* real = SetCurrentExportPlatform(&full);
+    ExportWithClassId("CLS9");
+    SetCurrentExportPlatform(real);
+    EXPECT_EQ(Uploads().size(), 0u);
+    EXPECT_NE(gExportPath[0], 0);
+    EXPECT_FALSE(Exists(gExportPath)) << "the unsent upload file stayed behind";
+    // The ID warning, then the one error of the write.
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Export");
+    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
+}
+
 TEST_F(CalvexExportTest, CancelSendsNothing)
 {
     OpenCopy("calvex_cancel.tbk");
-    size_t before = Uploads().size();
     RunDialogScript([&] { Command(IDM_EXPORT_CALVEX); },
                     {[&](HWND dialog) { ClickButton(dialog, IDCANCEL); }});
-    EXPECT_EQ(Uploads().size(), before);
+    EXPECT_EQ(Uploads().size(), 0u);
     EXPECT_EQ(gClassModified, 0u);
 }
 
