@@ -46,6 +46,9 @@ const HelpTopicMap FUSION_HELP_TOPICS[] = {
     {IDC_FUSION_SECTION_LABEL, 531},    {IDC_FUSION_USER_LABEL, 532},  {IDC_FUSION_USER, 532},
     {IDC_FUSION_PASSWORD_LABEL, 533},   {IDC_FUSION_PASSWORD, 533},    {IDOK, 465},
     {IDCANCEL, 466},                    {0, 0}};
+const HelpTopicMap CALVEX_HELP_TOPICS[] = {
+    {IDC_CALVEX_TEXT, NO_HELP}, {IDC_CALVEX_CLASS_LABEL, 490}, {IDC_CALVEX_CLASS, 490},
+    {IDOK, 465},                {IDCANCEL, 466},               {0, 0}};
 const HelpTopicMap SCHOOLCTR_HELP_TOPICS[] = {
     {IDC_SCHOOLCTR_TEXT, NO_HELP}, {IDC_SCHOOLCTR_CLASS_LABEL, 500}, {IDC_SCHOOLCTR_CLASS, 500},
     {IDOK, 465},                   {IDCANCEL, 466},                  {0, 0}};
@@ -73,6 +76,8 @@ const ServiceDialog FUSION = {
     {{IDC_FUSION_CLASS, SETTING(classId)}, {IDC_FUSION_SECTION, SETTING(section)},
      {IDC_FUSION_USER, SETTING(userName)}},
     3, IDC_FUSION_PASSWORD, true, 0, FUSION_HELP_TOPICS};
+const ServiceDialog CALVEX = {
+    {{IDC_CALVEX_CLASS, SETTING(classId)}}, 1, 0, false, 0, CALVEX_HELP_TOPICS};
 const ServiceDialog SCHOOLCTR = {
     {{IDC_SCHOOLCTR_CLASS, SETTING(classId)}}, 1, 0, false, 0, SCHOOLCTR_HELP_TOPICS};
 const ServiceDialog BASMATI = {
@@ -172,6 +177,11 @@ INT_PTR ServiceDlgMessage(const ServiceDialog& form, HWND dialog, UINT message, 
 INT_PTR CALLBACK FusionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ServiceDlgMessage(FUSION, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK CalvexDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ServiceDlgMessage(CALVEX, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK SchoolctrDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

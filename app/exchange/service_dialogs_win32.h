@@ -1,4 +1,4 @@
-// The dialogs of the school service exports (FUSION, SCHOOLCTR, BASMATI, SPEAK, SAVETO), one
+// The dialogs of the school service exports (CALVEX, FUSION, SCHOOLCTR, BASMATI, SPEAK, SAVETO), one
 // procedure driven by a table of what each dialog shows and stores, and the steps the
 // service commands share (Windows tree only).
 #pragma once
@@ -8,6 +8,7 @@
 #include "app/ui/dialog_helpers.h"
 
 extern const HelpTopicMap FUSION_HELP_TOPICS[];
+extern const HelpTopicMap CALVEX_HELP_TOPICS[];
 extern const HelpTopicMap SCHOOLCTR_HELP_TOPICS[];
 extern const HelpTopicMap BASMATI_HELP_TOPICS[];
 extern const HelpTopicMap SPEAK_HELP_TOPICS[];
@@ -17,6 +18,7 @@ extern const HelpTopicMap SAVETO_HELP_TOPICS[];
 // user name into the class (a change marks it modified), the password into the credential
 // store (never marking the class modified).
 INT_PTR CALLBACK FusionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK CalvexDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SchoolctrDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK BasmatiDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SpeakDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

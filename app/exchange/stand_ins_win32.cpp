@@ -2,5 +2,4 @@
 // that brings the real routine deletes its line here (see exchange_services_win32.h).
 #include "app/exchange/exchange_services_win32.h"
 
-void ExportToCalvex(HWND) {}
 void ExportToLessonvault(HWND) {}

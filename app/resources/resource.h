@@ -313,6 +313,9 @@
 
 // The school service dialogs: FUSION, SCHOOLCTR and BASMATI (the class files), SPEAK and
 // SAVETO (the SchoolSpeak upload tool)
+#define IDC_CALVEX_TEXT 192
+#define IDC_CALVEX_CLASS_LABEL 193
+#define IDC_CALVEX_CLASS 194
 #define IDC_SCHOOLCTR_TEXT 195
 #define IDC_SCHOOLCTR_CLASS_LABEL 196
 #define IDC_SCHOOLCTR_CLASS 197

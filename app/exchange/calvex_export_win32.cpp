@@ -1,0 +1,89 @@
+// File > Export to Calvex: every progress report of the class in one upload file, handed to
+// the portal upload library, which posts it and opens the browser on the portal's page.
+#include <cstdint>
+#include <cstdio>
+
+#include "app/exchange/calvex_export_win32.h"
+
+#include "app/exchange/calvex_upload_file.h"
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/export_temp_file_win32.h"
+#include "app/exchange/report_file.h"
+#include "app/exchange/service_dialogs_win32.h"
+#include "app/model/platform.h"
+#include "app/model/recent_lists_win32.h"
+#include "app/model/text_utils.h"
+#include "app/ui/window_services.h"
+
+namespace {
+
+const char TITLE[] = "Export to Calvex";
+const char NOT_SAVED[] =
+    "This class has not yet been saved. It must be saved before exporting to Calvex.";
+const char NO_ID[] =
+    "One or more students in this class do not have an ID. Those students will not be "
+    "exported to Calvex.";
+const char UPLOAD_LIBRARY[] = "vorskdyn.dll";
+const int ERROR_TEXT_SIZE = 1024;
+
+typedef int32_t(__stdcall* SendFilesToCalvex2)(const char* formats, const char* paths,
+                                               const char* unused1, const char* unused2,
+                                               const char* unused3, int32_t deleteFiles,
+                                               char* errorText, int32_t errorTextSize);
+
+// Hands the upload file to the library and shows its error, if any; a library that can't
+// be loaded is reported like a system error.
+void SendUploadFile(HWND window)
+{
+    // Loaded from the program's own folder by its full path, never from the search path.
+    char path[MAX_PATH];
+    GetProgramFolder(path);
+    HMODULE library = nullptr;
+    if (AppendStringSafe(path, UPLOAD_LIBRARY))
+        library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    SendFilesToCalvex2 send = library == nullptr ? nullptr
+        : reinterpret_cast<SendFilesToCalvex2>(
+              reinterpret_cast<void*>(GetProcAddress(library, "sendFilesToCalvex2")));
+    if (send == nullptr) {
+        ShowSystemError(window, library == nullptr ? GetLastError() : ERROR_PROC_NOT_FOUND, TITLE);
+        if (library != nullptr)
+            FreeLibrary(library);
+        return;
+    }
+    char errorText[ERROR_TEXT_SIZE] = "";
+    int32_t result = send(CALVEX_UPLOAD_FORMAT, gExportPath, "tallowbrook", "tallowbrook", "59",
+                          1, errorText, sizeof errorText);
+    FreeLibrary(library);
+    if (result == 0)
+        return;
+    char message[ERROR_TEXT_SIZE];
+    snprintf(message, sizeof message,
+             "Error number %i occurred while exporting to Calvex.\r\n\r\n%s",
+             static_cast<int>(result), errorText);
+    CurrentPlatform().ShowMessageBox(window, message, TITLE, MSGBOX_ICONSTOP);
+}
+
+}  // namespace
+
+int CreateCalvexTempFile(HWND window)
+{
+    return CreateExportTempFile(window, nullptr);
+}
+
+void ExportToCalvex(HWND window)
+{
+    if (BeginServiceCommand(window))
+        return;
+    if (!EnsureClassSaved(window, NOT_SAVED, TITLE))
+        return;
+    WarnStudentsWithoutId(window, NO_ID, TITLE);
+    if (DialogBoxParamA(gAppInstance, "CALVEX", window, CalvexDlgProc, 0) != 1)
+        return;
+    if (CreateCalvexTempFile(window))
+        return;
+    // A file that could not be written whole is not sent; it holds every student's report,
+    // so it does not stay behind either.
+    if (WriteCalvexUploadFile(window) == 0)
+        SendUploadFile(window);
+    DeleteFileA(gExportPath);
+}

@@ -1,0 +1,374 @@
+// File > Export to Calvex through the real window and the real CALVEX dialog, with
+// vorskdyn.dll beside this program posting to the HTTPS recorder on loopback (its "posturl"
+// in vorsk.ini here) and the browser replaced by a recorder registered for http and https.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/exchange/export_platform.h"
+#include "app/exchange/export_writer.h"
+#include "app/exchange/report_file.h"
+#include "app/exchange/report_html.h"
+#include "app/model/class_tables.h"
+#include "app/model/recent_lists_win32.h"
+#include "app/model/sorting.h"
+#include "app/resources/resource.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/dialog_driver.h"
+#include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/window_test.h"
+
+namespace {
+
+const char TITLE[] = "Export to Calvex";
+
+std::string Backslashed(std::string path)
+{
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string PeerFact(const std::string& name)
+{
+    std::ifstream in(Backslashed(CALVEX_PEERS_DIR) + "\\peers.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(name + "=", 0) == 0)
+            return line.substr(name.size() + 1);
+    }
+    ADD_FAILURE() << "no " << name << " in the peers' facts: the peers did not start";
+    return "0";
+}
+
+void SetBrowser(const std::string& scheme, const std::string& command)
+{
+    // Wine's shell reads the machine's classes for URL schemes, so both roots.
+    std::string key = "Software\\Classes\\" + scheme + "\\shell\\open\\command";
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY handle;
+        ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &handle, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>(command.size() + 1));
+        RegCloseKey(handle);
+    }
+}
+
+// One report of the upload file as the portal reads it.
+struct UploadedReport {
+    std::string classId, firstName, lastName, id, contents;
+};
+
+// Reads the upload file by its own rules, independent of the writer; fails the test on any
+// byte out of place.
+std::vector<UploadedReport> ParseUploadFile(const std::string& file)
+{
+    std::vector<UploadedReport> reports;
+    const std::string head = "<uploadfile>\r\n<format>es_rpt_01</format>\r\n\r\n";
+    const std::string tail = "</uploadfile>\r\n";
+    EXPECT_EQ(file.substr(0, head.size()), head);
+    EXPECT_GE(file.size(), head.size() + tail.size());
+    if (file.size() < head.size() + tail.size())
+        return reports;
+    EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+    std::string rest = file.substr(head.size(), file.size() - head.size() - tail.size());
+    const std::regex report(
+        "<report>\r\n<title>Progress Report</title>\r\n<classid>([^\r\n]*)</classid>\r\n"
+        "\r\n<firstname>([^\r\n]*)</firstname>\r\n<lastname>([^\r\n]*)</lastname>\r\n"
+        "<id>([^\r\n]*)</id>\r\n<contents>\r\n\r\n([\\s\\S]*?)</contents>\r\n</report>\r\n");
+    std::smatch match;
+    while (!rest.empty()) {
+        if (!std::regex_search(rest, match, report, std::regex_constants::match_continuous)) {
+            ADD_FAILURE() << "not a report: " << rest.substr(0, 200);
+            break;
+        }
+        reports.push_back({match[1], match[2], match[3], match[4], match[5]});
+        rest = match.suffix();
+    }
+    return reports;
+}
+
+// A student's progress report body as the report e-mail writes it, without the name line.
+std::string ProgressReportBody(int student)
+{
+    uint32_t include = gIncludeStudentName;
+    gIncludeStudentName = 0;
+    gEmailBufferMode = 1;
+    gEmailBufferFill = 0;
+    gEmailBuffer[0] = 0;
+    EXPECT_EQ(WriteProgressReportHtml(nullptr, student), 0);
+    gEmailBufferMode = 0;
+    gIncludeStudentName = include;
+    return std::string(gEmailBuffer, gEmailBufferFill);
+}
+
+std::string Field(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+// The system's platform, except that every write to an export file fails as on a full disk.
+class FullDiskPlatform : public ExportPlatform {
+public:
+    explicit FullDiskPlatform(ExportPlatform& real) : real_(real) {}
+    ExportFileHandle CreateExportFile(const char* path, uint32_t* error) override
+    {
+        return real_.CreateExportFile(path, error);
+    }
+    bool WriteExportFile(ExportFileHandle, const void*, uint32_t, uint32_t* error) override
+    {
+        *error = ERROR_DISK_FULL;
+        return false;
+    }
+    void FinishExportFile(ExportFileHandle file) override { real_.FinishExportFile(file); }
+    void CloseExportFile(ExportFileHandle file) override { real_.CloseExportFile(file); }
+    size_t ReadExportFile(const char* path, char* bytes, size_t size) override
+    {
+        return real_.ReadExportFile(path, bytes, size);
+    }
+    bool GetRandomBytes(void* bytes, size_t count) override
+    {
+        return real_.GetRandomBytes(bytes, count);
+    }
+    void ShowArrowCursor() override { real_.ShowArrowCursor(); }
+    ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
+    {
+        return real_.OpenImportFile(path, error);
+    }
+    bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
+                        uint32_t* error) override
+    {
+        return real_.ReadImportFile(file, bytes, count, read, error);
+    }
+    void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
+                                size_t size) override
+    {
+        real_.ConvertUtf8ToClassText(utf8, length, text, size);
+    }
+    void ShowWaitCursor() override { real_.ShowWaitCursor(); }
+
+private:
+    ExportPlatform& real_;
+};
+
+class CalvexExportTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        port_ = PeerFact("https_port");
+        char folder[MAX_PATH];
+        GetProgramFolder(folder);
+        WriteFileBytes(std::string(folder) + "vorsk.ini",
+                       "[vorsk]\r\nposturl=https://localhost:" + port_ + "/portal/calvex\r\n");
+        browserLog_ = Backslashed(CALVEX_OUTPUT_DIR) + "\\browser.log";
+        DeleteFileA(browserLog_.c_str());
+        std::string command =
+            "\"" + Backslashed(BROWSER_RECORDER) + "\" \"" + browserLog_ + "\" \"%1\"";
+        SetBrowser("http", command);
+        SetBrowser("https", command);
+        for (const std::string& head : RequestHeads())
+            DeleteFileA(head.c_str());
+        CreateWindowUnderTest();
+    }
+
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        gClassModified = 0;
+    }
+
+    void Command(int id) { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    void OpenCopy(const char* copy)
+    {
+        std::string path = Backslashed(CALVEX_OUTPUT_DIR) + "\\" + copy;
+        ASSERT_TRUE(CopyFileA((Backslashed(SERVICE_FIXTURE_DIR) + "\\service_letters.tbk").c_str(),
+                              path.c_str(), FALSE));
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        Command(IDM_OPEN);
+        ASSERT_STREQ(gClassPath, path.c_str());
+        TestPlatform().messageBoxes.clear();
+    }
+
+    void Reply(const std::string& text)
+    {
+        WriteFileBytes(Backslashed(CALVEX_PEERS_DIR) + "\\https\\replies\\calvex", text);
+    }
+
+    std::string RequestsFolder() { return Backslashed(CALVEX_PEERS_DIR) + "\\https\\requests\\"; }
+
+    // The heads of the requests so far (the recorder writes a head last, when all is there).
+    std::vector<std::string> RequestHeads()
+    {
+        std::vector<std::string> heads;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((RequestsFolder() + "*.head").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return heads;
+        do
+            heads.push_back(RequestsFolder() + found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return heads;
+    }
+
+    // The parts folders of the uploads that reached the recorder since the test began.
+    std::vector<std::string> Uploads()
+    {
+        std::vector<std::string> found;
+        for (const std::string& head : RequestHeads()) {
+            if (ReadFileBytes(head).rfind("POST /portal/calvex ", 0) == 0)
+                found.push_back(head.substr(0, head.size() - 4) + "parts\\");
+        }
+        return found;
+    }
+
+    // Runs the command with the dialog given the class ID and OK.
+    void ExportWithClassId(const char* classId)
+    {
+        RunDialogScript([&] { Command(IDM_EXPORT_CALVEX); },
+                        {[&](HWND dialog) {
+                             EXPECT_EQ(WindowText(dialog), TITLE);
+                             EXPECT_TRUE(HasFocusAllSelected(dialog, IDC_CALVEX_CLASS));
+                             TypeInto(dialog, IDC_CALVEX_CLASS, classId);
+                             ClickButton(dialog, IDOK);
+                         }});
+    }
+
+    std::string Browsed()
+    {
+        for (int i = 0; i < 100 && !Exists(browserLog_); i++)
+            Sleep(50);
+        Sleep(100);
+        return ReadFileBytes(browserLog_);
+    }
+
+    std::string port_;
+    std::string browserLog_;
+};
+
+TEST_F(CalvexExportTest, EveryStudentsProgressReportReachesThePortalInOneFile)
+{
+    OpenCopy("calvex.tbk");
+    std::string page = "https://localhost:" + port_ + "/x";
+    Reply("<html>url: " + page + " </html>");
+    ExportWithClassId("CLS & <9>");
+
+    EXPECT_EQ(Browsed(), page + "\n");
+    std::vector<std::string> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const std::string& parts = uploads[0];
+    EXPECT_EQ(ReadFileBytes(parts + "file00format"), "es_rpt_01");
+    std::string uploadName = ReadFileBytes(parts + "file00name");
+    EXPECT_TRUE(std::regex_match(uploadName, std::regex("TBK[0-9A-F]{1,4}\\.tmp", std::regex::icase)))
+        << uploadName;
+    EXPECT_FALSE(Exists(gExportPath)) << "the upload file stayed behind";
+    EXPECT_FALSE(Exists(parts + "file01format")) << "one file only";
+
+    std::vector<UploadedReport> reports = ParseUploadFile(ReadFileBytes(parts + "file00compressed.inflated"));
+    size_t next = 0;
+    int withoutId = 0;
+    for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
+        if (gStudents[s].id[0] == 0) {
+            withoutId++;
+            continue;
+        }
+        ASSERT_LT(next, reports.size()) << "student " << s << " is missing";
+        const UploadedReport& r = reports[next++];
+        std::string name = Field(gStudents[s].name, sizeof gStudents[s].name);
+        char first[64], last[64];
+        GetFirstName(name.c_str(), first, sizeof first);
+        GetLastName(name.c_str(), last, sizeof last);
+        EXPECT_EQ(r.classId, "CLS & <9>");
+        EXPECT_EQ(r.firstName, first) << s;
+        EXPECT_EQ(r.lastName, last) << s;
+        EXPECT_EQ(r.id, Field(gStudents[s].id, sizeof gStudents[s].id)) << s;
+        EXPECT_EQ(r.contents, ProgressReportBody(s)) << s;
+        EXPECT_EQ(r.contents.find(name), std::string::npos) << "no name line in the report";
+    }
+    EXPECT_EQ(next, reports.size());
+    EXPECT_GE(next, 2u);
+    EXPECT_EQ(withoutId, 1) << "the fixture has one student without an ID";
+    // The dialog's class ID is kept with the class.
+    EXPECT_EQ(Field(gExportSettings.classId, sizeof gExportSettings.classId), "CLS & <9>");
+    EXPECT_EQ(gClassModified, 1u);
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "One or more students in this class do not have an ID. Those students will not be "
+              "exported to Calvex.");
+    EXPECT_EQ(boxes[0].caption, TITLE);
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
+}
+
+TEST_F(CalvexExportTest, ThePortalsMessageIsShownWithItsNumber)
+{
+    OpenCopy("calvex_message.tbk");
+    Reply("<html><!-- VorskMessage:Class CLS9 is not yours--></html>");
+    ExportWithClassId("CLS9");
+    EXPECT_EQ(Uploads().size(), 1u);
+    EXPECT_FALSE(Exists(gExportPath)) << "the upload file stayed behind";
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text,
+              "Error number 119 occurred while exporting to Calvex.\r\n\r\n'Class CLS9 is not yours'");
+    EXPECT_EQ(boxes[1].caption, TITLE);
+    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
+    Sleep(300);
+    EXPECT_FALSE(Exists(browserLog_));
+}
+
+TEST_F(CalvexExportTest, AFailedWriteSendsNothingAndLeavesNoFile)
+{
+    OpenCopy("calvex_full.tbk");
+    FullDiskPlatform full(CurrentExportPlatform());
+    ExportPlatform* real = SetCurrentExportPlatform(&full);
+    ExportWithClassId("CLS9");
+    SetCurrentExportPlatform(real);
+    EXPECT_EQ(Uploads().size(), 0u);
+    EXPECT_NE(gExportPath[0], 0);
+    EXPECT_FALSE(Exists(gExportPath)) << "the unsent upload file stayed behind";
+    // The ID warning, then the one error of the write.
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Export");
+    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
+}
+
+TEST_F(CalvexExportTest, CancelSendsNothing)
+{
+    OpenCopy("calvex_cancel.tbk");
+    RunDialogScript([&] { Command(IDM_EXPORT_CALVEX); },
+                    {[&](HWND dialog) { ClickButton(dialog, IDCANCEL); }});
+    EXPECT_EQ(Uploads().size(), 0u);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+}  // namespace
