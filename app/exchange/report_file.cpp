@@ -16,6 +16,8 @@
 char gExportPath[EXPORT_PATH_SIZE];
 char gExportFileTitle[EXPORT_FILE_TITLE_SIZE];
 
+const char STYLE_SHEET_LINK[] = "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\">";
+
 const char REPORT_EMBEDDED_STYLE[] =
     "<style type=\"text/css\">\r\n"
     "   body {font-family: \"Verdana\", \"Arial\", \"Helvetica\", sans-serif; "
@@ -33,7 +35,6 @@ const char DOCUMENT_TYPE[] = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Tran
 const char META_TAGS[] =
     "<meta name=\"robots\" content=\"noindex,nofollow\">\r\n"
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\r\n\r\n";
-const char STYLE_SHEET_LINK[] = "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\">";
 
 // Where the file name starts in a path: after its last folder separator or drive colon.
 size_t FileNameStart(const char* path)
@@ -44,18 +45,6 @@ size_t FileNameStart(const char* path)
             start = i + 1;
     }
     return start;
-}
-
-int WriteDocumentStart(OwnerWindow window, const char* title, const char* style)
-{
-    return WriteTexts(window, {DOCUMENT_TYPE, "<html>\r\n", "<head>\r\n\r\n", "<title>\r\n", title,
-                               "\r\n</title>\r\n\r\n", META_TAGS, style, "\r\n\r\n</head>\r\n\r\n",
-                               "<body bgcolor=white>\r\n\r\n"});
-}
-
-int WriteDocumentEnd(OwnerWindow window)
-{
-    return WriteTexts(window, {"</body>\r\n\r\n", "</html>\r\n\r\n"}) || FinishExportFile(window);
 }
 
 int WriteReportDocument(OwnerWindow window, int student, const char* date)
@@ -75,6 +64,19 @@ bool HasStudentPage(int student, char* pageName, size_t size)
 }
 
 }  // namespace
+
+int WriteDocumentStart(OwnerWindow window, const char* title, const char* style)
+{
+    return WriteTexts(window, {DOCUMENT_TYPE, "<html>\r\n", "<head>\r\n\r\n", "<title>\r\n", title,
+                               "\r\n</title>\r\n\r\n", META_TAGS, style, "\r\n\r\n</head>\r\n\r\n",
+                               "<body bgcolor=white>\r\n\r\n"});
+}
+
+int WriteDocumentEnd(OwnerWindow window)
+{
+    return WriteTexts(window, {"</body>\r\n\r\n", "</html>\r\n\r\n"}) || FinishExportFile(window);
+}
+
 
 int WriteStudentReportBody(OwnerWindow window, int student, int view)
 {

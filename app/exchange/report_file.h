@@ -18,6 +18,13 @@ extern char gExportFileTitle[EXPORT_FILE_TITLE_SIZE];
 
 // The style block of a report document's head (the report file and the report e-mail).
 extern const char REPORT_EMBEDDED_STYLE[];
+// The head's link to a web site's style.css.
+extern const char STYLE_SHEET_LINK[];
+
+// An HTML document's start up to the body (title and style are written as they are), and
+// its end, which also closes the export file. 0 written, 1 failed.
+int WriteDocumentStart(OwnerWindow window, const char* title, const char* style);
+int WriteDocumentEnd(OwnerWindow window);
 
 // The body of the student's report of a view: Student Scores, Student Summary, Student
 // Attendance or Missing Assignments; any other view writes nothing. 0 written, 1 failed.

@@ -90,14 +90,6 @@ ValueText WholeNumber(int value)
     return result;
 }
 
-// Today as the long date of the user's order.
-void TodayText(char* text, size_t size)
-{
-    CalendarTime today;
-    GetLocalDateAtNoon(&today);
-    text[0] = 0;
-    FormatLongDate(today, text, size);
-}
 
 // The two date cells of a day, month and day in the user's long-date order; neither cell
 // for an order the program does not know.
@@ -737,4 +729,12 @@ int WriteAttendanceRowsHtml(OwnerWindow window, int student)
             return 1;
     }
     return WriteTexts(window, {"<tr><th colspan=25>&nbsp;</th>\r\n"});
+}
+
+void TodayText(char* text, size_t size)
+{
+    CalendarTime today;
+    GetLocalDateAtNoon(&today);
+    text[0] = 0;
+    FormatLongDate(today, text, size);
 }

@@ -27,6 +27,9 @@ ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value);
 // the web-site export as the teacher chooses, the portal upload file clears it).
 extern uint32_t gIncludeStudentName;
 
+// Today as the long date of the user's order.
+void TodayText(char* text, size_t size);
+
 // "Jan" to "Dec" by month number 1 to 12; entry 0 is empty.
 extern const char MonthAbbreviations[13][8];
 

@@ -9,15 +9,19 @@
 
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
+#include "app/exchange/multi_class_web.h"
 #include "app/exchange/page_names.h"
 #include "app/exchange/report_file.h"
 #include "app/exchange/report_html.h"
 #include "app/exchange/text_export.h"
 #include "app/exchange/text_export_win32.h"
 #include "app/exchange/web_site.h"
+#include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
+#include "app/model/grade_engine.h"
 #include "app/model/platform.h"
+#include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/resources/resource.h"
@@ -44,6 +48,9 @@ const char NO_ID_FOR_WEB[] =
     "pages created for this class.";
 const char NAMES_QUESTION[] =
     "Many schools do not allow student names on web pages.\r\nDo you want to include student "
+    "names in this export?";
+const char CLASSES_NAMES_QUESTION[] =
+    "Many schools do not allow student names on web pages. Do you want to include student "
     "names in this export?";
 const char BROWSER_TEXT[] =
     "Choose a folder for this web site. Click New Folder to create a new folder inside the "
@@ -167,6 +174,7 @@ void ExportSinglePage(HWND window)
 
 void ExportWebSite(HWND window)
 {
+    gMultiClassWebExport = 0;
     gIncludeStudentName = 0;
     if (CurrentPlatform().ShowMessageBox(window, NAMES_QUESTION, WEB_EXPORT_TITLE,
                                          MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) == ANSWER_YES)
@@ -267,10 +275,10 @@ int CreateWebSiteFolder(HWND window)
 
 void ExportToWeb(HWND window)
 {
-    // The multiple-class report's site is written from its merged students, which that
-    // report gathers; until they are, the command has nothing to publish in that view.
-    if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
+    if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT) {
+        ExportClassesToWeb(window);
         return;
+    }
     CurrentWindowServices().ClearSelection(window);
     if (CurrentWindowServices().CommitCellEdit(window))
         return;
@@ -283,4 +291,75 @@ void ExportToWeb(HWND window)
         ExportSinglePage(window);
     else
         ExportWebSite(window);
+}
+
+int WriteMultiClassWebSiteRoot(HWND window)
+{
+    gMultiClassWebExport = 1;
+    gIncludeStudentName = 0;
+    if (CurrentPlatform().ShowMessageBox(window, CLASSES_NAMES_QUESTION, WEB_EXPORT_TITLE,
+                                         MSGBOX_YESNO | MSGBOX_ICONINFORMATION) == ANSWER_YES)
+        gIncludeStudentName = 1;
+    if (!ChooseWebSiteFolder(window) || !CreateWebSiteFolder(window)) {
+        gMultiClassWebExport = 0;
+        return 1;
+    }
+    CopyStringSafe(gWebSiteRootPath, gExportPath);
+    ResetClassWebFolders();
+    return TakeWebSiteSalt(window) || WriteWebSiteFixedFiles(window) ? 1 : 0;
+}
+
+int WriteClassWebFolder(HWND window)
+{
+    if (!gMultiClassWebExport)
+        return 0;
+    char folder[CLASS_WEB_FOLDER_SIZE];
+    NextClassWebFolder(folder, sizeof folder);
+    CopyStringSafe(gExportPath, gWebSiteRootPath);
+    if (!AppendStringSafe(gExportPath, folder) || strlen(gExportPath) + 1 >= MAX_PATH) {
+        ShowExportError(window, NAME_TOO_LONG);
+        return 1;
+    }
+    if (!CreateDirectoryA(gExportPath, nullptr) && GetLastError() != FOLDER_EXISTS) {
+        ShowExportError(window, GetLastError());
+        return 1;
+    }
+    AppendStringSafe(gExportPath, "\\");
+    if (WriteWebSiteFiles(window))
+        return 1;
+    RecordClassWebPages(folder);
+    return 0;
+}
+
+void ExportClassesToWeb(HWND window)
+{
+    const int16_t term = gCurrentTerm;
+    if (WriteMultiClassWebSiteRoot(window))
+        return;
+    char title[sizeof gClassFileTitle];
+    CopyStringSafe(title, gClassFileTitle);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    bool lastRead = false;
+    for (int i = 0; i < gReportClassCount; i++) {
+        CopyStringSafe(gClassPath, gReportClassPaths[i]);
+        GetLongPath(gClassPath);
+        // The password prompt names the class being read.
+        CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
+        lastRead = ReadClassFile(window) == 0;
+        if (!lastRead)
+            continue;
+        RecountScoresAndGrades();
+        gCurrentTerm = term;
+        WriteClassWebFolder(window);
+    }
+    WriteMergedStudentWebPages(window, term);
+    gCurrentTerm = term;
+    // As after the report's own reading: the tables keep the last class read, under its
+    // path only when that was the last listed, so a save never writes over another file.
+    gClassModified = 0;
+    if (!lastRead) {
+        CopyStringSafe(gClassFileTitle, title);
+        gClassPath[0] = 0;
+    }
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }

@@ -32,3 +32,11 @@ int BrowseWebSiteFolder(HWND window);
 // Creates the chosen folder when asked (one already there is used after the teacher agrees),
 // then ends gExportPath with "\". Non-zero to go on.
 int CreateWebSiteFolder(HWND window);
+
+// The multiple-class report's site, one for all its classes: the root's fixed files, each
+// class read again and written into a folder of its own, then an index page per merged
+// student. WriteMultiClassWebSiteRoot returns 0 to go on; WriteClassWebFolder 0 written or
+// nothing to write, 1 the class was passed over (shown).
+void ExportClassesToWeb(HWND window);
+int WriteMultiClassWebSiteRoot(HWND window);
+int WriteClassWebFolder(HWND window);

@@ -5,6 +5,7 @@
 
 #include "app/exchange/export_platform.h"
 #include "app/exchange/export_writer.h"
+#include "app/exchange/multi_class_web.h"
 #include "app/exchange/page_names.h"
 #include "app/exchange/report_file.h"
 #include "app/model/class_tables.h"
@@ -248,7 +249,7 @@ int WriteWebSiteLoginPage(OwnerWindow window, const char* name, const char* exte
     return WriteFixedFile(window, name, extension, page);
 }
 
-int PrepareWebSiteSalt(OwnerWindow window)
+int TakeWebSiteSalt(OwnerWindow window)
 {
     char folder[EXPORT_PATH_SIZE];
     char path[EXPORT_PATH_SIZE];
@@ -260,7 +261,14 @@ int PrepareWebSiteSalt(OwnerWindow window)
         size_t length = CurrentExportPlatform().ReadExportFile(path, page, sizeof page);
         FindLoginPageSalt(page, length, gStudentPageSalt);
     }
-    if (gStudentPageSalt[0] == 0 && NewStudentPageSalt(window))
+    return gStudentPageSalt[0] == 0 && NewStudentPageSalt(window) ? 1 : 0;
+}
+
+int PrepareWebSiteSalt(OwnerWindow window)
+{
+    // The class folders of a multi-class site share the root's salt: one login page there
+    // names every page of the site.
+    if (!gMultiClassWebExport && TakeWebSiteSalt(window))
         return 1;
     int first = 0;
     int second = 0;
@@ -274,10 +282,8 @@ int PrepareWebSiteSalt(OwnerWindow window)
     return 0;
 }
 
-int WriteWebSiteFiles(OwnerWindow window)
+int WriteWebSiteFixedFiles(OwnerWindow window)
 {
-    if (PrepareWebSiteSalt(window))
-        return 1;
     if (!WriteWebSiteRobotsFile(window, "robots", "txt") ||
         !WriteWebSiteStyleSheet(window, "style", "css"))
         return 1;
@@ -285,6 +291,13 @@ int WriteWebSiteFiles(OwnerWindow window)
         if (!WriteWebSiteLoginPage(window, file[0], file[1]))
             return 1;
     }
+    return 0;
+}
+
+int WriteWebSiteFiles(OwnerWindow window)
+{
+    if (PrepareWebSiteSalt(window) || WriteWebSiteFixedFiles(window))
+        return 1;
     int students = CountStudents();
     for (int student = 0; student < students; student++) {
         if (WriteStudentWebPage(window, student))

@@ -37,10 +37,18 @@ int WriteWebSiteRobotsFile(OwnerWindow window, const char* name, const char* ext
 int WriteWebSiteStyleSheet(OwnerWindow window, const char* name, const char* extension);
 int WriteWebSiteLoginPage(OwnerWindow window, const char* name, const char* extension);
 
-// Takes the salt of the login page already in gExportPath's folder, or draws a new one;
-// then refuses, with a message naming both, a class in which two students' pages would have
-// one name. 0 to go on; 1 stopped (shown).
+// Takes the salt of the login page already in gExportPath's folder, or draws a new one.
+// 0 to go on; 1 stopped (shown).
+int TakeWebSiteSalt(OwnerWindow window);
+
+// Takes the folder's salt (a class folder of a multi-class site keeps the root's); then
+// refuses, with a message naming both, a class in which two students' pages would have one
+// name. 0 to go on; 1 stopped (shown).
 int PrepareWebSiteSalt(OwnerWindow window);
+
+// robots.txt, style.css and the three login pages into gExportPath's folder. 0 written; 1
+// stopped at the first failure (shown).
+int WriteWebSiteFixedFiles(OwnerWindow window);
 
 // The whole site into gExportPath's folder (gExportPath is the folder followed by a
 // separator): the salt, the fixed files and the student pages. 0 written; 1 stopped at the

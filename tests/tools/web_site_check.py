@@ -2,6 +2,7 @@
 """Checks a student web site that the exchange tests wrote, as its students would meet it.
 
 Usage: web_site_check.py SITE_FOLDER CLASS_FILE
+       web_site_check.py --classes SITE_FOLDER CLASS_FILE...
 
 SITE_FOLDER holds the site (robots.txt, style.css, the login page as index.htm, index.html
 and default.html, the student pages); CLASS_FILE is the class it was written from.
@@ -14,6 +15,13 @@ and default.html, the student pages); CLASS_FILE is the class it was written fro
    driven in headless Chromium (chromedriver through selenium): each student's name and ID
    typed into the login form reach that student's own page; a wrong ID, or the name with one
    letter changed, reach nothing. The browser is kept off every address but loopback.
+With --classes the site is the multiple-class report's, of the class files in the order they
+were exported (one may come twice): one folder per class, named by its subject in file-name
+form ("class" for none) with "-2", "-3" for a name taken, each a whole site under the root's
+salt; in the root, one index page per merged student (merge_fixtures.py's merge) with an ID.
+In Chromium each merged student's name and ID reach their index page, a wrong ID nothing, and
+each of its links opens that student's own page in that class, named by the class's own name
+and ID of the student; a class in which the student has no ID is listed without a link.
 A missing node, Chromium, chromedriver or selenium fails the check.
 """
 import functools
@@ -30,6 +38,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
+import merge_fixtures  # noqa: E402
 import html_reports_check as reports  # noqa: E402
 import page_name_vectors as vectors  # noqa: E402
 
@@ -123,6 +132,136 @@ def log_in(driver, base, name, identifier):
     return None, None, ""
 
 
+def file_name_form(text):
+    return "".join(c.lower() if c.isascii() and c.isalnum() else "-" for c in text)
+
+
+def class_students(cls):
+    students = []
+    for record in cls["students"]:
+        name = classfile.text_value(record["name"])
+        if not name:
+            break
+        students.append((name, classfile.text_value(record["id"])))
+    return students
+
+
+def click_link(driver, href):
+    """Clicks the link to href on the page shown; the status of that page and its source."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+    start = len(QuietHandler.requests)
+    driver.find_element(By.CSS_SELECTOR, 'a[href="%s"]' % href).click()
+    WebDriverWait(driver, 10).until(
+        lambda d: any(path.endswith(href) for path, _ in QuietHandler.requests[start:]))
+    codes = [code for path, code in QuietHandler.requests[start:] if path.endswith(href)]
+    return codes[0], driver.page_source
+
+
+def check_classes(folder, class_paths):
+    problems = []
+    program, missing = reports.validator()
+    if program is None:
+        return ["FAILED: " + missing]
+    with open(os.path.join(folder, "index.htm"), "rb") as f:
+        login = f.read()
+    found = re.search(rb'var PageSalt = "([0-9a-f]{32})";', login)
+    if found is None:
+        return ["the root's login page holds no salt"]
+    salt = found.group(1)
+    merge = merge_fixtures.Merge()
+    folders = []
+    pages_of = {}   # merged name form: [(subject, link or None, class name)]
+    for path in class_paths:
+        with open(path, "rb") as f:
+            cls = classfile.decode(f.read())[-1]
+        merge.add_class(cls)
+        subject = merge_fixtures.value(cls["header"]["subject"])
+        base = file_name_form(subject) or "class"
+        name, number = base, 2
+        while name in folders:
+            name, number = "%s-%d" % (base, number), number + 1
+        folders.append(name)
+        sub = os.path.join(folder, name)
+        expected = set(FIXED_FILES)
+        for student, identifier in class_students(cls):
+            page = page_name(salt, student, identifier) if identifier else None
+            if page:
+                expected.add(page)
+            form = merge_fixtures.last_first(student.decode("latin-1")).lower()
+            pages_of.setdefault(form, []).append(
+                (subject, page and name + "/" + page, student.decode("latin-1")))
+        present = set(os.listdir(sub)) if os.path.isdir(sub) else set()
+        if present != expected:
+            problems.append("%s holds %s, expected %s" % (name, sorted(present), sorted(expected)))
+        with open(os.path.join(sub, "index.htm"), "rb") as f:
+            if f.read() != login:
+                problems.append("%s's login page is not the root's" % name)
+        for page in sorted(expected & present):
+            if page.endswith(".html") and page not in FIXED_FILES:
+                messages = reports.validate(program, os.path.join(sub, page))
+                if messages:
+                    problems.append("%s/%s is not valid HTML 4.01 Transitional:\n%s"
+                                    % (name, page, messages))
+    merge.sort()
+    indexes = {}
+    for merged in merge.students:
+        if merged["id"]:
+            indexes[page_name(salt, merged["name"].encode("latin-1"),
+                              merged["id"].encode("latin-1"))] = merged
+    present = set(os.listdir(folder))
+    if present != FIXED_FILES | set(folders) | set(indexes):
+        problems.append("the root holds %s, expected %s" % (
+            sorted(present), sorted(FIXED_FILES | set(folders) | set(indexes))))
+    for page in sorted(set(indexes) & present):
+        messages = reports.validate(program, os.path.join(folder, page))
+        if messages:
+            problems.append("%s is not valid HTML 4.01 Transitional:\n%s" % (page, messages))
+
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    driver = browser()
+    try:
+        for index, merged in sorted(indexes.items()):
+            name, identifier = merged["name"], merged["id"]
+            path, code, source = log_in(driver, base, name, identifier)
+            if path != index or code != 200:
+                problems.append("%s with %s reached %s (%s), expected the index %s"
+                                % (name, identifier, path, code, index))
+                continue
+            entries = pages_of[merged["form"]]
+            links = sorted(link for _, link, _ in entries if link)
+            shown = sorted(re.findall(r'<a href="([^"]+)">', source))
+            if shown != links:
+                problems.append("%s's index links %s, expected %s" % (name, shown, links))
+            unlinked = sum(1 for _, link, _ in entries if not link)
+            if source.count('<td width="180">') != len(entries) or \
+                    len(re.findall(r'<a href=', source)) != len(entries) - unlinked:
+                problems.append("%s's index lists its %d subjects wrongly" % (name, len(entries)))
+            for subject, link, class_name in entries:
+                if not link:
+                    continue
+                driver.get(base + "/" + index)
+                code, page = click_link(driver, link)
+                if code != 200 or "Progress Report" not in page or \
+                        class_name.split(",")[0] not in page:
+                    problems.append("%s's %s link %s gave %s, not their page"
+                                    % (name, subject, link, code))
+            path, code, _ = log_in(driver, base, name, identifier + "9")
+            if code != 404:
+                problems.append("%s with a wrong ID reached %s (%s)" % (name, path, code))
+    finally:
+        driver.quit()
+        server.shutdown()
+        server.server_close()
+    print("%d classes, %d index pages: %s" % (len(folders), len(indexes),
+                                              "FAILED" if problems else "all reached"))
+    return problems
+
+
 def check_browser(folder, students):
     problems = []
     handler = functools.partial(QuietHandler, directory=folder)
@@ -154,6 +293,14 @@ def check_browser(folder, students):
 
 
 def main(argv):
+    if len(argv) >= 4 and argv[1] == "--classes":
+        try:
+            problems = check_classes(argv[2], argv[3:])
+        except RuntimeError as error:
+            problems = [str(error)]
+        for problem in problems:
+            print(problem)
+        return 1 if problems else 0
     if len(argv) != 3:
         print(__doc__)
         return 2

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/exchange_services_win32.h"
+#include "app/exchange/page_names.h"
 #include "app/model/class_file.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_password.h"
@@ -407,3 +409,116 @@ TEST_F(MultipleClassCommandTest, PostScriptPrintoutOfTheReport)
 }
 
 }  // namespace
+
+// Export to Web in the report's view: one site for all its classes, into the folder the
+// browser chose. Each class has a folder of its own (Biology twice: "biology" and
+// "biology-2"), every folder's login page is the root's (one salt), and a student's index
+// page links to that student's own page in each class, named by that class's name and ID
+// code (Ada Okafor is BI01 in Biology and CH01 in Chemistry). web_site_check.py --classes
+// then drives the site in Chromium.
+class MultipleClassWebTest : public MultipleClassCommandTest {
+protected:
+    void SetUp() override
+    {
+        MultipleClassCommandTest::SetUp();
+        gUseNewFolderBrowser = 1;
+    }
+
+    // Exports into site (made first), naming the students on the pages.
+    void Export(const std::string& site)
+    {
+        CreateDirectoryA(site.c_str(), nullptr);
+        TestPlatform().messageBoxes.clear();
+        TestUiSeams().folderAnswers.push_back(site);
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        Command(IDM_EXPORT_WEB);
+    }
+
+    static std::string ReadText(const std::string& path)
+    {
+        std::vector<uint8_t> bytes = ReadFileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    static std::string Page(const char* name, const char* id)
+    {
+        char page[STUDENT_PAGE_NAME_SIZE];
+        EXPECT_TRUE(MakeStudentPageName(gStudentPageSalt, name, id, page, sizeof page));
+        return page;
+    }
+
+    static const MergedStudent* Merged(const char* name)
+    {
+        for (int m = 0; m < gMergedStudentCount; m++) {
+            if (CompareNoCase(gMergedStudents[m].name, name) == 0)
+                return &gMergedStudents[m];
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MultipleClassWebTest, EachClassGetsItsFolderAndEachLinkItsStudentsPage)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk", "01.tbk"});
+    ASSERT_EQ(gReportClassCount, 4);
+    const std::string site = std::string(CLASS_OUTPUT_DIR) + "\\classes_site";
+    Export(site);
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Many schools do not allow student names on web pages. Do you "
+                             "want to include student names in this export?");
+    EXPECT_EQ(boxes[0].caption, "Export to Web");
+
+    const std::string login = ReadText(site + "\\index.htm");
+    ASSERT_FALSE(login.empty());
+    EXPECT_NE(login.find(gStudentPageSalt), std::string::npos);
+    for (const char* folder : {"biology", "art", "chemistry", "biology-2"})
+        EXPECT_EQ(ReadText(site + "\\" + folder + "\\index.htm"), login) << folder;
+
+    const MergedStudent* ada = Merged("Okafor, Ada");
+    ASSERT_NE(ada, nullptr);
+    EXPECT_STREQ(ada->id, "BI01");
+    const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
+    ASSERT_FALSE(index.empty());
+    const std::string biology = Page("Okafor, Ada", "BI01");
+    const std::string chemistry = Page("OKAFOR, ada", "CH01");
+    for (const std::string& link :
+         {"biology/" + biology, "biology-2/" + biology, "chemistry/" + chemistry}) {
+        EXPECT_NE(index.find("<a href=\"" + link + "\">"), std::string::npos) << link << index;
+        std::string page = link;
+        page[page.find('/')] = '\\';
+        EXPECT_NE(ReadText(site + "\\" + page).find("Progress Report"), std::string::npos)
+            << link;
+    }
+    EXPECT_NE(index.find("Okafor, Ada"), std::string::npos) << "the name was asked for";
+    // The tables keep the last class read, under its path, unmodified.
+    EXPECT_STREQ(gClassFileTitle, "01.tbk");
+    EXPECT_EQ(gClassModified, 0u);
+    ExpectPrintoutFilesUnchanged();
+}
+
+// A class that can no longer be read is passed over: no folder, and its subject is listed on
+// the index pages without a link. The tables then hold an earlier class, which keeps no path
+// so that a save cannot write it over the unreadable file.
+TEST_F(MultipleClassWebTest, AClassNotReadIsListedWithoutALink)
+{
+    ChooseFiles({"01.tbk", "03.tbk"});
+    WriteFileBytes(PathOf("03.tbk"), std::vector<uint8_t>(64, 'x'));
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string site = std::string(temp) + "tallowbrook classes site " +
+                             std::to_string(GetCurrentProcessId());
+    Export(site);
+    const MergedStudent* ada = Merged("OKAFOR, ada");
+    ASSERT_NE(ada, nullptr);
+    const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
+    EXPECT_NE(index.find("<a href=\"biology/" + Page("Okafor, Ada", "BI01") + "\">"),
+              std::string::npos)
+        << index;
+    EXPECT_NE(index.find("<td width=180>\r\nChemistry\r\n</td>"), std::string::npos) << index;
+    EXPECT_EQ(index.find("chemistry/"), std::string::npos) << index;
+    EXPECT_EQ(GetFileAttributesA((site + "\\chemistry").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(gClassPath[0], 0);
+    EXPECT_STREQ(gClassHeader.subject, "Biology");
+    EXPECT_EQ(gClassModified, 0u);
+}

@@ -1,0 +1,223 @@
+#include "app/exchange/multi_class_web.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/exchange/export_writer.h"
+#include "app/exchange/page_names.h"
+#include "app/exchange/report_html.h"
+#include "app/exchange/web_site.h"
+#include "app/model/class_tables.h"
+#include "app/model/score_text.h"
+#include "app/model/sorting.h"
+#include "app/model/text_utils.h"
+
+uint32_t gMultiClassWebExport;
+char gWebSiteRootPath[EXPORT_PATH_SIZE];
+char gWebIndexStudentId[16];
+char gWebIndexStudentName[32];
+WebIndexEntry gWebIndexEntries[MAX_REPORT_SUBJECTS];
+uint32_t gWebIndexEntryCount;
+
+namespace {
+
+// The system's code for a path that is too long.
+const uint32_t ERROR_NAME_TOO_LONG = 206;
+
+// A student page written in a class folder; used once it is linked from an index.
+struct ClassWebPage {
+    char nameForm[NAME_FORM_SIZE];   // how the report merges students
+    char subject[64];
+    char teacher[32];
+    char link[WEB_INDEX_LINK_SIZE];
+    bool linked;
+};
+
+std::vector<std::string> gClassWebFolders;
+std::vector<ClassWebPage> gClassWebPages;
+
+bool FolderTaken(const char* folder)
+{
+    for (const std::string& taken : gClassWebFolders) {
+        if (taken == folder)
+            return true;
+    }
+    return false;
+}
+
+// Links the entry to the first page not yet linked of that student in a class of that
+// subject and teacher; classes of one subject are merged, and written, in the same order.
+void FindEntryPage(WebIndexEntry* entry)
+{
+    char nameForm[NAME_FORM_SIZE];
+    ToLastFirstName(gWebIndexStudentName, nameForm, sizeof nameForm);
+    entry->link[0] = 0;
+    for (ClassWebPage& page : gClassWebPages) {
+        if (!page.linked && CompareNoCase(page.nameForm, nameForm) == 0 &&
+            strcmp(page.subject, entry->subject) == 0 &&
+            strcmp(page.teacher, entry->teacher) == 0) {
+            page.linked = true;
+            CopyStringSafe(entry->link, page.link);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ResetClassWebFolders()
+{
+    gClassWebFolders.clear();
+    gClassWebPages.clear();
+}
+
+void NextClassWebFolder(char* folder, size_t size)
+{
+    char base[CLASS_WEB_FOLDER_SIZE];
+    CopyStringSafe(base, gClassHeader.subject[0] != 0 ? gClassHeader.subject : "class");
+    MakeFileName(base);
+    snprintf(folder, size, "%s", base);
+    for (int number = 2; FolderTaken(folder); number++)
+        snprintf(folder, size, "%s-%i", base, number);
+    gClassWebFolders.emplace_back(folder);
+}
+
+void RecordClassWebPages(const char* folder)
+{
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
+        char pageName[STUDENT_PAGE_NAME_SIZE];
+        if (!MakeStudentPageName(gStudentPageSalt, gStudents[slot].name, gStudents[slot].id,
+                                 pageName, sizeof pageName))
+            continue;
+        ClassWebPage page = {};
+        ToLastFirstName(gStudents[slot].name, page.nameForm, sizeof page.nameForm);
+        CopyStringSafe(page.subject, gClassHeader.subject);
+        CopyStringSafe(page.teacher, gClassHeader.teacher);
+        snprintf(page.link, sizeof page.link, "%s/%s", folder, pageName);
+        gClassWebPages.push_back(page);
+    }
+}
+
+void BeginWebIndex(const char* name, const char* id)
+{
+    if (!gMultiClassWebExport)
+        return;
+    CopyStringSafe(gWebIndexStudentName, name);
+    CopyStringSafe(gWebIndexStudentId, id);
+    gWebIndexEntryCount = 0;
+}
+
+void AddWebIndexEntry(const char* subject, const char* teacher, int32_t grade,
+                      const char* letter)
+{
+    if (!gMultiClassWebExport || gWebIndexEntryCount >= uint32_t(MAX_REPORT_SUBJECTS))
+        return;
+    WebIndexEntry& entry = gWebIndexEntries[gWebIndexEntryCount++];
+    CopyStringSafe(entry.subject, subject);
+    CopyStringSafe(entry.teacher, teacher);
+    entry.grade = grade;
+    CopyStringSafe(entry.letter, letter);
+    FindEntryPage(&entry);
+}
+
+int WriteWebIndexHeadingRow(OwnerWindow window, int term)
+{
+    return WriteTexts(window, {"<tr><th width=180 align=left><b>\r\n", "Subject\r\n", "</b>\r\n",
+                               "</th>\r\n\r\n", "<th colspan=2 align=left><b>\r\n"}) ||
+           WriteHtmlEscaped(window, gTermNames[term]) ||
+           WriteTexts(window, {"\r\n</b>\r\n", "</th></tr>\r\n\r\n"});
+}
+
+int WriteWebIndexRows(OwnerWindow window)
+{
+    for (uint32_t i = 0; i < gWebIndexEntryCount; i++) {
+        const WebIndexEntry& entry = gWebIndexEntries[i];
+        char percent[SCORE_TEXT_SIZE];
+        FormatPercentText(entry.grade, percent, sizeof percent);
+        bool linked = entry.link[0] != 0;
+        // The link holds only file-name characters, "/" and the page's hex digits.
+        if (WriteExportText(window, "<tr><td width=180>\r\n") ||
+            (linked && WriteTexts(window, {"<a href=\"", entry.link, "\">\r\n"})) ||
+            WriteHtmlEscaped(window, entry.subject) ||
+            WriteExportText(window, linked ? "\r\n</a>\r\n" : "\r\n") ||
+            WriteTexts(window, {"</td>\r\n", "<td width=60 align=right>\r\n", percent,
+                                "\r\n\r\n", "</td>\r\n", "<td width=60>\r\n"}) ||
+            WriteHtmlEscaped(window, entry.letter) ||
+            WriteExportText(window, "\r\n</td></tr>\r\n"))
+            return 1;
+    }
+    return 0;
+}
+
+int WriteWebIndexPage(OwnerWindow window, int term)
+{
+    char pageName[STUDENT_PAGE_NAME_SIZE];
+    if (!gMultiClassWebExport ||
+        !MakeStudentPageName(gStudentPageSalt, gWebIndexStudentName, gWebIndexStudentId,
+                             pageName, sizeof pageName))
+        return 0;
+    char path[EXPORT_PATH_SIZE];
+    int length = snprintf(path, sizeof path, "%s%s", gWebSiteRootPath, pageName);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        ShowExportError(window, ERROR_NAME_TOO_LONG);
+        return 1;
+    }
+    char date[64];
+    char title[96];
+    TodayText(date, sizeof date);
+    snprintf(title, sizeof title, "Progress Report (%s)", date);
+    if (OpenExportFile(window, path) || WriteDocumentStart(window, title, STYLE_SHEET_LINK) ||
+        WriteExportText(window, "<h2 align=left>\r\n") ||
+        WriteHtmlEscaped(window, gClassHeader.school) ||
+        WriteTexts(window, {"\r\n</h2>\r\n\r\n", "<table cellspacing=0>\r\n",
+                            "<tr><td height=30></td></tr>\r\n"}))
+        return 1;
+    if (gIncludeStudentName &&
+        (WriteExportText(window, "<tr><td colspan=6><b>\r\n") ||
+         WriteHtmlEscaped(window, gWebIndexStudentName) ||
+         WriteExportText(window, "\r\n</b></td></tr>\r\n")))
+        return 1;
+    return WriteTexts(window, {"</table>\r\n\r\n", "<table cellspacing=0>\r\n",
+                               "<tr><td height=20></td></tr>\r\n", "</table>\r\n\r\n",
+                               "<table cellspacing=0>\r\n\r\n"}) ||
+           WriteWebIndexHeadingRow(window, term) || WriteWebIndexRows(window) ||
+           WriteExportText(window, "</table>\r\n\r\n") || WriteDocumentEnd(window);
+}
+
+void WriteMergedStudentWebPages(OwnerWindow window, int term)
+{
+    if (!gMultiClassWebExport)
+        return;
+    // Two merged students on one index page would each see the other's links.
+    std::vector<std::string> names(gMergedStudentCount);
+    for (int m = 0; m < gMergedStudentCount; m++) {
+        char pageName[STUDENT_PAGE_NAME_SIZE];
+        if (!MakeStudentPageName(gStudentPageSalt, gMergedStudents[m].name, gMergedStudents[m].id,
+                                 pageName, sizeof pageName))
+            continue;
+        names[m] = pageName;
+        for (int other = 0; other < m; other++) {
+            if (names[other] == names[m]) {
+                char message[256];
+                snprintf(message, sizeof message, PAGE_NAME_CLASH_MESSAGE,
+                         gMergedStudents[other].name, gMergedStudents[m].name);
+                CurrentPlatform().ShowMessageBox(window, message, WEB_EXPORT_TITLE,
+                                                 MSGBOX_ICONSTOP);
+                return;
+            }
+        }
+    }
+    for (int m = 0; m < gMergedStudentCount; m++) {
+        const MergedStudent& student = gMergedStudents[m];
+        BeginWebIndex(student.name, student.id);
+        for (uint32_t s = 0; s < student.subjectCount; s++) {
+            const SubjectEntry& subject = student.subjects[s];
+            AddWebIndexEntry(subject.subject, subject.teacher, subject.termGrade[term],
+                             subject.termLetter[term]);
+        }
+        if (WriteWebIndexPage(window, term))
+            return;
+    }
+}
