@@ -12,6 +12,10 @@ namespace {
 
 std::deque<DialogStep> gSteps;
 bool gUnexpectedDialog;
+int gFocusWaits;
+// Under Wine a dialog can be visible a moment before it takes the focus: steps wait up to
+// this many ticks for it, so that they see the focus the dialog gave itself.
+const int kMostFocusWaits = 30;
 
 BOOL CALLBACK FindDialogWindow(HWND window, LPARAM found)
 {
@@ -34,6 +38,10 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD)
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
+    HWND focus = GetFocus();
+    if (focus != dialog && !IsChild(dialog, focus) && ++gFocusWaits < kMostFocusWaits)
+        return;
+    gFocusWaits = 0;
     DialogStep step = gSteps.front();
     gSteps.pop_front();
     step(dialog);
@@ -45,6 +53,7 @@ void RunDialogScript(const std::function<void()>& show, const std::vector<Dialog
 {
     gSteps.assign(steps.begin(), steps.end());
     gUnexpectedDialog = false;
+    gFocusWaits = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 30, DriveDialog);
     show();
     KillTimer(nullptr, timer);
