@@ -11,8 +11,6 @@
 #include "app/exchange/report_file.h"
 #include "app/exchange/service_dialogs_win32.h"
 #include "app/model/platform.h"
-#include "app/model/recent_lists_win32.h"
-#include "app/model/text_utils.h"
 #include "app/ui/window_services.h"
 
 namespace {
@@ -35,12 +33,7 @@ typedef int32_t(__stdcall* SendFilesToCalvex2)(const char* formats, const char* 
 // be loaded is reported like a system error.
 void SendUploadFile(HWND window)
 {
-    // Loaded from the program's own folder by its full path, never from the search path.
-    char path[MAX_PATH];
-    GetProgramFolder(path);
-    HMODULE library = nullptr;
-    if (AppendStringSafe(path, UPLOAD_LIBRARY))
-        library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = LoadProgramLibrary(UPLOAD_LIBRARY);
     SendFilesToCalvex2 send = library == nullptr ? nullptr
         : reinterpret_cast<SendFilesToCalvex2>(
               reinterpret_cast<void*>(GetProcAddress(library, "sendFilesToCalvex2")));

@@ -1,8 +1,8 @@
 // The services of import, the exports, web publishing, e-mail of reports and HotSync that the
 // window uses, and their state. Each command handler takes the main window, shows its own
 // dialogs and messages and returns nothing the caller uses; the caller repaints afterwards as
-// for any command. The commands not written yet have stand-ins (stand_ins_win32.cpp); the
-// state is defined in exchange_state_win32.cpp and filled at start-up by InitExportState.
+// for any command. The state is defined in exchange_state_win32.cpp and filled at start-up by
+// InitExportState.
 #pragma once
 
 #include <windows.h>

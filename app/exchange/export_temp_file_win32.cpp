@@ -13,10 +13,17 @@ int CreateExportTempFile(HWND window, const char* extension)
     char folder[MAX_PATH];
     CopyStringSafe(folder, gClassPath);
     char* nameStart = strrchr(folder, '\\');
-    if (nameStart != nullptr)
+    if (nameStart != nullptr) {
         nameStart[1] = 0;
-    else
-        CopyStringSafe(folder, ".\\");
+    } else {
+        // An untitled class has no folder of its own: the user's temporary folder, not
+        // wherever the current folder happens to be.
+        DWORD length = GetTempPathA(sizeof folder, folder);
+        if (length == 0 || length >= sizeof folder) {
+            ShowExportError(window, length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+            return 1;
+        }
+    }
     char path[MAX_PATH];
     if (GetTempFileNameA(folder, "TBK", GetToday(), path) == 0) {
         ShowExportError(window, GetLastError());
@@ -33,4 +40,9 @@ int CreateExportTempFile(HWND window, const char* extension)
     }
     CopyStringSafe(gExportPath, path);
     return OpenExportFile(window, gExportPath);
+}
+
+void DeleteExportTempFile()
+{
+    DeleteFileA(gExportPath);
 }

@@ -7,6 +7,7 @@
 #include "app/exchange/credentials_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"
+#include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
 #include "app/ui/window_services.h"
@@ -69,6 +70,12 @@ const HelpTopicMap SAVETO_HELP_TOPICS[] = {
     {IDC_SAVETO_USER_LABEL, 781},     {IDC_SAVETO_USER, 781},
     {IDC_SAVETO_PASSWORD_LABEL, 782}, {IDC_SAVETO_PASSWORD, 782},    {IDOK, 783},
     {IDCANCEL, 784},                  {0, 0}};
+const HelpTopicMap LESSONVAULT_HELP_TOPICS[] = {
+    {IDC_LESSONVAULT_TEXT, NO_HELP},        {IDC_LESSONVAULT_CLASS_LABEL, 520},
+    {IDC_LESSONVAULT_CLASS, 520},           {IDC_LESSONVAULT_USER_LABEL, 521},
+    {IDC_LESSONVAULT_USER, 521},            {IDC_LESSONVAULT_PASSWORD_LABEL, 522},
+    {IDC_LESSONVAULT_PASSWORD, 522},        {IDOK, 465},
+    {IDCANCEL, 466},                        {0, 0}};
 
 namespace {
 
@@ -90,6 +97,9 @@ const ServiceDialog SPEAK = {
 const ServiceDialog SAVETO = {
     {{IDC_SAVETO_CLASS, SETTING(classId)}, {IDC_SAVETO_USER, SETTING(userName)}},
     2, IDC_SAVETO_PASSWORD, false, 0, SAVETO_HELP_TOPICS};
+const ServiceDialog LESSONVAULT = {
+    {{IDC_LESSONVAULT_CLASS, SETTING(classId)}, {IDC_LESSONVAULT_USER, SETTING(userName)}},
+    2, IDC_LESSONVAULT_PASSWORD, true, 0, LESSONVAULT_HELP_TOPICS};
 
 #undef SETTING
 
@@ -204,6 +214,11 @@ INT_PTR CALLBACK SavetoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return ServiceDlgMessage(SAVETO, dialog, message, wParam, lParam);
 }
 
+INT_PTR CALLBACK LessonvaultDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ServiceDlgMessage(LESSONVAULT, dialog, message, wParam, lParam);
+}
+
 int BeginServiceCommand(HWND window)
 {
     WindowServices& services = CurrentWindowServices();
@@ -237,4 +252,16 @@ void ShowSystemError(HWND window, DWORD code, const char* title)
     if (!CurrentPlatform().GetErrorText(code, text, sizeof text))
         snprintf(text, sizeof text, "System error %lu.", static_cast<unsigned long>(code));
     CurrentPlatform().ShowMessageBox(window, text, title, MSGBOX_ICONSTOP);
+}
+
+HMODULE LoadProgramLibrary(const char* name)
+{
+    // By its full path in the program's own folder, never from the search path.
+    char path[MAX_PATH];
+    GetProgramFolder(path);
+    if (!AppendStringSafe(path, name)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

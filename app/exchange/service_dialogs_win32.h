@@ -1,6 +1,6 @@
-// The dialogs of the school service exports (CALVEX, FUSION, SCHOOLCTR, BASMATI, SPEAK, SAVETO), one
-// procedure driven by a table of what each dialog shows and stores, and the steps the
-// service commands share (Windows tree only).
+// The dialogs of the school service exports (CALVEX, FUSION, SCHOOLCTR, BASMATI, SPEAK, SAVETO,
+// LESSONVAULT), one procedure driven by a table of what each dialog shows and stores, and the
+// steps the service commands share (Windows tree only).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@ extern const HelpTopicMap SCHOOLCTR_HELP_TOPICS[];
 extern const HelpTopicMap BASMATI_HELP_TOPICS[];
 extern const HelpTopicMap SPEAK_HELP_TOPICS[];
 extern const HelpTopicMap SAVETO_HELP_TOPICS[];
+extern const HelpTopicMap LESSONVAULT_HELP_TOPICS[];
 
 // Each shows the class's service settings and stores them on OK: the class ID, section and
 // user name into the class (a change marks it modified), the password into the credential
@@ -23,6 +24,7 @@ INT_PTR CALLBACK SchoolctrDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 INT_PTR CALLBACK BasmatiDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SpeakDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SavetoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK LessonvaultDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The start of every service command: the grid selection cleared and the open cell edit
 // committed. Non-zero when the edit refused its text and the command stops.
@@ -38,3 +40,7 @@ bool EnsureClassSaved(HWND window, const char* message, const char* title);
 
 // The system's text for the error code in a box titled title, with the error icon.
 void ShowSystemError(HWND window, DWORD code, const char* title);
+
+// A library that ships with the program, loaded from the program's folder; null when it
+// can't be loaded (GetLastError says why).
+HMODULE LoadProgramLibrary(const char* name);

@@ -13,12 +13,14 @@ Prints READY once every server listens.
 """
 import os
 import shutil
-import ssl
 import sys
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, HTTPServer
+from http.server import BaseHTTPRequestHandler
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "mail_peers"))
+from https_server import https_server  # noqa: E402
 
 OUT = sys.argv[1]
 lock = threading.Lock()
@@ -72,21 +74,13 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
 
-def serve(port, cert, key):
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server = HTTPServer(("127.0.0.1", port), Handler)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    return server
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     servers = []
     for spec in sys.argv[2:]:
         _, rest = spec.split("=", 1)
         port, cert, key = rest.split(":", 2)
-        servers.append(serve(int(port), cert, key))
+        servers.append(https_server(int(port), cert, key, Handler))
     for server in servers:
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print("READY", flush=True)

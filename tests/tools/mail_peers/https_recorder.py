@@ -17,12 +17,13 @@ import http.server
 import itertools
 import os
 import re
-import ssl
 import sys
 import threading
 import time
 import urllib.parse
 import zlib
+
+from https_server import https_server
 
 PAUSE = b"\n--PAUSE--\n"
 COUNTER = itertools.count(1)
@@ -99,8 +100,4 @@ if __name__ == "__main__":
     port, cert, key, DIR = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     os.makedirs(os.path.join(DIR, "requests"), exist_ok=True)
     os.makedirs(os.path.join(DIR, "replies"), exist_ok=True)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    server.serve_forever()
+    https_server(port, cert, key, Handler, http.server.ThreadingHTTPServer).serve_forever()
