@@ -53,7 +53,7 @@ struct ResultMessage {
 };
 
 const ResultMessage RESULT_MESSAGES[] = {
-    {0, " has been sent to Lessonvault.", MSGBOX_ICONINFORMATION},
+    {0, " has been sent to Lessonvault.", MSGBOX_ICONINFORMATION},  // after the subject
     {4,
      "Unable to send class to Lessonvault. Your username or password is not correct, or the "
      "Class ID is not for one of your classes.",
@@ -76,12 +76,11 @@ void ShowResult(HWND window, int result)
         if (known.result != result)
             continue;
         icon = known.icon;
-        if (result == 0)
-            snprintf(message, sizeof message, "%.*s%s",
-                     static_cast<int>(strnlen(gClassHeader.subject, sizeof gClassHeader.subject)),
-                     gClassHeader.subject, known.text);
-        else
-            snprintf(message, sizeof message, "%s", known.text);
+        // The class is named by its subject, a field that may fill its slot.
+        const char* subject = result == 0 ? gClassHeader.subject : "";
+        int subjectLength = static_cast<int>(strnlen(subject, sizeof gClassHeader.subject));
+        snprintf(message, sizeof message, "%.*s%s", subjectLength, subject, known.text);
+        break;
     }
     CurrentPlatform().ShowMessageBox(window, message, TITLE, icon);
 }
