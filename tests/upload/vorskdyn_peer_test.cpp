@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/upload/browser_recording.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,26 +38,7 @@ void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string peerFact(const std::string& name) {
-  std::ifstream in(fs::path(UPLOAD_PEERS_DIR) / "peers.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
-  }
-  throw std::runtime_error("no " + name + " in the peers' facts: the peers did not start");
-}
-
-// Registers the recorder as the scheme's browser for the user and, since Wine's shell reads
-// the machine's classes only, for the machine of this test prefix too: no real browser starts.
-void setCommand(const std::string& scheme, const std::string& command) {
-  std::string key = "Software\\Classes\\" + scheme + "\\shell\\open\\command";
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    HKEY k;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
-    RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    RegCloseKey(k);
-  }
-}
+std::string peerFact(const std::string& name) { return UploadPeerFact(UPLOAD_PEERS_DIR, name); }
 
 class VorskdynPeer : public ::testing::Test {
  protected:
@@ -63,9 +46,7 @@ class VorskdynPeer : public ::testing::Test {
     library_ = LoadLibraryA(VORSKDYN_DLL);
     ASSERT_NE(library_, nullptr);
     browserLog_ = fs::path(UPLOAD_WORK_DIR) / "browser.log";
-    std::string command = "\"" BROWSER_RECORDER "\" \"" + browserLog_.string() + "\" \"%1\"";
-    setCommand("http", command);
-    setCommand("https", command);
+    RegisterBrowserRecorder(BROWSER_RECORDER, browserLog_.string());
   }
 
   void SetUp() override {
@@ -112,12 +93,7 @@ class VorskdynPeer : public ::testing::Test {
     return {};
   }
 
-  std::string browsed() {
-    // the shell starts the recorder and returns: give it the time to write
-    for (int i = 0; i < 100 && !fs::exists(browserLog_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return readFile(browserLog_);
-  }
+  std::string browsed() { return RecordedBrowsing(browserLog_.string()); }
 
   std::string file(const std::string& name, const std::string& content) {
     fs::path path = files_ / name;
