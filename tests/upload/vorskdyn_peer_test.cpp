@@ -395,7 +395,9 @@ TEST_F(VorskdynProxy, RightCredentialsLetTheProbeThroughTheTunnel) {
   EXPECT_EQ(gProxyDialogs, 1);
   std::vector<fs::path> passed = probes();
   ASSERT_EQ(passed.size(), 1u) << "the probe did not pass the proxy";
-  EXPECT_NE(readFile(passed[0]).find("User-Agent: vorsk"), std::string::npos);
+  std::string head = readFile(passed[0]);
+  EXPECT_NE(head.find("User-Agent: vorsk"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Proxy-Authorization"), std::string::npos) << "the proxy's password reached the server";
   EXPECT_NE(result, 118) << error;
 }
 
