@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -18,31 +19,15 @@
 #include "app/model/recent_lists_win32.h"
 #include "app/model/sorting.h"
 #include "app/resources/resource.h"
+#include "tests/exchange/service_test_files.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
-#include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
+#include "tests/upload/browser_recording.h"
 
 namespace {
 
 const char TITLE[] = "Export to Calvex";
-
-std::string Backslashed(std::string path)
-{
-    for (char& c : path) {
-        if (c == '/')
-            c = '\\';
-    }
-    return path;
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
@@ -52,32 +37,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string PeerFact(const std::string& name)
-{
-    std::ifstream in(Backslashed(CALVEX_PEERS_DIR) + "\\peers.txt");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(name + "=", 0) == 0)
-            return line.substr(name.size() + 1);
-    }
-    ADD_FAILURE() << "no " << name << " in the peers' facts: the peers did not start";
-    return "0";
-}
-
-void SetBrowser(const std::string& scheme, const std::string& command)
-{
-    // Wine's shell reads the machine's classes for URL schemes, so both roots.
-    std::string key = "Software\\Classes\\" + scheme + "\\shell\\open\\command";
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        HKEY handle;
-        ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &handle, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                       static_cast<DWORD>(command.size() + 1));
-        RegCloseKey(handle);
-    }
 }
 
 // One report of the upload file as the portal reads it.
@@ -182,17 +141,14 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        port_ = PeerFact("https_port");
+        port_ = UploadPeerFact(Backslashed(CALVEX_PEERS_DIR), "https_port");
         char folder[MAX_PATH];
         GetProgramFolder(folder);
         WriteFileBytes(std::string(folder) + "vorsk.ini",
                        "[vorsk]\r\nposturl=https://localhost:" + port_ + "/portal/calvex\r\n");
         browserLog_ = Backslashed(CALVEX_OUTPUT_DIR) + "\\browser.log";
         DeleteFileA(browserLog_.c_str());
-        std::string command =
-            "\"" + Backslashed(BROWSER_RECORDER) + "\" \"" + browserLog_ + "\" \"%1\"";
-        SetBrowser("http", command);
-        SetBrowser("https", command);
+        RegisterBrowserRecorder(Backslashed(BROWSER_RECORDER), browserLog_);
         for (const std::string& head : RequestHeads())
             DeleteFileA(head.c_str());
         CreateWindowUnderTest();
@@ -208,13 +164,8 @@ protected:
 
     void OpenCopy(const char* copy)
     {
-        std::string path = Backslashed(CALVEX_OUTPUT_DIR) + "\\" + copy;
-        ASSERT_TRUE(CopyFileA((Backslashed(SERVICE_FIXTURE_DIR) + "\\service_letters.tbk").c_str(),
-                              path.c_str(), FALSE));
-        TestUiSeams().fileDialogAnswers.push_back(path);
-        Command(IDM_OPEN);
-        ASSERT_STREQ(gClassPath, path.c_str());
-        TestPlatform().messageBoxes.clear();
+        OpenClassCopy(window_, Backslashed(SERVICE_FIXTURE_DIR) + "\\service_letters.tbk",
+                      Backslashed(CALVEX_OUTPUT_DIR) + "\\" + copy);
     }
 
     void Reply(const std::string& text)
@@ -247,6 +198,8 @@ protected:
             if (ReadFileBytes(head).rfind("POST /portal/calvex ", 0) == 0)
                 found.push_back(head.substr(0, head.size() - 4) + "parts\\");
         }
+        // in the order they came: the recorder numbers its requests
+        std::sort(found.begin(), found.end());
         return found;
     }
 
@@ -262,12 +215,43 @@ protected:
                          }});
     }
 
-    std::string Browsed()
+    std::string Browsed() { return RecordedBrowsing(browserLog_); }
+
+    // The upload in the parts folder is the class's one upload file under the day's
+    // temporary name: a report for every student with an ID, in slot order, under the class
+    // ID given, each the student's progress report. Gives the number of reports.
+    size_t ExpectClassUpload(const std::string& parts, const std::string& classId)
     {
-        for (int i = 0; i < 100 && !Exists(browserLog_); i++)
-            Sleep(50);
-        Sleep(100);
-        return ReadFileBytes(browserLog_);
+        EXPECT_EQ(ReadFileBytes(parts + "file00format"), "es_rpt_01");
+        std::string uploadName = ReadFileBytes(parts + "file00name");
+        EXPECT_TRUE(std::regex_match(uploadName, std::regex("TBK[0-9A-F]{1,4}\\.tmp", std::regex::icase)))
+            << uploadName;
+        EXPECT_FALSE(Exists(parts + "file01format")) << "one file only";
+        std::string file = ReadFileBytes(parts + "file00compressed.inflated");
+        EXPECT_EQ(ReadFileBytes(parts + "file00length"), std::to_string(file.size()));
+        std::vector<UploadedReport> reports = ParseUploadFile(file);
+        size_t next = 0;
+        for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
+            if (gStudents[s].id[0] == 0)
+                continue;
+            if (next == reports.size()) {
+                ADD_FAILURE() << "student " << s << " is missing";
+                return next;
+            }
+            const UploadedReport& r = reports[next++];
+            std::string name = Field(gStudents[s].name, sizeof gStudents[s].name);
+            char first[64], last[64];
+            GetFirstName(name.c_str(), first, sizeof first);
+            GetLastName(name.c_str(), last, sizeof last);
+            EXPECT_EQ(r.classId, classId);
+            EXPECT_EQ(r.firstName, first) << s;
+            EXPECT_EQ(r.lastName, last) << s;
+            EXPECT_EQ(r.id, Field(gStudents[s].id, sizeof gStudents[s].id)) << s;
+            EXPECT_EQ(r.contents, ProgressReportBody(s)) << s;
+            EXPECT_EQ(r.contents.find(name), std::string::npos) << "no name line in the report";
+        }
+        EXPECT_EQ(next, reports.size());
+        return next;
     }
 
     std::string port_;
@@ -284,37 +268,11 @@ TEST_F(CalvexExportTest, EveryStudentsProgressReportReachesThePortalInOneFile)
     EXPECT_EQ(Browsed(), page + "\n");
     std::vector<std::string> uploads = Uploads();
     ASSERT_EQ(uploads.size(), 1u);
-    const std::string& parts = uploads[0];
-    EXPECT_EQ(ReadFileBytes(parts + "file00format"), "es_rpt_01");
-    std::string uploadName = ReadFileBytes(parts + "file00name");
-    EXPECT_TRUE(std::regex_match(uploadName, std::regex("TBK[0-9A-F]{1,4}\\.tmp", std::regex::icase)))
-        << uploadName;
     EXPECT_FALSE(Exists(gExportPath)) << "the upload file stayed behind";
-    EXPECT_FALSE(Exists(parts + "file01format")) << "one file only";
-
-    std::vector<UploadedReport> reports = ParseUploadFile(ReadFileBytes(parts + "file00compressed.inflated"));
-    size_t next = 0;
+    EXPECT_GE(ExpectClassUpload(uploads[0], "CLS & <9>"), 2u);
     int withoutId = 0;
-    for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
-        if (gStudents[s].id[0] == 0) {
-            withoutId++;
-            continue;
-        }
-        ASSERT_LT(next, reports.size()) << "student " << s << " is missing";
-        const UploadedReport& r = reports[next++];
-        std::string name = Field(gStudents[s].name, sizeof gStudents[s].name);
-        char first[64], last[64];
-        GetFirstName(name.c_str(), first, sizeof first);
-        GetLastName(name.c_str(), last, sizeof last);
-        EXPECT_EQ(r.classId, "CLS & <9>");
-        EXPECT_EQ(r.firstName, first) << s;
-        EXPECT_EQ(r.lastName, last) << s;
-        EXPECT_EQ(r.id, Field(gStudents[s].id, sizeof gStudents[s].id)) << s;
-        EXPECT_EQ(r.contents, ProgressReportBody(s)) << s;
-        EXPECT_EQ(r.contents.find(name), std::string::npos) << "no name line in the report";
-    }
-    EXPECT_EQ(next, reports.size());
-    EXPECT_GE(next, 2u);
+    for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++)
+        withoutId += gStudents[s].id[0] == 0;
     EXPECT_EQ(withoutId, 1) << "the fixture has one student without an ID";
     // The dialog's class ID is kept with the class.
     EXPECT_EQ(Field(gExportSettings.classId, sizeof gExportSettings.classId), "CLS & <9>");
@@ -343,6 +301,58 @@ TEST_F(CalvexExportTest, ThePortalsMessageIsShownWithItsNumber)
     EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
     Sleep(300);
     EXPECT_FALSE(Exists(browserLog_));
+}
+
+// The temporary files beside the class: the folder's names starting "TBK".
+std::vector<std::string> TemporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "TBK*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// The upload file's name is the same all day: a second export writes under it again, over
+// whatever an earlier export left there, and sends its own reports whole.
+TEST_F(CalvexExportTest, TwoExportsOnOneDayReuseTheNameAndEachSendsItsOwnFile)
+{
+    std::string folder = Backslashed(CALVEX_OUTPUT_DIR) + "\\twice\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const std::string& name : TemporaryFiles(folder))
+        DeleteFileA((folder + name).c_str());
+    OpenCopy("twice\\calvex.tbk");
+    Reply("url: https://localhost:" + port_ + "/x");
+
+    ExportWithClassId("FIRST");
+    std::string path = gExportPath;
+    EXPECT_EQ(path.rfind(folder, 0), 0u) << path;
+    EXPECT_FALSE(Exists(path)) << "the upload file stayed behind";
+    // What an export cut short would leave under the day's name: longer than the whole file.
+    WriteFileBytes(path, std::string(256 * 1024, 'x'));
+    ExportWithClassId("SECOND");
+
+    EXPECT_EQ(std::string(gExportPath), path);
+    std::vector<std::string> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    std::string name = path.substr(folder.size());
+    EXPECT_EQ(ReadFileBytes(uploads[0] + "file00name"), name);
+    EXPECT_EQ(ReadFileBytes(uploads[1] + "file00name"), name);
+    size_t reports = ExpectClassUpload(uploads[0], "FIRST");
+    EXPECT_GE(reports, 2u);
+    EXPECT_EQ(ExpectClassUpload(uploads[1], "SECOND"), reports);
+    std::vector<std::string> left = TemporaryFiles(folder);
+    EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+    // Each export warned of the student without an ID, and nothing else.
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
+    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONINFORMATION);
 }
 
 TEST_F(CalvexExportTest, AFailedWriteSendsNothingAndLeavesNoFile)

@@ -23,6 +23,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/document.h"
 #include "tests/exchange/program_credentials.h"
+#include "tests/exchange/service_test_files.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -39,26 +40,9 @@ const char NO_ID_SPEAK[] =
 const char NOT_SAVED[] =
     "This class has not yet been saved. It must be saved before exporting to SchoolSpeak.";
 
-std::string Backslashed(std::string path)
-{
-    for (char& c : path) {
-        if (c == '/')
-            c = '\\';
-    }
-    return path;
-}
-
 std::string OutputPath(const std::string& name)
 {
     return Backslashed(SERVICE_OUTPUT_DIR) + "\\" + name;
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -133,13 +117,7 @@ protected:
     // A copy of a fixture class in the output folder, opened through File > Open.
     void OpenCopy(const char* fixture, const char* copy)
     {
-        std::string path = OutputPath(copy);
-        ASSERT_TRUE(CopyFileA((Backslashed(SERVICE_FIXTURE_DIR) + "\\" + fixture).c_str(),
-                              path.c_str(), FALSE));
-        TestUiSeams().fileDialogAnswers.push_back(path);
-        Command(IDM_OPEN);
-        ASSERT_STREQ(gClassPath, path.c_str());
-        TestPlatform().messageBoxes.clear();
+        OpenClassCopy(window_, Backslashed(SERVICE_FIXTURE_DIR) + "\\" + fixture, OutputPath(copy));
     }
 
     // The arguments the tool was started with, from its jar on; waits for the recorder.

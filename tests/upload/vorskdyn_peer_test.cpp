@@ -6,12 +6,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/upload/browser_recording.h"
 
 namespace fs = std::filesystem;
 
@@ -34,26 +38,7 @@ void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string peerFact(const std::string& name) {
-  std::ifstream in(fs::path(UPLOAD_PEERS_DIR) / "peers.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
-  }
-  throw std::runtime_error("no " + name + " in the peers' facts: the peers did not start");
-}
-
-// Registers the recorder as the scheme's browser for the user and, since Wine's shell reads
-// the machine's classes only, for the machine of this test prefix too: no real browser starts.
-void setCommand(const std::string& scheme, const std::string& command) {
-  std::string key = "Software\\Classes\\" + scheme + "\\shell\\open\\command";
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    HKEY k;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
-    RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    RegCloseKey(k);
-  }
-}
+std::string peerFact(const std::string& name) { return UploadPeerFact(UPLOAD_PEERS_DIR, name); }
 
 class VorskdynPeer : public ::testing::Test {
  protected:
@@ -61,9 +46,7 @@ class VorskdynPeer : public ::testing::Test {
     library_ = LoadLibraryA(VORSKDYN_DLL);
     ASSERT_NE(library_, nullptr);
     browserLog_ = fs::path(UPLOAD_WORK_DIR) / "browser.log";
-    std::string command = "\"" BROWSER_RECORDER "\" \"" + browserLog_.string() + "\" \"%1\"";
-    setCommand("http", command);
-    setCommand("https", command);
+    RegisterBrowserRecorder(BROWSER_RECORDER, browserLog_.string());
   }
 
   void SetUp() override {
@@ -110,12 +93,7 @@ class VorskdynPeer : public ::testing::Test {
     return {};
   }
 
-  std::string browsed() {
-    // the shell starts the recorder and returns: give it the time to write
-    for (int i = 0; i < 100 && !fs::exists(browserLog_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return readFile(browserLog_);
-  }
+  std::string browsed() { return RecordedBrowsing(browserLog_.string()); }
 
   std::string file(const std::string& name, const std::string& content) {
     fs::path path = files_ / name;
@@ -242,6 +220,185 @@ TEST_F(VorskdynPeer, MissingFileDeletesNothing) {
   EXPECT_EQ(error, "Cannot retrieve information for file '" + missing + "' (stat)");
   EXPECT_TRUE(fs::exists(files_ / "kept.txt"));
   EXPECT_TRUE(postedParts("https", "never").empty());
+}
+
+// The prefix's proxy for the tests below: tinyproxy asking for a user name and password.
+// WinINet reads these settings whenever a session opens, for every program of the prefix, so
+// these tests run alone (their own ctest entry) and put the settings back afterwards.
+const char kInternetSettings[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+
+// One answer to the proxy dialog: the user name and password typed, then OK; or Cancel.
+struct ProxyAnswer {
+  bool ok;
+  std::string user, password;
+};
+
+std::deque<ProxyAnswer> gProxyAnswers;
+int gProxyDialogs;
+std::string gProxyDialogText;
+bool gPasswordHidden;
+
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectText(HWND control, LPARAM) {
+  char text[256] = "";
+  GetWindowTextA(control, text, sizeof text);
+  gProxyDialogText += std::string(text) + "\n";
+  return TRUE;
+}
+
+void Type(HWND edit, const std::string& text) {
+  SetFocus(edit);
+  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+// Runs on a thread timer, which the dialog's own modal loop dispatches: the dialog that
+// WinINet shows on this thread takes the next answer; one too many is cancelled.
+void CALLBACK AnswerProxyDialog(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  ++gProxyDialogs;
+  gProxyDialogText.clear();
+  EnumChildWindows(dialog, CollectText, 0);
+  ProxyAnswer answer = gProxyAnswers.empty() ? ProxyAnswer{false, "", ""} : gProxyAnswers.front();
+  if (!gProxyAnswers.empty()) gProxyAnswers.pop_front();
+  HWND user = FindWindowExA(dialog, nullptr, "Edit", nullptr);
+  HWND password = user ? FindWindowExA(dialog, user, "Edit", nullptr) : nullptr;
+  gPasswordHidden = password && (GetWindowLongA(password, GWL_STYLE) & ES_PASSWORD);
+  if (answer.ok && password) {
+    Type(user, answer.user);
+    Type(password, answer.password);
+  }
+  SendMessageA(GetDlgItem(dialog, answer.ok ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+}
+
+class VorskdynProxy : public VorskdynPeer {
+ protected:
+  void SetUp() override {
+    VorskdynPeer::SetUp();
+    proxyPort_ = peerFact("http_proxy_auth_port");
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kInternetSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &settings_, nullptr),
+              0);
+    keptEnable_ = keep("ProxyEnable");
+    keptServer_ = keep("ProxyServer");
+    DWORD one = 1;
+    std::string server = "localhost:" + proxyPort_;
+    RegSetValueExA(settings_, "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    RegSetValueExA(settings_, "ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                   static_cast<DWORD>(server.size() + 1));
+    gProxyDialogs = 0;
+    gPasswordHidden = false;
+    // the recorder numbers its requests afresh when it starts: no earlier probe may count
+    for (const fs::path& head : probes()) fs::remove(head);
+  }
+
+  void TearDown() override {
+    restore("ProxyEnable", keptEnable_);
+    restore("ProxyServer", keptServer_);
+    RegCloseKey(settings_);
+  }
+
+  struct Kept {
+    bool present = false;
+    DWORD type = 0;
+    std::string data;
+  };
+
+  Kept keep(const char* name) {
+    Kept kept;
+    char data[1024];
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(settings_, name, nullptr, &kept.type, reinterpret_cast<BYTE*>(data), &size) == 0) {
+      kept.present = true;
+      kept.data.assign(data, size);
+    }
+    return kept;
+  }
+
+  void restore(const char* name, const Kept& kept) {
+    if (!kept.present) {
+      RegDeleteValueA(settings_, name);
+      return;
+    }
+    RegSetValueExA(settings_, name, 0, kept.type, reinterpret_cast<const BYTE*>(kept.data.data()),
+                   static_cast<DWORD>(kept.data.size()));
+  }
+
+  // An upload of one file with the dialog given these answers.
+  int32_t sendThroughProxy(const std::string& name, const std::vector<ProxyAnswer>& answers, std::string* error) {
+    gProxyAnswers.assign(answers.begin(), answers.end());
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerProxyDialog);
+    int32_t result = send({file("grades.txt", "grades of the class")}, "txt", url(name), error);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(gProxyAnswers.empty()) << gProxyAnswers.size() << " answers were not asked for";
+    return result;
+  }
+
+  // The heads of the requests for the server's root (the proxy probes) that reached the
+  // recorder.
+  static std::vector<fs::path> probes() {
+    std::vector<fs::path> found;
+    fs::path requests = fs::path(UPLOAD_PEERS_DIR) / "https" / "requests";
+    if (!fs::exists(requests)) return found;
+    for (const auto& item : fs::directory_iterator(requests)) {
+      if (item.path().extension() == ".head" && readFile(item.path()).rfind("GET / ", 0) == 0) {
+        found.push_back(item.path());
+      }
+    }
+    return found;
+  }
+
+  std::string refusal(const std::string& name) {
+    return "Failed to authenticate to proxy.\n\rurl: " + url(name) + "\n\rscheme: https \n\rserver: localhost \n\rpath:    /portal/" +
+           name + " \n\rport:    " + port_;
+  }
+
+  HKEY settings_ = nullptr;
+  Kept keptEnable_, keptServer_;
+  std::string proxyPort_;
+};
+
+TEST_F(VorskdynProxy, DeclinedProxyDialogGives118AndNothingPassesTheProxy) {
+  reply("declined", "url: https://localhost/declined");
+  std::string error;
+  EXPECT_EQ(sendThroughProxy("declined", {{false, "", ""}}, &error), 118);
+  EXPECT_EQ(error, refusal("declined"));
+  EXPECT_EQ(gProxyDialogs, 1);
+  EXPECT_NE(gProxyDialogText.find("localhost:" + proxyPort_), std::string::npos) << "not the proxy's dialog: "
+                                                                                  << gProxyDialogText;
+  EXPECT_TRUE(gPasswordHidden) << "the password field shows what is typed";
+  EXPECT_TRUE(probes().empty()) << "a request passed the proxy";
+  EXPECT_TRUE(postedParts("https", "declined").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(browserLog_));
+}
+
+// The right user name and password typed into the dialog let the probe through: it reaches
+// the server over the proxy's tunnel, and the proxy no longer stops the upload. The POST that
+// follows opens a tunnel of its own with HttpSendRequestEx, and Wine's WinINet sends that
+// CONNECT without the credentials and without reporting the proxy's 407 (no status, the
+// proxy's page as the body), so under Wine the file itself does not arrive through this
+// proxy.
+TEST_F(VorskdynProxy, RightCredentialsLetTheProbeThroughTheTunnel) {
+  reply("right", "url: https://localhost:" + port_ + "/through");
+  std::string error;
+  int32_t result = sendThroughProxy("right", {{true, peerFact("http_proxy_user"), peerFact("http_proxy_password")}},
+                                    &error);
+  EXPECT_EQ(gProxyDialogs, 1);
+  std::vector<fs::path> passed = probes();
+  ASSERT_EQ(passed.size(), 1u) << "the probe did not pass the proxy";
+  std::string head = readFile(passed[0]);
+  EXPECT_NE(head.find("User-Agent: vorsk"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Proxy-Authorization"), std::string::npos) << "the proxy's password reached the server";
+  EXPECT_NE(result, 118) << error;
 }
 
 }  // namespace

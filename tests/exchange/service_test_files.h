@@ -1,0 +1,18 @@
+// What the tests of the service exports through the real window share: the build's paths
+// written the system's way, files read back whole, and a fixture class opened as a teacher
+// opens it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The path with each '/' turned into '\' (the build gives its folders with '/').
+std::string Backslashed(std::string path);
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// Copies the class file at source to copy and opens the copy through File > Open in the
+// window; the message boxes asked so far are forgotten.
+void OpenClassCopy(HWND window, const std::string& source, const std::string& copy);
