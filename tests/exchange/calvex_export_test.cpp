@@ -19,6 +19,7 @@
 #include "app/model/recent_lists_win32.h"
 #include "app/model/sorting.h"
 #include "app/resources/resource.h"
+#include "tests/exchange/full_disk_platform.h"
 #include "tests/exchange/service_test_files.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
@@ -28,16 +29,6 @@
 namespace {
 
 const char TITLE[] = "Export to Calvex";
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // One report of the upload file as the portal reads it.
 struct UploadedReport {
@@ -91,50 +82,6 @@ std::string Field(const char* field, size_t size)
 {
     return std::string(field, strnlen(field, size));
 }
-
-// The system's platform, except that every write to an export file fails as on a full disk.
-class FullDiskPlatform : public ExportPlatform {
-public:
-    explicit FullDiskPlatform(ExportPlatform& real) : real_(real) {}
-    ExportFileHandle CreateExportFile(const char* path, uint32_t* error) override
-    {
-        return real_.CreateExportFile(path, error);
-    }
-    bool WriteExportFile(ExportFileHandle, const void*, uint32_t, uint32_t* error) override
-    {
-        *error = ERROR_DISK_FULL;
-        return false;
-    }
-    void FinishExportFile(ExportFileHandle file) override { real_.FinishExportFile(file); }
-    void CloseExportFile(ExportFileHandle file) override { real_.CloseExportFile(file); }
-    size_t ReadExportFile(const char* path, char* bytes, size_t size) override
-    {
-        return real_.ReadExportFile(path, bytes, size);
-    }
-    bool GetRandomBytes(void* bytes, size_t count) override
-    {
-        return real_.GetRandomBytes(bytes, count);
-    }
-    void ShowArrowCursor() override { real_.ShowArrowCursor(); }
-    ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
-    {
-        return real_.OpenImportFile(path, error);
-    }
-    bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
-                        uint32_t* error) override
-    {
-        return real_.ReadImportFile(file, bytes, count, read, error);
-    }
-    void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
-                                size_t size) override
-    {
-        real_.ConvertUtf8ToClassText(utf8, length, text, size);
-    }
-    void ShowWaitCursor() override { real_.ShowWaitCursor(); }
-
-private:
-    ExportPlatform& real_;
-};
 
 class CalvexExportTest : public WindowTest {
 protected:

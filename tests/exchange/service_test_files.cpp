@@ -27,6 +27,27 @@ std::string ReadFileBytes(const std::string& path)
     return bytes.str();
 }
 
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string PeerFact(const std::string& peersDir, const std::string& name)
+{
+    std::ifstream in(Backslashed(peersDir) + "\\peers.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(name + "=", 0) == 0)
+            return line.substr(name.size() + 1);
+    }
+    ADD_FAILURE() << "no " << name << " in the peers' facts: the peers did not start";
+    return "0";
+}
+
 void OpenClassCopy(HWND window, const std::string& source, const std::string& copy)
 {
     ASSERT_TRUE(CopyFileA(source.c_str(), copy.c_str(), FALSE)) << source;

@@ -13,6 +13,15 @@ std::string Backslashed(std::string path);
 // The file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// Replaces the file's contents.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+bool Exists(const std::string& path);
+
+// NAME's value in peersDir's peers.txt; "0", and the test fails, when the peers did not
+// start.
+std::string PeerFact(const std::string& peersDir, const std::string& name);
+
 // Copies the class file at source to copy and opens the copy through File > Open in the
 // window; the message boxes asked so far are forgotten.
 void OpenClassCopy(HWND window, const std::string& source, const std::string& copy);
