@@ -16,14 +16,13 @@
 #include "app/exchange/text_export.h"
 #include "app/exchange/text_export_win32.h"
 #include "app/exchange/web_site.h"
-#include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
 #include "app/model/grade_engine.h"
 #include "app/model/platform.h"
-#include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/reports/report_classes_win32.h"
 #include "app/resources/resource.h"
 #include "app/ui/dialog_helpers.h"
 #include "app/ui/ui_seams.h"
@@ -341,11 +340,7 @@ void ExportClassesToWeb(HWND window)
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     bool lastRead = false;
     for (int i = 0; i < gReportClassCount; i++) {
-        CopyStringSafe(gClassPath, gReportClassPaths[i]);
-        GetLongPath(gClassPath);
-        // The password prompt names the class being read.
-        CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
-        lastRead = ReadClassFile(window) == 0;
+        lastRead = ReadReportClass(window, i);
         if (!lastRead)
             continue;
         RecountScoresAndGrades();
