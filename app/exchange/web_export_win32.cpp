@@ -16,14 +16,13 @@
 #include "app/exchange/text_export.h"
 #include "app/exchange/text_export_win32.h"
 #include "app/exchange/web_site.h"
-#include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
 #include "app/model/grade_engine.h"
 #include "app/model/platform.h"
-#include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/reports/report_classes_win32.h"
 #include "app/resources/resource.h"
 #include "app/ui/dialog_helpers.h"
 #include "app/ui/ui_seams.h"
@@ -172,14 +171,21 @@ void ExportSinglePage(HWND window)
     SetCursor(previous != nullptr ? previous : LoadCursorA(nullptr, IDC_ARROW));
 }
 
+// The start of a site's export, of one class or of the report's classes: whether the pages
+// name the students, then the site's folder, chosen and created. False when stopped there.
+bool StartWebSite(HWND window, bool multiClass)
+{
+    gMultiClassWebExport = multiClass ? 1 : 0;
+    const char* question = multiClass ? CLASSES_NAMES_QUESTION : NAMES_QUESTION;
+    unsigned icon = multiClass ? MSGBOX_ICONINFORMATION : MSGBOX_ICONEXCLAMATION;
+    gIncludeStudentName = CurrentPlatform().ShowMessageBox(window, question, WEB_EXPORT_TITLE,
+                                                           MSGBOX_YESNO | icon) == ANSWER_YES;
+    return ChooseWebSiteFolder(window) && CreateWebSiteFolder(window);
+}
+
 void ExportWebSite(HWND window)
 {
-    gMultiClassWebExport = 0;
-    gIncludeStudentName = 0;
-    if (CurrentPlatform().ShowMessageBox(window, NAMES_QUESTION, WEB_EXPORT_TITLE,
-                                         MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) == ANSWER_YES)
-        gIncludeStudentName = 1;
-    if (!ChooseWebSiteFolder(window) || !CreateWebSiteFolder(window))
+    if (!StartWebSite(window, false))
         return;
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     WriteWebSiteFiles(window);
@@ -295,12 +301,7 @@ void ExportToWeb(HWND window)
 
 int WriteMultiClassWebSiteRoot(HWND window)
 {
-    gMultiClassWebExport = 1;
-    gIncludeStudentName = 0;
-    if (CurrentPlatform().ShowMessageBox(window, CLASSES_NAMES_QUESTION, WEB_EXPORT_TITLE,
-                                         MSGBOX_YESNO | MSGBOX_ICONINFORMATION) == ANSWER_YES)
-        gIncludeStudentName = 1;
-    if (!ChooseWebSiteFolder(window) || !CreateWebSiteFolder(window)) {
+    if (!StartWebSite(window, true)) {
         gMultiClassWebExport = 0;
         return 1;
     }
@@ -341,11 +342,7 @@ void ExportClassesToWeb(HWND window)
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     bool lastRead = false;
     for (int i = 0; i < gReportClassCount; i++) {
-        CopyStringSafe(gClassPath, gReportClassPaths[i]);
-        GetLongPath(gClassPath);
-        // The password prompt names the class being read.
-        CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
-        lastRead = ReadClassFile(window) == 0;
+        lastRead = ReadReportClass(window, i);
         if (!lastRead)
             continue;
         RecountScoresAndGrades();

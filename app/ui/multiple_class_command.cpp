@@ -7,10 +7,10 @@
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
-#include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/multiple_class_report.h"
+#include "app/reports/report_classes_win32.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
 #include "app/ui/grid_layout.h"
@@ -106,11 +106,7 @@ bool LoadReportClasses(HWND window)
 {
     bool lastRead = false;
     for (int i = 0; i < gReportClassCount; i++) {
-        CopyStringSafe(gClassPath, gReportClassPaths[i]);
-        GetLongPath(gClassPath);
-        // The password prompt names the class being read.
-        CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
-        lastRead = ReadClassFile(window) == 0;
+        lastRead = ReadReportClass(window, i);
         if (lastRead)
             AddClassToMergedReport(window);
     }

@@ -60,15 +60,6 @@ public:
     void Release(std::uint32_t) override {}
 };
 
-class Reports : public QLConnectionCallback {
-public:
-    bool IsCancelled() override { return false; }
-    void OnBytesSent(std::size_t) override {}
-    void OnBytesReceived(std::size_t) override {}
-    void OnStateChanged(int state) override { states.push_back(state); }
-    std::vector<int> states;
-};
-
 // Records the status lines each command's hook sees.
 class Client : public QLIMAPConnection {
 public:
@@ -107,7 +98,7 @@ protected:
     }
     ScriptedChannel& Channel() { return *channel_; }
 
-    Reports reports;
+    ClientReports reports;
     FakeFactory factory_;
     std::unique_ptr<Client> client_;
     ScriptedChannel* channel_ = nullptr;

@@ -19,19 +19,6 @@ namespace {
 const char kGreeting[] = "+OK POP3 server ready <1896.697170952@dbc.mtview.ca.us>\r\n";
 const char kCapaNone[] = "-ERR no CAPA here\r\n";
 
-// Records the state codes and the refused replies the client reports.
-class Reports : public QLConnectionCallback {
-public:
-    bool IsCancelled() override { return false; }
-    void OnBytesSent(std::size_t) override {}
-    void OnBytesReceived(std::size_t) override {}
-    void OnStateChanged(int state) override { states.push_back(state); }
-    void OnServerReply(const char* text, int code) override { replies.emplace_back(text, code); }
-
-    std::vector<int> states;
-    std::vector<std::pair<std::string, int>> replies;
-};
-
 class Pop3Test : public testing::Test {
 protected:
     // A client opened over the script: greeting and CAPA are the first two answers'.
@@ -56,7 +43,7 @@ protected:
         }
     };
 
-    Reports reports;
+    ClientReports reports;
     std::unique_ptr<QLPOPConnection> client_;
     ScriptedChannel* channel_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ScriptedChannel : public QLByteChannel {
@@ -82,3 +83,16 @@ inline int ThrownCode(const std::function<void()>& call)
     }
     return QUEL_OK;
 }
+
+// Records the state codes and the refused replies that a client reports.
+class ClientReports : public QLConnectionCallback {
+public:
+    bool IsCancelled() override { return false; }
+    void OnBytesSent(std::size_t) override {}
+    void OnBytesReceived(std::size_t) override {}
+    void OnStateChanged(int state) override { states.push_back(state); }
+    void OnServerReply(const char* text, int code) override { replies.emplace_back(text, code); }
+
+    std::vector<int> states;
+    std::vector<std::pair<std::string, int>> replies;
+};

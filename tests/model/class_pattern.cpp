@@ -59,6 +59,29 @@ void EmptyText(char (&field)[N])
     field[0] = 0;
 }
 
+// The grading modes, grade scale, categories and attendance codes, alike in both classes.
+void FillGradingTables()
+{
+    for (int t = 0; t < MAX_TERMS; t++)
+        gGradingModes[t] = static_cast<uint16_t>(t % 2);
+    for (int i = 0; i < MAX_GRADE_CUTOFFS; i++)
+        gGradeCutoffs[i] = static_cast<uint16_t>(500 + 37 * i);
+    for (int i = 0; i < MAX_LETTER_GRADES; i++)
+        Text(gGradeLetters[i], "L", i);
+    for (int k = 0; k < MAX_TERMS * MAX_CATEGORIES; k++) {
+        Category& category = gCategorySets[k / MAX_CATEGORIES].categories[k % MAX_CATEGORIES];
+        Text(category.name, "cat", k);
+        category.dropCount = static_cast<uint16_t>(k % 4);
+        category.weight = U16(1, k);
+    }
+    for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
+        Text(gAttendanceCodes[i].text, "ac", i);
+        gAttendanceCodes[i].reserved = U16(2, i);
+        gAttendanceCodes[i].kind = static_cast<uint16_t>(1 + i % 2);
+        gAttendanceCodes[i].amount = static_cast<int16_t>(i * 10 - 20);
+    }
+}
+
 struct TableRef {
     const char* name;
     void* data;
@@ -118,24 +141,7 @@ void FillPatternClass(PatternShape shape, int version, bool junkBehindTexts)
     Text(gExportSettings.password, "pw", 0);
     Text(gExportSettings.reserved, "res", 0);
     gReportOptions = 0x5AF3;
-    for (int t = 0; t < MAX_TERMS; t++)
-        gGradingModes[t] = static_cast<uint16_t>(t % 2);
-    for (int i = 0; i < MAX_GRADE_CUTOFFS; i++)
-        gGradeCutoffs[i] = static_cast<uint16_t>(500 + 37 * i);
-    for (int i = 0; i < MAX_LETTER_GRADES; i++)
-        Text(gGradeLetters[i], "L", i);
-    for (int k = 0; k < MAX_TERMS * MAX_CATEGORIES; k++) {
-        Category& category = gCategorySets[k / MAX_CATEGORIES].categories[k % MAX_CATEGORIES];
-        Text(category.name, "cat", k);
-        category.dropCount = static_cast<uint16_t>(k % 4);
-        category.weight = U16(1, k);
-    }
-    for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
-        Text(gAttendanceCodes[i].text, "ac", i);
-        gAttendanceCodes[i].reserved = U16(2, i);
-        gAttendanceCodes[i].kind = static_cast<uint16_t>(1 + i % 2);
-        gAttendanceCodes[i].amount = static_cast<int16_t>(i * 10 - 20);
-    }
+    FillGradingTables();
     for (int d = 0; d < 7; d++)
         gSchoolWeek[d] = static_cast<uint8_t>(d * 37);
     for (int t = 0; t < MAX_TERMS; t++) {
@@ -266,24 +272,7 @@ void FillEveryVersionClass(int version, int lastTerm, uint16_t finalExamMode)
         Text(gExportSettings.password, "pw", 2);
         EmptyText(gExportSettings.reserved);
     }
-    for (int t = 0; t < MAX_TERMS; t++)
-        gGradingModes[t] = static_cast<uint16_t>(t % 2);
-    for (int i = 0; i < MAX_GRADE_CUTOFFS; i++)
-        gGradeCutoffs[i] = static_cast<uint16_t>(500 + 37 * i);
-    for (int i = 0; i < MAX_LETTER_GRADES; i++)
-        Text(gGradeLetters[i], "L", i);
-    for (int k = 0; k < MAX_TERMS * MAX_CATEGORIES; k++) {
-        Category& category = gCategorySets[k / MAX_CATEGORIES].categories[k % MAX_CATEGORIES];
-        Text(category.name, "cat", k);
-        category.dropCount = static_cast<uint16_t>(k % 4);
-        category.weight = U16(1, k);
-    }
-    for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
-        Text(gAttendanceCodes[i].text, "ac", i);
-        gAttendanceCodes[i].reserved = U16(2, i);
-        gAttendanceCodes[i].kind = static_cast<uint16_t>(1 + i % 2);
-        gAttendanceCodes[i].amount = static_cast<int16_t>(i * 10 - 20);
-    }
+    FillGradingTables();
     for (int d = 0; d < 7; d++)
         gSchoolWeek[d] = 1;
     for (int t = 0; t < MAX_TERMS; t++) {

@@ -14,17 +14,6 @@ void ModelTest::SetUp()
     ResetToNewClass();
 }
 
-Date1904 Noon(int year, int month, int day)
-{
-    CalendarTime time = {};
-    time.year = static_cast<uint16_t>(year);
-    time.month = static_cast<uint16_t>(month);
-    time.day = static_cast<uint16_t>(day);
-    time.hour = 12;
-    Date1904 date;
-    return SystemTimeToDate1904(time, &date);
-}
-
 std::string DateText(Date1904 date)
 {
     CalendarTime time;

@@ -9,14 +9,12 @@
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "tests/model/fake_platform.h"
+#include "tests/model/test_dates.h"
 
 class ModelTest : public testing::Test {
 protected:
     void SetUp() override;
 };
-
-// The Date1904 of a day at noon.
-Date1904 Noon(int year, int month, int day);
 
 // "YYYY-MM-DD hh:mm:ss" of a Date1904, for readable failures.
 std::string DateText(Date1904 date);

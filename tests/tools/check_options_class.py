@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_typed_session  # noqa: E402
 import classfile  # noqa: E402
 import grid_fixtures  # noqa: E402
+from check_typed_session import text  # noqa: E402
 
 LAST_TERM = 1
 LAST_SLOT = 12
@@ -35,10 +36,6 @@ ROUND_PERCENTS = 0x08
 def noon(year, month, day):
     days = (datetime.date(year, month, day) - datetime.date(1904, 1, 1)).days
     return days * classfile.SECONDS_PER_DAY + 12 * 3600
-
-
-def text(value, size):
-    return classfile.text_field(value.encode("latin-1"), size)
 
 
 def expected_class():
@@ -72,31 +69,12 @@ def expected_class():
 
 
 def check(path):
-    cls, faults = classfile.read_written(path, LAST_TERM, LAST_SLOT)
-    if cls is None:
-        return faults
-    expected = expected_class()
-    for theirs, ours in zip(expected["students"], cls["students"]):
-        for field in check_typed_session.DERIVED:
-            theirs[field] = ours[field]
-    faults += classfile.compare(expected, cls)
-    faults += check_typed_session.grade_faults(cls)
-    faults += check_typed_session.total_faults(cls)
-    return faults
+    return check_typed_session.saved_faults(path, expected_class(), LAST_TERM, LAST_SLOT)
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    faults = check(argv[1])
-    for fault in faults[:50]:
-        print(fault)
-    if faults:
-        print("%d differences in %s" % (len(faults), argv[1]))
-        return 1
-    print("%s: the fixture class in two semesters, grades and totals as counted" % argv[1])
-    return 0
+    return classfile.check_main(argv, __doc__, check, "the fixture class in two semesters, "
+                                "grades and totals as counted")
 
 
 if __name__ == "__main__":

@@ -40,16 +40,7 @@ def check(path):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    faults = check(argv[1])
-    for fault in faults:
-        print(fault)
-    if faults:
-        return 1
-    print("%s: Pass from 75.0, Fail below, no other grade" % argv[1])
-    return 0
+    return classfile.check_main(argv, __doc__, check, "Pass from 75.0, Fail below, no other grade")
 
 
 if __name__ == "__main__":

@@ -30,14 +30,8 @@ def main(argv):
     if len(argv) != 3 or argv[2] not in classfile.SHAPES:
         print(__doc__, file=sys.stderr)
         return 2
-    faults = check(argv[1], argv[2])
-    for fault in faults[:50]:
-        print(fault)
-    if faults:
-        print("%d differences in %s" % (len(faults), argv[1]))
-        return 1
-    print("%s: the %s pattern class with its new unique id" % (argv[1], argv[2]))
-    return 0
+    return classfile.print_faults(argv[1], check(argv[1], argv[2]),
+                                  "the %s pattern class with its new unique id" % argv[2])
 
 
 if __name__ == "__main__":

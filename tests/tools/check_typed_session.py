@@ -171,11 +171,12 @@ def total_faults(cls):
     return faults
 
 
-def check(path):
-    cls, faults = classfile.read_written(path, LAST_TERM, LAST_SLOT)
+def saved_faults(path, expected, last_term, last_slot):
+    """The differences of the class saved at path from the expected one, except its cached
+    grades and attendance totals, which must equal the reference's and the days marked."""
+    cls, faults = classfile.read_written(path, last_term, last_slot)
     if cls is None:
         return faults
-    expected = expected_class()
     for theirs, ours in zip(expected["students"], cls["students"]):
         for field in DERIVED:
             theirs[field] = ours[field]
@@ -185,19 +186,13 @@ def check(path):
     return faults
 
 
+def check(path):
+    return saved_faults(path, expected_class(), LAST_TERM, LAST_SLOT)
+
+
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    faults = check(argv[1])
-    for fault in faults[:50]:
-        print(fault)
-    if faults:
-        print("%d differences in %s" % (len(faults), argv[1]))
-        return 1
-    print("%s: the fixture class with the typed session, grades and totals as counted"
-          % argv[1])
-    return 0
+    return classfile.check_main(argv, __doc__, check, "the fixture class with the typed "
+                                "session, grades and totals as counted")
 
 
 if __name__ == "__main__":

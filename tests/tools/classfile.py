@@ -994,6 +994,39 @@ def checked_encode(values, version, big=False):
     return data
 
 
+def print_faults(path, faults, passed):
+    """Prints the first 50 faults and how many there are, or that the file passed (`passed`
+    says what it holds); the exit status."""
+    for fault in faults[:50]:
+        print(fault)
+    if faults:
+        print("%d differences in %s" % (len(faults), path))
+        return 1
+    print("%s: %s" % (path, passed))
+    return 0
+
+
+def check_main(argv, usage, check, passed):
+    """The command of a script that checks one saved class FILE: check(FILE) gives the
+    faults."""
+    if len(argv) != 2:
+        print(usage, file=sys.stderr)
+        return 2
+    return print_faults(argv[1], check(argv[1]), passed)
+
+
+def fixtures_main(argv, usage, files):
+    """The command of a script that writes fixture classes into the folder OUTDIR: each file
+    name of `files` with the class its function makes, as version 21."""
+    if len(argv) != 2:
+        print(usage, file=sys.stderr)
+        return 2
+    os.makedirs(argv[1], exist_ok=True)
+    for name, make in files.items():
+        write(os.path.join(argv[1], name), checked_encode(make(), 21))
+    return 0
+
+
 def generate(outdir):
     os.makedirs(os.path.join(outdir, "damaged"), exist_ok=True)
     os.makedirs(os.path.join(outdir, "versions"), exist_ok=True)
@@ -1037,14 +1070,8 @@ def main(argv):
         generate(argv[2])
         return 0
     if len(argv) == 4 and argv[1] == "check" and argv[3] in SHAPES:
-        faults = check_file(argv[2], argv[3])
-        for fault in faults[:50]:
-            print(fault)
-        if faults:
-            print("%d differences in %s" % (len(faults), argv[2]))
-            return 1
-        print("%s: version 21, every block as expected" % argv[2])
-        return 0
+        return print_faults(argv[2], check_file(argv[2], argv[3]),
+                            "version 21, every block as expected")
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -89,17 +89,10 @@ def email_class(settings=None, addresses=ADDRESSES):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    os.makedirs(argv[1], exist_ok=True)
-    classfile.write(os.path.join(argv[1], "algebra_email.tbk"),
-                    classfile.checked_encode(email_class(), 21))
-    classfile.write(os.path.join(argv[1], "algebra_old_password.tbk"),
-                    classfile.checked_encode(email_class(OLD_SETTINGS), 21))
-    classfile.write(os.path.join(argv[1], "algebra_refused.tbk"),
-                    classfile.checked_encode(email_class(addresses=REFUSED_ADDRESSES), 21))
-    return 0
+    return classfile.fixtures_main(argv, __doc__, {
+        "algebra_email.tbk": email_class,
+        "algebra_old_password.tbk": lambda: email_class(OLD_SETTINGS),
+        "algebra_refused.tbk": lambda: email_class(addresses=REFUSED_ADDRESSES)})
 
 
 if __name__ == "__main__":

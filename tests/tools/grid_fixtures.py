@@ -222,13 +222,7 @@ def algebra_class():
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    os.makedirs(argv[1], exist_ok=True)
-    classfile.write(os.path.join(argv[1], "algebra_period2.tbk"),
-                    classfile.checked_encode(algebra_class(), 21))
-    return 0
+    return classfile.fixtures_main(argv, __doc__, {"algebra_period2.tbk": algebra_class})
 
 
 if __name__ == "__main__":

@@ -109,17 +109,10 @@ def service_class(hidden_percents=False, password=b""):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    os.makedirs(argv[1], exist_ok=True)
-    classfile.write(os.path.join(argv[1], "service_letters.tbk"),
-                    classfile.checked_encode(service_class(), 21))
-    classfile.write(os.path.join(argv[1], "service_hidden.tbk"),
-                    classfile.checked_encode(service_class(True), 21))
-    classfile.write(os.path.join(argv[1], "service_old_password.tbk"),
-                    classfile.checked_encode(service_class(password=OLD_PASSWORD), 21))
-    return 0
+    return classfile.fixtures_main(argv, __doc__, {
+        "service_letters.tbk": service_class,
+        "service_hidden.tbk": lambda: service_class(True),
+        "service_old_password.tbk": lambda: service_class(password=OLD_PASSWORD)})
 
 
 if __name__ == "__main__":

@@ -24,8 +24,8 @@ each of its links opens that student's own page in that class, named by the clas
 and ID of the student; a class in which the student has no ID is listed without a link.
 A missing node, Chromium, chromedriver or selenium fails the check.
 """
+import contextlib
 import functools
-import hashlib
 import http.server
 import json
 import os
@@ -111,6 +111,24 @@ def browser():
                  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"):
         options.add_argument(flag)
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+@contextlib.contextmanager
+def served_in_browser(folder):
+    """The site in folder served by http.server on a loopback port the system chooses, and a
+    browser: (the driver, the site's address); both are closed afterwards."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        driver = browser()
+        try:
+            yield driver, "http://127.0.0.1:%d" % server.server_address[1]
+        finally:
+            driver.quit()
+    finally:
+        server.shutdown()
+        server.server_close()
 
 
 def log_in(driver, base, name, identifier):
@@ -218,13 +236,7 @@ def check_classes(folder, class_paths):
         if messages:
             problems.append("%s is not valid HTML 4.01 Transitional:\n%s" % (page, messages))
 
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    base = "http://127.0.0.1:%d" % server.server_address[1]
-    driver = browser()
-    try:
+    with served_in_browser(folder) as (driver, base):
         for index, merged in sorted(indexes.items()):
             name, identifier = merged["name"], merged["id"]
             path, code, source = log_in(driver, base, name, identifier)
@@ -253,10 +265,6 @@ def check_classes(folder, class_paths):
             path, code, _ = log_in(driver, base, name, identifier + "9")
             if code != 404:
                 problems.append("%s with a wrong ID reached %s (%s)" % (name, path, code))
-    finally:
-        driver.quit()
-        server.shutdown()
-        server.server_close()
     print("%d classes, %d index pages: %s" % (len(folders), len(indexes),
                                               "FAILED" if problems else "all reached"))
     return problems
@@ -264,13 +272,7 @@ def check_classes(folder, class_paths):
 
 def check_browser(folder, students):
     problems = []
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    base = "http://127.0.0.1:%d" % server.server_address[1]
-    driver = browser()
-    try:
+    with served_in_browser(folder) as (driver, base):
         for name, identifier, page in students:
             path, code, source = log_in(driver, base, name, identifier)
             if path != page or code != 200:
@@ -285,10 +287,6 @@ def check_browser(folder, students):
                 if code != 404:
                     problems.append("%s with %s reached %s (%s)" % (wrong_name, wrong_id,
                                                                     path, code))
-    finally:
-        driver.quit()
-        server.shutdown()
-        server.server_close()
     return problems
 
 
@@ -325,14 +323,8 @@ def main(argv):
 
     with open(class_path, "rb") as f:
         cls = classfile.decode(f.read())[-1]
-    students = []
-    for record in cls["students"]:
-        name = classfile.text_value(record["name"])
-        identifier = classfile.text_value(record["id"])
-        if not name:
-            break
-        if identifier:
-            students.append((name, identifier, page_name(salt, name, identifier)))
+    students = [(name, identifier, page_name(salt, name, identifier))
+                for name, identifier in class_students(cls) if identifier]
 
     cases = [(s.decode(), n.decode("latin-1"), i.decode("latin-1"))
              for s in vectors.SALTS for n, i in vectors.STUDENTS]

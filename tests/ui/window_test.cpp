@@ -99,17 +99,6 @@ void WriteZoomText(const char* text)
     WriteZoomValue(REG_SZ, text, static_cast<DWORD>(strlen(text) + 1));
 }
 
-Date1904 Noon(int year, int month, int day)
-{
-    CalendarTime time = {};
-    time.year = static_cast<uint16_t>(year);
-    time.month = static_cast<uint16_t>(month);
-    time.day = static_cast<uint16_t>(day);
-    time.hour = 12;
-    Date1904 date;
-    return SystemTimeToDate1904(time, &date);
-}
-
 void SetShiftState(bool down)
 {
     BYTE keys[256];

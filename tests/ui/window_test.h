@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/model/class_tables.h"
+#include "tests/model/test_dates.h"
 
 // The sizes of the system records the program passes, as each architecture lays them out:
 // the older record forms every system version accepts, and the print dialog's record.
@@ -43,9 +44,6 @@ void WriteZoomText(const char* text);   // REG_SZ with its terminator
 
 // Handles every message waiting for this thread; false when WM_QUIT was among them.
 bool PumpMessages(int* quitCode = nullptr);
-
-// The Date1904 of a day at noon.
-Date1904 Noon(int year, int month, int day);
 
 // Shift up or down in the thread's keyboard state, where the program reads it.
 void SetShiftState(bool down);
