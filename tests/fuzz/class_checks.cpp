@@ -4,6 +4,7 @@
 #include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
+#include "tests/model/class_file_sink.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,20 +12,9 @@
 
 namespace {
 
-class MemorySink : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        const uint8_t* first = static_cast<const uint8_t*>(bytes);
-        data.insert(data.end(), first, first + count);
-        return true;
-    }
-    std::vector<uint8_t> data;
-};
-
 std::vector<uint8_t> Encode()
 {
-    MemorySink sink;
+    ClassFileSinkToMemory sink;
     if (!EncodeClassFile(&sink))
         abort();
     return sink.data;

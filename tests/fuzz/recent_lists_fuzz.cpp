@@ -5,6 +5,7 @@
 // entries a new assignment can take. Anything else aborts.
 #include "app/model/class_tables.h"
 #include "app/model/recent_lists.h"
+#include "tests/fuzz/class_checks.h"
 #include "tests/fuzz/quiet_platform.h"
 
 #include <cstddef>
@@ -13,13 +14,6 @@
 #include <cstring>
 
 namespace {
-
-template <size_t N>
-void ExpectTerminated(const char (&text)[N])
-{
-    if (memchr(text, 0, N) == nullptr)
-        abort();
-}
 
 void CheckRecentFiles()
 {

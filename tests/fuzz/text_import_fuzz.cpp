@@ -59,13 +59,6 @@ void PrepareClass()
     }
 }
 
-template <size_t N>
-void ExpectTerminated(const char (&text)[N])
-{
-    if (memchr(text, 0, N) == nullptr)
-        abort();
-}
-
 void CheckImportedClass()
 {
     if (!CheckClassTables())
