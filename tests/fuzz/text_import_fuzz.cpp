@@ -3,7 +3,8 @@
 //   byte 0  bit 0 IDs, 1 names, 2 comments, 3 e-mail, 4 dates, 5 assignment names,
 //           6 categories, 7 points possible
 //   byte 1  bit 0 scores, 1 attendance, 2 comma-separated; bits 3 to 5 a number of bytes
-//           each read of the file gives at most (0: as many as asked for)
+//           each read of the file gives at most (0: as many as asked for); bits 6 and 7
+//           the quarter shown
 // Choices the dialog refuses are not imported. The file is imported into a small class,
 // which must then hold only what a class can carry and save to a file that reads back
 // (class_checks.h).
@@ -41,11 +42,14 @@ bool Bit(uint8_t byte, int bit)
     return (byte >> bit) & 1;
 }
 
-// Five students, the first three with IDs, and three assignments in the first term.
-void PrepareClass()
+// Four quarters, five students, the first three with IDs, and three assignments in the
+// quarter shown.
+void PrepareClass(int term)
 {
     ResetToNewClass();
-    gCurrentTerm = 0;
+    gCurrentTerm = static_cast<int16_t>(term);
+    // as the window shows a term
+    CopyCategoriesFromPreviousTerm(term);
     const char* const names[] = {"Adams, Ann", "Baker, Bo", "Cruz, Cy", "Diaz, Di", "Eng, Ed"};
     for (int s = 0; s < 5; s++) {
         CopyStringSafe(gStudents[s].name, names[s]);
@@ -54,8 +58,8 @@ void PrepareClass()
     }
     const char* const assignments[] = {"Quiz 1", "Essay", "Test 1"};
     for (int a = 0; a < 3; a++) {
-        CopyStringSafe(gAssignments[0][a].name, assignments[a]);
-        gAssignments[0][a].pointsPossible = static_cast<uint16_t>(10 * (a + 1));
+        CopyStringSafe(gAssignments[term][a].name, assignments[a]);
+        gAssignments[term][a].pointsPossible = static_cast<uint16_t>(10 * (a + 1));
     }
 }
 
@@ -76,12 +80,12 @@ void CheckImportedClass()
             }
         }
     }
-    for (const Assignment& assignment : gAssignments[0]) {
+    for (const Assignment& assignment : gAssignments[CurrentTerm()]) {
         ExpectTerminated(assignment.name);
         if (assignment.pointsPossible > 1000)
             abort();
     }
-    for (const Category& category : gCategorySets[0].categories)
+    for (const Category& category : gCategorySets[CurrentTerm()].categories)
         ExpectTerminated(category.name);
     for (const AttendanceCode& code : gAttendanceCodes)
         ExpectTerminated(code.text);
@@ -119,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files.files[IMPORT_PATH].bytes.assign(reinterpret_cast<const char*>(data) + 2, size - 2);
     CopyStringSafe(gImportPath, IMPORT_PATH);
 
-    PrepareClass();
+    PrepareClass(second >> 6);
     if (ImportTextFile(nullptr) != 0)
         abort();
     CheckImportedClass();
