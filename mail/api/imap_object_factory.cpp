@@ -3,6 +3,18 @@
 #include "mail/api/imap_sequence_set.h"
 #include "mail/api/list_objects.h"
 
+namespace {
+
+// An object made but not filled is given back, so a failed fill leaves no handle alive; the
+// fill's lock has been left by then (the throw unwound it).
+void ReleaseUnfilled(QuelHandle handle)
+{
+    if (handle != 0)
+        ReleaseHandle(handle);
+}
+
+} // namespace
+
 int QuelImapObjectFactory::MakeStringList(const std::vector<std::string>& strings, std::uint32_t& handle)
 {
     try {
@@ -28,8 +40,9 @@ int QuelImapObjectFactory::MakeContactList(const std::vector<std::pair<mbyte_str
                                            std::uint32_t& handle)
 {
     handle = 0;
+    QuelHandle list = 0;
     try {
-        const QuelHandle list = CreateContactListHandle();
+        list = CreateContactListHandle();
         if (list == 0)
             return QUEL_ERR_UNEXPECTED;
         ContactListLock locked(list);
@@ -44,6 +57,7 @@ int QuelImapObjectFactory::MakeContactList(const std::vector<std::pair<mbyte_str
         handle = list;
         return QUEL_OK;
     } catch (...) {
+        ReleaseUnfilled(list);
         return QUEL_ERR_UNEXPECTED;
     }
 }
@@ -53,16 +67,19 @@ int QuelImapObjectFactory::MakeContentField(const mbyte_string& value,
                                             std::uint32_t& handle)
 {
     handle = 0;
+    QuelHandle field = 0;
     try {
-        const QuelHandle field = CreateContentFieldHandle(value.c_str());
+        field = CreateContentFieldHandle(value.c_str());
         if (field == 0)
             return QUEL_ERR_UNEXPECTED;
         ContentFieldLock locked(field);
+        // a parameter name that is no token (a server may send any bytes) throws
         for (const auto& parameter : parameters)
             locked->AddParameter(parameter.first.c_str(), parameter.second.c_str());
         handle = field;
         return QUEL_OK;
     } catch (...) {
+        ReleaseUnfilled(field);
         return QUEL_ERR_UNEXPECTED;
     }
 }

@@ -2,6 +2,7 @@
 // assignment block, as a paste takes them from the clipboard. What is taken is pasted into a
 // small class, which must then hold only what a class can carry; anything else aborts.
 #include "app/model/transfer_records.h"
+#include "tests/fuzz/class_checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,6 @@ namespace {
 
 const int PASTE_ROW = 3;
 const int PASTE_COLUMN = 2;
-
-template <size_t N>
-void ExpectTerminated(const char (&text)[N])
-{
-    if (strnlen(text, N) >= N)
-        abort();
-}
 
 void ExpectCodeIndex(uint8_t value)
 {

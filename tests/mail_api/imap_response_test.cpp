@@ -61,6 +61,19 @@ TEST(ImapResponse, ObjectsOfALineThatFailsLaterEndToo)
     EXPECT_EQ(LiveObjects(), before);
 }
 
+TEST(ImapResponse, ABodyParameterNameThatIsNoTokenLeavesNoFieldBehind)
+{
+    // the body's content field is made, then refused for the parameter name
+    const std::size_t before = GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive();
+    for (const char* text : {"* 5 FETCH (BODYSTRUCTURE (\"text\" \"plain\" (\"bo\x9d\" \"b1\") NIL NIL \"7bit\" 10 1))",
+                             "* 5 FETCH (BODY ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 10 1)"
+                             "(\"text\" \"html\" (\"a b\" \"1\") NIL NIL \"7bit\" 10 1) \"mixed\"))"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DumpImapRecord(Parsed(text)->GetRecord()), "unparsed");
+        EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), before);
+    }
+}
+
 TEST(ImapResponse, AKeptHandleOutlivesTheResponse)
 {
     QuelHandle set = 0;

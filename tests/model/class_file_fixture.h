@@ -10,19 +10,9 @@
 #include "app/model/class_file.h"
 #include "app/model/class_password.h"
 #include "app/model/view_mode.h"
+#include "tests/model/class_file_sink.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/model_test.h"
-
-class ClassFileSinkToMemory : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        const uint8_t* first = static_cast<const uint8_t*>(bytes);
-        data.insert(data.end(), first, first + count);
-        return true;
-    }
-    std::vector<uint8_t> data;
-};
 
 inline OwnerWindow const OWNER = reinterpret_cast<OwnerWindow>(0x1234);
 

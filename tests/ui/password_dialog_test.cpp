@@ -15,6 +15,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/ui_seams.h"
+#include "tests/model/class_file_sink.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -134,17 +135,6 @@ TEST_F(PasswordDialogTest, HelpPopsUpForItsControls)
     ExpectHelpTopics(calls[0].data, {{508, 400}, {509, 400}, {1, 401}, {2, 402}, {0, 0}});
 }
 
-class ClassInMemory : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        const uint8_t* first = static_cast<const uint8_t*>(bytes);
-        data.insert(data.end(), first, first + count);
-        return true;
-    }
-    std::vector<uint8_t> data;
-};
-
 // Through the class file reader: a wrong password and Cancel leave a new class; the right
 // password opens the protected class.
 TEST_F(PasswordDialogTest, OpeningAProtectedClassAsksForItsPassword)
@@ -152,7 +142,7 @@ TEST_F(PasswordDialogTest, OpeningAProtectedClassAsksForItsPassword)
     ResetToNewClass();
     CopyStringSafe(gClassHeader.school, "Protected School");
     CopyStringSafe(gClassHeader.passwordHash, "537219012");
-    ClassInMemory file;
+    ClassFileSinkToMemory file;
     ASSERT_TRUE(EncodeClassFile(&file));
     gPasswordPrompt = PromptForPassword;
 
