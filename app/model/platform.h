@@ -1,5 +1,6 @@
 // The one interface through which the class model reaches the machine: the local clock,
-// the user's date settings, message boxes and the system's texts for error codes. The Windows tree installs the Win32
+// the user's date settings, message boxes, the system's texts for error codes and the files
+// the program saves. The Windows tree installs the Win32
 // implementation by default; tests install a scripted fake.
 #pragma once
 
@@ -30,6 +31,11 @@ enum LocaleDateItem {
 
 // Owner of a message box: the window handle, opaque to portable code; null for none.
 typedef void* OwnerWindow;
+
+// A file open for saving: the system's handle, opaque to portable code.
+typedef void* SaveFileHandle;
+// The system's error code for a path too long for it (ERROR_FILENAME_EXCED_RANGE).
+const uint32_t PATH_TOO_LONG_ERROR = 206;
 
 // Message box styles and answers, with the values of the system's MB_ and ID constants.
 const unsigned MSGBOX_OK = 0x0;
@@ -63,6 +69,19 @@ public:
     // The system's text for an error code into text (size bytes with the terminator); false,
     // with text empty, when the system has none.
     virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
+
+    // Saving files. Each call returns 0 or the system's error code of its failure.
+    // Creates the file for writing, emptying one already there; no sharing, written through.
+    virtual uint32_t CreateFileForSaving(const char* path, SaveFileHandle* file) = 0;
+    // Writes all count bytes; a short write counts as a full disk.
+    virtual uint32_t WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count) = 0;
+    // Returns once every byte written is on the disk.
+    virtual uint32_t FlushSavedFile(SaveFileHandle file) = 0;
+    virtual uint32_t CloseSavedFile(SaveFileHandle file) = 0;
+    // Puts the file `from` in the place of `to` in one step, an existing `to` included, and
+    // returns once the move is on the disk.
+    virtual uint32_t MoveFileOver(const char* from, const char* to) = 0;
+    virtual uint32_t RemoveSavedFile(const char* path) = 0;
 };
 
 // The implementation in force for the process.
