@@ -12,7 +12,9 @@ static_assert(MSGBOX_ICONSTOP == MB_ICONSTOP && MSGBOX_ICONQUESTION == MB_ICONQU
 static_assert(ANSWER_OK == IDOK && ANSWER_CANCEL == IDCANCEL && ANSWER_YES == IDYES &&
                   ANSWER_NO == IDNO,
               "message box answers");
-static_assert(PATH_TOO_LONG_ERROR == ERROR_FILENAME_EXCED_RANGE, "path too long");
+static_assert(PATH_TOO_LONG_ERROR == ERROR_FILENAME_EXCED_RANGE &&
+                  NOT_SUPPORTED_ERROR == ERROR_NOT_SUPPORTED,
+              "error codes");
 
 namespace {
 

@@ -118,7 +118,7 @@ int ReplaceHistory(const mbyte_string& path, const mbyte_string& twin, const std
                          GetPlatform().FlushToDisk(file.get());
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
-        PrintLog(failure);
+        PrintLog("%s", failure);
         GetPlatform().RemoveFile(twin.c_str());
         return QUEL_ERR_STREAM;
     }

@@ -103,7 +103,7 @@ uint32_t FakePlatform::CreateFileForSaving(const char* path, SaveFileHandle* fil
     if (saveCut.Step() != SaveCut::GO_AHEAD)
         return CUT_SAVE_ERROR;
     Platform* system = StartupPlatform();
-    return system != nullptr ? system->CreateFileForSaving(path, file) : NO_SAVING_ERROR;
+    return system != nullptr ? system->CreateFileForSaving(path, file) : NOT_SUPPORTED_ERROR;
 }
 
 uint32_t FakePlatform::WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count)
@@ -111,7 +111,7 @@ uint32_t FakePlatform::WriteSavedBytes(SaveFileHandle file, const void* bytes, u
     SaveCut::Outcome outcome = saveCut.Step();
     Platform* system = StartupPlatform();
     if (system == nullptr)
-        return outcome == SaveCut::GO_AHEAD ? NO_SAVING_ERROR : CUT_SAVE_ERROR;
+        return outcome == SaveCut::GO_AHEAD ? NOT_SUPPORTED_ERROR : CUT_SAVE_ERROR;
     if (outcome == SaveCut::CUT_HERE)
         system->WriteSavedBytes(file, bytes, count / 2);
     if (outcome != SaveCut::GO_AHEAD)
@@ -124,14 +124,14 @@ uint32_t FakePlatform::FlushSavedFile(SaveFileHandle file)
     if (saveCut.Step() != SaveCut::GO_AHEAD)
         return CUT_SAVE_ERROR;
     Platform* system = StartupPlatform();
-    return system != nullptr ? system->FlushSavedFile(file) : NO_SAVING_ERROR;
+    return system != nullptr ? system->FlushSavedFile(file) : NOT_SUPPORTED_ERROR;
 }
 
 // Closing writes nothing more: a killed program's files are closed all the same.
 uint32_t FakePlatform::CloseSavedFile(SaveFileHandle file)
 {
     Platform* system = StartupPlatform();
-    return system != nullptr ? system->CloseSavedFile(file) : NO_SAVING_ERROR;
+    return system != nullptr ? system->CloseSavedFile(file) : NOT_SUPPORTED_ERROR;
 }
 
 uint32_t FakePlatform::MoveFileOver(const char* from, const char* to)
@@ -139,7 +139,7 @@ uint32_t FakePlatform::MoveFileOver(const char* from, const char* to)
     if (saveCut.Step() != SaveCut::GO_AHEAD)
         return CUT_SAVE_ERROR;
     Platform* system = StartupPlatform();
-    return system != nullptr ? system->MoveFileOver(from, to) : NO_SAVING_ERROR;
+    return system != nullptr ? system->MoveFileOver(from, to) : NOT_SUPPORTED_ERROR;
 }
 
 uint32_t FakePlatform::RemoveSavedFile(const char* path)
@@ -147,5 +147,5 @@ uint32_t FakePlatform::RemoveSavedFile(const char* path)
     if (saveCut.Step() != SaveCut::GO_AHEAD)
         return CUT_SAVE_ERROR;
     Platform* system = StartupPlatform();
-    return system != nullptr ? system->RemoveSavedFile(path) : NO_SAVING_ERROR;
+    return system != nullptr ? system->RemoveSavedFile(path) : NOT_SUPPORTED_ERROR;
 }

@@ -45,7 +45,7 @@ public:
 
     // The saving calls go to the process's own platform (StartupPlatform()) unless `saveCut`
     // cuts them off; a cut step fails with CUT_SAVE_ERROR. The host tree has no files to
-    // save: NO_SAVING_ERROR.
+    // save: NOT_SUPPORTED_ERROR.
     uint32_t CreateFileForSaving(const char* path, SaveFileHandle* file) override;
     uint32_t WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count) override;
     uint32_t FlushSavedFile(SaveFileHandle file) override;
@@ -53,8 +53,7 @@ public:
     uint32_t MoveFileOver(const char* from, const char* to) override;
     uint32_t RemoveSavedFile(const char* path) override;
 
-    static const uint32_t CUT_SAVE_ERROR = 29;    // the system's ERROR_WRITE_FAULT
-    static const uint32_t NO_SAVING_ERROR = 50;   // the system's ERROR_NOT_SUPPORTED
+    static const uint32_t CUT_SAVE_ERROR = 29;   // the system's ERROR_WRITE_FAULT
 
     std::map<uint32_t, std::string> errorTexts;
     SaveCut saveCut;
