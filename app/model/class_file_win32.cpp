@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/model/class_file.h"
+#include "app/model/file_save.h"
 #include "app/model/platform.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
@@ -14,75 +15,52 @@ FileWriteBuffer gFileWriteBuffer;
 
 namespace {
 
-// The encoder's blocks go through the write buffer into the open file.
+// The encoder's blocks go through the write buffer into the save's twin.
 class FileBlockSink : public ClassFileSink {
 public:
-    FileBlockSink(HWND owner, HANDLE file) : owner_(owner), file_(file) {}
+    FileBlockSink(HWND owner, FileSave* save) : owner_(owner), save_(save) {}
     bool WriteBlock(const void* bytes, uint32_t count) override
     {
-        return WriteFileBlock(owner_, file_, bytes, count) != 0;
+        if (WriteFileBlock(owner_, save_->file, bytes, count) != 0)
+            return true;
+        save_->open = false;
+        return false;
     }
 
 private:
     HWND owner_;
-    HANDLE file_;
+    FileSave* save_;
 };
 
-// Writes all count bytes; a short write counts as a full disk.
-bool WriteAll(HANDLE file, const void* bytes, DWORD count)
+// The file error, after dropping the save's twin (when there is one): the class file stays
+// as it was.
+int FailSave(HWND owner, DWORD error, FileSave* save)
 {
-    DWORD written = 0;
-    if (!WriteFile(file, bytes, count, &written, NULL))
-        return false;
-    if (written != count) {
-        SetLastError(ERROR_HANDLE_DISK_FULL);
-        return false;
-    }
-    return true;
-}
-
-// The folder of a path with its trailing separator; "." for a bare file name.
-void GetFolderOfPath(const char* path, char (&folder)[MAX_PATH])
-{
-    CopyStringSafe(folder, path);
-    char* end = nullptr;
-    for (char* p = folder; *p != 0; p++) {
-        if (*p == '\\' || *p == '/' || *p == ':')
-            end = p + 1;
-    }
-    if (end == nullptr)
-        CopyStringSafe(folder, ".");
-    else
-        *end = 0;
-}
-
-int FailSave(HWND owner, DWORD error, const char* tempPath)
-{
-    if (tempPath != nullptr)
-        DeleteFileA(tempPath);
+    if (save != nullptr)
+        AbandonFileSave(save);
     ShowFileErrorMessage(owner, error, FILE_ERROR_SAVING);
     return 1;
 }
 
-// Reads the version word back from the written file: anything but 21 means the disk did not
+// Reads the version word back from the written twin: anything but 21 means the disk did not
 // keep what was written.
-int VerifyWrittenFile(HWND owner, const char* path)
+int VerifyWrittenFile(HWND owner, FileSave* save)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              NULL);
+    HANDLE file = CreateFileA(save->twin, GENERIC_READ, 0, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return FailSave(owner, GetLastError(), path);
+        return FailSave(owner, GetLastError(), save);
     uint8_t word[2] = {0, 0};
     DWORD read = 0;
     if (!ReadFile(file, word, sizeof word, &read, NULL)) {
         DWORD error = GetLastError();
         CloseHandle(file);
-        return FailSave(owner, error, path);
+        return FailSave(owner, error, save);
     }
     CloseHandle(file);
     int version = word[1] != 0 ? word[1] : word[0];
     if (read != sizeof word || version != CLASS_FILE_VERSION) {
-        DeleteFileA(path);
+        AbandonFileSave(save);
         CurrentPlatform().ShowMessageBox(owner, SAVE_NOT_VERIFIED_MESSAGE, "Save Failed",
                                          MSGBOX_ICONSTOP);
         return 1;
@@ -147,9 +125,10 @@ int WriteFileBlock(HWND owner, HANDLE file, const void* first, uint32_t count)
         bytes += part;
         count -= part;
         if (gFileWriteBuffer.fill == FILE_WRITE_BUFFER_SIZE) {
-            if (!WriteAll(file, gFileWriteBuffer.bytes, FILE_WRITE_BUFFER_SIZE)) {
-                DWORD error = GetLastError();
-                CloseHandle(file);
+            uint32_t error = CurrentPlatform().WriteSavedBytes(file, gFileWriteBuffer.bytes,
+                                                               FILE_WRITE_BUFFER_SIZE);
+            if (error != 0) {
+                CurrentPlatform().CloseSavedFile(file);
                 ShowFileErrorMessage(owner, error, FILE_ERROR_SAVING);
                 return 0;
             }
@@ -164,35 +143,26 @@ int WriteClassFile(HWND owner)
     StampClassForSaving();
     gFileWriteBuffer.fill = 0;
 
-    char folder[MAX_PATH];
-    GetFolderOfPath(gClassPath, folder);
-    char tempPath[MAX_PATH];
-    if (GetTempFileNameA(folder, "tbk", 0, tempPath) == 0)
-        return FailSave(owner, GetLastError(), nullptr);
-    HANDLE file = CreateFileA(tempPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return FailSave(owner, GetLastError(), tempPath);
-
-    FileBlockSink sink(owner, file);
+    FileSave save;
+    uint32_t error = BeginFileSave(gClassPath, &save);
+    if (error != 0)
+        return FailSave(owner, error, nullptr);
+    FileBlockSink sink(owner, &save);
     if (!EncodeClassFile(&sink)) {
         // The block writer has shown the error and closed the file.
-        DeleteFileA(tempPath);
+        AbandonFileSave(&save);
         return 1;
     }
-    if (!WriteAll(file, gFileWriteBuffer.bytes, gFileWriteBuffer.fill) ||
-        !FlushFileBuffers(file) || !SetEndOfFile(file)) {
-        DWORD error = GetLastError();
-        CloseHandle(file);
-        return FailSave(owner, error, tempPath);
-    }
-    if (!CloseHandle(file))
-        return FailSave(owner, GetLastError(), tempPath);
-
-    if (VerifyWrittenFile(owner, tempPath) != 0)
+    error = WriteFileSave(&save, gFileWriteBuffer.bytes, gFileWriteBuffer.fill);
+    if (error == 0)
+        error = CloseFileSave(&save);
+    if (error != 0)
+        return FailSave(owner, error, &save);
+    if (VerifyWrittenFile(owner, &save) != 0)
         return 1;
-    if (!MoveFileExA(tempPath, gClassPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return FailSave(owner, GetLastError(), tempPath);
+    error = CommitFileSave(&save);
+    if (error != 0)
+        return FailSave(owner, error, &save);
     return 0;
 }
 

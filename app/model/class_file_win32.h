@@ -28,9 +28,9 @@ int ShowFileErrorMessage(HWND owner, DWORD errorCode, int mode);
 // 0 failed (message shown, file closed). A count of 0 returns 1 at once.
 int WriteFileBlock(HWND owner, HANDLE file, const void* first, uint32_t count);
 
-// Saves the class to gClassPath: the file is written beside it under a temporary name,
-// flushed and verified, and only then moved over the class file, so a failed save leaves the
-// old file as it was. 0 saved and verified; 1 failed (message shown).
+// Saves the class to gClassPath through a FileSave (file_save.h): written to the file's twin,
+// put on the disk and verified, and only then moved over the class file, so a failed or
+// cut-off save leaves the old file as it was. 0 saved and verified; 1 failed (message shown).
 int WriteClassFile(HWND owner);
 
 // Reads gClassPath into the class tables, putting the path first in the recent files (also

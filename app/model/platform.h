@@ -1,5 +1,6 @@
 // The one interface through which the class model reaches the machine: the local clock,
-// the user's date settings, message boxes and the system's texts for error codes. The Windows tree installs the Win32
+// the user's date settings, message boxes, the system's texts for error codes and the files
+// the program saves. The Windows tree installs the Win32
 // implementation by default; tests install a scripted fake.
 #pragma once
 
@@ -30,6 +31,13 @@ enum LocaleDateItem {
 
 // Owner of a message box: the window handle, opaque to portable code; null for none.
 typedef void* OwnerWindow;
+
+// A file open for saving: the system's handle, opaque to portable code.
+typedef void* SaveFileHandle;
+// The system's error codes for a path too long for it (ERROR_FILENAME_EXCED_RANGE) and for
+// a call the platform does not support (ERROR_NOT_SUPPORTED).
+const uint32_t PATH_TOO_LONG_ERROR = 206;
+const uint32_t NOT_SUPPORTED_ERROR = 50;
 
 // Message box styles and answers, with the values of the system's MB_ and ID constants.
 const unsigned MSGBOX_OK = 0x0;
@@ -63,6 +71,26 @@ public:
     // The system's text for an error code into text (size bytes with the terminator); false,
     // with text empty, when the system has none.
     virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
+
+    // Saving files. Each call returns 0 or the system's error code of its failure; a
+    // platform without files answers NOT_SUPPORTED_ERROR.
+    // Creates the file for writing, emptying one already there; no sharing, written through.
+    virtual uint32_t CreateFileForSaving(const char*, SaveFileHandle*)
+    {
+        return NOT_SUPPORTED_ERROR;
+    }
+    // Writes all count bytes; a short write counts as a full disk.
+    virtual uint32_t WriteSavedBytes(SaveFileHandle, const void*, uint32_t)
+    {
+        return NOT_SUPPORTED_ERROR;
+    }
+    // Returns once every byte written is on the disk.
+    virtual uint32_t FlushSavedFile(SaveFileHandle) { return NOT_SUPPORTED_ERROR; }
+    virtual uint32_t CloseSavedFile(SaveFileHandle) { return NOT_SUPPORTED_ERROR; }
+    // Puts the file `from` in the place of `to` in one step, an existing `to` included, and
+    // returns once the move is on the disk.
+    virtual uint32_t MoveFileOver(const char*, const char*) { return NOT_SUPPORTED_ERROR; }
+    virtual uint32_t RemoveSavedFile(const char*) { return NOT_SUPPORTED_ERROR; }
 };
 
 // The implementation in force for the process.

@@ -12,6 +12,9 @@ static_assert(MSGBOX_ICONSTOP == MB_ICONSTOP && MSGBOX_ICONQUESTION == MB_ICONQU
 static_assert(ANSWER_OK == IDOK && ANSWER_CANCEL == IDCANCEL && ANSWER_YES == IDYES &&
                   ANSWER_NO == IDNO,
               "message box answers");
+static_assert(PATH_TOO_LONG_ERROR == ERROR_FILENAME_EXCED_RANGE &&
+                  NOT_SUPPORTED_ERROR == ERROR_NOT_SUPPORTED,
+              "error codes");
 
 namespace {
 
@@ -66,6 +69,46 @@ public:
             return false;
         }
         return true;
+    }
+
+    uint32_t CreateFileForSaving(const char* path, SaveFileHandle* file) override
+    {
+        HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, NULL);
+        if (handle == INVALID_HANDLE_VALUE)
+            return GetLastError();
+        *file = handle;
+        return 0;
+    }
+
+    uint32_t WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count) override
+    {
+        DWORD written = 0;
+        if (!WriteFile(file, bytes, count, &written, NULL))
+            return GetLastError();
+        return written == count ? 0 : ERROR_HANDLE_DISK_FULL;
+    }
+
+    uint32_t FlushSavedFile(SaveFileHandle file) override
+    {
+        return FlushFileBuffers(file) ? 0 : GetLastError();
+    }
+
+    uint32_t CloseSavedFile(SaveFileHandle file) override
+    {
+        return CloseHandle(file) ? 0 : GetLastError();
+    }
+
+    uint32_t MoveFileOver(const char* from, const char* to) override
+    {
+        return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? 0
+                   : GetLastError();
+    }
+
+    uint32_t RemoveSavedFile(const char* path) override
+    {
+        return DeleteFileA(path) ? 0 : GetLastError();
     }
 };
 

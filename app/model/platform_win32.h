@@ -3,6 +3,6 @@
 
 #include "app/model/platform.h"
 
-// The process's one Win32 platform: GetLocalTime, GetLocaleInfoA, MessageBoxA and
-// FormatMessageA.
+// The process's one Win32 platform: GetLocalTime, GetLocaleInfoA, MessageBoxA,
+// FormatMessageA, and CreateFileA, WriteFile, FlushFileBuffers and MoveFileExA for saving.
 Platform* Win32Platform();

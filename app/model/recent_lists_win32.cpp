@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/model/file_save.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 
@@ -46,20 +47,11 @@ DWORD ReadListFile(const char* path, void* bytes, DWORD size)
     return read;
 }
 
-void WriteListFile(const char* path, const void* bytes, DWORD size)
+// The list replaces its file in one step (file_save.h), so that a save cut off leaves the
+// old list whole.
+bool WriteListFile(const char* path, const void* bytes, DWORD size)
 {
-    if (path[0] == 0)
-        return;
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    if (WriteFile(file, bytes, size, &written, NULL) && written == size) {
-        FlushFileBuffers(file);
-        SetEndOfFile(file);
-    }
-    CloseHandle(file);
+    return path[0] != 0 && SaveWholeFile(path, bytes, size) == 0;
 }
 
 }  // namespace
@@ -74,9 +66,9 @@ void LoadRecentFiles(HWND)
         DecodeRecentFiles(bytes, read);
 }
 
-void SaveRecentFiles()
+bool SaveRecentFiles()
 {
-    WriteListFile(gRecentFilesPath, gRecentFiles.entries, RECENT_FILES_FILE_SIZE);
+    return WriteListFile(gRecentFilesPath, gRecentFiles.entries, RECENT_FILES_FILE_SIZE);
 }
 
 void LoadRecentAssignments(HWND)
@@ -89,11 +81,11 @@ void LoadRecentAssignments(HWND)
     DecodeRecentAssignments(bytes, read);
 }
 
-void SaveRecentAssignments()
+bool SaveRecentAssignments()
 {
     uint8_t bytes[RECENT_ASSIGNMENTS_FILE_SIZE];
     EncodeRecentAssignments(bytes);
-    WriteListFile(gRecentAssignmentsPath, bytes, sizeof bytes);
+    return WriteListFile(gRecentAssignmentsPath, bytes, sizeof bytes);
 }
 
 void GetLongPath(char* path)

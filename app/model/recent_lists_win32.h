@@ -5,12 +5,13 @@
 
 // Load: build the file's path in the program's folder under the application-data folder
 // (creating the folder), read the file, count the list. A list that can't be read starts
-// empty (files) or at its defaults (assignments). Save: write the file whole; failures are
-// silent.
+// empty (files) or at its defaults (assignments). Save: replace the file whole in one step
+// (file_save.h); failures are silent to the user, the result only tells whether the file
+// was written.
 void LoadRecentFiles(HWND window);
-void SaveRecentFiles();
+bool SaveRecentFiles();
 void LoadRecentAssignments(HWND window);
-void SaveRecentAssignments();
+bool SaveRecentAssignments();
 
 // Replaces the path (MAX_PATH bytes) by its long form in place; a path that can't be
 // resolved stays as it is.

@@ -47,6 +47,16 @@ private:
 
 } // namespace
 
+bool QLPlatform::WriteToFile(std::FILE* file, const void* bytes, std::size_t count)
+{
+    return std::fwrite(bytes, 1, count, file) == count;
+}
+
+bool QLPlatform::FlushToDisk(std::FILE* file)
+{
+    return std::fflush(file) == 0;
+}
+
 std::unique_ptr<QLNamedLock> QLPlatform::LockNamed(const mbyte_string& name)
 {
     return std::unique_ptr<QLNamedLock>(new ProcessLock(name));

@@ -38,6 +38,10 @@ public:
 
     // As _wfopen; null when the file cannot be opened.
     virtual std::FILE* OpenFile(const char16_t* path, const char* mode) = 0;
+    // Writes the bytes to a file of OpenFile's; false when not all of them were written.
+    virtual bool WriteToFile(std::FILE* file, const void* bytes, std::size_t count);
+    // Empties the file's buffer and returns once its bytes are on the disk.
+    virtual bool FlushToDisk(std::FILE* file);
     // Puts the file `from` in the place of `to` in one step, an existing `to` included, and
     // returns once the move is on the disk; on failure both files stay as they were.
     virtual bool MoveFileReplacing(const char16_t*, const char16_t*) { return false; }

@@ -35,6 +35,11 @@ public:
         return std::fopen(Utf8(path).c_str(), mode);
     }
 
+    bool FlushToDisk(std::FILE* file) override
+    {
+        return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    }
+
     bool MoveFileReplacing(const char16_t* from, const char16_t* to) override
     {
         return std::rename(Utf8(from).c_str(), Utf8(to).c_str()) == 0;

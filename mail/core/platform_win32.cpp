@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
+#include <io.h>
 
 #include <climits>
 #include <cstring>
@@ -78,6 +79,11 @@ public:
     {
         std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
         return ::_wfopen(AsWide(path), wideMode.c_str());
+    }
+
+    bool FlushToDisk(std::FILE* file) override
+    {
+        return std::fflush(file) == 0 && ::_commit(::_fileno(file)) == 0;
     }
 
     bool MoveFileReplacing(const char16_t* from, const char16_t* to) override

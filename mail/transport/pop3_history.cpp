@@ -102,6 +102,43 @@ int ReadFailure(ReadResult result)
     return result == ReadResult::OpenFailed ? QUEL_ERR_FILE : QUEL_ERR_STREAM;
 }
 
+// The twin takes the new text, is put on the disk and then takes the file's place in one
+// step, so that whatever stops the change (a full disk, the program killed) the file is the
+// old one or the new one, whole. A twin left by a change that was cut off is emptied here
+// and moved away with the next change.
+int ReplaceHistory(const mbyte_string& path, const mbyte_string& twin, const std::string& bytes,
+                   const char* failure)
+{
+    File file(GetPlatform().OpenFile(twin.c_str(), "wb"));
+    if (file == nullptr) {
+        PrintLog("Cannot open temporary messages history file");
+        return QUEL_ERR_FILE;
+    }
+    const bool written = GetPlatform().WriteToFile(file.get(), bytes.data(), bytes.size()) &&
+                         GetPlatform().FlushToDisk(file.get());
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
+        PrintLog("%s", failure);
+        GetPlatform().RemoveFile(twin.c_str());
+        return QUEL_ERR_STREAM;
+    }
+    return QUEL_OK;
+}
+
+// The history file and its twin; QUEL_ERR_FILE, logged, when either has no path.
+int GetHistoryPaths(QLPop3Cache& cache, mbyte_string& path, mbyte_string& twin)
+{
+    if (!cache.GetHistoryFilePath(false, path)) {
+        PrintLog("Cannot find path of messages history file");
+        return QUEL_ERR_FILE;
+    }
+    if (!cache.GetHistoryFilePath(true, twin)) {
+        PrintLog("Cannot find path of temporary messages history file");
+        return QUEL_ERR_FILE;
+    }
+    return QUEL_OK;
+}
+
 } // namespace
 
 std::int64_t QLPop3Cache::Now()
@@ -157,14 +194,9 @@ int QLPop3Cache::SelectNewMessages(const std::string& host, const std::string& u
 int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
 {
     mbyte_string path, twin;
-    if (!GetHistoryFilePath(false, path)) {
-        PrintLog("Cannot find path of messages history file");
-        return QUEL_ERR_FILE;
-    }
-    if (!GetHistoryFilePath(true, twin)) {
-        PrintLog("Cannot find path of temporary messages history file");
-        return QUEL_ERR_FILE;
-    }
+    const int paths = GetHistoryPaths(*this, path, twin);
+    if (paths != QUEL_OK)
+        return paths;
     const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
     std::string old;
     const ReadResult read = ReadWholeFile(path, old);
@@ -199,21 +231,9 @@ int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
         }
     }
 
-    // The twin takes the new text and then the file's place, so that a failure on the way
-    // leaves the old file whole.
-    File file(GetPlatform().OpenFile(twin.c_str(), "wb"));
-    if (file == nullptr) {
-        PrintLog("Cannot open temporary messages history file");
-        return QUEL_ERR_FILE;
-    }
-    const bool written = std::fwrite(kept.data(), 1, kept.size(), file.get()) == kept.size() &&
-                         std::fflush(file.get()) == 0;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
-        PrintLog("Cannot replace messages history file");
-        GetPlatform().RemoveFile(twin.c_str());
-        return QUEL_ERR_STREAM;
-    }
+    const int replaced = ReplaceHistory(path, twin, kept, "Cannot replace messages history file");
+    if (replaced != QUEL_OK)
+        return replaced;
     if (mode == Rewrite::Select)
         working_ = remaining;
     PrintLog("Proccessed local records: %d", processed);
@@ -228,20 +248,19 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
         return QUEL_ERR_INVALID_ARGUMENT;
     Pop3MessageInfo& info = working_[position - 1];
     info.received = Now();
-    mbyte_string path;
-    if (!GetHistoryFilePath(false, path))
-        return QUEL_ERR_FILE;
+    mbyte_string path, twin;
+    const int paths = GetHistoryPaths(*this, path, twin);
+    if (paths != QUEL_OK)
+        return paths;
     const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
-    File file(GetPlatform().OpenFile(path.c_str(), "ab"));
-    if (file == nullptr)
-        return QUEL_ERR_FILE;
-    const std::string line = FormatLine(user + "@" + host, info.received, info.uid);
-    const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-    if (std::fclose(file.release()) != 0 || !written) {
-        PrintLog("Disk error ocurred while writing UILD");
-        return QUEL_ERR_STREAM;
-    }
-    return QUEL_OK;
+    // the whole file is written again with the line at its end: an append cut off midway
+    // would leave half a line that the next one runs into
+    std::string bytes;
+    const ReadResult read = ReadWholeFile(path, bytes);
+    if (read != ReadResult::Read && read != ReadResult::Missing)
+        return ReadFailure(read);
+    bytes += FormatLine(user + "@" + host, info.received, info.uid);
+    return ReplaceHistory(path, twin, bytes, "Disk error ocurred while writing UILD");
 }
 
 int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& user, int days)
@@ -298,6 +317,10 @@ int QLPop3Cache::ResetHistory(const std::string& host, const std::string& user)
         return QUEL_ERR_FILE;
     }
     const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
+    // with the twin of a change that was cut off, when there is one
+    mbyte_string twin;
+    if (GetHistoryFilePath(true, twin))
+        GetPlatform().RemoveFile(twin.c_str());
     GetPlatform().RemoveFile(path.c_str());
     return QUEL_OK;
 }

@@ -6,8 +6,10 @@
 // The file holds one line per received message: user "@" host, ":", the time received in
 // seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR. Lines
 // of every account share the file; readers take CR, CR LF, and a bare LF inside a line as
-// data. A rewrite goes to the ".temp" twin first, which then replaces the file in one step,
-// and every change is made under a lock named after the file that all processes share.
+// data. Every change, a new line included, writes the whole text to the ".temp" twin first,
+// which is put on the disk and then replaces the file in one step, so that a change cut off
+// anywhere leaves the old file whole; every change is made under a lock named after the file
+// that all processes share.
 #pragma once
 
 #include "mail/core/buffers.h"
@@ -57,7 +59,7 @@ public:
     // A failure empties both lists (state none) and leaves the file as it was.
     int SelectNewMessages(const std::string& host, const std::string& user);
     // Stamps the message at the 1-based position of the working list as received now and
-    // appends its line to the history.
+    // adds its line at the end of the history.
     int MarkMessageReceived(std::size_t position, const std::string& host, const std::string& user);
     // The working list becomes the messages of the full list that the history records as
     // received at least `days` days ago, with their times.

@@ -1,14 +1,18 @@
 // The POP3 received-history file: the lines of other accounts and of other programs' making
 // (CR or CR LF ends, colons in ids, times past 2038), the selection of new messages, marks,
-// the sub-list of old ones, resets, rewrites that fail, and two writers at once.
+// the sub-list of old ones, resets, rewrites that fail or are cut off, and two writers at once.
 #include "mail/transport/pop3_history.h"
 #include "mail/api/quelto_results.h"
-
+#include "mail/core/platform.h"
+#include "tests/common/save_cut.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,6 +58,14 @@ public:
         return bytes.str();
     }
     bool Exists() const { return fs::exists(path_); }
+    // The names of the files in the file's folder.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
 
 private:
     fs::path folder_;
@@ -213,6 +225,133 @@ TEST(Pop3History, ARewriteThatFailsLeavesTheFileAsItWas)
     EXPECT_EQ(file.Read(), bytes);
     EXPECT_FALSE(fs::exists(file.Path().string() + ".temp"));
 #endif
+}
+
+// The built-in platform with the steps that change the disk cut off by a SaveCut: opening a
+// file to write, writing, flushing, moving and deleting. A file opened to write is not
+// buffered, so that what a cut leaves on the disk is all there is. Installed while it lives.
+class CuttingPlatform : public QLPlatform {
+public:
+    explicit CuttingPlatform(SaveCut& cut) : cut_(cut), system_(GetBuiltInPlatform()) { SetPlatform(this); }
+    ~CuttingPlatform() override { SetPlatform(nullptr); }
+
+    unsigned GetAnsiCodePage() override { return system_.GetAnsiCodePage(); }
+    unsigned GetOemCodePage() override { return system_.GetOemCodePage(); }
+    bool IsValidCodePage(unsigned codePage) override { return system_.IsValidCodePage(codePage); }
+    bool MultiByteToUnicode(unsigned codePage, const char* bytes, std::size_t length, bool strict,
+                            mbyte_string& text) override
+    {
+        return system_.MultiByteToUnicode(codePage, bytes, length, strict, text);
+    }
+    bool UnicodeToMultiByte(unsigned codePage, unsigned flags, const char16_t* units, std::size_t count,
+                            std::string& bytes, bool* usedDefault) override
+    {
+        return system_.UnicodeToMultiByte(codePage, flags, units, count, bytes, usedDefault);
+    }
+    std::unique_ptr<QLNamedLock> LockNamed(const mbyte_string& name) override { return system_.LockNamed(name); }
+
+    std::FILE* OpenFile(const char16_t* path, const char* mode) override
+    {
+        const bool writes = std::strpbrk(mode, "wa+") != nullptr;
+        if (writes && cut_.Step() != SaveCut::GO_AHEAD)
+            return nullptr;
+        std::FILE* file = system_.OpenFile(path, mode);
+        if (file != nullptr && writes)
+            std::setvbuf(file, nullptr, _IONBF, 0);
+        return file;
+    }
+    bool WriteToFile(std::FILE* file, const void* bytes, std::size_t count) override
+    {
+        const SaveCut::Outcome outcome = cut_.Step();
+        if (outcome == SaveCut::CUT_HERE)
+            system_.WriteToFile(file, bytes, count / 2);
+        return outcome == SaveCut::GO_AHEAD && system_.WriteToFile(file, bytes, count);
+    }
+    bool FlushToDisk(std::FILE* file) override { return cut_.Step() == SaveCut::GO_AHEAD && system_.FlushToDisk(file); }
+    bool MoveFileReplacing(const char16_t* from, const char16_t* to) override
+    {
+        return cut_.Step() == SaveCut::GO_AHEAD && system_.MoveFileReplacing(from, to);
+    }
+    bool RemoveFile(const char16_t* path) override
+    {
+        return cut_.Step() == SaveCut::GO_AHEAD && system_.RemoveFile(path);
+    }
+    bool TruncateFile(const char16_t* path, std::uint64_t length) override
+    {
+        return cut_.Step() == SaveCut::GO_AHEAD && system_.TruncateFile(path, length);
+    }
+
+private:
+    SaveCut& cut_;
+    QLPlatform& system_;
+};
+
+// The old text and one more line of the account for the uid, stamped with any time.
+bool IsOldWithMark(const std::string& text, const std::string& old, const std::string& uid)
+{
+    if (text.compare(0, old.size(), old) != 0)
+        return false;
+    const std::string line = text.substr(old.size());
+    const std::string start = kAccount + ":";
+    const std::string end = ":" + uid + "\r";
+    if (line.size() <= start.size() + end.size() || line.compare(0, start.size(), start) != 0 ||
+        line.compare(line.size() - end.size(), end.size(), end) != 0)
+        return false;
+    const std::string time = line.substr(start.size(), line.size() - start.size() - end.size());
+    return time.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Each change of the history cut off at any step that changes the disk (the program killed
+// there) fails and leaves the old file whole, never a mix; the next change writes the new
+// file and leaves no twin behind.
+TEST(Pop3History, AChangeCutOffAtAnyStepLeavesTheOldFileOrTheNew)
+{
+    const std::string old = Line(kAccount, 5, "kept") + Line("bob@h", 6, "x") + Line(kAccount, 7, "gone");
+    struct Case {
+        const char* name;
+        std::function<int(Cache&)> change;
+        std::function<bool(const std::string&)> isNew;
+    } cases[] = {
+        {"new messages drop a gone line",
+         [](Cache& cache) { return cache.SelectNewMessages("pop.example.test", "ann"); },
+         [](const std::string& text) { return text == Line(kAccount, 5, "kept") + Line("bob@h", 6, "x"); }},
+        {"a mark adds a line", [](Cache& cache) { return cache.MarkMessageReceived(2, "pop.example.test", "ann"); },
+         [&](const std::string& text) { return IsOldWithMark(text, old, "fresh"); }},
+        {"a reset drops the account", [](Cache& cache) { return cache.ResetHistory("pop.example.test", "ann"); },
+         [](const std::string& text) { return text == Line("bob@h", 6, "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFile file;
+        SaveCut cut;
+        CuttingPlatform platform(cut);
+        auto prepare = [&] { file.Write(old); };
+        auto save = [&] {
+            Cache cache(file, {"kept", "fresh"});
+            return c.change(cache) == QUEL_OK;
+        };
+        auto check = [&](bool wasCut) {
+            const std::string left = file.Read();
+            EXPECT_TRUE(c.isNew(left) || (wasCut && left == old)) << left;
+            if (wasCut) {
+                ASSERT_TRUE(save());
+                EXPECT_TRUE(c.isNew(file.Read())) << file.Read();
+            }
+            EXPECT_EQ(file.Names(), std::vector<std::string>{"quelto.3.uidl"});
+        };
+        CutAtEveryStep(cut, prepare, save, check);
+    }
+}
+
+// A reset of every account takes a twin left by a change that was cut off along with the file.
+TEST(Pop3History, AResetOfEverythingTakesALeftTwinAlong)
+{
+    HistoryFile file;
+    file.Write(Line(kAccount, 5, "a"));
+    std::ofstream(file.Path().string() + ".temp") << "half a line";
+    Cache cache(file, {});
+    ASSERT_EQ(cache.ResetHistory("", ""), QUEL_OK);
+    EXPECT_TRUE(file.Names().empty());
 }
 
 TEST(Pop3History, MarksMadeWhileAnotherListRewritesAreNotLost)

@@ -51,6 +51,11 @@ int CountFiles(const std::string& folder, const char* pattern)
     return count;
 }
 
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 class ClassFileWin32Test : public ModelTest {
 protected:
     void SetUp() override
@@ -151,6 +156,51 @@ TEST_F(ClassFileWin32Test, AFailedSaveLeavesTheOldFile)
     EXPECT_GT(boxes[0].text.size(), strlen(FILE_ERROR_START) + strlen(SAVE_ADVICE));
     EXPECT_TRUE(ReadFileBytes(gClassPath) == old);
     EXPECT_EQ(CountFiles(folder_, "*.t*"), 1);
+}
+
+// A save cut off at any step that changes the disk (the program killed there) says it
+// failed and leaves the old file whole, or no file where there was none, never a mix of
+// old and new; the next save writes the new file and leaves no temporary file behind.
+TEST_F(ClassFileWin32Test, ASaveCutOffAtAnyStepLeavesTheOldFileOrTheNew)
+{
+    const std::vector<uint8_t> saved = ReadFixture("small_v21.tbk");
+    struct Case {
+        const char* name;
+        const char* oldFixture;   // null: no file yet
+    } cases[] = {{"over a longer file", "full_v21.tbk"}, {"as a new file", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsePath(PathOf("Cut Short.tbk"));
+        const std::vector<uint8_t> old =
+            c.oldFixture != nullptr ? ReadFixture(c.oldFixture) : std::vector<uint8_t>();
+        auto prepare = [&] {
+            for (const std::string& name : FileNamesIn(folder_))
+                DeleteFileA(PathOf(name.c_str()).c_str());
+            if (c.oldFixture != nullptr)
+                WriteFileBytes(gClassPath, old);
+            FillClass(PATTERN_SMALL);
+            TestPlatform().messageBoxes.clear();
+        };
+        auto save = [] { return WriteClassFile(OWNER) == 0; };
+        auto check = [&](bool wasCut) {
+            const std::vector<uint8_t> left = ReadFileBytes(gClassPath);
+            if (!wasCut)
+                EXPECT_TRUE(left == saved);
+            else if (c.oldFixture != nullptr)
+                EXPECT_TRUE(left == old || left == saved) << left.size() << " bytes";
+            else
+                EXPECT_TRUE(!FileExists(gClassPath) || left == saved) << left.size() << " bytes";
+            const auto& boxes = TestPlatform().messageBoxes;
+            ASSERT_EQ(boxes.size(), wasCut ? 1u : 0u);
+            if (wasCut)
+                EXPECT_EQ(boxes[0].caption, "Save");
+
+            ASSERT_EQ(WriteClassFile(OWNER), 0);
+            EXPECT_TRUE(ReadFileBytes(gClassPath) == saved);
+            EXPECT_EQ(FileNamesIn(folder_), std::vector<std::string>{"Cut Short.tbk"});
+        };
+        CutAtEveryStep(TestPlatform().saveCut, prepare, save, check);
+    }
 }
 
 TEST_F(ClassFileWin32Test, SavingIntoAMissingFolderFails)

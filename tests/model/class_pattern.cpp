@@ -1,7 +1,9 @@
 #include "tests/model/class_pattern.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -439,6 +441,18 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
         return;
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<uint8_t> ReadFixture(const std::string& name)

@@ -45,5 +45,7 @@ ClassSnapshot NewClassSnapshot();
 std::vector<uint8_t> ReadFixture(const std::string& name);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The names of the files in a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 std::string FixturePath(const std::string& name);
 std::string OutputPath(const std::string& name);

@@ -50,6 +50,7 @@ void FakePlatform::Reset()
     messageBoxes.clear();
     clockReads = 0;
     errorTexts.clear();
+    saveCut.Uncut();
 }
 
 void FakePlatform::GetLocalClock(CalendarTime* time)
@@ -95,4 +96,56 @@ bool FakePlatform::GetErrorText(uint32_t code, char* text, size_t size)
         return false;
     memcpy(text, found->second.c_str(), found->second.size() + 1);
     return true;
+}
+
+uint32_t FakePlatform::CreateFileForSaving(const char* path, SaveFileHandle* file)
+{
+    if (saveCut.Step() != SaveCut::GO_AHEAD)
+        return CUT_SAVE_ERROR;
+    Platform* system = StartupPlatform();
+    return system != nullptr ? system->CreateFileForSaving(path, file) : NOT_SUPPORTED_ERROR;
+}
+
+uint32_t FakePlatform::WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count)
+{
+    SaveCut::Outcome outcome = saveCut.Step();
+    Platform* system = StartupPlatform();
+    if (system == nullptr)
+        return outcome == SaveCut::GO_AHEAD ? NOT_SUPPORTED_ERROR : CUT_SAVE_ERROR;
+    if (outcome == SaveCut::CUT_HERE)
+        system->WriteSavedBytes(file, bytes, count / 2);
+    if (outcome != SaveCut::GO_AHEAD)
+        return CUT_SAVE_ERROR;
+    return system->WriteSavedBytes(file, bytes, count);
+}
+
+uint32_t FakePlatform::FlushSavedFile(SaveFileHandle file)
+{
+    if (saveCut.Step() != SaveCut::GO_AHEAD)
+        return CUT_SAVE_ERROR;
+    Platform* system = StartupPlatform();
+    return system != nullptr ? system->FlushSavedFile(file) : NOT_SUPPORTED_ERROR;
+}
+
+// Closing writes nothing more: a killed program's files are closed all the same.
+uint32_t FakePlatform::CloseSavedFile(SaveFileHandle file)
+{
+    Platform* system = StartupPlatform();
+    return system != nullptr ? system->CloseSavedFile(file) : NOT_SUPPORTED_ERROR;
+}
+
+uint32_t FakePlatform::MoveFileOver(const char* from, const char* to)
+{
+    if (saveCut.Step() != SaveCut::GO_AHEAD)
+        return CUT_SAVE_ERROR;
+    Platform* system = StartupPlatform();
+    return system != nullptr ? system->MoveFileOver(from, to) : NOT_SUPPORTED_ERROR;
+}
+
+uint32_t FakePlatform::RemoveSavedFile(const char* path)
+{
+    if (saveCut.Step() != SaveCut::GO_AHEAD)
+        return CUT_SAVE_ERROR;
+    Platform* system = StartupPlatform();
+    return system != nullptr ? system->RemoveSavedFile(path) : NOT_SUPPORTED_ERROR;
 }

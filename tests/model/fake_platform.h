@@ -1,5 +1,6 @@
 // A scripted platform for the model tests: a pinned clock, set locale texts, message boxes
-// that record what was asked and give scripted answers, and scripted error texts.
+// that record what was asked and give scripted answers, scripted error texts, and the
+// process's own file calls for saving, which a SaveCut can cut off.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/model/platform.h"
+#include "tests/common/save_cut.h"
 
 class FakePlatform : public Platform {
 public:
@@ -29,7 +31,7 @@ public:
     void QueueAnswer(int answer);
 
     // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked or queued, no
-    // error texts scripted.
+    // error texts scripted, saves not cut.
     void Reset();
 
     void GetLocalClock(CalendarTime* time) override;
@@ -41,7 +43,20 @@ public:
     // system's real texts; the host tree has none.
     bool GetErrorText(uint32_t code, char* text, size_t size) override;
 
+    // The saving calls go to the process's own platform (StartupPlatform()) unless `saveCut`
+    // cuts them off; a cut step fails with CUT_SAVE_ERROR. The host tree has no files to
+    // save: NOT_SUPPORTED_ERROR.
+    uint32_t CreateFileForSaving(const char* path, SaveFileHandle* file) override;
+    uint32_t WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count) override;
+    uint32_t FlushSavedFile(SaveFileHandle file) override;
+    uint32_t CloseSavedFile(SaveFileHandle file) override;
+    uint32_t MoveFileOver(const char* from, const char* to) override;
+    uint32_t RemoveSavedFile(const char* path) override;
+
+    static const uint32_t CUT_SAVE_ERROR = 29;   // the system's ERROR_WRITE_FAULT
+
     std::map<uint32_t, std::string> errorTexts;
+    SaveCut saveCut;
 
     std::vector<MessageBoxCall> messageBoxes;
     int clockReads = 0;

@@ -91,6 +91,63 @@ TEST_F(RecentListsWin32Test, RecentAssignmentsKeepTheirTagAndFallBackToDefaults)
     DeleteFileA(path.c_str());
 }
 
+// Each list saved while the program is killed at any step keeps its old file or gets its
+// new one, whole; the next save leaves no temporary file behind.
+TEST_F(RecentListsWin32Test, ASaveCutOffAtAnyStepLeavesTheOldListOrTheNew)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder =
+        std::string(temp) + "tallowbrook recent lists " + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), NULL);
+    strcpy(gRecentFilesPath, (folder + "\\Recent Files").c_str());
+    strcpy(gRecentAssignmentsPath, (folder + "\\Recent Assignments").c_str());
+
+    struct Case {
+        const char* path;
+        void (*add)(int turn);   // puts a new entry first
+        bool (*save)();
+    } cases[] = {
+        {gRecentFilesPath,
+         [](int turn) {
+             AddRecentFile(("C:\\Classes\\Period " + std::to_string(turn) + ".tbk").c_str());
+         },
+         SaveRecentFiles},
+        {gRecentAssignmentsPath,
+         [](int turn) {
+             strcpy(gAssignments[0][turn].name, ("Quiz " + std::to_string(turn)).c_str());
+             AddRecentAssignment(turn);
+         },
+         SaveRecentAssignments},
+    };
+    SetDefaultRecentAssignments();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        c.add(1);
+        ASSERT_TRUE(c.save());
+        const std::vector<uint8_t> old = ReadFileBytes(c.path);
+        c.add(2);
+        ASSERT_TRUE(c.save());
+        const std::vector<uint8_t> saved = ReadFileBytes(c.path);
+        ASSERT_FALSE(old.empty());
+        ASSERT_TRUE(old != saved);
+
+        auto prepare = [&] { WriteFileBytes(c.path, old); };
+        auto check = [&](bool wasCut) {
+            const std::vector<uint8_t> left = ReadFileBytes(c.path);
+            EXPECT_TRUE(left == saved || (wasCut && left == old)) << left.size() << " bytes";
+            ASSERT_TRUE(c.save());
+            EXPECT_TRUE(ReadFileBytes(c.path) == saved);
+            for (const std::string& name : FileNamesIn(folder))
+                EXPECT_TRUE(name == "Recent Files" || name == "Recent Assignments") << name;
+        };
+        CutAtEveryStep(TestPlatform().saveCut, prepare, c.save, check);
+    }
+    for (const std::string& name : FileNamesIn(folder))
+        DeleteFileA((folder + "\\" + name).c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
 // Short names from the file system come back as the long names they stand for.
 TEST_F(RecentListsWin32Test, LongPathsFromShortOnes)
 {
