@@ -405,9 +405,10 @@ bool ParseUuencodeBegin(const char* line, std::size_t length, int& mode, std::st
     std::size_t i = 6;
     if (line[i] < '0' || line[i] > '7')
         return false;
+    // the permission bits: a longer run of digits keeps its last four
     int value = 0;
     for (; i < length && line[i] >= '0' && line[i] <= '7'; ++i)
-        value = (value << 3) | (line[i] - '0');
+        value = ((value << 3) | (line[i] - '0')) & 07777;
     const char* space = static_cast<const char*>(std::memchr(line + i, ' ', length - i));
     if (space == nullptr)
         return false;

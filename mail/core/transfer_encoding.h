@@ -53,7 +53,7 @@ std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, 
 void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::size_t length, bool qMode);
 
 bool DecodeUuencodeLine(const char* line, basic_buffer<char>& buffer, std::size_t length);
-// "begin <octal mode> <name>".
+// "begin <octal mode> <name>"; the mode is its permission bits (the last four digits).
 bool ParseUuencodeBegin(const char* line, std::size_t length, int& mode, std::string& name);
 
 bool Base64EncodeStream(QLStream& output, QLStream& input);

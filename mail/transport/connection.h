@@ -72,8 +72,6 @@ private:
     void HttpProxyHandshake();
     void Socks4Handshake();
     void Socks5Handshake();
-    // Reads `count` proxy reply bytes into `reply`.
-    void ReadProxyReply(unsigned char* reply, std::size_t count);
 
     int proxyType_ = PROXY_NONE;
     std::string proxyServer_;

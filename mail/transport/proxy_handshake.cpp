@@ -2,10 +2,10 @@
 // (RFC 9110, section 9.3.6), SOCKS4 and SOCKS4a, SOCKS5 (RFC 1928) with the user name and
 // password sub-negotiation (RFC 1929). Every handshake failure is QUEL_ERR_SOCKET.
 #include "mail/transport/connection.h"
+#include "mail/transport/proxy_replies.h"
 
 #include "mail/api/quelto_results.h"
 #include "mail/core/character_set.h"
-#include "mail/core/debug_log.h"
 
 #include <cwchar>
 
@@ -93,27 +93,12 @@ void QLConnection::ConnectThroughProxy()
     }
 }
 
-void QLConnection::ReadProxyReply(unsigned char* reply, std::size_t count)
-{
-    ReadBuffered(reinterpret_cast<char*>(reply), count);
-}
-
 void QLConnection::HttpProxyHandshake()
 {
     const std::string target = destinationHost_ + ":" + std::to_string(destinationPort_);
     const std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n\r\n";
     WriteBytes(request.data(), request.size());
-
-    // "HTTP/1.1 200 Connection established": the status code starts at index 9
-    auto_buffer<char, 256> line;
-    ReceiveLine(line);
-    if (line.Length() < 10 || std::string(line.Data(), 5) != "HTTP/" || line.Data()[9] != '2')
-        ThrowNetError("HTTP Proxy connection failed", QUEL_ERR_SOCKET);
-    // the reply's header lines end at an empty line; what follows belongs to the server
-    do {
-        line.Clear();
-        ReceiveLine(line);
-    } while (!line.Empty());
+    ReadHttpConnectReply(*this);
 }
 
 void QLConnection::Socks4Handshake()
@@ -135,24 +120,7 @@ void QLConnection::Socks4Handshake()
         request += '\0';
     }
     WriteBytes(request.data(), request.size());
-
-    unsigned char reply[8];
-    ReadProxyReply(reply, sizeof reply);
-    if (reply[0] != 0)
-        ThrowNetError("Socks4 Server returned bad version", QUEL_ERR_SOCKET);
-    switch (reply[1]) {
-    case 0x5A:
-        PrintLog("Socks4 - Request Granted. Connected!!");
-        return;
-    case 0x5B:
-        ThrowNetError("Socks4 server - Request Rejected", QUEL_ERR_SOCKET);
-    case 0x5C:
-        ThrowNetError("Socks4 server - could not connect to destination", QUEL_ERR_SOCKET);
-    case 0x5D:
-        ThrowNetError("Socks4 server - Invalid UserID", QUEL_ERR_SOCKET);
-    default:
-        ThrowNetError("Socks4 server - Invalid Reponse Code (Unknown Error)", QUEL_ERR_SOCKET);
-    }
+    ReadSocks4Reply(*this);
 }
 
 void QLConnection::Socks5Handshake()
@@ -160,12 +128,7 @@ void QLConnection::Socks5Handshake()
     // version 5, two methods: none, user name and password
     static const char kGreeting[4] = {5, 2, 0, 2};
     WriteBytes(kGreeting, sizeof kGreeting);
-    unsigned char choice[2];
-    ReadProxyReply(choice, sizeof choice);
-    if (choice[0] != 5 || (choice[1] != 0 && choice[1] != 2))
-        ThrowNetError("Requesting Socks5 proxy AUTH operation error", QUEL_ERR_SOCKET);
-
-    if (choice[1] == 2) {
+    if (ReadSocks5MethodChoice(*this)) {
         std::string login;
         login += '\x01';
         login += static_cast<char>(proxyAccount_.size());
@@ -173,10 +136,7 @@ void QLConnection::Socks5Handshake()
         login += static_cast<char>(proxyPassword_.size());
         login += proxyPassword_;
         WriteBytes(login.data(), login.size());
-        unsigned char status[2];
-        ReadProxyReply(status, sizeof status);
-        if (status[1] != 0)
-            ThrowNetError("Requesting Socks5 proxy AUTH operation error", QUEL_ERR_SOCKET);
+        ReadSocks5LoginStatus(*this);
     }
 
     std::string request("\x05\x01\x00", 3);  // version, CONNECT, reserved
@@ -191,47 +151,5 @@ void QLConnection::Socks5Handshake()
     }
     AppendPort(request, destinationPort_);
     WriteBytes(request.data(), request.size());
-
-    unsigned char reply[2];
-    ReadProxyReply(reply, sizeof reply);
-    if (reply[0] != 5)
-        ThrowNetError("Socks5 Server returned bad version", QUEL_ERR_SOCKET);
-    static const char* const kReplies[] = {
-        nullptr,
-        "Socks5 server - general failure",
-        "Socks5 server - connection not allowed by ruleset",
-        "Socks5 server - network unreachable",
-        "Socks5 server - host unreachable",
-        "Socks5 server - connection refused by destination host",
-        "Socks5 server - TTL expired",
-        "Socks5 server - command not supported / protocol error",
-        "Socks5 server - address type not supported",
-    };
-    if (reply[1] != 0) {
-        ThrowNetError(reply[1] < sizeof kReplies / sizeof kReplies[0]
-                          ? kReplies[reply[1]]
-                          : "Socks5 server - Invalid Reponse Code (Unknown Error)",
-                      QUEL_ERR_SOCKET);
-    }
-    PrintLog("Socks5 - Request Granted. Connected!!");
-
-    // the address the proxy bound for us: reserved byte, type, address, port
-    unsigned char bound[2];
-    ReadProxyReply(bound, sizeof bound);
-    unsigned char skipped[255];
-    switch (bound[1]) {
-    case 1:
-        ReadProxyReply(skipped, 4);
-        break;
-    case 3:
-        ReadProxyReply(skipped, 1);
-        ReadProxyReply(skipped, skipped[0]);
-        break;
-    case 4:
-        ReadProxyReply(skipped, 16);
-        break;
-    default:
-        ThrowNetError("Socks5 server - Invalid Reponse Code (Unknown Error)", QUEL_ERR_SOCKET);
-    }
-    ReadProxyReply(skipped, 2);
+    ReadSocks5ConnectReply(*this);
 }

@@ -2,7 +2,7 @@
 // through the reader, every question a caller may ask of a message, and the writer. In the
 // host tree this runs under the address and undefined-behaviour sanitizers.
 #include "mail/core/message.h"
-#include "mail/core/text_message.h"
+#include "tests/mail_core/mime_exercise.h"
 #include "tests/mail_core/mime_test_util.h"
 
 #include <gtest/gtest.h>
@@ -30,71 +30,13 @@ std::vector<std::pair<std::string, std::string>> Corpus()
     return files;
 }
 
-void ExercisePart(QLMessage& message, QLMessagePart& part, int nesting);
-
 // Asks everything of a message; returns its written form.
-std::string Exercise(QLMessage& message, int nesting = 0)
+std::string Exercise(QLMessage& message)
 {
-    mbyte_string text;
-    message.GetPlainText(text);
-    message.GetHtmlText(text);
-    message.GetRawHeaderText(text);
-    message.GetCharacterSet();
-    std::tm date;
-    message.GetReceivedDateTime(date);
-    std::vector<std::string> addresses;
-    message.GetFromAddresses(addresses);
-    message.GetToAddresses(addresses);
-    message.GetCcAddresses(addresses);
-    message.GetBccAddresses(addresses);
-    for (QLHeaderField* field : message.GetRootPart()->GetHeader()) {
-        message.GetDecodedFieldValue(*field, false);
-        message.GetDecodedFieldValue(*field, true);
-    }
-    for (unsigned kind = 0; kind <= 5; ++kind) {
-        for (unsigned selection : {kind, kind | PART_SELECT_IN_RELATED}) {
-            std::vector<QLMessagePart*> parts;
-            message.GetParts(selection, parts);
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                mbyte_string name;
-                message.GetPartFileName(selection, i, name, 0);
-                message.GetPartFileName(selection, i, name, PART_FILE_NAME_SAFE);
-                std::uint32_t size;
-                message.GetPartSize(selection, i, false, size);
-                message.GetPartSize(selection, i, true, size);
-                message.GetPartData(selection, i, false);
-                message.GetPartData(selection, i, true);
-            }
-        }
-    }
-    ExercisePart(message, *message.GetRootPart(), nesting);
-    std::unique_ptr<QLMessagePart> clone(message.GetRootPart()->Clone());
-    RenderedPart(*clone, true, true);
-    const std::string sent = Rendered(message, true);
-    EXPECT_EQ(sent.size(), message.GetSize());
-    return Rendered(message, false);
-}
-
-void ExercisePart(QLMessage& message, QLMessagePart& part, int nesting)
-{
-    std::string name;
-    part.GetFileName(name);
-    std::uint32_t size;
-    part.GetSizeParameter(size);
-    part.GetDecodedData(true, false);
-    basic_buffer<char>* data = part.GetDecodedData(false, true);
-    // an attached message is read as a message of its own, as a caller would
-    if (part.AsMessagePart() != nullptr && data != nullptr && nesting < 3) {
-        const std::unique_ptr<QLMessage> inner = ParseBytes(std::string(data->Data(), data->Length()));
-        if (inner != nullptr)
-            Exercise(*inner, nesting + 1);
-    }
-    if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(&part)) {
-        multipart->GetBoundary();
-        for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
-            ExercisePart(message, *multipart->GetSubPart(i), nesting);
-    }
-    (void)message;
+    bool sizesAgree = false;
+    const std::string written = ExerciseMessage(message, sizesAgree);
+    EXPECT_TRUE(sizesAgree);
+    return written;
 }
 
 // Parses, writes, parses and writes again: the two written forms must be the same.

@@ -336,6 +336,11 @@ TEST(Uuencode, BeginLine)
     ASSERT_TRUE(ParseUuencodeBegin(line, std::strlen(line), mode, name));
     EXPECT_EQ(mode, 420);
     EXPECT_EQ(name, "grades report.txt");
+    // a mode of more digits than an int holds keeps its permission bits
+    const char longMode[] = "begin 7777777777777777777777100644 x";
+    ASSERT_TRUE(ParseUuencodeBegin(longMode, std::strlen(longMode), mode, name));
+    EXPECT_EQ(mode, 420);
+    EXPECT_EQ(name, "x");
     EXPECT_FALSE(ParseUuencodeBegin("begin", 5, mode, name));
     EXPECT_FALSE(ParseUuencodeBegin("begun 644 x", 11, mode, name));
     EXPECT_FALSE(ParseUuencodeBegin("begin xyz a", 11, mode, name));

@@ -1,0 +1,71 @@
+// The fuzz entry of UTF-8: any bytes decoded (a malformed sequence throws
+// std::invalid_argument and nothing else); what decodes, written as UTF-8 and decoded
+// again, gives the same units. The bytes taken as UTF-16 units, written and read back,
+// give those units when they hold no lone surrogate.
+#include "mail/core/utf8.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+bool Decoded(basic_buffer<char16_t>& units, const char* bytes, std::size_t length)
+{
+    try {
+        DecodeUTF8(units, bytes, static_cast<std::ptrdiff_t>(length), false);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
+bool SameUnits(const basic_buffer<char16_t>& a, const char16_t* b, std::size_t count)
+{
+    if (a.Length() != count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (a.Data()[i] != b[i])
+            return false;
+    return true;
+}
+
+bool HasLoneSurrogate(const char16_t* units, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        if (high && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            ++i;
+        else if (high || low)
+            return true;
+    }
+    return false;
+}
+
+void ExpectRoundTrip(const char16_t* units, std::size_t count)
+{
+    auto_buffer<char> bytes;
+    EncodeUTF8(bytes, units, static_cast<std::ptrdiff_t>(count), false);
+    auto_buffer<char16_t> again;
+    if (!Decoded(again, bytes.Data(), bytes.Length()) || !SameUnits(again, units, count))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+    auto_buffer<char16_t> units;
+    if (Decoded(units, bytes, size) && !HasLoneSurrogate(units.Data(), units.Length()))
+        ExpectRoundTrip(units.Data(), units.Length());
+
+    mbyte_string wide;
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        wide += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    if (!HasLoneSurrogate(wide.data(), wide.size()))
+        ExpectRoundTrip(wide.data(), wide.size());
+    return 0;
+}
