@@ -62,7 +62,16 @@ def codecs(build):
     line('quoted-printable decode 64 MiB text', size / ours['qp_decode'], 'memcpy', memcpy, 'MiB/s')
 
 
-def smtp(build, work):
+def empty_sinks(peers):
+    """Removes what the sinks delivered, so that every run meets them as the first did."""
+    for folder in ('smtp-out', os.path.join('mail', 'exim', 'new'), os.path.join('mail', 'exim', 'cur')):
+        path = os.path.join(peers, folder)
+        if os.path.isdir(path):
+            for name in os.listdir(path):
+                os.remove(os.path.join(path, name))
+
+
+def smtp(build, work, rounds=3):
     messages = os.path.join(work, 'reports')
     shutil.rmtree(messages, ignore_errors=True)
     os.makedirs(messages)
@@ -72,10 +81,17 @@ def smtp(build, work):
     try:
         facts = dict(l.strip().split('=', 1) for l in open(os.path.join(peers, 'peers.txt')) if '=' in l)
         for sink, port in (('aiosmtpd', facts['smtp_port']), ('exim', facts['exim_port'])):
-            ours = figures([os.path.join(build, 'smtp_bench'), 'send', port, '3'])
-            python = figures([sys.executable, os.path.join(HERE, 'peers', 'smtplib_send.py'), messages, port, '3'])
-            what = 'SMTP 250 report messages to %s' % sink
-            line(what, 250 / ours['smtp'], 'smtplib', 250 / python['smtp'], 'msg/s')
+            # the two clients take turns, each against emptied sinks, and each keeps its best
+            ours = python = None
+            for _ in range(rounds):
+                empty_sinks(peers)
+                seconds = figures([os.path.join(build, 'smtp_bench'), 'send', port, '1'])['smtp']
+                ours = seconds if ours is None else min(ours, seconds)
+                empty_sinks(peers)
+                seconds = figures([sys.executable, os.path.join(HERE, 'peers', 'smtplib_send.py'), messages, port,
+                                   '1'])['smtp']
+                python = seconds if python is None else min(python, seconds)
+            line('SMTP 250 report messages to %s' % sink, 250 / ours, 'smtplib', 250 / python, 'msg/s')
     finally:
         subprocess.run(['bash', PEERS, 'stop', peers], check=True)
 
