@@ -322,6 +322,9 @@ bool ReadRecords(ClassFileCursor* cursor, void* records, const RecordLayout& lay
         return false;
     memcpy(records, cursor->bytes + cursor->position, bytes);
     cursor->position += bytes;
+    // runs of numbers in this machine's byte order (the scores among them) are done
+    if (!cursor->otherByteOrder && !HasTextFields(layout))
+        return true;
     uint8_t* record = static_cast<uint8_t*>(records);
     for (int i = 0; i < count; i++, record += layout.size) {
         if (cursor->otherByteOrder)

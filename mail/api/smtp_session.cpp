@@ -9,41 +9,6 @@
 
 namespace {
 
-// The message text on its way into DATA: every byte goes straight to the connection. It
-// remembers whether the text ended its last line, so that the end of data is always
-// CR LF "." CR LF.
-class QLConnectionStream : public QLStream {
-public:
-    explicit QLConnectionStream(QLByteChannel& connection) : QLStream(true), connection_(connection) {}
-
-    bool ReadData(char*, std::size_t&) override { return false; }
-    bool WriteData(const char* bytes, std::size_t count) override
-    {
-        if (count == 0)
-            return true;
-        connection_.WriteBytes(bytes, count);
-        tail_.append(bytes + (count > 2 ? count - 2 : 0), count > 2 ? 2 : count);
-        if (tail_.size() > 2)
-            tail_.erase(0, tail_.size() - 2);
-        return true;
-    }
-    bool Unget() override { return false; }
-    bool IsEof() override { return false; }
-    basic_buffer<char>* TakeBuffer() override { return nullptr; }
-    bool SetBuffer(basic_buffer<char>*) override { return false; }
-    void Reserve(std::size_t) override {}
-    std::size_t GetSize() override { return 0; }
-    bool Rewind() override { return false; }
-    std::size_t GetPosition() override { return 0; }
-
-    // Nothing written, or the last bytes were CR LF.
-    bool EndedLine() const { return tail_.empty() || tail_ == "\r\n"; }
-
-private:
-    QLByteChannel& connection_;
-    std::string tail_;
-};
-
 // The SMTP client's own codes, which a session export returns as QUEL_ERR_COMMAND_FAILED.
 const int kSmtpCodesLow = -19;
 const int kSmtpCodesHigh = -11;
@@ -146,7 +111,7 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     if (!Data())
         return abandon(QUEL_ERR_COMMAND_FAILED);
 
-    QLConnectionStream stream(GetConnection());
+    QLChannelStream stream(GetConnection());
     bool written = false;
     try {
         {
@@ -162,7 +127,7 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
         GetConnection().Disconnect();
         throw;
     }
-    if (!EndData(stream.EndedLine()))
+    if (!EndData(stream))
         return QUEL_ERR_COMMAND_FAILED;
     OnStateChanged(SMTP_STATE_DATA_ACCEPTED);
     return QUEL_OK;

@@ -2,6 +2,7 @@
 
 #include "mail/core/ascii.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -12,14 +13,51 @@ const char kHexDigits[] = "0123456789ABCDEF";
 // Bytes of input in one base64 line of 76 characters.
 const std::size_t kBase64LineBytes = 57;
 
+// Each byte's value as a base64 digit; 255 for anything else, so that one test over a
+// group of four finds any of them.
+struct Base64DigitTable {
+    unsigned char values[256];
+    constexpr Base64DigitTable() : values()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = 255;
+        for (int v = 0; v < 64; ++v)
+            values[static_cast<unsigned char>(kBase64Alphabet[v])] = static_cast<unsigned char>(v);
+    }
+    constexpr std::uint32_t operator[](unsigned char c) const { return values[c]; }
+};
+constexpr Base64DigitTable kDigitValues;
+
 // Gathers base64 characters four at a time; a group left incomplete at the end of one
 // piece of text is completed by the next, so groups may straddle lines.
 class Base64Decoder {
 public:
     void Decode(basic_buffer<char>& out, const char* text, std::size_t length)
     {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+        // Whole groups of four digits on a group boundary go straight into the output;
+        // anything else (line breaks, padding, stray characters) takes the careful path.
+        out.Reserve(out.Length() + length / 4 * 3);
+        const bool roomy = out.Capacity() - out.Length() >= length / 4 * 3;
         for (std::size_t i = 0; i < length && !finished_; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (roomy && pending_ == 0) {
+                char* to = out.Data() + out.Length();
+                const char* const start = to;
+                for (; i + 4 <= length; i += 4, to += 3) {
+                    const std::uint32_t a = kDigitValues[in[i]], b = kDigitValues[in[i + 1]],
+                                        c = kDigitValues[in[i + 2]], d = kDigitValues[in[i + 3]];
+                    if ((a | b | c | d) > 63)
+                        break;
+                    const std::uint32_t bits = a << 18 | b << 12 | c << 6 | d;
+                    to[0] = static_cast<char>(bits >> 16);
+                    to[1] = static_cast<char>(bits >> 8);
+                    to[2] = static_cast<char>(bits);
+                }
+                out.SetLength(out.Length() + static_cast<std::size_t>(to - start));
+                if (i >= length)
+                    break;
+            }
+            const unsigned char c = in[i];
             if (c != '=' && Base64DigitValue(c) < 0)
                 continue;
             group_[pending_++] = c;
@@ -61,6 +99,16 @@ private:
     bool finished_ = false;
 };
 
+// The four digits of three bytes.
+inline void EncodeBase64Group(const unsigned char* in, char* out)
+{
+    const unsigned long bits = (in[0] << 16) | (in[1] << 8) | in[2];
+    out[0] = kBase64Alphabet[bits >> 18];
+    out[1] = kBase64Alphabet[(bits >> 12) & 0x3F];
+    out[2] = kBase64Alphabet[(bits >> 6) & 0x3F];
+    out[3] = kBase64Alphabet[bits & 0x3F];
+}
+
 bool IsBlank(unsigned char c)
 {
     return c == ' ' || c == '\t';
@@ -79,12 +127,12 @@ std::size_t EncodeQuotedPrintablePiece(basic_buffer<char>* out, const unsigned c
         const std::size_t width = escapeBlank ? 3 : QuotedPrintableEncodeByte(data[i], flags, nullptr);
         if (i > 0 && used + width > room)
             break;
-        if (!escapeBlank) {
-            QuotedPrintableEncodeByte(data[i], flags, out);
+        // the form of the width just measured, without classifying the byte again
+        if (out != nullptr && width == 3) {
+            const char form[3] = {'=', kHexDigits[data[i] >> 4], kHexDigits[data[i] & 0x0F]};
+            out->Append(form, 3);
         } else if (out != nullptr) {
-            out->Append('=');
-            out->Append(kHexDigits[data[i] >> 4]);
-            out->Append(kHexDigits[data[i] & 0x0F]);
+            out->Append(data[i] == ' ' && (flags & QP_Q_MODE) != 0 ? '_' : static_cast<char>(data[i]));
         }
         used += width;
     }
@@ -182,13 +230,21 @@ int Base64DigitValue(unsigned char c, char lastDigit)
 int Base64Encode(basic_buffer<char>& buffer, const void* data, std::size_t length)
 {
     const unsigned char* in = static_cast<const unsigned char*>(data);
-    buffer.Reserve(buffer.Length() + (length + 2) / 3 * 4);
+    const std::size_t size = (length + 2) / 3 * 4;
+    buffer.Reserve(buffer.Length() + size);
     std::size_t i = 0;
-    for (; i + 3 <= length; i += 3) {
-        const unsigned long bits = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-        const char group[4] = {kBase64Alphabet[bits >> 18], kBase64Alphabet[(bits >> 12) & 0x3F],
-                               kBase64Alphabet[(bits >> 6) & 0x3F], kBase64Alphabet[bits & 0x3F]};
-        buffer.Append(group, 4);
+    if (buffer.Capacity() - buffer.Length() >= size) {
+        char* to = buffer.Data() + buffer.Length();
+        for (; i + 3 <= length; i += 3, to += 4)
+            EncodeBase64Group(in + i, to);
+        buffer.SetLength(buffer.Length() + i / 3 * 4);
+    } else {
+        // a buffer that cannot grow takes the groups that fit
+        for (; i + 3 <= length; i += 3) {
+            char group[4];
+            EncodeBase64Group(in + i, group);
+            buffer.Append(group, 4);
+        }
     }
     const std::size_t left = length - i;
     if (left != 0) {
@@ -286,16 +342,26 @@ std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, 
 
 void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::size_t length, bool qMode)
 {
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = 0;
+    while (i < length) {
+        // a run of characters that stand for themselves goes in at once
+        std::size_t plain = i;
+        while (plain < length && text[plain] != '=' && text[plain] != '\0' && !(qMode && text[plain] == '_'))
+            ++plain;
+        buffer.Append(text + i, plain - i);
+        i = plain;
+        if (i == length)
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '=' && i + 2 < length && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
             buffer.Append(static_cast<char>((HexValue(text[i + 1]) << 4) | HexValue(text[i + 2])));
             i += 2;
-        } else if ((qMode && c == '_') || c == '\0') {
+        } else if (c != '=') {
             buffer.Append(' ');
         } else {
             buffer.Append(static_cast<char>(c));
         }
+        ++i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "mail/core/streams.h"
 
 #include <cstring>
+#include <string>
 
 std::size_t QLByteChannel::ReadBuffered(char* buffer, std::size_t count)
 {
@@ -68,8 +69,13 @@ void QLByteChannel::ReceiveLine(basic_buffer<char>& line)
 
 void QLByteChannel::WriteLine(const char* data, std::size_t length)
 {
-    WriteBytes(data, length);
-    WriteBytes("\r\n", 2);
+    // One send: a line end sent on its own would wait (Nagle's algorithm) for the peer to
+    // acknowledge the line, which a peer waiting for the whole line delays.
+    std::string line;
+    line.reserve(length + 2);
+    line.append(data, length);
+    line += "\r\n";
+    WriteBytes(line.data(), line.size());
 }
 
 void QLByteChannel::CheckCancel()
@@ -85,4 +91,30 @@ void QLByteChannel::ThrowNetError(const char* text, int code)
 {
     PrintLog("%s", text);
     throw QLNetException(text, code);
+}
+
+bool QLChannelStream::WriteData(const char* bytes, std::size_t count)
+{
+    if (count == 0)
+        return true;
+    if (pending_.Length() + count > kPieceBytes)
+        Flush();
+    if (count >= kPieceBytes)
+        channel_.WriteBytes(bytes, count);
+    else
+        pending_.Append(bytes, count);
+    tail_.append(bytes + (count > 2 ? count - 2 : 0), count > 2 ? 2 : count);
+    if (tail_.size() > 2)
+        tail_.erase(0, tail_.size() - 2);
+    return true;
+}
+
+void QLChannelStream::Flush()
+{
+    if (pending_.Empty())
+        return;
+    // emptied first: a failed send throws, and nothing of it may go out again
+    const std::size_t count = pending_.Length();
+    pending_.Clear();
+    channel_.WriteBytes(pending_.Data(), count);
 }

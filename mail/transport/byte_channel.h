@@ -5,9 +5,11 @@
 #pragma once
 
 #include "mail/core/buffers.h"
+#include "mail/core/streams.h"
 #include "mail/transport/connection_callback.h"
 
 #include <cstddef>
+#include <string>
 
 class QLByteChannel {
 public:
@@ -61,4 +63,40 @@ private:
     std::size_t readPosition_ = 0;
     QLConnectionCallback* callback_;
     bool cancelChecks_ = true;
+};
+
+// The message text on its way into DATA. The writer hands it over a line at a time: the
+// stream gathers the lines and passes them to the channel in pieces of kPieceBytes, so that
+// a message costs a few sends instead of two for every line; Flush sends the rest. It
+// remembers whether the text ended its last line, so that the end of data is always
+// CR LF "." CR LF.
+class QLChannelStream : public QLStream {
+public:
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+
+    explicit QLChannelStream(QLByteChannel& channel) : QLStream(true), channel_(channel)
+    {
+        pending_.Reserve(kPieceBytes);
+    }
+
+    bool ReadData(char*, std::size_t&) override { return false; }
+    bool WriteData(const char* bytes, std::size_t count) override;
+    bool Unget() override { return false; }
+    bool IsEof() override { return false; }
+    basic_buffer<char>* TakeBuffer() override { return nullptr; }
+    bool SetBuffer(basic_buffer<char>*) override { return false; }
+    void Reserve(std::size_t) override {}
+    std::size_t GetSize() override { return 0; }
+    bool Rewind() override { return false; }
+    std::size_t GetPosition() override { return 0; }
+
+    // Sends what is gathered; the end of data must wait for it.
+    void Flush();
+    // Nothing written, or the last bytes were CR LF.
+    bool EndedLine() const { return tail_.empty() || tail_ == "\r\n"; }
+
+private:
+    QLByteChannel& channel_;
+    auto_buffer<char> pending_;
+    std::string tail_;
 };

@@ -47,6 +47,12 @@ void QLConnection::OpenSocket(int family, int type, int protocol, const sockaddr
         PrintLog("Could not make socket non-blocking");
         throw QLNetException("could not make socket non-blocking", QUEL_ERR_SOCKET);
     }
+    // The protocols write whole commands and gather message text into large pieces, so
+    // nothing is gained by holding back a short send until the last one is acknowledged
+    // (Nagle's algorithm), and a short last piece of a message would wait for the server's
+    // delayed acknowledgement each time. Best effort: a socket that refuses still works.
+    const BOOL noDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     socket_ = s;
 
     try {

@@ -160,13 +160,21 @@ bool QLSMTPConnection::Data()
     return SendCommand("DATA", 354);
 }
 
-bool QLSMTPConnection::EndData(bool textEndedLine)
+bool QLSMTPConnection::EndData(QLChannelStream& stream)
 {
     ConnectionCancelGuard noCancel(GetConnection());
-    // the end of data is CR LF "." CR LF, nothing shorter
-    if (!textEndedLine)
-        GetConnection().WriteBytes("\r\n", 2);
-    return SendCommand(".", 250);
+    // The end of data is CR LF "." CR LF, nothing shorter. It goes out with the last piece
+    // of the text: sent on its own it would wait (Nagle's algorithm) for the server to
+    // acknowledge that piece, which the server delays while it waits for the end.
+    if (!stream.EndedLine())
+        stream.Write("\r\n", 2);
+    stream.Write(".\r\n", 3);
+    stream.Flush();
+    std::string reply;
+    if (ReadReply(250, reply))
+        return true;
+    PrintLog(kSmtpGrammar.refusedLog, ".", reply.c_str());
+    return false;
 }
 
 bool QLSMTPConnection::Noop()

@@ -106,6 +106,55 @@ TEST(Base64, GroupsMayStraddleLines)
     EXPECT_EQ(Decode("Zm9vY\r\nmFy\r\n", "base64"), "foobar");
 }
 
+// Long texts take the decoder's fast way through whole groups; line breaks at every width,
+// foreign bytes and padding must still leave it where the careful way would.
+TEST(Base64, LongTextsDecodeWhateverBreaksThem)
+{
+    std::mt19937 random(7);
+    std::string data(3001, '\0');
+    for (char& c : data)
+        c = static_cast<char>(random());
+    auto_buffer<char> encoded;
+    Base64Encode(encoded, data.data(), data.size());
+    const std::string text = Text(encoded);
+    for (std::size_t width : {1u, 2u, 3u, 5u, 7u, 64u, 76u, 77u}) {
+        std::string lines;
+        for (std::size_t i = 0; i < text.size(); i += width)
+            lines += text.substr(i, width) + "\r\n";
+        EXPECT_EQ(Decode(lines, "base64"), data) << width;
+        auto_buffer<char> whole;
+        EXPECT_EQ(Base64Decode(whole, lines.data(), lines.size()), 0);
+        EXPECT_EQ(Text(whole), data) << width;
+    }
+    std::string stray = text;
+    for (std::size_t at = 5; at < stray.size(); at += 97)
+        stray.insert(at, at % 2 != 0 ? "*" : " \xc3\xa9");
+    auto_buffer<char> decoded;
+    EXPECT_EQ(Base64Decode(decoded, stray.data(), stray.size()), 0);
+    EXPECT_EQ(Text(decoded), data);
+    // padding ends the data, even with whole groups behind it
+    const std::string padded = text.substr(0, 400) + "YQ==" + text.substr(0, 400);
+    decoded.Clear();
+    Base64Decode(decoded, padded.data(), padded.size());
+    EXPECT_EQ(Text(decoded), data.substr(0, 300) + "a");
+}
+
+// A buffer that cannot grow keeps what fits, a whole group at a time when encoding, and
+// says it overflowed.
+TEST(Base64, AFixedBufferKeepsWhatFits)
+{
+    char room[10];
+    static_buffer<char> encoded(room, sizeof room, 0);
+    Base64Encode(encoded, "foobarfoobar", 12);
+    EXPECT_EQ(Text(encoded), "Zm9vYmFy");
+    EXPECT_TRUE(encoded.Overflowed());
+    static_buffer<char> decoded(room, sizeof room, 0);
+    const std::string text = "Zm9vYmFyZm9vYmFy";
+    Base64Decode(decoded, text.data(), text.size());
+    EXPECT_EQ(Text(decoded), "foobarfoob");
+    EXPECT_TRUE(decoded.Overflowed());
+}
+
 TEST(Base64, EncodedLinesAre76Characters)
 {
     std::string data;
@@ -173,6 +222,7 @@ TEST(QuotedPrintable, Decoding)
     const Case cases[] = {
         {"=4a=4B", false, "JK"}, {"a=zzb", false, "a=zzb"}, {"a=4", false, "a=4"},
         {"a_b", true, "a b"},    {"a_b", false, "a_b"},     {"=3D", false, "="},
+        {"plain text=", false, "plain text="}, {"x=41=42y_z_", true, "xABy z "}, {"tail =4", false, "tail =4"},
     };
     for (const Case& c : cases) {
         auto_buffer<char> out;

@@ -166,6 +166,20 @@ TEST(ConnectionRead, WriteLineEndsWithCrLfAndCountsBytes)
     EXPECT_EQ(callback.sent.load(), 13u);
 }
 
+// Commands and message pieces are whole sends: none of them may wait for the server to
+// acknowledge the one before.
+TEST(ConnectionConnect, ShortSendsAreNotHeldBack)
+{
+    ScriptedServer server(Silent);
+    QLConnection connection(10, nullptr);
+    connection.ConnectToAddress(server.Address());
+    BOOL noDelay = FALSE;
+    int size = sizeof noDelay;
+    ASSERT_EQ(getsockopt(connection.GetSocket(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay), &size),
+              0);
+    EXPECT_TRUE(noDelay);
+}
+
 TEST(ConnectionRead, SilentServerTimesOutAndStaysConnected)
 {
     ScriptedServer server(Silent);

@@ -1,6 +1,6 @@
 // The SMTP client over scripted servers, in both trees: the extensions of a many-line EHLO
-// reply, the fall-back to HELO, the order of the logins against what is offered, and replies
-// too short or not SMTP at all.
+// reply, the fall-back to HELO, the order of the logins against what is offered, replies
+// too short or not SMTP at all, and how the message text and the end of data are sent.
 #include "mail/transport/smtp_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -75,6 +75,98 @@ TEST_F(SmtpTest, AShortLineIsARefusalAndALineThatIsNotSmtpEndsTheConnection)
     EXPECT_FALSE(channel_->connected);
     EXPECT_EQ(ThrownCode([&] { smtp.SendCommand("NOOP\r\nRSET", 250); }), QUEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(Commands().size(), 3u);
+}
+
+// A scripted channel that also keeps each write, as the socket would see its sends.
+class SendRecordingChannel : public ScriptedChannel {
+public:
+    using ScriptedChannel::ScriptedChannel;
+    void WriteBytes(const char* data, std::size_t length) override
+    {
+        sends.emplace_back(data, length);
+        ScriptedChannel::WriteBytes(data, length);
+    }
+    std::vector<std::string> sends;
+};
+
+// Sends `text` as a message's text after DATA: the sends that carried it and the end of
+// data, and whether the server's verdict was read.
+std::vector<std::string> SendText(const std::string& text, bool& accepted)
+{
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+        ++lines;
+    // the script answers every line: EHLO, DATA, each line of the text (nothing), "."
+    std::vector<std::string> answers = {"250 scripted\r\n", "354 go ahead\r\n"};
+    const bool ended = text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
+    answers.insert(answers.end(), lines + (ended ? 0 : 1), "");
+    answers.push_back("250 queued\r\n");
+    auto owned = std::unique_ptr<SendRecordingChannel>(new SendRecordingChannel("220 scripted\r\n", answers));
+    SendRecordingChannel& channel = *owned;
+    QLSMTPConnection smtp(std::move(owned), false);
+    smtp.SetGreetingNames("client.test", "");
+    smtp.StartSession(25);
+    EXPECT_TRUE(smtp.Data());
+    const std::size_t before = channel.sends.size();
+    QLChannelStream stream(smtp.GetConnection());
+    // as the message writer hands it over: a line's bytes, then its line end
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        stream.Write(text.data() + at, stop - at);
+        if (end != std::string::npos)
+            stream.Write("\r\n", 2);
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    accepted = smtp.EndData(stream);
+    EXPECT_EQ(channel.sends.front(), "EHLO client.test\r\n");  // a command line is one send
+    return std::vector<std::string>(channel.sends.begin() + static_cast<std::ptrdiff_t>(before), channel.sends.end());
+}
+
+std::string Joined(const std::vector<std::string>& pieces)
+{
+    std::string all;
+    for (const std::string& piece : pieces)
+        all += piece;
+    return all;
+}
+
+// The text goes out in pieces of the stream's size, not a send for every line, and the end
+// of data travels with the last piece rather than on its own, where it would wait for the
+// server to acknowledge that piece.
+TEST(SmtpData, TheTextGoesInLargePiecesAndTheEndOfDataWithTheLast)
+{
+    std::string text;
+    for (int i = 0; text.size() < 2 * QLChannelStream::kPieceBytes + 1000; ++i)
+        text += "<tr><td>assignment " + std::to_string(i) + "</td><td>87.5</td></tr>\r\n";
+    bool accepted = false;
+    const std::vector<std::string> sends = SendText(text, accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Joined(sends), text + ".\r\n");
+    ASSERT_EQ(sends.size(), 3u);
+    for (const std::string& piece : sends)
+        EXPECT_LE(piece.size(), QLChannelStream::kPieceBytes);
+    EXPECT_GT(sends.back().size(), 3u);
+}
+
+TEST(SmtpData, TheEndOfDataAlwaysFollowsALineEnd)
+{
+    struct Case {
+        const char* text;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"no line end", "no line end\r\n.\r\n"},
+        {"ended\r\n", "ended\r\n.\r\n"},
+        {"", ".\r\n"},
+        {"first\r\nlast", "first\r\nlast\r\n.\r\n"},
+    };
+    for (const Case& c : cases) {
+        bool accepted = false;
+        const std::vector<std::string> sends = SendText(c.text, accepted);
+        EXPECT_TRUE(accepted) << c.text;
+        EXPECT_EQ(sends, std::vector<std::string>{c.sent}) << c.text;
+    }
 }
 
 } // namespace
