@@ -9,6 +9,7 @@
 #include "app/model/grade_engine.h"
 #include "bench/bench_timing.h"
 #include "bench/full_class.h"
+#include "tests/model/class_file_sink.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-class MemorySink : public ClassFileSink {
-public:
-    bool WriteBlock(const void* bytes, uint32_t count) override
-    {
-        const uint8_t* from = static_cast<const uint8_t*>(bytes);
-        data.insert(data.end(), from, from + count);
-        return true;
-    }
-    std::vector<uint8_t> data;
-};
 
 class FileSink : public ClassFileSink {
 public:
@@ -78,7 +68,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     PrintFigure("class_write", BestSeconds(runs, [&] { ok = ok && WriteClassFile(path); }));
-    MemorySink encoded;
+    ClassFileSinkToMemory encoded;
     encoded.data.reserve(MAX_CLASS_FILE_SIZE);
     PrintFigure("class_encode", BestSeconds(runs, [&] {
         encoded.data.clear();

@@ -22,6 +22,16 @@ std::vector<uint8_t> Encode()
 
 }  // namespace
 
+void ExpectStudentTextsTerminated(int s)
+{
+    ExpectTerminated(gStudents[s].id);
+    ExpectTerminated(gStudents[s].name);
+    ExpectTerminated(gStudentEmails[s].recipients);
+    ExpectTerminated(gStudentEmails[s].blindCopies);
+    for (int t = 0; t < MAX_TERMS; t++)
+        ExpectTerminated(gStudentComments[s][t]);
+}
+
 void UseClassAsShown()
 {
     RecountScoresAndGrades();

@@ -16,6 +16,9 @@ void ExpectTerminated(const char (&text)[N])
         abort();
 }
 
+// The student's ID, name, mail addresses and every term's comment end inside their fields.
+void ExpectStudentTextsTerminated(int s);
+
 // Recounts and reads every grade of every term, totals the attendance and lays out the
 // current term's day columns, as the window does with a class it shows.
 void UseClassAsShown();

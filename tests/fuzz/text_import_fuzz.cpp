@@ -68,12 +68,8 @@ void CheckImportedClass()
     if (!CheckClassTables())
         abort();
     for (int s = 0; s < MAX_STUDENTS; s++) {
-        ExpectTerminated(gStudents[s].id);
-        ExpectTerminated(gStudents[s].name);
-        ExpectTerminated(gStudentEmails[s].recipients);
-        ExpectTerminated(gStudentEmails[s].blindCopies);
+        ExpectStudentTextsTerminated(s);
         for (int t = 0; t < MAX_TERMS; t++) {
-            ExpectTerminated(gStudentComments[s][t]);
             for (ScoreValue score : gScores[s][t]) {
                 if (score == SCORE_INVALID)
                     abort();

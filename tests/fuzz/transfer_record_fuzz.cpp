@@ -41,12 +41,8 @@ void PrepareClass()
 
 void CheckPastedStudent(int s)
 {
-    ExpectTerminated(gStudents[s].id);
-    ExpectTerminated(gStudents[s].name);
-    ExpectTerminated(gStudentEmails[s].recipients);
-    ExpectTerminated(gStudentEmails[s].blindCopies);
+    ExpectStudentTextsTerminated(s);
     for (int t = 0; t < MAX_TERMS; t++) {
-        ExpectTerminated(gStudentComments[s][t]);
         for (uint8_t mark : gScoreFootnotes[s][t])
             ExpectCodeIndex(mark);
     }
