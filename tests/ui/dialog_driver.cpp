@@ -39,8 +39,15 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     HWND focus = GetFocus();
-    if (focus != dialog && !IsChild(dialog, focus) && ++gFocusWaits < kMostFocusWaits)
+    if (focus != dialog && !IsChild(dialog, focus) && ++gFocusWaits < kMostFocusWaits) {
+        // A program an earlier step started may hold the foreground: activating the dialog
+        // again gives the focus back to the control the dialog chose.
+        DWORD owner = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+        if (owner != GetCurrentProcessId())
+            SetForegroundWindow(dialog);
         return;
+    }
     gFocusWaits = 0;
     DialogStep step = gSteps.front();
     gSteps.pop_front();
