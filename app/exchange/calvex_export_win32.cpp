@@ -78,5 +78,5 @@ void ExportToCalvex(HWND window)
     // so it does not stay behind either.
     if (WriteCalvexUploadFile(window) == 0)
         SendUploadFile(window);
-    DeleteFileA(gExportPath);
+    DeleteExportTempFile();
 }

@@ -320,11 +320,7 @@ TEST_F(LessonvaultServiceTest, AClassFileThatCannotBeWrittenIsNotPostedAndIsDele
     EXPECT_EQ(Requests(), before);
     EXPECT_NE(gExportPath[0], 0);
     EXPECT_FALSE(Exists(gExportPath)) << "the unsent class file stayed behind";
-    // The ID warning, then the one error of the write.
-    const auto& boxes = TestPlatform().messageBoxes;
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].caption, "Export");
-    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
+    ExpectIdWarningThenWriteError();
 }
 
 TEST_F(LessonvaultServiceTest, CancelPostsNothingAndChangesNothing)

@@ -48,6 +48,14 @@ std::string PeerFact(const std::string& peersDir, const std::string& name)
     return "0";
 }
 
+void ExpectIdWarningThenWriteError()
+{
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Export");
+    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
+}
+
 void OpenClassCopy(HWND window, const std::string& source, const std::string& copy)
 {
     ASSERT_TRUE(CopyFileA(source.c_str(), copy.c_str(), FALSE)) << source;

@@ -22,6 +22,10 @@ bool Exists(const std::string& path);
 // start.
 std::string PeerFact(const std::string& peersDir, const std::string& name);
 
+// The message boxes of an export whose file could not be written: the warning of students
+// without an ID, then the one error of the write.
+void ExpectIdWarningThenWriteError();
+
 // Copies the class file at source to copy and opens the copy through File > Open in the
 // window; the message boxes asked so far are forgotten.
 void OpenClassCopy(HWND window, const std::string& source, const std::string& copy);
