@@ -97,31 +97,20 @@ void SkipBlanks(OwnerWindow window)
         NextImportChar(window);
 }
 
-// A quoted field runs to its closing quote: a spreadsheet writes a cell of several lines as
-// one quoted field, and each line break in it reads as one blank.
+// A quoted field runs to its closing quote or to the end of its line: a quote left open
+// never takes the rows after it into one field.
 void ReadQuotedCsvField(OwnerWindow window, RawField* raw)
 {
     NextImportChar(window);
-    while (!gRun.readFailed) {
+    while (!AtLineEnd()) {
         if (gRun.current == '"') {
             NextImportChar(window);
+            // two quotes in a row stand for one; a single one closes the field
             if (gRun.current != '"')
                 break;
-            raw->Add('"');
-            NextImportChar(window);
-        } else if (gRun.current == '\r' || gRun.current == '\n') {
-            // an unclosed quote ends with the file
-            if (gRun.endOfFile)
-                break;
-            bool pair = gRun.current == '\r';
-            NextImportChar(window);
-            if (pair && gRun.current == '\n' && !gRun.endOfFile)
-                NextImportChar(window);
-            raw->Add(' ');
-        } else {
-            raw->Add(static_cast<char>(gRun.current));
-            NextImportChar(window);
         }
+        raw->Add(static_cast<char>(gRun.current));
+        NextImportChar(window);
     }
     SkipBlanks(window);
     if (gRun.current == ',')

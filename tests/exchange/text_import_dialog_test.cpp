@@ -44,6 +44,18 @@ protected:
 
     void Import() { SendMessageA(window_, WM_COMMAND, IDM_IMPORT, 0); }
 
+    // File > Import of the file at path with only the boxes given checked, comma-separated.
+    void ImportCommaSeparated(const std::string& path, std::vector<int> boxes)
+    {
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        RunDialogScript([&] { Import(); }, {[&boxes](HWND dialog) {
+                            CheckOnly(dialog, boxes);
+                            SendMessageA(GetDlgItem(dialog, IDC_IMPORT_FORMAT), CB_SETCURSEL,
+                                         1, 0);
+                            ClickButton(dialog, IDOK);
+                        }});
+    }
+
     // Checks exactly the boxes given.
     static void CheckOnly(HWND dialog, std::vector<int> boxes)
     {
@@ -116,7 +128,7 @@ TEST_F(ImportDialogTest, RefusesChoicesThatCannotGoTogether)
 TEST_F(ImportDialogTest, ImportsTheChosenFileWithTheChosenParts)
 {
     const std::string path =
-        WriteImportFile("tb-import.csv", "1001,\"Adams, Ann\",\"Works hard,\r\nasks questions\"\r\n"
+        WriteImportFile("tb-import.csv", "1001,\"Adams, Ann\",\"Works hard, asks \"\"why\"\"\"\r\n"
                                    "2001,\"Baker, Ben\",New\r\n");
     char documents[sizeof gDocumentsFolder];
     CopyStringSafe(documents, gDocumentsFolder);
@@ -156,12 +168,38 @@ TEST_F(ImportDialogTest, ImportsTheChosenFileWithTheChosenParts)
     EXPECT_EQ(gImportFormat, IMPORT_COMMA_SEPARATED);
     EXPECT_EQ(gImportComments, 1u);
     ASSERT_EQ(CountStudents(), 2);
-    EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "Works hard, asks questions");
+    EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "Works hard, asks \"why\"");
     EXPECT_STREQ(gStudents[1].id, "2001");
     EXPECT_STREQ(gStudentComments[1][gCurrentTerm], "New");
     EXPECT_EQ(gClassModified, 1u);
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
     DeleteFileA(path.c_str());
+}
+
+// A quote that is never closed ends with its line: the rows after it are imported each as
+// its own student. Save As writes the class for the import_window_check test, which reads it
+// back with tests/tools/classfile.py.
+TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
+{
+    const std::string path = WriteImportFile(
+        "tb-stray-quote.csv", "1,\"Smith, Jo,ok\r\n2,Lee,Quiet\r\n3,Kim,Kind\r\n4,Day,Tall\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS});
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 5);
+    const char* const imported[4][3] = {
+        {"1", "Smith, Jo,ok", ""}, {"2", "Lee", "Quiet"}, {"3", "Kim", "Kind"}, {"4", "Day", "Tall"}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_STREQ(gStudents[i + 1].id, imported[i][0]);
+        EXPECT_STREQ(gStudents[i + 1].name, imported[i][1]);
+        EXPECT_STREQ(gStudentComments[i + 1][gCurrentTerm], imported[i][2]);
+    }
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+
+    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\stray_quote.tbk";
+    TestUiSeams().fileDialogAnswers.push_back(saved);
+    SendMessageA(window_, WM_COMMAND, IDM_SAVE_AS, 0);
+    EXPECT_EQ(std::string(gClassPath), saved);
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 TEST_F(ImportDialogTest, HelpPopsUpForItsControls)

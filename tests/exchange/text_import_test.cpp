@@ -123,14 +123,18 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
         {"every field quoted, LF, no final line end", IMPORT_COMMA_SEPARATED,
          "\"1\",\"Smith, Jo\",\"a\"\n\"2\",\"Lee, Al\",\"b\"",
          {{"1", "Smith, Jo", "a"}, {"2", "Lee, Al", "b"}}},
-        {"a cell of several lines stays in its row", IMPORT_COMMA_SEPARATED,
-         "1,\"Smith, Jo\",\"Line one\r\nLine two\nLine three\"\r\n2,\"Lee, Al\",next\r\n",
-         {{"1", "Smith, Jo", "Line one Line two Line three"}, {"2", "Lee, Al", "next"}}},
+        {"a stray quote ends with its line, CR LF", IMPORT_COMMA_SEPARATED,
+         "1,\"Smith, Jo,ok\r\n2,\"Lee, Al\",next\r\n3,Kim,\"a \"\"b\"\"\r\n4,Day,\"\"\r\n",
+         {{"1", "Smith, Jo,ok", ""}, {"2", "Lee, Al", "next"}, {"3", "Kim", "a \"b\""},
+          {"4", "Day", ""}}},
+        {"a stray quote ends with its line, LF or CR alone", IMPORT_COMMA_SEPARATED,
+         "1,\"Smith, Jo\n2,Lee,\"x\r3,Kim,y\n",
+         {{"1", "Smith, Jo", ""}, {"2", "Lee", "x"}, {"3", "Kim", "y"}}},
         {"blanks around fields and behind the closing quote", IMPORT_COMMA_SEPARATED,
          "  1 , \"Smith, Jo\"  , note  \r\n",
          {{"1", "Smith, Jo", "note"}}},
-        {"a quote left open ends with the file", IMPORT_COMMA_SEPARATED,
-         "1,\"Smith, Jo\",\"never closed\r\n",
+        {"a quote left open in the last row, no final line end", IMPORT_COMMA_SEPARATED,
+         "1,\"Smith, Jo\",\"never closed",
          {{"1", "Smith, Jo", "never closed"}}},
         {"empty fields keep their places", IMPORT_COMMA_SEPARATED,
          ",\"Smith, Jo\",\r\n3,\"Lee, Al\",\"\"\r\n",
@@ -161,18 +165,30 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
     }
 }
 
+// A cell of several lines is cut at its first line end: the rest of the cell is read as the
+// next row, and the rows after it are all read.
+TEST_F(TextImportTest, ALineEndInsideQuotesEndsTheRow)
+{
+    Choose("names comments", IMPORT_COMMA_SEPARATED);
+    ASSERT_EQ(0, Import("\"Smith, Jo\",\"Line one\r\nLine two\"\r\n\"Lee, Al\",next\r\n"));
+    EXPECT_EQ(Students(), (std::vector<Row>{{"", "Smith, Jo", "Line one"},
+                                            {"", "Line two\"", ""},
+                                            {"", "Lee, Al", "next"}}));
+}
+
 TEST_F(TextImportTest, ReadsAcrossBufferEnds)
 {
-    // Rows of 100 bytes: the 1,023-byte reads end inside fields, quotes and line ends.
+    // Rows of 100 bytes: the 1,023-byte reads end inside fields, doubled quotes and line
+    // ends.
     std::string bytes;
     std::vector<Row> expected;
     for (int i = 0; i < 40; i++) {
         std::string name = "Name" + std::to_string(i) + ", First";
         std::string comment(70, static_cast<char>('a' + i % 26));
-        bytes += std::to_string(i) + ",\"" + name + "\",\"" + comment.substr(0, 30) + "\r\n" +
+        bytes += std::to_string(i) + ",\"" + name + "\",\"" + comment.substr(0, 30) + "\"\"," +
                  comment.substr(30) + "\"\r\n";
         expected.push_back({std::to_string(i), name,
-                            comment.substr(0, 30) + " " + comment.substr(30)});
+                            comment.substr(0, 30) + "\"," + comment.substr(30)});
     }
     Choose("ids names comments", IMPORT_COMMA_SEPARATED);
     ASSERT_EQ(0, Import(bytes));

@@ -4,8 +4,9 @@ the program saved after importing them.
 
     import_fixtures.py generate OUTDIR FODS_FOLDER
         Writes the delimited files with Python's csv module (minimal and full quoting, CR LF
-        and LF, cells of several lines, doubled quotes, a UTF-8 file with the byte-order
-        mark, no final line break, tab files with bytes above 0x7F) and has LibreOffice
+        and LF, doubled quotes, a UTF-8 file with the byte-order mark, no final line break,
+        tab files with bytes above 0x7F; no cell holds a line break, which ends a quoted
+        field in the import) and has LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
         1252. OUTDIR/cases.txt names each file with its format (0 tab, 1 comma) and the
         options chosen for it.
@@ -67,7 +68,7 @@ def write_tab(path, rows):
 def python_cases():
     roster = [
         ["1002", "Ben Baker", "Moved up a group"],
-        ["2001", 'O\'Hara, "Red" Kim', "Line one\nLine two\nLine three"],
+        ["2001", 'O\'Hara, "Red" Kim', "Line one, line two; \"three\""],
         ["2002", "Núñez, José", "Uses, commas; and \"quotes\""],
         ["1003", "Chen, Cy", ""],
     ]
@@ -89,7 +90,7 @@ def python_cases():
         "all_lf.csv": (COMMA, "names comments", [r[1:] for r in roster],
                        dict(quoting=csv.QUOTE_ALL, line_end="\n", final_line_end=False)),
         "bom.csv": (COMMA, "ids names comments",
-                    [["3001", "Zhang 张, Wei", "Café crème\nà la carte"],
+                    [["3001", "Zhang 张, Wei", "Café crème, à la carte"],
                      ["1001", "ann adams", "Ünïcødé ok"]],
                     dict(encoding="utf-8-sig")),
         "assignments.csv": (COMMA, "names dates anames categories points scores",
@@ -118,7 +119,7 @@ LIBREOFFICE_CASES = {
 
 
 def read_fods(path):
-    """The cells of the first table, row by row, a cell of several paragraphs joined by LF."""
+    """The cells of the first table, row by row (each cell one paragraph)."""
     rows = []
     table = ET.parse(path).getroot().find(".//table:table", NS)
     for row in table.findall("table:table-row", NS):
@@ -166,9 +167,8 @@ def generate(outdir, fods_folder):
 # ---- The check --------------------------------------------------------------------------
 
 def field(text, cut, utf8):
-    """A cell as the class keeps it: line breaks and white space made blanks, trimmed, in
-    code page 1252 ("?" where it lacks a character), cut to the field's length."""
-    text = re.sub(r"\r\n|\r|\n", " ", text)
+    """A cell as the class keeps it: white space made blanks, trimmed, in code page 1252 ("?"
+    where it lacks a character), cut to the field's length."""
     text = re.sub(r"[\t\v\f]", " ", text).strip(" ")
     data = text.encode("cp1252", errors="replace") if utf8 else text.encode("cp1252")
     return data[:255][:cut]
