@@ -212,6 +212,26 @@ void PaintStudentLabel(HDC dc, const GridFrame& f, int row, int y)
         SelectObject(dc, g.reportFont);
 }
 
+// The footnote mark at the left of a score cell whose score stands at its right. A wide
+// score in a narrow cell leaves no room for both: the score wins, and the mark is cut off a
+// blank's width before the score's text, so that the two never run together into what reads
+// as another number.
+void PaintFootnoteMark(HDC dc, int footnote, const char* score, int left, int top, int right,
+                       int bottom)
+{
+    char mark[8];
+    snprintf(mark, sizeof mark, "[%i]", footnote + 1);
+    int room = right - GetTextWidth(dc, score) - GetTextWidth(dc, " ");
+    if (left + GetTextWidth(dc, mark) <= room) {
+        DrawTextInBox(dc, mark, left, top, right, bottom, DT_LEFT);
+        return;
+    }
+    if (room <= left)
+        return;
+    RECT box = {left, top, room, bottom};
+    DrawTextA(dc, mark, -1, &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
 void PaintGridCell(HDC dc, const GridFrame& f, int row, int column, int x, int y)
 {
     if (!Meets(f.clip, x, y, x + f.K, y + f.R))
@@ -224,15 +244,12 @@ void PaintGridCell(HDC dc, const GridFrame& f, int row, int column, int x, int y
     int right = x + f.K - f.a;
     int bottom = y + f.R - f.d;
     if (f.gradebook) {
-        uint8_t footnote = gScoreFootnotes[row][f.term][column];
-        // Marks beyond the eight footnotes come only from a damaged file: shown as none.
-        if (footnote < MAX_FOOTNOTES) {
-            char mark[8];
-            snprintf(mark, sizeof mark, "[%i]", footnote + 1);
-            DrawTextInBox(dc, mark, left, top, right, bottom, DT_LEFT);
-        }
         char text[SCORE_TEXT_SIZE];
         FormatScoreText(gScores[row][f.term][column], text, sizeof text);
+        uint8_t footnote = gScoreFootnotes[row][f.term][column];
+        // Marks beyond the eight footnotes come only from a damaged file: shown as none.
+        if (footnote < MAX_FOOTNOTES)
+            PaintFootnoteMark(dc, footnote, text, left, top, right, bottom);
         DrawTextInBox(dc, text, left, top, right, bottom, DT_RIGHT);
     } else {
         uint32_t day;

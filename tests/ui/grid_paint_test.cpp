@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
@@ -269,6 +272,129 @@ TEST_F(GridPaintTest, GradebookShowsScoresFootnotesAndHeadings)
     auto texts = drawn.TextsIn(unnamed);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, std::to_string(ALGEBRA_UNNAMED_SLOT + 1));
+}
+
+// One cell of the grid as the window paints it, into a white bitmap: the cell's pixel
+// columns, left to right, each its pixels top to bottom.
+typedef std::vector<std::vector<uint32_t>> PixelColumns;
+
+PixelColumns PaintCellPixels(int row, int column)
+{
+    GridGeometry g = CurrentGrid();
+    int left = g.ColumnLeft(column);
+    int top = g.RowTop(row);
+    int width = left + g.K;
+    int height = top + g.R;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;   // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ oldFont = SelectObject(dc, gGridLayout.reportFont);
+    RECT cell = {left, top, left + g.K, top + g.R};
+    PaintGrid(dc, cell, gScrollState.firstRow, gScrollState.firstColumn,
+              static_cast<int>(gLastRow), static_cast<int>(gLastColumn));
+    GdiFlush();
+    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    PixelColumns columns(g.K, std::vector<uint32_t>(g.R));
+    for (int x = 0; x < g.K; x++) {
+        for (int y = 0; y < g.R; y++)
+            columns[x][y] = pixels[(top + y) * width + left + x] & 0xFFFFFF;
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return columns;
+}
+
+// The first column from..to - 1 where two paintings differ, or to.
+int FirstDifference(const PixelColumns& a, const PixelColumns& b, int from, int to)
+{
+    for (int x = from; x < to; x++) {
+        if (a[x] != b[x])
+            return x;
+    }
+    return to;
+}
+
+int ReportTextWidth(const char* text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
+    int width = GetTextWidth(dc, text);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return width;
+}
+
+// A footnote mark and a score share a cell: where both fit with a blank between them, the
+// whole mark stands at the left; where a wide score leaves no room, the mark is cut short of
+// it. Either way the score's pixels are exactly those of the score painted alone, and no
+// pixel of the mark stands in the column just left of the score's first.
+TEST_F(GridPaintTest, AFootnoteMarkNeverRunsIntoTheScore)
+{
+    struct Case {
+        int student, slot;
+        bool narrow;   // the mark, a blank and the score are wider than the text box
+    } const cases[] = {
+        {1, 3, true},    // "[1]" beside "39.5"
+        {5, 0, false},   // "[3]" beside "16"
+    };
+    GridGeometry g = CurrentGrid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("student " + std::to_string(c.student) + ", slot " + std::to_string(c.slot));
+        uint8_t& mark = gScoreFootnotes[c.student][0][c.slot];
+        ScoreValue& score = gScores[c.student][0][c.slot];
+        const uint8_t storedMark = mark;
+        const ScoreValue storedScore = score;
+        ASSERT_NE(storedMark, FOOTNOTE_NONE);
+
+        char markText[8];
+        snprintf(markText, sizeof markText, "[%i]", storedMark + 1);
+        char scoreText[SCORE_TEXT_SIZE];
+        FormatScoreText(storedScore, scoreText, sizeof scoreText);
+        EXPECT_EQ(ReportTextWidth(markText) + ReportTextWidth(" ") + ReportTextWidth(scoreText) >
+                      g.K - 2 * g.a,
+                  c.narrow);
+
+        PixelColumns both = PaintCellPixels(c.student, c.slot);
+        mark = FOOTNOTE_NONE;
+        PixelColumns scoreAlone = PaintCellPixels(c.student, c.slot);
+        score = SCORE_EMPTY;
+        PixelColumns neither = PaintCellPixels(c.student, c.slot);
+        mark = storedMark;
+        PixelColumns markAlone = PaintCellPixels(c.student, c.slot);
+        score = storedScore;
+
+        int scoreInk = FirstDifference(scoreAlone, neither, 0, g.K);
+        int markInk = FirstDifference(markAlone, neither, 0, g.K);
+        ASSERT_LT(markInk, scoreInk);
+        // From the column before the score on: the score alone.
+        EXPECT_EQ(FirstDifference(both, scoreAlone, scoreInk - 1, g.K), g.K);
+        // Left of it: the mark as painted alone up to where it is cut, then nothing.
+        int cut = FirstDifference(both, markAlone, 0, scoreInk - 1);
+        EXPECT_EQ(FirstDifference(both, neither, cut, scoreInk - 1), scoreInk - 1);
+        EXPECT_GT(cut, markInk) << "the mark shows";
+        int markEnd = g.K;
+        while (markEnd > 0 && markAlone[markEnd - 1] == neither[markEnd - 1])
+            markEnd--;
+        if (c.narrow) {
+            EXPECT_LT(cut, markEnd) << "the mark is cut";
+        } else {
+            EXPECT_GE(cut, markEnd) << "the whole mark";
+        }
+    }
 }
 
 // The lines of a block painted as for one printed page: black every fifth column, every
