@@ -308,6 +308,71 @@ TEST_F(EditCommandsTest, ABusyClipboardCutsAndPastesNothing)
     EXPECT_STREQ(gStudents[3].name, "Edwards, Jamal");
 }
 
+// The text on the desktop's clipboard, and text put there as another program puts it.
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(clipboard busy)";
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (data != nullptr) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboardText(const char* text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+    memcpy(GlobalLock(data), text, strlen(text) + 1);
+    GlobalUnlock(data);
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+}
+
+// With a cell edit open the four commands work on the editor's text and selection, over the
+// real clipboard, within the field's length; the class takes the text only when the edit is
+// committed.
+TEST_F(EditCommandsTest, WithAnEditOpenTheCommandsWorkOnTheEditorsText)
+{
+    ClassSnapshot before = Snapshot();
+    PutClipboardText("from elsewhere");
+    BeginEditStudentName(window_, 2);
+    ASSERT_EQ(EditorText(), "Chen, Wei");
+    SendMessageA(Editor(), EM_SETSEL, 0, 4);
+    Command(IDM_COPY);
+    EXPECT_EQ(ClipboardText(), "Chen");
+    EXPECT_EQ(EditorText(), "Chen, Wei");
+    Command(IDM_CUT);
+    EXPECT_EQ(EditorText(), ", Wei");
+    EXPECT_EQ(ClipboardText(), "Chen");
+    SendMessageA(Editor(), EM_SETSEL, 5, 5);
+    Command(IDM_PASTE);
+    EXPECT_EQ(EditorText(), ", WeiChen");
+    SendMessageA(Editor(), EM_SETSEL, 0, 2);
+    Command(IDM_DELETE);
+    EXPECT_EQ(EditorText(), "WeiChen");
+    EXPECT_EQ(ClipboardText(), "Chen");
+    ExpectUnchanged(before, "while the edit is open");
+    EXPECT_EQ(gClassModified, 0u);
+    EXPECT_EQ(UndoMenuText(), "Undo editing\tCtrl+Z");
+    EXPECT_EQ(CommitCellEdit(window_, END_STORE), 0);
+    EXPECT_STREQ(gStudents[2].name, "WeiChen");
+    EXPECT_EQ(gClassModified, 1u);
+
+    // A pasted text longer than the field keeps the field's characters.
+    PutClipboardText("12345678901234567890");
+    BeginEditStudentId(window_, 2);
+    Command(IDM_PASTE);
+    EXPECT_EQ(EditorText(), "123456789012345");
+    EXPECT_EQ(CommitCellEdit(window_, END_STORE), 0);
+    EXPECT_STREQ(gStudents[2].id, "123456789012345");
+}
+
 class FillTest : public EditCommandsTest {
 protected:
     // The first quarter's scores of a column for slots 0 to 12.
@@ -413,6 +478,58 @@ TEST_F(FillTest, NoFillWithoutAnOpenScoreOrCodeEdit)
     ExpectUnchanged(before, "no fill");
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(gClassModified, 0u);
+}
+
+// A fill ends the open edit first: a text the edit refuses stops the fill before anything is
+// stored or any undo step taken, and the editor stays open on its cell with the text.
+TEST_F(FillTest, ARefusedEditStopsTheFillBeforeAnythingIsStored)
+{
+    const int DAY = 3;
+    struct Case {
+        const char* what;
+        bool attendance;
+        const char* text;
+        int command;
+        int answer;          // to the edit's question, 0 when it asks none
+        const char* caption;
+        const char* message;   // how the refusal begins
+    } const cases[] = {
+        {"no score", false, "lots", IDM_FILL_DOWN, 0, "Score", "Scores must be decimal numbers"},
+        {"no score, across", false, "lots", IDM_FILL_ACROSS, 0, "Score",
+         "Scores must be decimal numbers"},
+        {"more than twice the points, No", false, "99", IDM_FILL_DOWN, ANSWER_NO, "Score",
+         "This score is more than twice the points possible"},
+        {"no code", true, "Zz", IDM_FILL_DOWN, 0, "Attendance", "\"Zz\" is not an attendance code."},
+        {"no code, across", true, "Zz", IDM_FILL_ACROSS, 0, "Attendance",
+         "\"Zz\" is not an attendance code."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFixtureClass(window_, ALGEBRA_CLASS);
+        ShowView(c.attendance ? VIEW_ATTENDANCE : VIEW_GRADEBOOK);
+        Messages().clear();
+        ClassSnapshot before = Snapshot();
+        int column = c.attendance ? static_cast<int>(gDayColumnOfDay[DAY]) : 4;
+        if (c.attendance)
+            BeginEditAttendanceCode(window_, 2, column);
+        else
+            BeginEditScore(window_, 2, column);
+        SetEditorText(c.text);
+        if (c.answer != 0)
+            TestPlatform().QueueAnswer(c.answer);
+        Command(c.command);
+
+        ASSERT_EQ(Messages().size(), 1u) << "the refusal, and no fill question";
+        EXPECT_EQ(Messages()[0].caption, c.caption);
+        EXPECT_EQ(Messages()[0].text.rfind(c.message, 0), 0u) << Messages()[0].text;
+        ExpectUnchanged(before, "after the refused fill");
+        EXPECT_EQ(gClassModified, 0u);
+        EXPECT_EQ(UndoMenuText(), "Undo editing\tCtrl+Z") << "the edit's step, not the fill's";
+        EXPECT_EQ(OpenField(), FieldAt(c.attendance ? FIELD_ATTENDANCE_CODE : FIELD_SCORE, 2,
+                                       column));
+        EXPECT_EQ(EditorText(), c.text);
+        CommitCellEdit(window_, END_CANCEL);
+    }
 }
 
 // Monday 0 to Sunday 6 of a day slot of the fixture's year, which starts on a Monday.
