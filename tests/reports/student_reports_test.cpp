@@ -1,7 +1,8 @@
 // The per-student reports on screen, page by page through PaintReportPage: Student Scores
 // against the listing report_fixtures.py works out for each student of the generated 30-student
 // class, its pages around the page break for a table of layouts, options and assignment counts,
-// the attendance deduction text; Student Summary's blocks; Student Attendance's dates per code
+// the attendance deduction text, its category and grades summaries against the independent
+// grade reference in every layout and final-exam mode; Student Summary's blocks; Student Attendance's dates per code
 // and the compact date in each date order.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,6 +24,7 @@
 #include "app/reports/report_stats.h"
 #include "app/reports/student_report_blocks_win32.h"
 #include "tests/common/class_fill.h"
+#include "tests/common/tab_records.h"
 #include "tests/model/model_test.h"
 #include "tests/reports/report_view_fixture.h"
 
@@ -373,6 +375,192 @@ TEST_F(StudentReportsTest, TheDeductionTextShowsWhatTheEngineDeducts)
             EXPECT_EQ(line[0], gTermNames[0]);
         }
         EXPECT_EQ(GetAttendanceDeduction(0, 0), counted * c.perAbsence / 10);
+    }
+}
+
+// A text a row should show, left-aligned at a point or right-aligned to end there.
+struct Placed {
+    std::string text;
+    bool right;
+    int at;
+};
+
+// The row drawn on the line of y: the texts expected, left to right, each within a pixel of
+// its place (an empty expected text is not drawn), and nothing else but blanks.
+void ExpectRow(const PaintRecording& page, int y, const std::vector<Placed>& cells)
+{
+    std::vector<const RecordedText*> drawn;
+    for (const RecordedText* text : LineAt(page, y)) {
+        if (text->text.find_first_not_of(' ') != std::string::npos)
+            drawn.push_back(text);
+    }
+    std::vector<Placed> expected;
+    for (const Placed& cell : cells) {
+        if (!cell.text.empty())
+            expected.push_back(cell);
+    }
+    std::vector<std::string> shown = TrimmedTexts(drawn);
+    std::vector<std::string> wanted;
+    for (const Placed& cell : expected)
+        wanted.push_back(cell.text);
+    ASSERT_EQ(shown, wanted) << "the line at " << y;
+    for (size_t i = 0; i < expected.size(); i++) {
+        int at = expected[i].right ? drawn[i]->Right() : drawn[i]->x;
+        EXPECT_NEAR(at, expected[i].at, 1) << "\"" << expected[i].text << "\" at " << y;
+    }
+}
+
+// The line whose first text, at x, is heading and whose second is next.
+int HeadingLine(const PaintRecording& page, int x, const char* heading, const char* next)
+{
+    for (const RecordedText* text : page.Find(heading)) {
+        std::vector<std::string> line = TrimmedTexts(LineAt(page, text->y));
+        if (text->x == x && line.size() > 1 && line[0] == heading && line[1] == next)
+            return text->y;
+    }
+    ADD_FAILURE() << "no line of " << heading << " and " << next;
+    return -1;
+}
+
+// The category and grades summaries of every student of the summaries classes (layouts,
+// final-exam modes and weights, percents and letters shown or hidden) against the figures
+// report_fixtures.py works out with the independent grade reference: every row's texts, and
+// where each stands by the columns of its block: points, percent and letter of the category
+// summary, the exam column of the grades summary by the final exam's mode (the term's exam in
+// term rows, the semester's last term in semester rows, the last term in the year's row),
+// the grade cells and the deduction text.
+TEST_F(StudentReportsTest, SummariesShowTheReferenceGradesInTheirColumns)
+{
+    std::vector<TabRecord> classes = ReadTabRecords(REPORT_FIXTURE_DIR "\\summaries.list");
+    ASSERT_EQ(classes.size(), 7u);
+    for (const TabRecord& listed : classes) {
+        const std::string& name = listed[0];
+        SCOPED_TRACE(name);
+        ReadGeneratedClass(name.c_str());
+        LayOutReportView(VIEW_STUDENT_SCORES);
+        std::vector<Figure> figures = ReadExpectedFigures(name.c_str());
+        std::vector<std::vector<PaintRecording>> students = PagesByStudent();
+        ASSERT_EQ(students.size(), 8u);
+
+        const int x = gGridLayout.leftMargin;
+        const int a = A(), l = L(), d = D();
+        const bool percents = !(gClassHeader.displayFlags & DISPLAY_HIDE_PERCENTS);
+        const bool letters = (gClassHeader.displayFlags & DISPLAY_SHOW_LETTERS) != 0;
+        // The category summary's columns.
+        const int points = 30 * a, possible = points + 12 * a, percent = possible + 12 * a;
+        const int letter = percents ? percent + 12 * a : percent;
+        // The grades summary's columns.
+        const bool attendance = (gReportOptions & REPORT_ATTENDANCE_TOTALS) != 0;
+        const bool exams = gClassHeader.finalExamWeight != 0;
+        const int absences = 30 * a, tardies = absences + 12 * a;
+        const int exam = attendance ? tardies + 12 * a : absences;
+        const int grade = exams ? exam + 12 * a : exam;
+
+        auto deduction = [&](std::vector<Placed>* row, int left, const std::string& figure,
+                             const char* sample) {
+            if (figure == "none")
+                return;
+            int end = left + TextWidth("Reduced ") + TextWidth(sample);
+            row->push_back({"Reduced", false, left});
+            row->push_back({figure, true, end});
+            row->push_back({"for attendance", false, end});
+        };
+        // A grade cell of the grades summary: its percent and letter by the column's sample.
+        auto gradeCell = [&](std::vector<Placed>* row, int column, const std::string& figure,
+                             const std::string& letterFigure, const char* end,
+                             const char* start) {
+            row->push_back({figure, true,
+                            x + column + TextWidth(end) + (letters ? 0 : 2 * a)});
+            row->push_back({letterFigure, false,
+                            x + column + TextWidth(start) - (percents ? 0 : 3 * a)});
+        };
+
+        for (int s = 0; s < CountStudents(); s++) {
+            std::string student = gStudents[s].name;
+            SCOPED_TRACE(student);
+            const PaintRecording& page = students[s].back();
+            ASSERT_NE(page.FindInRows(student, 0, TableTop()), nullptr);
+
+            int top = HeadingLine(page, x, "Category", "Points");
+            ASSERT_GE(top, TableTop());
+            std::vector<Placed> heading = {{"Category", false, x},
+                                           {"Points", false, x + points},
+                                           {"Possible", false, x + possible}};
+            if (percents)
+                heading.push_back({"Percent", false, x + percent});
+            if (letters)
+                heading.push_back({"Grade", false, x + letter});
+            ExpectRow(page, top, heading);
+            int rows = 0;
+            for (const Figure& row : FiguresOf(figures, "catrow")) {
+                if (row[0] != student)
+                    continue;
+                std::vector<Placed> cells = {
+                    {row[1], false, x},
+                    {row[2], true, x + points + TextWidth("Poin")},
+                    {row[3], true, x + possible + TextWidth("Possi")}};
+                if (percents)
+                    cells.push_back({row[4], true, x + percent + TextWidth("Percent")});
+                if (letters)
+                    cells.push_back({row[5], false, x + letter + TextWidth("Gr")});
+                ExpectRow(page, top + d + l + rows * l, cells);
+                rows++;
+            }
+            ASSERT_GT(rows, 0);
+            for (const Figure& row : FiguresOf(figures, "termrow")) {
+                if (row[0] != student)
+                    continue;
+                std::vector<Placed> cells = {
+                    {row[1], false, x},
+                    {row[2], true, x + points + TextWidth("Poin")},
+                    {row[3], true, x + possible + TextWidth("Possi")}};
+                if (percents)
+                    cells.push_back({row[4], true, x + percent + TextWidth("Percent")});
+                if (letters)
+                    cells.push_back({row[5], false, x + letter + TextWidth("Gr")});
+                deduction(&cells, x + (letters ? letter : percent) + 12 * a, row[6], " 999.9%");
+                ExpectRow(page, top + d + l + rows * l + 2 * d, cells);
+            }
+
+            top += (rows + 4) * l;
+            heading = {{"Term", false, x}};
+            if (attendance) {
+                heading.push_back({"Absences", false, x + absences - TextWidth("A ")});
+                heading.push_back({"Tardies", false, x + tardies});
+            }
+            if (exams)
+                heading.push_back({"Exam", false, x + exam});
+            heading.push_back({"Grade", false, x + grade});
+            ExpectRow(page, top, heading);
+            int y = top + d + l;
+            int terms = 0;
+            bool semesters = false;
+            for (const Figure& row : FiguresOf(figures, "graderow")) {
+                if (row[0] != student)
+                    continue;
+                // A rule and a descent between the terms, the semesters and the year.
+                bool semester = row[1].find(" Semester") != std::string::npos;
+                if (row[1] == "1st Semester" || (row[1] == "Year Grade" && !semesters)) {
+                    y = top + d + l + terms * l + 2 * d;
+                } else if (row[1] == "Year Grade") {
+                    y += 2 * d;
+                }
+                semesters = semesters || semester;
+                terms += semester || row[1] == "Year Grade" ? 0 : 1;
+                std::vector<Placed> cells = {{row[1], false, x}};
+                if (attendance) {
+                    cells.push_back({row[2], true, x + absences + TextWidth("Abs")});
+                    cells.push_back({row[3], true, x + tardies + TextWidth("Tard")});
+                }
+                if (exams)
+                    gradeCell(&cells, exam, row[4], row[5], "Exa ", "Exa  ");
+                gradeCell(&cells, grade, row[6], row[7], "Grad", "Grad ");
+                deduction(&cells, x + grade + 12 * a, row[8], " 99.9%");
+                ExpectRow(page, y, cells);
+                y += l;
+            }
+            EXPECT_EQ(terms, LastTermIndex() + 1);
+        }
     }
 }
 

@@ -31,6 +31,14 @@ graded by category weights; 100 students; nine graded categories, one ungraded, 
 exam counting 20 % by term: more columns than a page is wide. Every 13th student is excused
 from everything (no grade, no percents). Breakdown by grade on.
 
+summaries_*.tbk, named one a line in summaries.list: eight students of "Juniper Hill School",
+"Physics", with scores, final exams and attendance in every term of the layout, in variants
+of the layout (two semesters, three trimesters, four quarters, six terms), the final exam's
+mode and weight and the display of percents and letters, each with its Student Scores report's
+category and grades summaries switched on. In each: a student whose exams are blank, one whose
+exams are excused, one with a locked grade in the current term and one excused from
+everything; the attendance deduction on.
+
 NAME.expected: one figure a line, tab-separated, worked out here from the class tables read
 back from the file (grades by grade_reference.py):
   student NAME                                          the students in table order
@@ -45,6 +53,19 @@ back from the file (grades by grade_reference.py):
                                                         and "Year")
   cell NAME COLUMN PERCENT LETTER                       a Class Summary cell
   average COLUMN PERCENT LETTER                         a Class Summary average
+  catrow NAME LABEL EARNED POSSIBLE PERCENT LETTER      a category summary row of Student
+                                                        Scores ("Final Exam" last when shown)
+  termrow NAME LABEL EARNED POSSIBLE PERCENT LETTER DEDUCTION
+                                                        its term row (the points empty where
+                                                        not shown; DEDUCTION the figure of its
+                                                        "Reduced ... for attendance", "none"
+                                                        where that is not drawn)
+  graderow NAME LABEL ABSENCES TARDIES EXAM EXAMLETTER PERCENT LETTER DEDUCTION
+                                                        a grades summary row: terms, semesters,
+                                                        the year; an exam the row does not
+                                                        count stays empty
+Texts are as the report shows them, without the blanks around them; a text not drawn is
+empty.
 """
 import os
 import random
@@ -56,7 +77,7 @@ import grid_fixtures  # noqa: E402
 from classfile import MAX_ASSIGNMENTS, MAX_DAYS, MAX_TERMS, SECONDS_PER_DAY, YEAR_START  # noqa: E402
 from grade_reference import Reference, divide_rounded  # noqa: E402
 from grid_fixtures import text  # noqa: E402
-from html_reports_check import Report, reference_class  # noqa: E402
+from html_reports_check import FINAL_EXAMS, NOT_GRADED, Report, reference_class  # noqa: E402
 from html_reports_check import tenths as tenths_text  # noqa: E402
 
 STUDENTS = 250
@@ -413,10 +434,177 @@ def summary_class():
     return cls
 
 
+# ---- The Student Scores summaries: summaries_* ----------------------------------------------
+
+SUMMARIES_STUDENTS = 8
+EXAM_BLANK, EXAM_EXCUSED, SUMMARIES_LOCKED, ALL_EXCUSED = 1, 2, 3, 4
+SUMMARIES_CATEGORIES = {0: ("Labs", 0, 40), 1: ("Quizzes", 1, 30), 2: ("Tests", 0, 30),
+                        9: ("Practice", 0, 0xFFFF), 10: ("Final Exams", 0, 0),
+                        11: ("Extra Credit", 0, 10)}
+TERM_NAMES = {1: ["Fall", "Spring"],
+              2: ["1st Trimester", "2nd Trimester", "3rd Trimester"],
+              3: ["1st Quarter", "2nd Quarter", "3rd Quarter", "4th Quarter"],
+              5: ["1st Term", "2nd Term", "3rd Term", "4th Term", "5th Term", "6th Term"]}
+YEAR_DAYS = 300
+# Category summary, grades summary, attendance totals, semester and year rows.
+EVERY_SUMMARY = 0x0020 | 0x0080 | 0x0040 | 0x0002 | 0x0001
+SHOW_ID_NAME_LETTERS = 0x70
+# name: (layout, final exam mode, weight, display flags, report options, current term)
+SUMMARY_VARIANTS = {
+    "summaries_quarters_term": (3, 1, 200, SHOW_ID_NAME_LETTERS, EVERY_SUMMARY, 1),
+    "summaries_quarters_semester": (3, 2, 250, SHOW_ID_NAME_LETTERS | 0x02, EVERY_SUMMARY, 2),
+    "summaries_six_semester": (5, 2, 300, 0x60, EVERY_SUMMARY, 4),
+    "summaries_quarters_year": (3, 3, 200, SHOW_ID_NAME_LETTERS | 0x08, EVERY_SUMMARY, 3),
+    "summaries_six_year": (5, 3, 150, SHOW_ID_NAME_LETTERS, 0x0020 | 0x0080 | 0x0002 | 0x0001,
+                           0),
+    "summaries_trimesters_year": (2, 3, 200, SHOW_ID_NAME_LETTERS, EVERY_SUMMARY, 2),
+    "summaries_semesters_no_exam": (1, 1, 0, SHOW_ID_NAME_LETTERS, EVERY_SUMMARY, 0),
+}
+
+
+def summaries_class(layout, mode, weight, flags, options, current):
+    rng = random.Random(layout * 100 + mode * 10 + current)
+    terms = layout + 1
+    length = YEAR_DAYS // terms
+    cls = headed_class("Juniper Hill School", "Physics", "Mr. Castellano", weight, mode,
+                       (current << 8) | flags)
+    cls["header"]["lastTermIndex"] = layout
+    cls["reportOptions"] = options
+    cls["gradingModes"] = [t % 2 for t in range(MAX_TERMS)]
+    cls["categories"] = category_table(SUMMARIES_CATEGORIES)
+    names = TERM_NAMES[layout]
+    cls["termNames"] = [text(names[t] if t < terms else "", 22) for t in range(MAX_TERMS)]
+    dates = []
+    for t in range(MAX_TERMS):
+        first = min(t, terms - 1) * length
+        dates += [YEAR_START + first * SECONDS_PER_DAY,
+                  YEAR_START + (first + length - 1) * SECONDS_PER_DAY]
+    cls["termDates"] = dates
+    cls["attendanceCodes"] = [{"text": text(c, 6), "reserved": 0, "kind": kind, "amount": amount}
+                              for c, kind, amount in PROGRESS_CODES + [("", 1, 10)] * 3]
+    cls["attendanceOptions"] = {"flags": 1 | (3 << 8), "allowance": 2, "deduction": 5}
+    listing = []
+    for t in range(terms):
+        start = t * length
+        listing.append([(0, "Lab %d" % (t + 1), 0, 20, start + 2), (1, "Quiz A", 1, 10, start + 5),
+                        (2, "Quiz B", 1, 10, start + 8), (3, "Test %d" % (t + 1), 2, 50, start + 12),
+                        (4, "Bonus", 11, 5, start + 14), (5, "Practice", 9, 10, start + 16),
+                        (6, "Exam %d" % (t + 1), FINAL_EXAMS, 100, start + 20)])
+    cls["assignments"], cls["assignmentDates"] = assignment_tables(listing, terms)
+    cls["lastSlot"] = SUMMARIES_STUDENTS - 1
+    cls["students"] = student_records(["%s, %s" % (SURNAMES[3 * s + 1], GIVEN[s])
+                                       for s in range(SUMMARIES_STUDENTS)], terms)
+    cls["students"][SUMMARIES_LOCKED]["gradeOverride"][current] = 912
+    blank_terms(cls, SUMMARIES_STUDENTS, terms)
+
+    scores = []
+    for s in range(SUMMARIES_STUDENTS):
+        per_term = []
+        for t in range(terms):
+            row = [grid_fixtures.EMPTY] * MAX_ASSIGNMENTS
+            for slot, _, category, points, _ in listing[t]:
+                if s == ALL_EXCUSED or (category == FINAL_EXAMS and s == EXAM_EXCUSED):
+                    row[slot] = grid_fixtures.stored(EXCUSED)
+                elif category == FINAL_EXAMS and s == EXAM_BLANK:
+                    row[slot] = grid_fixtures.EMPTY
+                elif category != FINAL_EXAMS and rng.random() < 0.08:
+                    row[slot] = grid_fixtures.EMPTY
+                else:
+                    row[slot] = rng.randint(points * 5, points * 10)
+            per_term.append(row)
+        scores.append(per_term)
+    cls["scores"] = scores
+
+    marks = []
+    for s in range(SUMMARIES_STUDENTS):
+        row = bytearray([grid_fixtures.NO_MARK] * MAX_DAYS)
+        for _ in range(6 * s):
+            row[rng.randint(0, YEAR_DAYS - 1)] = rng.choice([0, 1, 2, 2])
+        marks.append(bytes(row))
+    cls["attendance"] = marks
+    for s, record in enumerate(cls["students"]):
+        totals = [attendance_totals(cls, s, t) for t in range(terms)]
+        record["absences"] = [a for a, _ in totals] + [0] * (MAX_TERMS - terms)
+        record["tardies"] = [t for _, t in totals] + [0] * (MAX_TERMS - terms)
+    return cls
+
+
+def summaries_figures(cls):
+    ref = Reference(reference_class(cls))
+    term = cls["header"]["displayWord"] >> 8
+    layout = cls["header"]["lastTermIndex"]
+    weight, mode = cls["header"]["finalExamWeight"], cls["header"]["finalExamMode"]
+    options = cls["reportOptions"]
+    lines = []
+    for s in range(cls["lastSlot"] + 1):
+        name = name_of(cls, s)
+        student = cls["students"][s]
+        report = Report(cls, ref, s, term, True, 0, "2026-10-14")
+
+        # The figure of "Reduced ... for attendance" (empty with percents hidden), "none"
+        # where the text is not drawn.
+        def deduction(t):
+            if ref.term_grade(s, t) < 0 or student["gradeOverride"][t] != -1:
+                return "none"
+            value = ref.deduction(s, t)
+            return report.percent(value) if value >= 1 else "none"
+
+        def grade_row(label, terms, exam_term, grade, deducted):
+            exam = ref.exam_percent(s, exam_term) if exam_term is not None else None
+            lines.append(["graderow", name, label,
+                          tenths_text(sum(student["absences"][t] for t in terms)),
+                          tenths_text(sum(student["tardies"][t] for t in terms)),
+                          "" if exam is None else report.percent(exam),
+                          "" if exam is None else report.letter(exam),
+                          report.percent(grade), report.letter(grade), deducted])
+
+        for c in range(10):
+            category = cls["categories"][12 * term + c]
+            label = classfile.text_value(category["name"]).decode("latin-1")
+            if not label or category["weight"] == NOT_GRADED:
+                continue
+            earned, possible = report.category_sums(c)
+            percent = report.category_percent(c)
+            lines.append(["catrow", name, label, tenths_text(earned), tenths_text(possible),
+                          report.percent(percent), report.letter(percent)])
+        if weight > 0 and mode == 1:
+            earned, possible = report.category_sums(FINAL_EXAMS)
+            exam = ref.exam_percent(s, term)
+            lines.append(["catrow", name, "Final Exam", tenths_text(earned),
+                          tenths_text(possible), report.percent(exam), report.letter(exam)])
+        earned, possible = report.term_points()
+        points = (cls["gradingModes"][term] == 0 and possible != 0
+                  and not (weight != 0 and mode == 1))
+        grade = ref.term_grade(s, term)
+        lines.append(["termrow", name, text_of(cls["termNames"][term]),
+                      tenths_text(earned) if points else "",
+                      tenths_text(possible) if points else "",
+                      report.percent(grade), report.letter(grade), deduction(term)])
+
+        for t in range(layout + 1):
+            grade_row(text_of(cls["termNames"][t]), [t], t if mode == 1 else None,
+                      ref.term_grade(s, t), deduction(t))
+        if options & 0x0002 and layout in (3, 5):
+            size = 2 if layout == 3 else 3
+            for semester in (0, 1):
+                terms = range(semester * size, semester * size + size)
+                grade_row(("1st", "2nd")[semester] + " Semester", terms,
+                          terms[-1] if mode == 2 else None, ref.semester_grade(s, semester),
+                          "none")
+        if options & 0x0001:
+            grade_row("Year Grade", range(layout + 1), layout if mode == 3 else None,
+                      ref.year_grade(s), "none")
+    return lines
+
+
 # ---- Figures ------------------------------------------------------------------------------
 
+def text_of(field):
+    return classfile.text_value(field).decode("latin-1")
+
+
 def name_of(cls, s):
-    return classfile.text_value(cls["students"][s]["name"]).decode("latin-1")
+    return text_of(cls["students"][s]["name"])
 
 
 def short_date(seconds):
@@ -539,6 +727,10 @@ def main(argv):
             listed.write(classfile.text_value(
                 progress["assignments"][PROGRESS_TERM][slot]["name"]).decode("latin-1") + "\n")
     write_fixture(argv[1], "summary_100", summary_class(), summary_figures)
+    for name, variant in SUMMARY_VARIANTS.items():
+        write_fixture(argv[1], name, summaries_class(*variant), summaries_figures)
+    with open(os.path.join(argv[1], "summaries.list"), "w") as listed:
+        listed.write("".join(name + "\n" for name in SUMMARY_VARIANTS))
     return 0
 
 
