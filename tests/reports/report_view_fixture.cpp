@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/drawing/device_layout.h"
+#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
@@ -119,6 +120,16 @@ int MeasuredClassListRows(HDC dc)
     int line = metrics.tmHeight + metrics.tmExternalLeading;
     const GridLayout& g = gGridLayout;
     return (g.pageHeight - 10 * line - g.topMargin - g.bottomMargin) / line;
+}
+
+int ScreenTextWidth(const char* text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
+    int width = GetTextWidth(dc, text);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return width;
 }
 
 std::vector<const RecordedText*> LineAt(const PaintRecording& page, int y)

@@ -52,6 +52,10 @@ std::vector<Figure> FiguresOf(const std::vector<Figure>& figures, const std::str
 // screen's font set and metrics, the report page and its margins, the report's height.
 void LayOutReportView(ViewMode view);
 
+// Width of text in the report font on the screen's DC, where the grid and the report views
+// measure it.
+int ScreenTextWidth(const char* text);
+
 // One page of the current report view as the screen's painter draws it at (0, 0).
 PaintRecording RecordReportPage(int page);
 

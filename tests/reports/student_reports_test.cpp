@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/drawing/device_layout.h"
-#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
@@ -49,16 +48,6 @@ protected:
     int SignatureY() const
     {
         return gGridLayout.pageHeight - L() - gGridLayout.bottomMargin;
-    }
-
-    int TextWidth(const char* text)
-    {
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
-        int width = GetTextWidth(dc, text);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        return width;
     }
 
     int RowsPerPage()
@@ -460,7 +449,7 @@ TEST_F(StudentReportsTest, SummariesShowTheReferenceGradesInTheirColumns)
                              const char* sample) {
             if (figure == "none")
                 return;
-            int end = left + TextWidth("Reduced ") + TextWidth(sample);
+            int end = left + ScreenTextWidth("Reduced ") + ScreenTextWidth(sample);
             row->push_back({"Reduced", false, left});
             row->push_back({figure, true, end});
             row->push_back({"for attendance", false, end});
@@ -470,9 +459,22 @@ TEST_F(StudentReportsTest, SummariesShowTheReferenceGradesInTheirColumns)
                              const std::string& letterFigure, const char* end,
                              const char* start) {
             row->push_back({figure, true,
-                            x + column + TextWidth(end) + (letters ? 0 : 2 * a)});
+                            x + column + ScreenTextWidth(end) + (letters ? 0 : 2 * a)});
             row->push_back({letterFigure, false,
-                            x + column + TextWidth(start) - (percents ? 0 : 3 * a)});
+                            x + column + ScreenTextWidth(start) - (percents ? 0 : 3 * a)});
+        };
+
+        // A row of the category summary: its label, points, possible, percent and letter.
+        auto categoryCells = [&](const Figure& row) {
+            std::vector<Placed> cells = {
+                {row[1], false, x},
+                {row[2], true, x + points + ScreenTextWidth("Poin")},
+                {row[3], true, x + possible + ScreenTextWidth("Possi")}};
+            if (percents)
+                cells.push_back({row[4], true, x + percent + ScreenTextWidth("Percent")});
+            if (letters)
+                cells.push_back({row[5], false, x + letter + ScreenTextWidth("Gr")});
+            return cells;
         };
 
         for (int s = 0; s < CountStudents(); s++) {
@@ -493,31 +495,14 @@ TEST_F(StudentReportsTest, SummariesShowTheReferenceGradesInTheirColumns)
             ExpectRow(page, top, heading);
             int rows = 0;
             for (const Figure& row : FiguresOf(figures, "catrow")) {
-                if (row[0] != student)
-                    continue;
-                std::vector<Placed> cells = {
-                    {row[1], false, x},
-                    {row[2], true, x + points + TextWidth("Poin")},
-                    {row[3], true, x + possible + TextWidth("Possi")}};
-                if (percents)
-                    cells.push_back({row[4], true, x + percent + TextWidth("Percent")});
-                if (letters)
-                    cells.push_back({row[5], false, x + letter + TextWidth("Gr")});
-                ExpectRow(page, top + d + l + rows * l, cells);
-                rows++;
+                if (row[0] == student)
+                    ExpectRow(page, top + d + l + rows++ * l, categoryCells(row));
             }
             ASSERT_GT(rows, 0);
             for (const Figure& row : FiguresOf(figures, "termrow")) {
                 if (row[0] != student)
                     continue;
-                std::vector<Placed> cells = {
-                    {row[1], false, x},
-                    {row[2], true, x + points + TextWidth("Poin")},
-                    {row[3], true, x + possible + TextWidth("Possi")}};
-                if (percents)
-                    cells.push_back({row[4], true, x + percent + TextWidth("Percent")});
-                if (letters)
-                    cells.push_back({row[5], false, x + letter + TextWidth("Gr")});
+                std::vector<Placed> cells = categoryCells(row);
                 deduction(&cells, x + (letters ? letter : percent) + 12 * a, row[6], " 999.9%");
                 ExpectRow(page, top + d + l + rows * l + 2 * d, cells);
             }
@@ -525,7 +510,7 @@ TEST_F(StudentReportsTest, SummariesShowTheReferenceGradesInTheirColumns)
             top += (rows + 4) * l;
             heading = {{"Term", false, x}};
             if (attendance) {
-                heading.push_back({"Absences", false, x + absences - TextWidth("A ")});
+                heading.push_back({"Absences", false, x + absences - ScreenTextWidth("A ")});
                 heading.push_back({"Tardies", false, x + tardies});
             }
             if (exams)
@@ -549,8 +534,8 @@ TEST_F(StudentReportsTest, SummariesShowTheReferenceGradesInTheirColumns)
                 terms += semester || row[1] == "Year Grade" ? 0 : 1;
                 std::vector<Placed> cells = {{row[1], false, x}};
                 if (attendance) {
-                    cells.push_back({row[2], true, x + absences + TextWidth("Abs")});
-                    cells.push_back({row[3], true, x + tardies + TextWidth("Tard")});
+                    cells.push_back({row[2], true, x + absences + ScreenTextWidth("Abs")});
+                    cells.push_back({row[3], true, x + tardies + ScreenTextWidth("Tard")});
                 }
                 if (exams)
                     gradeCell(&cells, exam, row[4], row[5], "Exa ", "Exa  ");
@@ -599,7 +584,7 @@ TEST_F(StudentReportsTest, StudentSummaryStacksItsBlocks)
         char date[64] = "";
         FormatLongDate(today, date, sizeof date);
         ASSERT_FALSE(page.Find(date).empty());
-        int right = 26 * A() + 2 * (10 * A() + 4 * A()) + 10 * A() + TextWidth("Grade") + 4 * A();
+        int right = 26 * A() + 2 * (10 * A() + 4 * A()) + 10 * A() + ScreenTextWidth("Grade") + 4 * A();
         EXPECT_NEAR(page.Find(date)[0]->Right(), g.leftMargin + right, 1);
     }
 
@@ -665,7 +650,7 @@ TEST_F(StudentReportsTest, StudentAttendanceListsTheDatesOfEachCode)
     int x = g.leftMargin;
     int right = x + g.pageWidth - 4 * A() - g.leftMargin - g.rightMargin;
     int datesLeft = x + 10 * A();
-    int step = TextWidth("May 99       ");
+    int step = ScreenTextWidth("May 99       ");
     int wrapped = 0;
     for (int s = 0; s < PROGRESS_STUDENTS; s++) {
         std::string name = gStudents[s].name;
@@ -706,7 +691,7 @@ TEST_F(StudentReportsTest, StudentAttendanceListsTheDatesOfEachCode)
                                 lastX = std::max(lastX, other.x);
                         }
                         EXPECT_GT(datesLeft + ((lastX - datesLeft) / step + 1) * step +
-                                      TextWidth("May 99"),
+                                      ScreenTextWidth("May 99"),
                                   right);
                     }
                 }
@@ -730,9 +715,9 @@ TEST_F(StudentReportsTest, ShortDatesFollowTheDateOrder)
         uint32_t order;
         bool dayFirst;
     };
-    int ninetyNine = TextWidth("99");
-    int mayNinetyNine = TextWidth("May 99");
-    int ninetyNineBlank = TextWidth("99 ");
+    int ninetyNine = ScreenTextWidth("99");
+    int mayNinetyNine = ScreenTextWidth("May 99");
+    int ninetyNineBlank = ScreenTextWidth("99 ");
     for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
         SCOPED_TRACE(c.order);
         gDateOrder = c.order;

@@ -292,6 +292,38 @@ def attendance_totals(cls, student, term):
     return absences, tardies
 
 
+def set_attendance_rules(cls):
+    """The codes of PROGRESS_CODES and the deduction: 0.5 % a whole absence past two, three
+    tardies making an absence."""
+    cls["attendanceCodes"] = [{"text": text(c, 6), "reserved": 0, "kind": kind, "amount": amount}
+                              for c, kind, amount in PROGRESS_CODES + [("", 1, 10)] * 3]
+    cls["attendanceOptions"] = {"flags": 1 | (3 << 8), "allowance": 2, "deduction": 5}
+
+
+def take_attendance(cls, marks, terms):
+    """The marks of every student, and each student's totals of terms terms counted from them."""
+    cls["attendance"] = marks
+    for s, record in enumerate(cls["students"]):
+        totals = [attendance_totals(cls, s, t) for t in range(terms)]
+        record["absences"] = [a for a, _ in totals] + [0] * (MAX_TERMS - terms)
+        record["tardies"] = [t for _, t in totals] + [0] * (MAX_TERMS - terms)
+
+
+def score_table(students, terms, listing, score):
+    """Each student's scores by term: score(s, t, slot, category, points) for each assignment
+    of listing(t), empty elsewhere."""
+    scores = []
+    for s in range(students):
+        per_term = []
+        for t in range(terms):
+            row = [grid_fixtures.EMPTY] * MAX_ASSIGNMENTS
+            for slot, _, category, points, _ in listing(t):
+                row[slot] = score(s, t, slot, category, points)
+            per_term.append(row)
+        scores.append(per_term)
+    return scores
+
+
 def progress_class():
     rng = random.Random(30)
     terms = 4
@@ -302,9 +334,7 @@ def progress_class():
     cls["reportOptions"] = 0x0020 | 0x0080 | 0x0040 | 0x0002 | 0x0001 | 0x1000 | 0x2000
     cls["gradingModes"] = [0, 0, 1, 1, 0, 0]
     cls["categories"] = category_table(PROGRESS_CATEGORIES)
-    cls["attendanceCodes"] = [{"text": text(c, 6), "reserved": 0, "kind": kind, "amount": amount}
-                              for c, kind, amount in PROGRESS_CODES + [("", 1, 10)] * 3]
-    cls["attendanceOptions"] = {"flags": 1 | (3 << 8), "allowance": 2, "deduction": 5}
+    set_attendance_rules(cls)
     cls["footnotes"] = [text(PROGRESS_FOOTNOTES[i] if i < len(PROGRESS_FOOTNOTES) else "", 22)
                         for i in range(8)]
     non_school = bytearray(MAX_DAYS)
@@ -317,30 +347,25 @@ def progress_class():
     cls["assignments"], cls["assignmentDates"] = assignment_tables(PROGRESS_ASSIGNMENTS, terms)
     blank_terms(cls, PROGRESS_STUDENTS, terms)
 
-    scores = []
-    for s in range(PROGRESS_STUDENTS):
-        per_term = []
-        for term in range(terms):
-            row = [grid_fixtures.EMPTY] * MAX_ASSIGNMENTS
-            listing = PROGRESS_ASSIGNMENTS[term] if term < 2 else []
-            for slot, _, _, points, _ in listing + ([(UNNAMED_SLOT, "", 0, 20, 0)] if term else []):
-                if slot == UNSCORED_SLOT:
-                    continue
-                roll = rng.random()
-                if roll < 0.04:
-                    value = grid_fixtures.EMPTY
-                elif roll < 0.08:
-                    value = grid_fixtures.stored(EXCUSED)
-                elif roll < 0.10:
-                    value = grid_fixtures.stored(ABSENT)
-                elif roll < 0.12:
-                    value = grid_fixtures.stored(INCOMPLETE)
-                else:
-                    value = rng.randint(points * 4, points * 10)
-                row[slot] = value
-            per_term.append(row)
-        scores.append(per_term)
-    cls["scores"] = scores
+    def listing(term):
+        named = PROGRESS_ASSIGNMENTS[term] if term < 2 else []
+        return named + ([(UNNAMED_SLOT, "", 0, 20, 0)] if term else [])
+
+    def score(s, term, slot, category, points):
+        if slot == UNSCORED_SLOT:
+            return grid_fixtures.EMPTY
+        roll = rng.random()
+        if roll < 0.04:
+            return grid_fixtures.EMPTY
+        if roll < 0.08:
+            return grid_fixtures.stored(EXCUSED)
+        if roll < 0.10:
+            return grid_fixtures.stored(ABSENT)
+        if roll < 0.12:
+            return grid_fixtures.stored(INCOMPLETE)
+        return rng.randint(points * 4, points * 10)
+
+    cls["scores"] = score_table(PROGRESS_STUDENTS, terms, listing, score)
 
     marks = []
     for s in range(PROGRESS_STUDENTS):
@@ -357,11 +382,7 @@ def progress_class():
                 if is_class_day(cls, day):
                     row[day] = 2
         marks.append(bytes(row))
-    cls["attendance"] = marks
-    for s, record in enumerate(cls["students"]):
-        totals = [attendance_totals(cls, s, t) for t in range(terms)]
-        record["absences"] = [a for a, _ in totals] + [0] * (MAX_TERMS - terms)
-        record["tardies"] = [t for _, t in totals] + [0] * (MAX_TERMS - terms)
+    take_attendance(cls, marks, terms)
 
     footnotes = [[bytearray([grid_fixtures.NO_MARK] * MAX_ASSIGNMENTS) for _ in range(terms)]
                  for _ in range(PROGRESS_STUDENTS)]
@@ -480,9 +501,7 @@ def summaries_class(layout, mode, weight, flags, options, current):
         dates += [YEAR_START + first * SECONDS_PER_DAY,
                   YEAR_START + (first + length - 1) * SECONDS_PER_DAY]
     cls["termDates"] = dates
-    cls["attendanceCodes"] = [{"text": text(c, 6), "reserved": 0, "kind": kind, "amount": amount}
-                              for c, kind, amount in PROGRESS_CODES + [("", 1, 10)] * 3]
-    cls["attendanceOptions"] = {"flags": 1 | (3 << 8), "allowance": 2, "deduction": 5}
+    set_attendance_rules(cls)
     listing = []
     for t in range(terms):
         start = t * length
@@ -497,23 +516,16 @@ def summaries_class(layout, mode, weight, flags, options, current):
     cls["students"][SUMMARIES_LOCKED]["gradeOverride"][current] = 912
     blank_terms(cls, SUMMARIES_STUDENTS, terms)
 
-    scores = []
-    for s in range(SUMMARIES_STUDENTS):
-        per_term = []
-        for t in range(terms):
-            row = [grid_fixtures.EMPTY] * MAX_ASSIGNMENTS
-            for slot, _, category, points, _ in listing[t]:
-                if s == ALL_EXCUSED or (category == FINAL_EXAMS and s == EXAM_EXCUSED):
-                    row[slot] = grid_fixtures.stored(EXCUSED)
-                elif category == FINAL_EXAMS and s == EXAM_BLANK:
-                    row[slot] = grid_fixtures.EMPTY
-                elif category != FINAL_EXAMS and rng.random() < 0.08:
-                    row[slot] = grid_fixtures.EMPTY
-                else:
-                    row[slot] = rng.randint(points * 5, points * 10)
-            per_term.append(row)
-        scores.append(per_term)
-    cls["scores"] = scores
+    def score(s, t, slot, category, points):
+        if s == ALL_EXCUSED or (category == FINAL_EXAMS and s == EXAM_EXCUSED):
+            return grid_fixtures.stored(EXCUSED)
+        if category == FINAL_EXAMS and s == EXAM_BLANK:
+            return grid_fixtures.EMPTY
+        if category != FINAL_EXAMS and rng.random() < 0.08:
+            return grid_fixtures.EMPTY
+        return rng.randint(points * 5, points * 10)
+
+    cls["scores"] = score_table(SUMMARIES_STUDENTS, terms, lambda t: listing[t], score)
 
     marks = []
     for s in range(SUMMARIES_STUDENTS):
@@ -521,11 +533,7 @@ def summaries_class(layout, mode, weight, flags, options, current):
         for _ in range(6 * s):
             row[rng.randint(0, YEAR_DAYS - 1)] = rng.choice([0, 1, 2, 2])
         marks.append(bytes(row))
-    cls["attendance"] = marks
-    for s, record in enumerate(cls["students"]):
-        totals = [attendance_totals(cls, s, t) for t in range(terms)]
-        record["absences"] = [a for a, _ in totals] + [0] * (MAX_TERMS - terms)
-        record["tardies"] = [t for _, t in totals] + [0] * (MAX_TERMS - terms)
+    take_attendance(cls, marks, terms)
     return cls
 
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/score_text.h"
@@ -21,6 +20,7 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
+#include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/grid_geometry.h"
 #include "tests/ui/paint_recording.h"
@@ -328,16 +328,6 @@ int FirstDifference(const PixelColumns& a, const PixelColumns& b, int from, int 
     return to;
 }
 
-int ReportTextWidth(const char* text)
-{
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
-    int width = GetTextWidth(dc, text);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return width;
-}
-
 // A footnote mark and a score share a cell: where both fit with a blank between them, the
 // whole mark stands at the left; where a wide score leaves no room, the mark is cut short of
 // it. Either way the score's pixels are exactly those of the score painted alone, and no
@@ -364,7 +354,7 @@ TEST_F(GridPaintTest, AFootnoteMarkNeverRunsIntoTheScore)
         snprintf(markText, sizeof markText, "[%i]", storedMark + 1);
         char scoreText[SCORE_TEXT_SIZE];
         FormatScoreText(storedScore, scoreText, sizeof scoreText);
-        EXPECT_EQ(ReportTextWidth(markText) + ReportTextWidth(" ") + ReportTextWidth(scoreText) >
+        EXPECT_EQ(ScreenTextWidth(markText) + ScreenTextWidth(" ") + ScreenTextWidth(scoreText) >
                       g.K - 2 * g.a,
                   c.narrow);
 
