@@ -186,8 +186,10 @@ TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
     ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS});
     DeleteFileA(path.c_str());
     ASSERT_EQ(CountStudents(), 5);
-    const char* const imported[4][3] = {
-        {"1", "Smith, Jo,ok", ""}, {"2", "Lee", "Quiet"}, {"3", "Kim", "Kind"}, {"4", "Day", "Tall"}};
+    const char* const imported[4][3] = {{"1", "Smith, Jo,ok", ""},
+                                        {"2", "Lee", "Quiet"},
+                                        {"3", "Kim", "Kind"},
+                                        {"4", "Day", "Tall"}};
     for (int i = 0; i < 4; i++) {
         EXPECT_STREQ(gStudents[i + 1].id, imported[i][0]);
         EXPECT_STREQ(gStudents[i + 1].name, imported[i][1]);

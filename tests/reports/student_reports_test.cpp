@@ -2,8 +2,8 @@
 // against the listing report_fixtures.py works out for each student of the generated 30-student
 // class, its pages around the page break for a table of layouts, options and assignment counts,
 // the attendance deduction text, its category and grades summaries against the independent
-// grade reference in every layout and final-exam mode; Student Summary's blocks; Student Attendance's dates per code
-// and the compact date in each date order.
+// grade reference in every layout and final-exam mode; Student Summary's blocks; Student
+// Attendance's dates per code and the compact date in each date order.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -584,7 +584,8 @@ TEST_F(StudentReportsTest, StudentSummaryStacksItsBlocks)
         char date[64] = "";
         FormatLongDate(today, date, sizeof date);
         ASSERT_FALSE(page.Find(date).empty());
-        int right = 26 * A() + 2 * (10 * A() + 4 * A()) + 10 * A() + ScreenTextWidth("Grade") + 4 * A();
+        int right =
+            26 * A() + 2 * (10 * A() + 4 * A()) + 10 * A() + ScreenTextWidth("Grade") + 4 * A();
         EXPECT_NEAR(page.Find(date)[0]->Right(), g.leftMargin + right, 1);
     }
 

@@ -499,7 +499,8 @@ TEST_F(FillTest, ARefusedEditStopsTheFillBeforeAnythingIsStored)
          "Scores must be decimal numbers"},
         {"more than twice the points, No", false, "99", IDM_FILL_DOWN, ANSWER_NO, "Score",
          "This score is more than twice the points possible"},
-        {"no code", true, "Zz", IDM_FILL_DOWN, 0, "Attendance", "\"Zz\" is not an attendance code."},
+        {"no code", true, "Zz", IDM_FILL_DOWN, 0, "Attendance",
+         "\"Zz\" is not an attendance code."},
         {"no code, across", true, "Zz", IDM_FILL_ACROSS, 0, "Attendance",
          "\"Zz\" is not an attendance code."},
     };
