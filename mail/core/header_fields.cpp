@@ -217,6 +217,10 @@ bool QLHeader::GetContentIdValue(bool bracketsOptional, std::string& id)
 
 bool QLHeader::GetMimeType(std::string& type)
 {
+    if (inDigest_ && FindField("Content-Type") == fields_.end()) {
+        type = "message/rfc822";
+        return true;
+    }
     QLHeaderField* field = ParsedField("Content-Type");
     return field != nullptr && field->GetFirstProperty(kPropertyMimeType, type);
 }
@@ -225,6 +229,15 @@ bool QLHeader::GetContentTypeParameter(const char* name, std::string& value)
 {
     QLHeaderField* field = ParsedField("Content-Type");
     return field != nullptr && field->GetParameter(name, value);
+}
+
+bool QLHeader::GetBoundaryParameter(std::string& boundary)
+{
+    QLHeaderField* field = ParsedField("Content-Type");
+    if (field == nullptr)
+        return false;
+    return field->GetParameter("boundary", boundary) ||
+           GetExtendedParameter(field->GetParameters(), "boundary", boundary);
 }
 
 bool QLHeader::GetAddressProperty(const char* fieldName, const char* property, std::vector<std::string>& values)
@@ -247,8 +260,7 @@ bool QLHeader::HasContentType(const char* type, const char* subtype)
 bool QLHeader::IsMultipartWithBoundary()
 {
     std::string boundary;
-    return HasContentType("multipart", nullptr) && GetContentTypeParameter("boundary", boundary) &&
-           !boundary.empty();
+    return HasContentType("multipart", nullptr) && GetBoundaryParameter(boundary) && !boundary.empty();
 }
 
 bool QLHeader::HasDefaultContentType()

@@ -109,9 +109,15 @@ public:
     bool GetContentIdValue(bool bracketsOptional, std::string& id);
     bool GetMimeType(std::string& type);
     bool GetContentTypeParameter(const char* name, std::string& value);
+    // The "boundary" parameter of Content-Type; when the field gives it only in the form
+    // of RFC 2231, its decoded value.
+    bool GetBoundaryParameter(std::string& boundary);
     // fieldName: From, To, CC, BCC, Sender or Reply-To; property: kPropertyAddresses or
     // kPropertyAddressTexts.
     bool GetAddressProperty(const char* fieldName, const char* property, std::vector<std::string>& values);
+    // Inside multipart/digest a part without Content-Type is message/rfc822 (RFC 2046
+    // section 5.1.5): GetMimeType and the requests built on it give that type.
+    void SetInDigest(bool inDigest) { inDigest_ = inDigest; }
     // The MIME type equals type "/" subtype, or with a null subtype begins with type "/".
     bool HasContentType(const char* type, const char* subtype);
     bool IsMultipartWithBoundary();
@@ -124,4 +130,5 @@ private:
     QLHeaderField* ParsedField(const char* name, bool contentIdBracketsOptional = false);
 
     Fields fields_;
+    bool inDigest_ = false;
 };

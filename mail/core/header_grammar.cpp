@@ -799,3 +799,52 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters)
         p = q;
     }
 }
+
+namespace {
+
+// An extended value after its charset'language' prefix; all of it without two quotes.
+std::size_t ExtendedValueStart(const std::string& text)
+{
+    const std::size_t first = text.find('\'');
+    const std::size_t second = first == std::string::npos ? first : text.find('\'', first + 1);
+    return second == std::string::npos ? 0 : second + 1;
+}
+
+// "%" and two hex digits give that byte; any other "%" stays.
+void AppendUnescaped(const std::string& text, std::size_t from, std::string& value)
+{
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            value += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            value += text[i];
+        }
+    }
+}
+
+} // namespace
+
+bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value)
+{
+    value.clear();
+    const auto whole = parameters.find(name + "*");
+    if (whole != parameters.end()) {
+        AppendUnescaped(whole->second, ExtendedValueStart(whole->second), value);
+        return true;
+    }
+    // the pieces in order, up to the first one missing
+    std::size_t index = 0;
+    for (; index < parameters.size(); ++index) {
+        const std::string piece = name + "*" + std::to_string(index);
+        const auto escaped = parameters.find(piece + "*");
+        const auto plain = parameters.find(piece);
+        if (escaped != parameters.end())
+            AppendUnescaped(escaped->second, index == 0 ? ExtendedValueStart(escaped->second) : 0, value);
+        else if (plain != parameters.end())
+            value += plain->second;
+        else
+            break;
+    }
+    return index != 0;
+}

@@ -302,6 +302,7 @@ void QLMessageCompositePart::AddSubPart(QLMessagePart* part, bool atFront)
 {
     if (part == nullptr)
         return;
+    part->SetInDigest(HasContentType("multipart", "digest"));
     if (atFront)
         subParts_.insert(subParts_.begin(), part);
     else
@@ -359,7 +360,7 @@ void QLMessageCompositePart::RemoveSubPart(QLMessagePart* part)
 const std::string& QLMessageCompositePart::GetBoundary()
 {
     if (boundary_.empty())
-        header_.GetContentTypeParameter("boundary", boundary_);
+        header_.GetBoundaryParameter(boundary_);
     return boundary_;
 }
 

@@ -49,6 +49,12 @@ const char* QLMessagePartBase::GetContentId()
     return CachedValue(contentId_);
 }
 
+void QLMessagePartBase::SetInDigest(bool inDigest)
+{
+    header_.SetInDigest(inDigest);
+    ForgetCachedTexts("Content-Type");
+}
+
 bool QLMessagePartBase::IsInline()
 {
     return EqualsNoCase(GetContentDisposition(), "inline");

@@ -37,6 +37,10 @@ public:
     // The Content-ID without brackets (which are optional); null when absent.
     const char* GetContentId();
 
+    // Whether the part lies directly inside multipart/digest, where a part without
+    // Content-Type is message/rfc822; the multipart that takes the part sets it.
+    void SetInDigest(bool inDigest);
+
     bool IsInline();
     bool HasContentType(const char* type, const char* subtype);
     bool HasDefaultContentType();

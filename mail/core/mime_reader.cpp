@@ -21,7 +21,7 @@ bool DescribesMultipart(const QLHeader::Fields& fields, std::string& boundary)
 {
     QLHeader probe;
     probe.AppendCopies(fields);
-    return probe.IsMultipartWithBoundary() && probe.GetContentTypeParameter("boundary", boundary);
+    return probe.IsMultipartWithBoundary() && probe.GetBoundaryParameter(boundary);
 }
 
 void AppendField(std::string& text, QLHeader::Fields& fields)
@@ -40,10 +40,13 @@ std::size_t TrailingBreak(const char* bytes, std::size_t length)
     return length >= 1 && bytes[length - 1] == '\r' ? 1 : 0;
 }
 
-// "--" and the boundary, alone or followed by two characters ("--" makes it closing).
+// "--" and the boundary, alone or followed by two characters ("--" makes it closing), and
+// then any spaces and tabs that a transport added (RFC 2046 section 5.1.1).
 bool IsDelimiterLine(const char* line, std::size_t length, const std::string& boundary, bool& closing)
 {
     const std::size_t n = boundary.size();
+    while (length > n + 2 && IsHeaderBlank(line[length - 1]))
+        --length;
     if ((length != n + 2 && length != n + 4) || line[0] != '-' || line[1] != '-' ||
         std::memcmp(line + 2, boundary.data(), n) != 0)
         return false;

@@ -43,6 +43,7 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields);
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
                                     QLMessageFactory& factory);
 // Reads lines from the stream's position up to and including the first delimiter line of
-// the boundary: "--" and the boundary, alone or followed by two characters ("--" closes).
+// the boundary: "--" and the boundary, alone or followed by two characters ("--" closes),
+// and then any spaces and tabs.
 // True when an opening delimiter was found and something follows it.
 bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryLine& line);

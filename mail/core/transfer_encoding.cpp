@@ -414,7 +414,9 @@ bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
         const bool soft = length != 0 && bytes[length - 1] == '=';
         decoded.Clear();
         QuotedPrintableDecode(decoded, bytes, soft ? length - 1 : length, false);
-        return soft ? WriteBuffer(output, decoded) : output.WriteLine(decoded.Data(), decoded.Length());
+        // a last line that ends the data without a line end gets none either
+        return soft || end == LineEnd::None ? WriteBuffer(output, decoded)
+                                            : output.WriteLine(decoded.Data(), decoded.Length());
     });
 }
 

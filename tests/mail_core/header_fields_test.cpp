@@ -175,6 +175,10 @@ TEST(QLHeader, DefaultContentAndMimeEntities)
         {{"Content-Type: multipart/mixed; boundary=\"b1\""}, true, false, true},
         {{"Content-Type: multipart/mixed"}, false, true, true},
         {{"Content-Type: multipart/mixed; boundary=\"\""}, false, true, true},
+        {{"Content-Type: multipart/signed; boundary*=\"ansi-x3.4-1968''b1\""}, true, false, true},
+        {{"Content-Type: multipart/signed; boundary*0*=''b; boundary*1=1"}, true, false, true},
+        {{"Content-Type: multipart/signed; boundary*=''"}, false, true, true},
+        {{"Content-Type: multipart/signed; boundary=\"\"; boundary*=''b1"}, false, true, true},
         {{"Content-Type: garbage"}, false, true, false},
         {{"MIME-Version: 1.0"}, false, true, true},
         {{"MIME-Version: 1.0 (produced by x)"}, false, true, true},
@@ -188,6 +192,31 @@ TEST(QLHeader, DefaultContentAndMimeEntities)
         EXPECT_EQ(of.header->HasDefaultContentType(), c.defaultContent) << what;
         EXPECT_EQ(of.header->IsMimeEntity(), c.mimeEntity) << what;
     }
+}
+
+TEST(QLHeader, BoundaryParameters)
+{
+    struct Case {
+        const char* line;
+        bool found;
+        const char* boundary;
+    } const cases[] = {
+        {"Content-Type: multipart/mixed; boundary=plain", true, "plain"},
+        {"Content-Type: multipart/mixed; boundary*=us-ascii''ext%2Dended", true, "ext-ended"},
+        {"Content-Type: multipart/mixed; boundary*=''extended; boundary=plain", true, "plain"},
+        {"Content-Type: multipart/mixed; charset*=''x", false, ""},
+        {"Content-Disposition: attachment; boundary=x", false, ""},
+    };
+    for (const Case& c : cases) {
+        HeaderOf of({c.line});
+        std::string boundary;
+        EXPECT_EQ(of.header->GetBoundaryParameter(boundary), c.found) << c.line;
+        EXPECT_EQ(boundary, c.boundary) << c.line;
+    }
+    // no other parameter is read in that form
+    HeaderOf named({"Content-Type: text/plain; charset*=''utf-8"});
+    std::string charset;
+    EXPECT_FALSE(named.header->GetContentTypeParameter("charset", charset));
 }
 
 TEST(QLHeader, MalformedFieldsAnswerAbsent)

@@ -603,4 +603,32 @@ TEST(HeaderGrammar, ParameterLists)
     }
 }
 
+// RFC 2231: name* with charset'language' and percent escapes, or pieces name*0, name*1...
+TEST(HeaderGrammar, ExtendedParameters)
+{
+    struct Case {
+        const char* text;
+        bool found;
+        const char* value;
+    } const cases[] = {
+        {"boundary*=ansi-x3.4-1968''EeQfGwPcQSOJBaQU", true, "EeQfGwPcQSOJBaQU"},
+        {"boundary*=\"us-ascii'en'a%20b%3d%3D\"", true, "a b=="},
+        {"boundary*=''%zz%4", true, "%zz%4"},           // not an escape: kept
+        {"boundary*=no-prefix%41", true, "no-prefixA"},  // without two quotes all is value
+        {"boundary*0*=us-ascii''a%41; boundary*1=b%41; boundary*2*=%43", true, "aAb%41C"},
+        {"BOUNDARY*1=two; Boundary*0=one", true, "onetwo"},
+        {"boundary*0=one; boundary*2=three", true, "one"},  // up to the first piece missing
+        {"boundary*1=two", false, ""},
+        {"boundary=plain", false, ""},
+        {"other*=''x", false, ""},
+    };
+    for (const Case& c : cases) {
+        QLParameterMap parameters;
+        ASSERT_TRUE(ParseParameterList(c.text, parameters)) << c.text;
+        std::string value = "old";
+        EXPECT_EQ(GetExtendedParameter(parameters, "boundary", value), c.found) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 } // namespace

@@ -65,6 +65,24 @@ TEST(MessageText, PlainAndHtmlBodiesAndHtmlOnly)
     EXPECT_EQ(text, u"one two");
 }
 
+// An HTML part whose quoted-printable text runs up to the delimiter: the sender encoded
+// 12 bytes, and 12 come back.
+TEST(MessageText, TheLastQuotedPrintableLineOfARelatedHtmlPart)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(Crlf(
+        "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=\"r\"\n\n--r\n"
+        "Content-Type: text/html; charset=us-ascii\nContent-Transfer-Encoding: quoted-printable\n\n"
+        "<p>html1</p>\n--r\nContent-Type: image/png\nContent-ID: <logo>\n"
+        "Content-Transfer-Encoding: base64\n\niVBORw==\n--r--\n"));
+    mbyte_string text;
+    ASSERT_TRUE(message->GetHtmlText(text));
+    EXPECT_EQ(text, u"<p>html1</p>");
+    std::vector<QLMessagePart*> parts;
+    ASSERT_TRUE(message->GetParts(PART_SELECT_HTML_BODIES, parts));
+    EXPECT_EQ(BufferText(message->GetPartData(PART_SELECT_HTML_BODIES, 0, false)), "<p>html1</p>");
+    EXPECT_EQ(BufferText(parts[0]->GetDecodedData(false, true)), "<p>html1</p>");
+}
+
 TEST(MessageText, BytesTheCharsetCannotReadComeThroughByteByByte)
 {
     mbyte_string text;
@@ -191,6 +209,18 @@ TEST(MessageFields, AddressesAndDecodedValues)
     const mbyte_string* subject = message->GetDecodedFieldValue(**message->GetRootPart()->GetHeader().FindField("Subject"), false);
     ASSERT_NE(subject, nullptr);
     EXPECT_EQ(*subject, u"\u0418\u0432\u0430\u043D");
+}
+
+// Choosing the character set reads the User-Agent field, which may be the one being decoded.
+TEST(MessageFields, TheUserAgentFieldDecodesAsAnyOther)
+{
+    const std::string agent = "Mailer/5.02.2106 (a product name long enough to live on the heap)";
+    const std::unique_ptr<QLMessage> message =
+        ParseBytes(Crlf("User-Agent: " + agent + "\nMIME-Version: 1.0\n\nbody\n"));
+    const mbyte_string* decoded =
+        message->GetDecodedFieldValue(**message->GetRootPart()->GetHeader().FindField("User-Agent"), false);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(*decoded, Units(agent));
 }
 
 TEST(MessageReceived, FirstFieldWhoseDateParses)

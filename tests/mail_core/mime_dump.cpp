@@ -1,9 +1,12 @@
-// mime_dump: the MIME model seen from outside, for tests/tools/mime_roundtrip.py.
+// mime_dump: the MIME model seen from outside, for tests/tools/mime_roundtrip.py and
+// tests/tools/python_email_messages.py.
 //
 // Reads records from standard input, each a line "<command> <length>" and that many bytes,
 // and answers each with one line of JSON on standard output:
 //   parse  the bytes are a message: what the library reads in it, the message written out
-//          again (as stored and for transport), and what the library reads in that
+//          again (as stored and for transport), and what the library reads in that; a
+//          leaf of a message/ type also gives the library's reading of its decoded bytes
+//          as a message of its own ("attached")
 //   build  the bytes describe a message to build (tab-separated lines, values in hex):
 //            field <name> <UTF-8 value>
 //            part <depth> text <encoding> <UTF-8 text>               (the best character set)
@@ -100,7 +103,18 @@ std::string JsonList(const std::vector<std::string>& items)
 
 // ---- what the library reads in a message
 
-std::string DumpPart(QLMessage& message, QLMessagePart& part)
+std::unique_ptr<QLMessage> Parse(const std::string& bytes)
+{
+    auto_buffer<char>* source = new auto_buffer<char>();
+    source->Append(bytes.data(), bytes.size());
+    QLMessageFactory factory;
+    return std::unique_ptr<QLMessage>(ParseMessageFromBuffer(source, false, factory));
+}
+
+// `nesting`: how many attached messages deep the message lies.
+std::string DumpMessage(QLMessage& message, int nesting);
+
+std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
 {
     std::ostringstream json;
     QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(&part);
@@ -115,12 +129,18 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part)
     if (multipart != nullptr) {
         std::vector<std::string> parts;
         for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
-            parts.push_back(DumpPart(message, *multipart->GetSubPart(i)));
+            parts.push_back(DumpPart(message, *multipart->GetSubPart(i), nesting));
         json << ",\"parts\":" << JsonList(parts) << "}";
         return json.str();
     }
     // decoded as a reader of the message sees it: hard line breaks of quoted-printable as CR LF
-    json << ",\"data\":" << JsonBase64(part.GetDecodedData(false, true));
+    basic_buffer<char>* data = part.GetDecodedData(false, true);
+    json << ",\"data\":" << JsonBase64(data);
+    // an attached message (message/rfc822 and the like) as the library reads it by itself
+    if (part.AsMessagePart() != nullptr && data != nullptr && nesting < kMaxMultipartDepth) {
+        const std::unique_ptr<QLMessage> attached = Parse(std::string(data->Data(), data->Length()));
+        json << ",\"attached\":" << (attached != nullptr ? DumpMessage(*attached, nesting + 1) : "null");
+    }
     if (part.HasContentType("text", nullptr) || part.HasDefaultContentType()) {
         basic_buffer<char>* body = part.GetBodyData();
         mbyte_string text;
@@ -160,7 +180,7 @@ std::string DumpAddresses(const std::vector<std::string>& addresses)
     return JsonList(items);
 }
 
-std::string DumpMessage(QLMessage& message)
+std::string DumpMessage(QLMessage& message, int nesting)
 {
     std::ostringstream json;
     json << "{\"kind\":\"" << (dynamic_cast<QLTextMessage*>(&message) != nullptr ? "text" : "mime") << "\"";
@@ -183,20 +203,12 @@ std::string DumpMessage(QLMessage& message)
     const bool html = message.GetHtmlText(text);
     json << ",\"html\":" << (html ? JsonUnits(text) : "null");
     // the tree first: it decodes bodies with CR LF line ends, and decoded bodies are kept
-    const std::string tree = DumpPart(message, *message.GetRootPart());
+    const std::string tree = DumpPart(message, *message.GetRootPart(), nesting);
     std::vector<std::string> kinds;
     for (unsigned kind = PART_SELECT_INLINE; kind <= PART_SELECT_NON_BODIES; ++kind)
         kinds.push_back(DumpSelection(message, kind));
     json << ",\"selections\":" << JsonList(kinds) << ",\"tree\":" << tree << "}";
     return json.str();
-}
-
-std::unique_ptr<QLMessage> Parse(const std::string& bytes)
-{
-    auto_buffer<char>* source = new auto_buffer<char>();
-    source->Append(bytes.data(), bytes.size());
-    QLMessageFactory factory;
-    return std::unique_ptr<QLMessage>(ParseMessageFromBuffer(source, false, factory));
 }
 
 std::string Written(QLMessage& message, bool forTransport, bool& ok)
@@ -224,7 +236,8 @@ std::string Renderings(QLMessage& message)
         return json.str();
     }
     const std::string rewritten = Written(*reread, false, again);
-    json << ",\"reread\":" << DumpMessage(*reread) << ",\"rewritten\":" << JsonBase64(rewritten.data(), rewritten.size());
+    json << ",\"reread\":" << DumpMessage(*reread, 0)
+         << ",\"rewritten\":" << JsonBase64(rewritten.data(), rewritten.size());
     return json.str();
 }
 
@@ -233,7 +246,7 @@ std::string ParseCommand(const std::string& bytes)
     const std::unique_ptr<QLMessage> message = Parse(bytes);
     if (message == nullptr)
         return "{\"message\":null}";
-    return "{\"message\":" + DumpMessage(*message) + "," + Renderings(*message) + "}";
+    return "{\"message\":" + DumpMessage(*message, 0) + "," + Renderings(*message) + "}";
 }
 
 // ---- building
@@ -359,7 +372,7 @@ std::string BuildCommand(const std::string& description)
     for (const auto& field : fields)
         if (!message.SetField(field.first.c_str(), field.second))
             throw std::runtime_error("cannot set " + field.first);
-    return "{\"message\":" + DumpMessage(message) + "," + Renderings(message) + "}";
+    return "{\"message\":" + DumpMessage(message, 0) + "," + Renderings(message) + "}";
 }
 
 bool ReadRecord(std::string& command, std::string& bytes)

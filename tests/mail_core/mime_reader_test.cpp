@@ -137,7 +137,16 @@ TEST(FindBoundaryLine, DelimiterLines)
         {"--b\r\nx", true, true, false},
         {"--b--\r\nx", false, true, true},
         {"--bxy\r\nx", true, true, false},
-        {"--b \r\nx", false, false, false},
+        {"--bx\r\nx", false, false, false},
+        // blanks a transport added after the line (RFC 2046 section 5.1.1)
+        {"--b \r\nx", true, true, false},
+        {"--b \t \r\nx", true, true, false},
+        {"--b-- \r\nx", false, true, true},
+        {"--b--\t\r\nx", false, true, true},
+        {"--bxy \r\nx", true, true, false},
+        {"--bx \r\nx", false, false, false},
+        {"--b-\t\r\nx", false, false, false},
+        {" --b\r\nx", false, false, false},
         {"--b\r\n", false, true, false},
         {"--b", false, true, false},
         {"-b\r\n--bb\r\n---b\r\nx", false, false, false},
@@ -244,10 +253,110 @@ TEST(ParseMessage, AnUnterminatedMultipartKeepsAllItsBytes)
 TEST(ParseMessage, PreambleAndEpilogueAreNeverParts)
 {
     const std::unique_ptr<QLMessage> message = ParseBytes(
-        Multipart("pre\n--b \n--bb\n--b\n\nin\n--b--\nepilogue\n--b\n\nnot a part\n--b--\n"));
+        Multipart("pre\n--bxyz\n--bb\n--b\n\nin\n--b--\nepilogue\n--b\n\nnot a part\n--b--\n"));
     EXPECT_EQ(SubPartBodies(*message), (std::vector<std::string>{"in"}));
     const std::unique_ptr<QLMessage> none = ParseBytes(Multipart("no delimiter at all\n"));
     EXPECT_EQ(Root(*none)->GetSubPartCount(), 0u);
+}
+
+TEST(ParseMessage, DelimiterLinesPaddedWithBlanks)
+{
+    // a text line that only looks like an enclosing delimiter still is one
+    const std::unique_ptr<QLMessage> message = ParseBytes(
+        Multipart("--b \nContent-Type: multipart/alternative; boundary=\"c\"\n\n--c\t\n\ntext\n--b \n\n"
+                  "next\n--b\t \n\nlast\n--b-- \nepilogue\n"));
+    ASSERT_NE(message, nullptr);
+    // written out again with plain delimiter lines, it reads the same
+    const std::string written = Rendered(*message, false);
+    EXPECT_EQ(written.find("epilogue"), std::string::npos);
+    const std::unique_ptr<QLMessage> again = ParseBytes(written);
+    for (QLMessage* read : {message.get(), again.get()}) {
+        QLMessageCompositePart* root = Root(*read);
+        ASSERT_EQ(root->GetSubPartCount(), 3u);
+        QLMessageCompositePart* inner = dynamic_cast<QLMessageCompositePart*>(root->GetSubPart(0));
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->GetSubPartCount(), 1u);
+        EXPECT_EQ(BodyText(*inner->GetSubPart(0)), "text");
+        EXPECT_EQ(BodyText(*root->GetSubPart(1)), "next");
+        EXPECT_EQ(BodyText(*root->GetSubPart(2)), "last");
+    }
+}
+
+// RFC 2046 section 5.1.5: inside multipart/digest a part without Content-Type is a message.
+TEST(ParseMessage, UntypedPartsOfADigestAreMessages)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(Crlf(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n"
+        "--b\n\nuntyped in mixed\n"
+        "--b\nContent-Type: multipart/digest; boundary=\"d\"\n\n"
+        "--d\n\nFrom: one@example.org\nSubject: first\n\nfirst message\n"
+        "--d\nContent-Type: text/plain\n\ntyped\n"
+        "--d\nContent-Type: multipart/mixed; boundary=\"m\"\n\n--m\n\nuntyped in mixed again\n--m--\n"
+        "--d--\n--b--\n"));
+    ASSERT_NE(message, nullptr);
+    QLMessageCompositePart* root = Root(*message);
+    ASSERT_EQ(root->GetSubPartCount(), 2u);
+    EXPECT_TRUE(root->GetSubPart(0)->IsPlainText());
+    QLMessageCompositePart* digest = dynamic_cast<QLMessageCompositePart*>(root->GetSubPart(1));
+    ASSERT_NE(digest, nullptr);
+    ASSERT_EQ(digest->GetSubPartCount(), 3u);
+    QLMessagePart* first = digest->GetSubPart(0);
+    EXPECT_STREQ(first->GetContentType(), "message/rfc822");
+    EXPECT_TRUE(first->HasContentType("message", "rfc822"));
+    EXPECT_FALSE(first->HasDefaultContentType());
+    EXPECT_FALSE(first->IsPlainText());
+    EXPECT_EQ(first->AsMessagePart(), first);
+    std::string name;
+    EXPECT_FALSE(first->GetFileName(name));
+    EXPECT_EQ(name, "Message.msg");
+    EXPECT_STREQ(digest->GetSubPart(1)->GetContentType(), "text/plain");
+    QLMessageCompositePart* mixed = dynamic_cast<QLMessageCompositePart*>(digest->GetSubPart(2));
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_EQ(mixed->GetSubPart(0)->GetContentType(), nullptr);
+    EXPECT_TRUE(mixed->GetSubPart(0)->IsPlainText());
+
+    // the attached message is an attachment, not a body; the writer adds no field
+    std::vector<QLMessagePart*> parts;
+    message->GetParts(PART_SELECT_ATTACHMENTS, parts);
+    EXPECT_EQ(parts, std::vector<QLMessagePart*>{first});
+    message->GetParts(PART_SELECT_PLAIN_BODIES, parts);
+    EXPECT_EQ(parts, (std::vector<QLMessagePart*>{root->GetSubPart(0), digest->GetSubPart(1), mixed->GetSubPart(0)}));
+    const std::string written = Rendered(*message, false);
+    EXPECT_EQ(written.find("rfc822"), std::string::npos);
+
+    // a copy, and a part taken into a digest built in memory, read the same way
+    std::unique_ptr<QLMessagePart> clone(digest->Clone());
+    EXPECT_STREQ(clone->GetSubPart(0)->GetContentType(), "message/rfc822");
+    QLMessageCompositePart built(false);
+    built.SetField("Content-Type", "multipart/digest; boundary=\"" + built.GetBoundary() + "\"");
+    QLMessagePart* leaf = MakeLeaf("Subject: inside", "body\r\n");
+    EXPECT_TRUE(leaf->IsPlainText());
+    built.AddSubPart(leaf, false);
+    EXPECT_STREQ(leaf->GetContentType(), "message/rfc822");
+}
+
+// A boundary given only in the form of RFC 2231 (as some signing agents write it).
+TEST(ParseMessage, BoundariesGivenInRfc2231Form)
+{
+    const char* const fields[] = {
+        "multipart/signed; protocol=\"application/pgp-signature\";\n\tboundary*=\"ansi-x3.4-1968''EeQfGwPcQSOJBaQU\"",
+        "multipart/signed; boundary*0*=us-ascii'en'EeQf%47wPc; boundary*1=QSOJBaQU",
+        "multipart/signed; boundary=EeQfGwPcQSOJBaQU; boundary*=''other",
+    };
+    for (const char* field : fields) {
+        const std::string text =
+            Crlf(std::string("MIME-Version: 1.0\nContent-Type: ") + field +
+                 "\n\n--EeQfGwPcQSOJBaQU\nContent-Type: text/plain\n\nsigned text\n"
+                 "--EeQfGwPcQSOJBaQU\nContent-Type: application/pgp-signature\n\nsignature\n--EeQfGwPcQSOJBaQU--\n");
+        const std::unique_ptr<QLMessage> message = ParseBytes(text);
+        ASSERT_NE(Root(*message), nullptr) << field;
+        EXPECT_EQ(SubPartBodies(*message), (std::vector<std::string>{"signed text", "signature"})) << field;
+        EXPECT_EQ(Root(*message)->GetBoundary(), "EeQfGwPcQSOJBaQU") << field;
+        // written out with the field as it came and the decoded boundary in the delimiters
+        const std::string written = Rendered(*message, false);
+        EXPECT_NE(written.find("\r\n--EeQfGwPcQSOJBaQU--\r\n"), std::string::npos) << field;
+        EXPECT_EQ(SubPartBodies(*ParseBytes(written)), SubPartBodies(*message)) << field;
+    }
 }
 
 TEST(ParseMessage, NestedMultipartsAndTheirLimit)

@@ -242,8 +242,28 @@ TEST(QuotedPrintable, Rfc2045Examples)
               "Now's the time for all folk to come to the aid of their country.\r\n");
     EXPECT_EQ(Decode("trailing blanks   \t\r\nsoft =  \r\nbreak\r\n", "quoted-printable"),
               "trailing blanks\r\nsoft break\r\n");
-    EXPECT_EQ(Decode("ends in =3D\r\nbare =\r\nnext", "quoted-printable"), "ends in =\r\nbare next\r\n");
+    EXPECT_EQ(Decode("ends in =3D\r\nbare =\r\nnext", "quoted-printable"), "ends in =\r\nbare next");
     EXPECT_EQ(Decode("x=3D\r\n", "quoted-printable", false), "x=\r");
+}
+
+// A body's last line that ends the data without a line end (as a part's body does when its
+// text runs up to the delimiter) decodes without one, as 7bit copies it.
+TEST(QuotedPrintable, TheLastLineGainsNoLineEnd)
+{
+    struct Case {
+        const char* text;
+        const char* decoded;
+    } const cases[] = {
+        {"<p>html1</p>", "<p>html1</p>"},
+        {"one\r\n<p>html1</p>", "one\r\n<p>html1</p>"},
+        {"one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        {"blanks at the end  \t", "blanks at the end"},
+        {"=3D=41", "=A"},
+        {"soft=", "soft"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Decode(c.text, "quoted-printable"), c.decoded) << c.text;
 }
 
 TEST(QuotedPrintable, LongLinesAreCutAt76)

@@ -91,13 +91,13 @@ def run_dumper(command, records):
 
 # ---- Python's reading against the library's
 
-def same_data(lib, py, unterminated, quoted_printable=False):
-    """Equal, or the library's data with a line break more at the end: where it keeps the
+def same_data(lib, py, unterminated):
+    """Equal, or the library's data with a line break more at the end where it keeps the
     one that Python gives to a missing close delimiter (the last part of an unterminated
-    multipart), and where its quoted-printable decoder ends a last line that has none."""
+    multipart)."""
     if lib == py:
         return True
-    return (unterminated or quoted_printable) and lib in (py + b'\r\n', py + b'\r')
+    return unterminated and lib in (py + b'\r\n', py + b'\r')
 
 
 def python_text(data, charset):
@@ -141,8 +141,7 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False):
         return
     data = b64(lib['data'])
     py_data = py.get_payload(decode=True) or b''
-    qp = lib['cte'].lower() == 'quoted-printable'
-    failures.check(same_data(data, py_data, unterminated, qp), where,
+    failures.check(same_data(data, py_data, unterminated), where,
                    'payload %r..., Python %r...' % (data[:60], py_data[:60]))
     if lib.get('text') is not None and py.get_content_maintype() == 'text':
         expected = python_text(py_data, lib['charset'])
