@@ -328,8 +328,7 @@ int WriteClassWebFolder(HWND window)
     AppendStringSafe(gExportPath, "\\");
     if (WriteWebSiteFiles(window))
         return 1;
-    RecordClassWebPages(folder);
-    return 0;
+    return RecordClassWebPages(window, folder);
 }
 
 void ExportClassesToWeb(HWND window)

@@ -443,7 +443,7 @@ protected:
     static std::string Page(const char* name, const char* id)
     {
         char page[STUDENT_PAGE_NAME_SIZE];
-        EXPECT_TRUE(MakeStudentPageName(gStudentPageSalt, name, id, page, sizeof page));
+        EXPECT_EQ(0, MakeStudentPageName(nullptr, gStudentPageSalt, name, id, page, sizeof page));
         return page;
     }
 
