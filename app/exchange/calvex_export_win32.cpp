@@ -11,7 +11,7 @@
 #include "app/exchange/report_file.h"
 #include "app/exchange/service_dialogs_win32.h"
 #include "app/model/platform.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "app/exchange/service_dialogs_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
-#include "app/ui/ui_seams.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/ui_seams.h"
+#include "app/window_base/window_services.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 uint32_t gEmailsDlgStudent;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 // The student slot whose addresses the EMAILS dialog shows.
 extern uint32_t gEmailsDlgStudent;

@@ -1,6 +1,6 @@
 // The one interface through which the export writers reach the machine: export files (and
-// the start of one already there), the
-// system's random source and the mouse cursor. Message boxes and the system's texts for error
+// the start of one already there), the system's random source and its SHA-256, and the mouse
+// cursor. Message boxes and the system's texts for error
 // codes go through the class model's platform (app/model/platform.h). The Windows tree
 // installs the Win32 implementation by default; tests install a scripted fake.
 #pragma once
@@ -10,6 +10,8 @@
 
 // An open export file: the system's file handle, opaque to portable code; null for none.
 typedef void* ExportFileHandle;
+
+const size_t SHA256_DIGEST_SIZE = 32;
 
 class ExportPlatform {
 public:
@@ -36,6 +38,11 @@ public:
 
     // Fills bytes from the system's cryptographic random source; false when it fails.
     virtual bool GetRandomBytes(void* bytes, size_t count) = 0;
+
+    // The SHA-256 digest of count bytes from the system's hash provider. False when the
+    // provider fails, with the system's error code in *error.
+    virtual bool DigestSha256(const void* bytes, uint32_t count,
+                              uint8_t digest[SHA256_DIGEST_SIZE], uint32_t* error) = 0;
 
     // Puts the arrow cursor back after a writer that showed the wait cursor stopped.
     virtual void ShowArrowCursor() = 0;

@@ -1,6 +1,7 @@
 #include "app/exchange/export_platform_win32.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstring>
 #include <vector>
@@ -9,6 +10,11 @@ namespace {
 
 // RtlGenRandom, exported by advapi32 under this name since Windows XP.
 typedef BOOLEAN(WINAPI* GenRandomProc)(PVOID buffer, ULONG length);
+
+// SHA-256 came with the AES provider of XP SP3; the headers for plain XP leave its id out.
+#ifndef CALG_SHA_256
+#define CALG_SHA_256 (ALG_CLASS_HASH | ALG_TYPE_ANY | 12)
+#endif
 
 // Opens path without sharing; null, with the system's error code, on failure.
 ExportFileHandle OpenUnshared(const char* path, DWORD access, DWORD disposition,
@@ -82,6 +88,23 @@ public:
         return done;
     }
 
+    bool DigestSha256(const void* bytes, uint32_t count, uint8_t digest[SHA256_DIGEST_SIZE],
+                      uint32_t* error) override
+    {
+        HCRYPTHASH hash = 0;
+        DWORD size = SHA256_DIGEST_SIZE;
+        bool done = AcquireHashProvider() &&
+                    CryptCreateHash(hashProvider_, CALG_SHA_256, 0, 0, &hash) &&
+                    CryptHashData(hash, static_cast<const BYTE*>(bytes), count, 0) &&
+                    CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+        DWORD code = done ? 0 : GetLastError();
+        if (hash != 0)
+            CryptDestroyHash(hash);
+        if (!done)
+            *error = code;
+        return done;
+    }
+
     void ShowArrowCursor() override { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
 
     ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
@@ -131,6 +154,23 @@ public:
     }
 
     void ShowWaitCursor() override { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
+
+private:
+    // The provider is acquired at the first digest and kept for the process; one that could
+    // not be acquired is asked for again at the next.
+    bool AcquireHashProvider()
+    {
+        if (hashProvider_ != 0)
+            return true;
+        HCRYPTPROV provider = 0;
+        if (!CryptAcquireContextA(&provider, nullptr, nullptr, PROV_RSA_AES,
+                                  CRYPT_VERIFYCONTEXT))
+            return false;
+        hashProvider_ = provider;
+        return true;
+    }
+
+    HCRYPTPROV hashProvider_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The export platform of the Windows tree: export files through CreateFileA and WriteFile,
-// random bytes from the system's RtlGenRandom.
+// random bytes from the system's RtlGenRandom, SHA-256 from its AES cryptographic provider.
 #pragma once
 
 #include "app/exchange/export_platform.h"

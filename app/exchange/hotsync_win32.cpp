@@ -14,7 +14,7 @@
 #include "app/model/platform.h"
 #include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 const char PROGRAM_REGISTRY_KEY[] = "Software\\Tallowbrook";
 const char HOTSYNC_CREATOR[] = "Tbwk";

@@ -16,8 +16,8 @@
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"
 #include "app/resources/resource.h"
-#include "app/ui/dialog_helpers.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/window_services.h"
 
 char gProxyUserName[32];
 char gProxyPassword[32];

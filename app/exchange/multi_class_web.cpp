@@ -84,12 +84,14 @@ void NextClassWebFolder(char* folder, size_t size)
     gClassWebFolders.emplace_back(folder);
 }
 
-void RecordClassWebPages(const char* folder)
+int RecordClassWebPages(OwnerWindow window, const char* folder)
 {
     for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
         char pageName[STUDENT_PAGE_NAME_SIZE];
-        if (!MakeStudentPageName(gStudentPageSalt, gStudents[slot].name, gStudents[slot].id,
-                                 pageName, sizeof pageName))
+        if (MakeStudentPageName(window, gStudentPageSalt, gStudents[slot].name,
+                                gStudents[slot].id, pageName, sizeof pageName))
+            return 1;
+        if (pageName[0] == 0)
             continue;
         ClassWebPage page = {};
         ToLastFirstName(gStudents[slot].name, page.nameForm, sizeof page.nameForm);
@@ -98,6 +100,7 @@ void RecordClassWebPages(const char* folder)
         snprintf(page.link, sizeof page.link, "%s/%s", folder, pageName);
         gClassWebPages.push_back(page);
     }
+    return 0;
 }
 
 void BeginWebIndex(const char* name, const char* id)
@@ -154,9 +157,12 @@ int WriteWebIndexRows(OwnerWindow window)
 int WriteWebIndexPage(OwnerWindow window, int term)
 {
     char pageName[STUDENT_PAGE_NAME_SIZE];
-    if (!gMultiClassWebExport ||
-        !MakeStudentPageName(gStudentPageSalt, gWebIndexStudentName, gWebIndexStudentId,
-                             pageName, sizeof pageName))
+    if (!gMultiClassWebExport)
+        return 0;
+    if (MakeStudentPageName(window, gStudentPageSalt, gWebIndexStudentName, gWebIndexStudentId,
+                            pageName, sizeof pageName))
+        return 1;
+    if (pageName[0] == 0)
         return 0;
     char path[EXPORT_PATH_SIZE];
     int length = snprintf(path, sizeof path, "%s%s", gWebSiteRootPath, pageName);
@@ -194,8 +200,10 @@ void WriteMergedStudentWebPages(OwnerWindow window, int term)
     std::vector<std::string> names(gMergedStudentCount);
     for (int m = 0; m < gMergedStudentCount; m++) {
         char pageName[STUDENT_PAGE_NAME_SIZE];
-        if (!MakeStudentPageName(gStudentPageSalt, gMergedStudents[m].name, gMergedStudents[m].id,
-                                 pageName, sizeof pageName))
+        if (MakeStudentPageName(window, gStudentPageSalt, gMergedStudents[m].name,
+                                gMergedStudents[m].id, pageName, sizeof pageName))
+            return;
+        if (pageName[0] == 0)
             continue;
         names[m] = pageName;
         for (int other = 0; other < m; other++) {

@@ -43,8 +43,9 @@ void ResetClassWebFolders();
 // The folder name of the class in the tables, taken for it in this export.
 void NextClassWebFolder(char* folder, size_t size);
 
-// Remembers the pages just written for the class in the tables, in its folder.
-void RecordClassWebPages(const char* folder);
+// Remembers the pages just written for the class in the tables, in its folder. 0 done, 1
+// when a page name failed (shown).
+int RecordClassWebPages(OwnerWindow window, const char* folder);
 
 void BeginWebIndex(const char* name, const char* id);
 void AddWebIndexEntry(const char* subject, const char* teacher, int32_t grade,

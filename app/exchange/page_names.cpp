@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/exchange/export_platform.h"
-#include "app/exchange/sha256.h"
+#include "app/exchange/export_writer.h"
 #include "app/model/class_tables.h"
 
 char gStudentPageSalt[PAGE_SALT_SIZE];
@@ -64,38 +64,48 @@ int NewStudentPageSalt(OwnerWindow window)
     return 0;
 }
 
-bool MakeStudentPageName(const char* salt, const char* name, const char* id, char* out, size_t size)
+int MakeStudentPageName(OwnerWindow window, const char* salt, const char* name, const char* id,
+                        char* out, size_t size)
 {
     if (size > 0)
         out[0] = 0;
     std::string idKey = PageKey(id, true);
     if (salt[0] == 0 || idKey.empty() || size < STUDENT_PAGE_NAME_SIZE)
-        return false;
+        return 0;
     std::string input = std::string(salt) + ":" + PageKey(name, false) + ":" + idKey;
     uint8_t digest[SHA256_DIGEST_SIZE];
-    Sha256Digest(input.data(), input.size(), digest);
+    uint32_t error = 0;
+    if (!CurrentExportPlatform().DigestSha256(input.data(), static_cast<uint32_t>(input.size()),
+                                              digest, &error)) {
+        ShowExportError(window, error);
+        return 1;
+    }
     ToHex(digest, sizeof digest, out);
     memcpy(out + 2 * SHA256_DIGEST_SIZE, ".html", 6);
-    return true;
+    return 0;
 }
 
-bool FindStudentPageNameClash(const char* salt, int* first, int* second)
+int FindStudentPageNameClash(OwnerWindow window, const char* salt, int* first, int* second)
 {
     static char names[MAX_STUDENTS][STUDENT_PAGE_NAME_SIZE];
+    *first = -1;
+    *second = -1;
     int students = CountStudents();
     for (int s = 0; s < students; s++) {
-        if (!MakeStudentPageName(salt, gStudents[s].name, gStudents[s].id, names[s],
-                                 sizeof names[s]))
+        if (MakeStudentPageName(window, salt, gStudents[s].name, gStudents[s].id, names[s],
+                                sizeof names[s]))
+            return 1;
+        if (names[s][0] == 0)
             continue;
         for (int other = 0; other < s; other++) {
-            if (names[other][0] != 0 && strcmp(names[other], names[s]) == 0) {
+            if (strcmp(names[other], names[s]) == 0) {
                 *first = other;
                 *second = s;
-                return true;
+                return 0;
             }
         }
     }
-    return false;
+    return 0;
 }
 
 void MakeFileName(char* text)

@@ -11,6 +11,9 @@
 //      hex digits (16 random bytes drawn for each export). All of it is ASCII, so its UTF-8
 //      and its code-page bytes are the same.
 //   3. Page name: the 64 lower-case hex digits of SHA-256 over the input, then ".html".
+//      The digest is the system's (through the export platform); when it fails, the export
+//      stops with the system's error rather than leave the student out or name the page
+//      some other way.
 // A student whose ID key is empty gets no page. Example: salt
 // "000102030405060708090a0b0c0d0e0f", name "Smith, Anna", ID "1001" hash the 49 bytes
 // "000102030405060708090a0b0c0d0e0f:Smith, Anna:1001", which gives the page
@@ -32,14 +35,16 @@ extern char gStudentPageSalt[PAGE_SALT_SIZE];
 // the system gave no random bytes (the message is shown, the salt left empty).
 int NewStudentPageSalt(OwnerWindow window);
 
-// The page file name of a student into out (STUDENT_PAGE_NAME_SIZE bytes at least). False,
-// with out empty, when the salt or the ID key is empty (such a student gets no page).
-bool MakeStudentPageName(const char* salt, const char* name, const char* id, char* out,
-                         size_t size);
+// The page file name of a student into out (STUDENT_PAGE_NAME_SIZE bytes at least), or out
+// empty when the salt or the ID key is empty (such a student gets no page). 0 done; 1 when
+// the system's hash failed (shown by ShowExportError, out empty).
+int MakeStudentPageName(OwnerWindow window, const char* salt, const char* name, const char* id,
+                        char* out, size_t size);
 
 // Looks for two used student slots whose pages would have the same name; the export is
-// refused when there are. True with the two slots (first below second) when found.
-bool FindStudentPageNameClash(const char* salt, int* first, int* second);
+// refused when there are. 0 when looked, with the two slots in *first and *second (first
+// below second) or -1 in both when none share a name; 1 when a page name failed (shown).
+int FindStudentPageNameClash(OwnerWindow window, const char* salt, int* first, int* second);
 
 // Turns text into file-name form in place: every byte that is not an ASCII letter or digit
 // becomes "-", upper-case letters become lower case; the length stays.

@@ -17,8 +17,8 @@
 #include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/dialog_helpers.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/window_services.h"
 
 uint32_t gEmailProgressTotal;
 

@@ -57,10 +57,11 @@ int WriteReportDocument(OwnerWindow window, int student, const char* date)
            WriteStudentReportBody(window, student, gViewMode) || WriteDocumentEnd(window);
 }
 
-bool HasStudentPage(int student, char* pageName, size_t size)
+// The page name of a student, empty for one without a page. 1 when it failed (shown).
+int StudentPageName(OwnerWindow window, int student, char* pageName, size_t size)
 {
-    return MakeStudentPageName(gStudentPageSalt, gStudents[student].name, gStudents[student].id,
-                               pageName, size);
+    return MakeStudentPageName(window, gStudentPageSalt, gStudents[student].name,
+                               gStudents[student].id, pageName, size);
 }
 
 }  // namespace
@@ -115,12 +116,13 @@ int WriteStudentWebPage(OwnerWindow window, int student)
     assert(student >= 0 && student < MAX_STUDENTS);
     if (gStudents[student].id[0] == 0)
         return 0;
-    if (gStudentPageSalt[0] == 0 && NewStudentPageSalt(window)) {
+    char pageName[STUDENT_PAGE_NAME_SIZE];
+    if ((gStudentPageSalt[0] == 0 && NewStudentPageSalt(window)) ||
+        StudentPageName(window, student, pageName, sizeof pageName)) {
         CurrentExportPlatform().ShowArrowCursor();
         return 1;
     }
-    char pageName[STUDENT_PAGE_NAME_SIZE];
-    if (!HasStudentPage(student, pageName, sizeof pageName))
+    if (pageName[0] == 0)
         return 0;
     if (CreateStudentPageFile(window, student) ||
         WriteDocumentStart(window, "Progress Report", STYLE_SHEET_LINK) ||
@@ -137,7 +139,7 @@ int CreateStudentPageFile(OwnerWindow window, int student)
     if (gStudentPageSalt[0] == 0 && NewStudentPageSalt(window))
         return 1;
     char pageName[STUDENT_PAGE_NAME_SIZE];
-    if (!HasStudentPage(student, pageName, sizeof pageName))
+    if (StudentPageName(window, student, pageName, sizeof pageName) || pageName[0] == 0)
         return 1;
     char path[EXPORT_PATH_SIZE];
     size_t folder = FileNameStart(gExportPath);

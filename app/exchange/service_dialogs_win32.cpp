@@ -10,7 +10,7 @@
 #include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "app/model/sorting.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
-#include "app/ui/dialog_helpers.h"
-#include "app/ui/ui_seams.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/ui_seams.h"
+#include "app/window_base/window_services.h"
 
 const HelpTopicMap EXPORT_HELP_TOPICS[] = {
     {IDC_EXPORT_SCHOOL, 900},           {IDC_EXPORT_SUBJECT, 901},

@@ -14,8 +14,8 @@
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
-#include "app/ui/ui_seams.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/ui_seams.h"
+#include "app/window_base/window_services.h"
 
 OPENFILENAMEA gImportFileDialog;
 

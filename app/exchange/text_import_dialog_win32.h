@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 extern OPENFILENAMEA gImportFileDialog;
 extern const HelpTopicMap IMPORT_HELP_TOPICS[];

@@ -24,9 +24,9 @@
 #include "app/model/view_mode.h"
 #include "app/reports/report_classes_win32.h"
 #include "app/resources/resource.h"
-#include "app/ui/dialog_helpers.h"
-#include "app/ui/ui_seams.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/ui_seams.h"
+#include "app/window_base/window_services.h"
 
 uint32_t gCreateWebFolder;
 
@@ -328,8 +328,7 @@ int WriteClassWebFolder(HWND window)
     AppendStringSafe(gExportPath, "\\");
     if (WriteWebSiteFiles(window))
         return 1;
-    RecordClassWebPages(folder);
-    return 0;
+    return RecordClassWebPages(window, folder);
 }
 
 void ExportClassesToWeb(HWND window)

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 // The FOLDERS dialog's "Create a new folder for this web site", kept for the run.
 extern uint32_t gCreateWebFolder;

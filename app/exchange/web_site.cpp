@@ -270,9 +270,11 @@ int PrepareWebSiteSalt(OwnerWindow window)
     // names every page of the site.
     if (!gMultiClassWebExport && TakeWebSiteSalt(window))
         return 1;
-    int first = 0;
-    int second = 0;
-    if (FindStudentPageNameClash(gStudentPageSalt, &first, &second)) {
+    int first = -1;
+    int second = -1;
+    if (FindStudentPageNameClash(window, gStudentPageSalt, &first, &second))
+        return 1;
+    if (first >= 0) {
         char message[256];
         snprintf(message, sizeof message, PAGE_NAME_CLASH_MESSAGE, gStudents[first].name,
                  gStudents[second].name);

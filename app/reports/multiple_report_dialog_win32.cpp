@@ -6,7 +6,7 @@
 #include "app/reports/page_setup.h"
 #include "app/reports/report_options_dialog_win32.h"
 #include "app/resources/resource.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 const HelpTopicMap MULTIPLE_HELP_TOPICS[] = {
     {IDC_MULTIPLE_SCHOOL, 240}, {IDC_MULTIPLE_ALL_TERMS, 241}, {IDC_MULTIPLE_SEMESTER, 242},

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 extern const HelpTopicMap MULTIPLE_HELP_TOPICS[];
 

@@ -7,8 +7,8 @@
 #include "app/model/platform.h"
 #include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
-#include "app/ui/ui_seams.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/ui_seams.h"
+#include "app/window_base/window_services.h"
 
 PAGESETUPDLGA gPageSetupDlg;
 PRINTDLGA gPrintDlg;

@@ -33,7 +33,7 @@ void ApplyClassPageSettings(HWND window);
 void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames);
 
-// File > Page Setup, its dialog shown through the window's seams (app/ui/ui_seams.h); the
+// File > Page Setup, its dialog shown through the window's seams (app/window_base/ui_seams.h); the
 // window's services end the open cell edit first and lay a report view out again after.
 void ShowPageSetup(HWND window);
 

@@ -6,7 +6,7 @@
 #include "app/reports/report_stats.h"
 #include "app/reports/multiple_report_dialog_win32.h"
 #include "app/resources/resource.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 const HelpTopicMap REPORTS_HELP_TOPICS[] = {
     {IDC_REPORT_CLASS_GRADES_GROUP, 200}, {IDC_REPORT_ALL_TERMS, 201},

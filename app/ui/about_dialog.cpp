@@ -1,8 +1,8 @@
 #include "app/ui/about_dialog.h"
 
 #include "app/drawing/device_layout.h"
-#include "app/ui/dialog_helpers.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/window_services.h"
 
 namespace {
 

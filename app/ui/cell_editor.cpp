@@ -11,12 +11,12 @@
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/ui/cell_commit.h"
-#include "app/ui/dialog_helpers.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/keyboard.h"
 #include "app/ui/undo.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/window_services.h"
 
 CellEditState gCellEdit;
 Date1904 gNewAssignmentDate;

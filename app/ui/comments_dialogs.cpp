@@ -13,7 +13,7 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 uint32_t gCommentStudent;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 // The student slot whose comment the STUDENT dialog shows.
 extern uint32_t gCommentStudent;

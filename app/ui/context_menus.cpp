@@ -24,8 +24,8 @@
 #include "app/ui/printing.h"
 #include "app/ui/selection.h"
 #include "app/ui/multiple_class_menu.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/window_base/ui_seams.h"
 
 namespace {
 

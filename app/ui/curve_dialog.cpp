@@ -17,7 +17,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 const HelpTopicMap CURVE_HELP_TOPICS[] = {
     {IDC_CURVE_HIGH, 760},        {IDC_CURVE_NEW_HIGH, 761}, {IDC_CURVE_LOW, 762},

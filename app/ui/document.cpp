@@ -22,9 +22,9 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"
+#include "app/window_base/ui_seams.h"
 
 OPENFILENAMEA gClassFileDialog;
 

@@ -7,7 +7,7 @@
 #include "app/ui/grid_paint.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 const HelpTopicMap FOOTNOTES_HELP_TOPICS[] = {
     {IDC_FOOTNOTE + 0, 720},       {IDC_FOOTNOTE + 1, 720},       {IDC_FOOTNOTE + 2, 720},

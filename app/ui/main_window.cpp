@@ -24,8 +24,8 @@
 #include "app/ui/password_dialog.h"
 #include "app/ui/scrolling.h"
 #include "app/ui/selection.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/window_base/ui_seams.h"
 
 uint32_t gZoomLevel = ZOOM_SMALL;
 HWND gTooltipWindow;

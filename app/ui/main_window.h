@@ -11,7 +11,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/model/view_mode.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 // Zoom levels: the screen fonts, and with them everything drawn, scale by zoom / 4.
 const uint32_t ZOOM_SMALL = 4;

@@ -25,9 +25,9 @@
 #include "app/ui/seating_dialog.h"
 #include "app/ui/security_dialog.h"
 #include "app/ui/selection.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"
+#include "app/window_base/ui_seams.h"
 
 uint32_t gRecentMenuCount;
 

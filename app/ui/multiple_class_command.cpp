@@ -15,8 +15,8 @@
 #include "app/ui/document.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/selection.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/window_base/ui_seams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/reports/multiple_class_report.h"
 #include "app/ui/context_menus.h"
 #include "app/ui/printing.h"
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 
 namespace {
 

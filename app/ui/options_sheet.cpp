@@ -15,7 +15,7 @@
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 OptionsSheetState gOptionsSheet;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "app/model/class_tables.h"
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 // The sheet's page records hold room for this many pages.
 const int MAX_OPTIONS_PAGES = 6;

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "app/model/platform.h"
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 extern const HelpTopicMap PASSWORD_HELP_TOPICS[];
 

@@ -23,7 +23,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 
 uint32_t gPrinting;
 int32_t gPrintSelection = -1;

@@ -9,9 +9,9 @@
 #include "app/model/school_year.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
-#include "app/ui/dialog_helpers.h"
 #include "app/ui/options_sheet.h"
 #include "app/ui/undo.h"
+#include "app/window_base/dialog_helpers.h"
 
 namespace {
 

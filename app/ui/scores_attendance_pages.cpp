@@ -7,8 +7,8 @@
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
-#include "app/ui/dialog_helpers.h"
 #include "app/ui/options_sheet.h"
+#include "app/window_base/dialog_helpers.h"
 
 namespace {
 

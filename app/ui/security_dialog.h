@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 extern const HelpTopicMap SECURITY_HELP_TOPICS[];
 

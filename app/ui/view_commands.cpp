@@ -18,8 +18,8 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/window_base/ui_seams.h"
 
 namespace {
 

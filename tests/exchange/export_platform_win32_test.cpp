@@ -1,8 +1,9 @@
 // The Win32 export files under Wine: a report written over a longer file, a file that
-// cannot be opened, a write the system refuses, the system's error texts and its random
-// source.
+// cannot be opened, a write the system refuses, the system's error texts, its random source
+// and its SHA-256.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/exchange/export_platform_win32.h"
@@ -127,6 +128,34 @@ TEST_F(ExportFilesWin32Test, RandomBytes)
     ASSERT_TRUE(Win32ExportPlatform()->GetRandomBytes(first, sizeof first));
     ASSERT_TRUE(Win32ExportPlatform()->GetRandomBytes(second, sizeof second));
     EXPECT_NE(0, memcmp(first, second, sizeof first));
+}
+
+TEST_F(ExportFilesWin32Test, SystemHashGivesThePublishedDigests)
+{
+    // FIPS 180-2, appendix B, and the empty message; the million bytes cross many blocks.
+    struct Case {
+        std::string message;
+        const char* digest;
+    };
+    const Case CASES[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case& c : CASES) {
+        uint8_t digest[SHA256_DIGEST_SIZE];
+        uint32_t error = 0;
+        ASSERT_TRUE(Win32ExportPlatform()->DigestSha256(
+            c.message.data(), static_cast<uint32_t>(c.message.size()), digest, &error))
+            << error;
+        char hex[2 * SHA256_DIGEST_SIZE + 1];
+        for (size_t i = 0; i < SHA256_DIGEST_SIZE; i++)
+            snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+        EXPECT_STREQ(c.digest, hex) << c.message.size();
+    }
 }
 
 // The import's UTF-8 text in the class's code page (1252 in the test prefix): a character

@@ -295,7 +295,8 @@ TEST_F(ExportWindowTest, SiteGoesIntoTheBrowsedFolderWhichPathRemembers)
     for (const char* name : {"robots.txt", "style.css", "index.htm", "index.html", "default.html"})
         EXPECT_NE("(missing)", ReadFileBytes(folder + "\\" + name)) << name;
     char page[STUDENT_PAGE_NAME_SIZE];
-    ASSERT_TRUE(MakeStudentPageName(gStudentPageSalt, "Lee, Sam", "1003", page, sizeof page));
+    ASSERT_EQ(0, MakeStudentPageName(nullptr, gStudentPageSalt, "Lee, Sam", "1003", page,
+                                     sizeof page));
     std::string sam = ReadFileBytes(folder + "\\" + page);
     EXPECT_NE(std::string::npos, sam.find("Progress Report")) << sam;
     EXPECT_EQ(std::string::npos, sam.find("Lee, Sam")) << "names left out as answered";
@@ -357,7 +358,8 @@ TEST_F(ExportWindowTest, FoldersDialogWithAStoredPathAndAFolderThatExists)
         }
     }
     char page[STUDENT_PAGE_NAME_SIZE];
-    ASSERT_TRUE(MakeStudentPageName(gStudentPageSalt, "Smith, Anna", "1001", page, sizeof page));
+    ASSERT_EQ(0, MakeStudentPageName(nullptr, gStudentPageSalt, "Smith, Anna", "1001", page,
+                                     sizeof page));
     EXPECT_NE(std::string::npos, ReadFileBytes(site + "\\" + page).find("Smith, Anna"));
 }
 

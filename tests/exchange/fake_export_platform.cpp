@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#ifdef _WIN32
+#include "app/exchange/export_platform_win32.h"
+#else
+#include <openssl/evp.h>
+#endif
+
 namespace {
 
 FakeExportPlatform::File* FileOf(ExportFileHandle handle)
@@ -23,6 +29,9 @@ void FakeExportPlatform::Reset()
     writeError = 0;
     randomFails = false;
     nextRandomByte = 0;
+    digests = 0;
+    failDigestNumber = -1;
+    digestError = 0;
     waitCursors = 0;
     readSizes.clear();
     readChunk = 0;
@@ -96,6 +105,25 @@ bool FakeExportPlatform::GetRandomBytes(void* bytes, size_t count)
     for (size_t i = 0; i < count; i++)
         out[i] = nextRandomByte++;
     return true;
+}
+
+bool FakeExportPlatform::DigestSha256(const void* bytes, uint32_t count,
+                                      uint8_t digest[SHA256_DIGEST_SIZE], uint32_t* error)
+{
+    if (digests++ == failDigestNumber) {
+        *error = digestError;
+        return false;
+    }
+#ifdef _WIN32
+    return Win32ExportPlatform()->DigestSha256(bytes, count, digest, error);
+#else
+    unsigned int size = 0;
+    if (EVP_Digest(bytes, count, digest, &size, EVP_sha256(), nullptr) == 1 &&
+        size == SHA256_DIGEST_SIZE)
+        return true;
+    *error = 1;
+    return false;
+#endif
 }
 
 void FakeExportPlatform::ShowArrowCursor()

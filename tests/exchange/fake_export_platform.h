@@ -1,5 +1,6 @@
 // A scripted export platform: files live in memory by path, each write call is recorded, and
-// opening, writing and the random source fail when a test says so.
+// opening, writing, the random source and the hash fail when a test says so. Digests come
+// from the system's provider in the Windows tree and from OpenSSL in the host tree.
 #pragma once
 
 #include <map>
@@ -27,6 +28,8 @@ public:
     void CloseExportFile(ExportFileHandle file) override;
     size_t ReadExportFile(const char* path, char* bytes, size_t size) override;
     bool GetRandomBytes(void* bytes, size_t count) override;
+    bool DigestSha256(const void* bytes, uint32_t count, uint8_t digest[SHA256_DIGEST_SIZE],
+                      uint32_t* error) override;
     void ShowArrowCursor() override;
     ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override;
     bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
@@ -57,6 +60,12 @@ public:
     int failReadNumber = -1;           // the read call (from 0) that fails with readError
     uint32_t readError = 0;
     uint8_t nextRandomByte = 0;                  // random bytes count up from here
+    int digests = 0;                // digest calls so far
+    int failDigestNumber = -1;      // the digest call (from 0) that fails...
+    uint32_t digestError = 0;       // ...with this code
 };
 
 FakeExportPlatform& TestExports();
+
+// The system's code for a hash provider's internal failure, for the tests that fail it.
+const uint32_t HASH_FAILED = 0x80090020;

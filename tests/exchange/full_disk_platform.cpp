@@ -33,6 +33,12 @@ bool FullDiskPlatform::GetRandomBytes(void* bytes, size_t count)
     return real_.GetRandomBytes(bytes, count);
 }
 
+bool FullDiskPlatform::DigestSha256(const void* bytes, uint32_t count,
+                                    uint8_t digest[SHA256_DIGEST_SIZE], uint32_t* error)
+{
+    return real_.DigestSha256(bytes, count, digest, error);
+}
+
 void FullDiskPlatform::ShowArrowCursor()
 {
     real_.ShowArrowCursor();

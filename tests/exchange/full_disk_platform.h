@@ -14,6 +14,8 @@ public:
     void CloseExportFile(ExportFileHandle file) override;
     size_t ReadExportFile(const char* path, char* bytes, size_t size) override;
     bool GetRandomBytes(void* bytes, size_t count) override;
+    bool DigestSha256(const void* bytes, uint32_t count, uint8_t digest[SHA256_DIGEST_SIZE],
+                      uint32_t* error) override;
     void ShowArrowCursor() override;
     ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override;
     bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,

@@ -65,8 +65,9 @@ TEST_F(ReportDocumentsTest, EveryReportOfEveryFixtureStudent)
             TestExports().files.clear();
             ASSERT_EQ(0, WriteStudentWebPage(TEST_WINDOW, s));
             char page[STUDENT_PAGE_NAME_SIZE];
-            if (!MakeStudentPageName(gStudentPageSalt, gStudents[s].name, gStudents[s].id, page,
-                                     sizeof page)) {
+            ASSERT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, gStudents[s].name,
+                                             gStudents[s].id, page, sizeof page));
+            if (page[0] == 0) {
                 EXPECT_TRUE(TestExports().files.empty());
                 continue;
             }

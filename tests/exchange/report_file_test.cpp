@@ -122,7 +122,8 @@ TEST_F(ReportFileTest, WebPageIsTheProgressReportUnderTheSiteStyleSheet)
     EXPECT_EQ(0, WriteStudentWebPage(TEST_WINDOW, ANNA));
     EXPECT_STREQ("000102030405060708090a0b0c0d0e0f", gStudentPageSalt);
     char page[STUDENT_PAGE_NAME_SIZE];
-    ASSERT_TRUE(MakeStudentPageName(gStudentPageSalt, "Smith, Anna", "1001", page, sizeof page));
+    ASSERT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, "Smith, Anna", "1001", page,
+                                     sizeof page));
     std::string path = std::string("C:\\Site\\") + page;
     ASSERT_EQ(std::vector<std::string>{path}, TestExports().Paths());
     std::string body = Capture([] { return WriteProgressReportHtml(TEST_WINDOW, ANNA); });
@@ -170,7 +171,8 @@ TEST_F(ReportFileTest, PagePathKeepsDriveAndFolderAndRefusesOneTooLong)
 {
     NewStudentPageSalt(TEST_WINDOW);
     char page[STUDENT_PAGE_NAME_SIZE];
-    ASSERT_TRUE(MakeStudentPageName(gStudentPageSalt, "Lee, Sam", "1003", page, sizeof page));
+    ASSERT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, "Lee, Sam", "1003", page,
+                                     sizeof page));
     CopyStringSafe(gExportPath, "D:page.html");
     EXPECT_EQ(0, CreateStudentPageFile(TEST_WINDOW, SAM));
     EXPECT_EQ(0, FinishExportFile(TEST_WINDOW));

@@ -12,7 +12,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"

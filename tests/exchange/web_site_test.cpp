@@ -1,5 +1,6 @@
 // The student web site of a class: its files, the salt kept by a folder that holds our login
-// page, the refusal of students who would share a page, and a site of the fixture class
+// page, the refusal of students who would share a page, a hash that fails in the single-class
+// and the multi-class steps, and a site of the fixture class
 // written out for tests/tools/web_site_check.py (validation, the login script in node
 // against hashlib, and the site served on loopback and driven in headless Chromium).
 #include <cstdio>
@@ -7,11 +8,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "app/exchange/multi_class_web.h"
 #include "app/exchange/page_names.h"
 #include "app/exchange/report_file.h"
 #include "app/exchange/report_html.h"
 #include "app/exchange/web_site.h"
 #include "app/model/class_tables.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/model/text_utils.h"
 #include "tests/exchange/exchange_test.h"
 #include "tests/exchange/report_fixture.h"
@@ -27,11 +30,32 @@ protected:
         CopyStringSafe(gExportPath, "site\\");
     }
 
+    // A fresh platform whose digest number failAt (from 0; -1 none) fails.
+    static void FailDigest(int failAt)
+    {
+        TestPlatform().Reset();
+        TestExports().Reset();
+        TestPlatform().errorTexts[HASH_FAILED] = "Internal error.";
+        TestExports().failDigestNumber = failAt;
+        TestExports().digestError = HASH_FAILED;
+    }
+
+    // The one message of a failed hash, when failed.
+    static void ExpectHashMessage(bool failed, int failAt)
+    {
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_EQ(failed ? 1u : 0u, boxes.size()) << failAt;
+        if (failed) {
+            EXPECT_EQ("Internal error.", boxes[0].text) << failAt;
+            EXPECT_EQ("Export", boxes[0].caption) << failAt;
+        }
+    }
+
     std::string PageOf(int student)
     {
         char name[STUDENT_PAGE_NAME_SIZE];
-        EXPECT_TRUE(MakeStudentPageName(gStudentPageSalt, gStudents[student].name,
-                                        gStudents[student].id, name, sizeof name));
+        EXPECT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, gStudents[student].name,
+                                         gStudents[student].id, name, sizeof name));
         return std::string("site\\") + name;
     }
 };
@@ -101,6 +125,58 @@ TEST_F(WebSiteTest, FailedFixedFileStopsTheExport)
     TestExports().createError = 5;
     EXPECT_EQ(1, WriteWebSiteFiles(TEST_WINDOW));
     EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
+}
+
+TEST_F(WebSiteTest, FailedHashStopsTheSiteWithOneMessage)
+{
+    // The three students with an ID are named for the clash check (digests 0 to 2), then
+    // each again for its page (3) and for its file (4).
+    struct Case {
+        int failAt;
+        size_t files;
+        int arrowCursors;
+    };
+    const Case CASES[] = {{0, 0, 0}, {2, 0, 0}, {3, 5, 1}, {4, 5, 1}};
+    for (const Case& c : CASES) {
+        FailDigest(c.failAt);
+        gStudentPageSalt[0] = 0;
+        EXPECT_EQ(1, WriteWebSiteFiles(TEST_WINDOW)) << c.failAt;
+        ExpectHashMessage(true, c.failAt);
+        EXPECT_EQ(c.files, TestExports().Paths().size()) << c.failAt;
+        EXPECT_EQ(c.arrowCursors, TestExports().arrowCursors) << c.failAt;
+    }
+}
+
+TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
+{
+    CopyStringSafe(gStudentPageSalt, "000102030405060708090a0b0c0d0e0f");
+    CopyStringSafe(gWebSiteRootPath, "root\\");
+    gMultiClassWebExport = 1;
+    gMergedStudentCount = 2;
+    CopyStringSafe(gMergedStudents[0].name, "Smith, Anna");
+    CopyStringSafe(gMergedStudents[0].id, "1001");
+    CopyStringSafe(gMergedStudents[1].name, "Lee, Sam");
+    CopyStringSafe(gMergedStudents[1].id, "1003");
+    // The merged students are named for their clash check (digests 0 and 1), then each
+    // again for its index page (2 and 3).
+    struct Case {
+        int failAt;
+        size_t indexPages;
+    };
+    const Case CASES[] = {{-1, 2}, {0, 0}, {2, 0}, {3, 1}};
+    for (const Case& c : CASES) {
+        FailDigest(c.failAt);
+        WriteMergedStudentWebPages(TEST_WINDOW, 0);
+        ExpectHashMessage(c.failAt >= 0, c.failAt);
+        EXPECT_EQ(c.indexPages, TestExports().Paths().size()) << c.failAt;
+    }
+    // The pages of a class folder, remembered for the index links.
+    FailDigest(1);
+    EXPECT_EQ(1, RecordClassWebPages(TEST_WINDOW, "history"));
+    ExpectHashMessage(true, 1);
+    gMultiClassWebExport = 0;
+    gMergedStudentCount = 0;
+    ResetClassWebFolders();
 }
 
 // ---- A site of the fixture class for web_site_check.py ----

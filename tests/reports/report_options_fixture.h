@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_window_services.h"
 

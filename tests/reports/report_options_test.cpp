@@ -15,7 +15,7 @@
 #include "app/reports/report_options_dialog_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 #include "tests/model/fake_platform.h"
 #include "tests/reports/report_options_fixture.h"
 #include "tests/reports/report_view_fixture.h"

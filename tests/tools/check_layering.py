@@ -7,18 +7,18 @@
 Rules, each reported with the file and line that breaks it:
   windows     Windows headers only in *_win32 files of the portable modules (app/model,
               app/reports, app/exchange, mail/core).
-  app-order   app/ includes run ui -> exchange -> reports -> drawing -> model; reports and
-              exchange take from app/ui only the window's narrow header (window_services.h),
-              the dialog helpers and the window's seams (the headers of tb_ui_base), and those
-              take nothing else of app/ui.
+  app-order   app/ includes run ui -> exchange -> reports -> drawing -> model; the window's
+              base layer (app/window_base: its narrow header, the dialog helpers and the
+              seams) stands beside the drawing layer, and the two take nothing of each other.
+              Nothing but app/ui includes app/ui.
   mail-app    nothing under mail/ includes anything of app/.
   app-mail    app/ includes of the mail library only mail/api/quelto.h.
   mail-order  mail/ includes run api -> transport -> core; core and transport take of
               mail/api only the public C headers beside quelto.h.
   quelto      quelto.h and its public C headers include nothing of the repository but each
               other, by bare name, and compile alone in an empty folder (with --cc).
-  links       the libraries of app/ and mail/ (their CMakeLists) link without a cycle and
-              never to a library above their own.
+  links       the libraries of app/ and mail/ (their CMakeLists) link without a cycle,
+              never to a library above their own nor to one beside it.
 The self-test writes a small tree that breaks every rule once and expects each report.
 """
 
@@ -39,19 +39,17 @@ WINDOWS_HEADERS = {
 }
 PORTABLE_MODULES = ["app/model", "app/reports", "app/exchange", "mail/core"]
 
-# The program's modules from the bottom up; a module includes its own and lower ones.
-APP_RANK = {"app/model": 0, "app/drawing": 1, "app/reports": 2, "app/exchange": 3,
-            "app/ui": 4}
-# What of app/ui the layers under the window may take: the headers of tb_ui_base.
-UI_BASE = {"app/ui/window_services.h", "app/ui/dialog_helpers.h", "app/ui/ui_seams.h"}
-UI_BASE_SOURCES = {"app/ui/window_services.cpp", "app/ui/dialog_helpers.cpp",
-                   "app/ui/ui_seams.cpp"}
+# The program's modules from the bottom up; a module includes its own and lower ones, never
+# another module of its own rank.
+APP_RANK = {"app/model": 0, "app/drawing": 1, "app/window_base": 1, "app/reports": 2,
+            "app/exchange": 3, "app/ui": 4}
 MAIL_RANK = {"mail/core": 0, "mail/transport": 1, "mail/api": 2}
 QUELTO = "mail/api/quelto.h"
 
-# Libraries from the bottom up; a library links its own level and lower ones only.
+# Libraries from the bottom up, the program's (tb_) and the mail library's (quelto) each on a
+# ladder of their own; a library links lower ones only.
 LIBRARY_RANK = {
-    "tb_model": 0, "tb_drawing": 1, "tb_ui_base": 1, "tb_reports": 2, "tb_exchange": 3,
+    "tb_model": 0, "tb_drawing": 1, "tb_window_base": 1, "tb_reports": 2, "tb_exchange": 3,
     "tb_ui": 4,
     "quelto_core": 0, "quelto_transport": 1, "quelto_api": 2, "quelto": 3,
 }
@@ -127,17 +125,13 @@ def check_includes(root):
                     problems.append("app-mail: %s" % where)
                 if app_module and name.startswith("app/"):
                     target = module_of(name, APP_RANK)
-                    if target == "app/ui" and app_module != "app/ui":
-                        if name not in UI_BASE or APP_RANK[app_module] < APP_RANK["app/reports"]:
-                            problems.append("app-order: %s reaches the window past its "
-                                            "narrow header" % where)
-                    elif target is not None and APP_RANK[target] > APP_RANK[app_module]:
+                    if target is not None and APP_RANK[target] > APP_RANK[app_module]:
                         problems.append("app-order: %s includes %s above %s" %
                                         (where, target, app_module))
-                    if (path in UI_BASE or path in UI_BASE_SOURCES) and \
-                            target == "app/ui" and name not in UI_BASE:
-                        problems.append("app-order: %s: the window's narrow headers take "
-                                        "nothing else of app/ui" % where)
+                    elif target is not None and target != app_module and \
+                            APP_RANK[target] == APP_RANK[app_module]:
+                        problems.append("app-order: %s includes %s beside %s" %
+                                        (where, target, app_module))
                     if name.startswith("app/resources/") and \
                             APP_RANK[app_module] < APP_RANK["app/reports"]:
                         problems.append("app-order: %s: resources above %s" %
@@ -203,6 +197,10 @@ def cmake_libraries(root):
     return links
 
 
+def ladder(library):
+    return library.split("_")[0]
+
+
 def check_links(root):
     problems = []
     links = cmake_libraries(root)
@@ -211,9 +209,14 @@ def check_links(root):
             problems.append("links: %s is not defined under app/ or mail/" % library)
     for library, linked in sorted(links.items()):
         for other in sorted(linked):
-            if library in LIBRARY_RANK and other in LIBRARY_RANK and \
-                    LIBRARY_RANK[other] > LIBRARY_RANK[library]:
-                problems.append("links: %s links %s, which stands above it" % (library, other))
+            if library in LIBRARY_RANK and other in LIBRARY_RANK and other != library:
+                if LIBRARY_RANK[other] > LIBRARY_RANK[library]:
+                    problems.append("links: %s links %s, which stands above it" %
+                                    (library, other))
+                elif LIBRARY_RANK[other] == LIBRARY_RANK[library] and \
+                        ladder(other) == ladder(library):
+                    problems.append("links: %s links %s, which stands beside it" %
+                                    (library, other))
     # A cycle: depth-first search for an edge back into the path.
     state = {}
 
@@ -243,8 +246,11 @@ BROKEN_TREE = {
     "app/model/grades.cpp": '#include "app/reports/report_stats.h"\n',
     "app/reports/report_stats.h": "",
     "app/reports/painter_win32.cpp": '#include "app/ui/main_window.h"\n',
+    "app/exchange/import_dialog_win32.cpp": '#include "app/ui/dialog_helpers.h"\n',
     "app/ui/main_window.h": "",
-    "app/ui/window_services.h": '#include "app/ui/main_window.h"\n',
+    "app/ui/dialog_helpers.h": "",
+    "app/window_base/window_services.h": '#include "app/ui/main_window.h"\n',
+    "app/drawing/lines.cpp": '#include "app/window_base/window_services.h"\n',
     "app/exchange/mailer.cpp": '#include "mail/core/message.h"\n',
     "mail/core/message.h": "",
     "mail/core/parser.cpp": '#include "mail/transport/connection.h"\n',
@@ -252,8 +258,9 @@ BROKEN_TREE = {
     "mail/api/quelto.h": '#include "quelto_results.h"\n#include "mail/core/message.h"\n',
     "mail/api/quelto_results.h": "enum QuelResultCode { QUEL_OK = 0 };\n",
     "app/CMakeLists.txt": "add_library(tb_model a.cpp)\nadd_library(tb_drawing b.cpp)\n"
-                          "add_library(tb_ui_base c.cpp)\nadd_library(tb_reports d.cpp)\n"
+                          "add_library(tb_window_base c.cpp)\nadd_library(tb_reports d.cpp)\n"
                           "add_library(tb_exchange e.cpp)\nadd_library(tb_ui f.cpp)\n"
+                          "target_link_libraries(tb_drawing PUBLIC tb_window_base)\n"
                           "target_link_libraries(tb_reports PUBLIC tb_ui)\n"
                           "target_link_libraries(tb_ui PUBLIC tb_reports)\n",
     "mail/CMakeLists.txt": "add_library(quelto_core a.cpp)\nadd_library(quelto_transport b.cpp)\n"
@@ -263,11 +270,14 @@ EXPECTED_REPORTS = [
     "windows: app/model/clock.cpp:1",
     "app-order: app/model/grades.cpp:1",
     "app-order: app/reports/painter_win32.cpp:1",
-    "app-order: app/ui/window_services.h:1",
+    "app-order: app/exchange/import_dialog_win32.cpp:1",
+    "app-order: app/window_base/window_services.h:1",
+    "app-order: app/drawing/lines.cpp:1",
     "app-mail: app/exchange/mailer.cpp:1",
     "mail-order: mail/core/parser.cpp:1",
     "mail-app: mail/transport/connection.h:1",
     "quelto: mail/api/quelto.h:2",
+    "links: tb_drawing links tb_window_base",
     "links: tb_reports links tb_ui",
     "links: cycle",
 ]

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/model/platform.h"
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 typedef std::function<void(HWND dialog)> DialogStep;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/dialog_helpers.h"
 #include "app/ui/main_window.h"
-#include "app/ui/ui_seams.h"
+#include "app/window_base/dialog_helpers.h"
+#include "app/window_base/ui_seams.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 
 class FakeUiSeams : public UiSeams {
 public:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 class FakeWindowServices : public WindowServices {
 public:

@@ -17,7 +17,7 @@
 #include "app/ui/keyboard.h"
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"

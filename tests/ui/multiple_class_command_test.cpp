@@ -29,8 +29,8 @@
 #include "app/ui/multiple_class_menu.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/printing.h"
-#include "app/ui/ui_seams.h"
 #include "app/ui/undo.h"
+#include "app/window_base/ui_seams.h"
 #include "tests/common/class_fill.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
@@ -443,7 +443,7 @@ protected:
     static std::string Page(const char* name, const char* id)
     {
         char page[STUDENT_PAGE_NAME_SIZE];
-        EXPECT_TRUE(MakeStudentPageName(gStudentPageSalt, name, id, page, sizeof page));
+        EXPECT_EQ(0, MakeStudentPageName(nullptr, gStudentPageSalt, name, id, page, sizeof page));
         return page;
     }
 

@@ -14,7 +14,7 @@
 #include "app/ui/document.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password_dialog.h"
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 #include "tests/model/class_file_sink.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"

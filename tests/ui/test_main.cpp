@@ -2,7 +2,7 @@
 // scripted, so nothing they do shows a box or a dialog that would wait for a person.
 #include <gtest/gtest.h>
 
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 #include "tests/common/test_program.h"
 #include "tests/ui/fake_ui_seams.h"
 

@@ -13,7 +13,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/window_test.h"

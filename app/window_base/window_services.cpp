@@ -1,4 +1,4 @@
-#include "app/ui/window_services.h"
+#include "app/window_base/window_services.h"
 
 #include "app/model/seam_slot.h"
 

@@ -1,8 +1,8 @@
-#include "app/ui/dialog_helpers.h"
+#include "app/window_base/dialog_helpers.h"
 
 #include "app/model/platform.h"
-#include "app/ui/ui_seams.h"
-#include "app/ui/window_services.h"
+#include "app/window_base/ui_seams.h"
+#include "app/window_base/window_services.h"
 
 void CenterDialog(HWND dialog)
 {

@@ -1,4 +1,4 @@
-#include "app/ui/ui_seams.h"
+#include "app/window_base/ui_seams.h"
 
 #include "app/model/seam_slot.h"
 
