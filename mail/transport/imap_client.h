@@ -70,7 +70,8 @@ public:
     ~QLIMAPConnection() override;
 
     // Logs in with the first way that works, the chosen one first (the only one with
-    // `onlyThis`). Without TLS the LOGIN command, PLAIN and LOGIN run only when chosen.
+    // `onlyThis`). Without TLS the LOGIN command, PLAIN and LOGIN run only when chosen, and
+    // never on a session that asked for TLS.
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
 
     // Mailbox names come encoded (modified UTF-7) and, for the records, as the caller wrote

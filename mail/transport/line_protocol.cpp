@@ -207,11 +207,20 @@ void QLLineProtocol::StartSession(std::uint16_t port)
 {
     capabilities_ = 0;
     mechanismsAnnounced_ = false;
-    if (useTls_ && grammar_.implicitTlsPort != 0 && port == grammar_.implicitTlsPort) {
-        channel_->Negotiate();
-        tlsActive_ = true;
+    try {
+        if (useTls_ && grammar_.implicitTlsPort != 0 && port == grammar_.implicitTlsPort) {
+            channel_->Negotiate();
+            tlsActive_ = true;
+        }
+        OpenSession(port);
+    } catch (...) {
+        // A session that asked for TLS and did not get it (upgrade refused or not offered,
+        // handshake failed) ends here: its next command, a login above all, would cross in
+        // the clear.
+        if (useTls_ && !tlsActive_)
+            channel_->Disconnect();
+        throw;
     }
-    OpenSession(port);
     ReportState(STATE_CONNECTED);
 }
 

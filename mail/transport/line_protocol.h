@@ -106,7 +106,8 @@ public:
     void ConnectToAddress(const sockaddr_in& address);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
     // The rest of a connect, on a channel already open to the port: TLS at once on the
-    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS.
+    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. A session
+    // that asked for TLS is closed when any of it fails before TLS is up.
     void StartSession(std::uint16_t port);
 
     // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT, nothing
@@ -157,11 +158,13 @@ protected:
     int RunSasl(SaslMechanism mechanism, const std::string& user, const std::string& password);
     // Tries the steps in their order (the chosen type first, the only one with `onlyThis`)
     // until one succeeds, between the state reports of login. Without TLS a clear-text step
-    // runs only when chosen. Throws: QUEL_ERR_INVALID_ARGUMENT for a type no step has,
-    // `droppedCode` when the server closes the connection after a refusal, and when no step
-    // could be tried at all QUEL_ERR_NOT_SUPPORTED (only clear-text logins offered and
-    // withheld), QUEL_ERR_LOGIN_NOT_OFFERED or QUEL_ERR_NO_COMMON_LOGIN; else `droppedCode`
-    // (or the last step's result with `onlyThis` or `lastResultOnRefusal`) for a refused user.
+    // runs only when chosen, and never when the session asked for TLS. Throws:
+    // QUEL_ERR_INVALID_ARGUMENT for a type no step has, `droppedCode` when the server closes
+    // the connection after a refusal, and when no step could be tried at all
+    // QUEL_ERR_TLS_NOT_SUPPORTED (TLS asked for, not active, clear-text logins withheld),
+    // QUEL_ERR_NOT_SUPPORTED (only clear-text logins offered and withheld),
+    // QUEL_ERR_LOGIN_NOT_OFFERED or QUEL_ERR_NO_COMMON_LOGIN; else `droppedCode` (or the last
+    // step's result with `onlyThis` or `lastResultOnRefusal`) for a refused user.
     void RunLogin(std::vector<LoginStep> steps, int type, bool onlyThis, const std::string& user, int droppedCode,
                   bool lastResultOnRefusal = false);
 

@@ -83,8 +83,9 @@ public:
     // Learns the capabilities; a refusal leaves them unknown.
     void Capa();
     // Logs in with the first way that works, the chosen one first (the only one with
-    // `onlyThis`). Without TLS, USER/PASS, PLAIN and LOGIN run only when chosen; when no way
-    // could be tried the result tells why, as for SMTP (line_protocol.h).
+    // `onlyThis`). Without TLS, USER/PASS, PLAIN and LOGIN run only when chosen (never on a
+    // session that asked for TLS); when no way could be tried the result tells why, as for
+    // SMTP (line_protocol.h).
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
     // UIDL into the list's working list, then LIST for the sizes; returns the total size.
     void Uidl(QLPop3Cache& list);

@@ -1,8 +1,8 @@
 // The IMAP client over scripted servers: what no real server sends on request (greetings
-// that refuse, bytes after the STARTTLS go-ahead, a BYE in mid-command, a reply with another
-// tag, a refused literal, an EXPUNGE refused inside the emulation of UID EXPUNGE) and what
-// the client must not send (credentials unquoted, line breaks outside literals, commands
-// without a selected mailbox).
+// that refuse, bytes after the STARTTLS go-ahead, a refused STARTTLS, a BYE in mid-command, a
+// reply with another tag, a refused literal, an EXPUNGE refused inside the emulation of UID
+// EXPUNGE) and what the client must not send (credentials unquoted or in the clear, line
+// breaks outside literals, commands without a selected mailbox).
 #include "mail/transport/imap_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -134,6 +134,21 @@ TEST_F(ImapClientTest, StartTlsLearnsTheCapabilitiesAgainAndRefusesReadAhead)
     EXPECT_FALSE(Channel().connected);
     EXPECT_EQ(ThrownCode([&] { Open(kGreeting, {"* CAPABILITY IMAP4rev1\r\n0001 OK done\r\n", "0002 BAD no\r\n"}, true); }),
               QUEL_ERR_TLS_NOT_SUPPORTED);
+}
+
+TEST_F(ImapClientTest, AFailedUpgradeClosesTheSessionAndNoLoginIsSent)
+{
+    const std::string caps = "* CAPABILITY IMAP4rev1 AUTH=PLAIN AUTH=LOGIN AUTH=CRAM-MD5 AUTH=NTLM\r\n0001 OK done\r\n";
+    const std::vector<std::string> sent = {"0001 CAPABILITY", "0002 STARTTLS"};
+    CheckFailedUpgrades<Client>(
+        kGreeting, 143,
+        {{"STARTTLS refused", {caps, "0002 BAD TLS support isn't enabled.\r\n"}, false, QUEL_ERR_TLS_NOT_SUPPORTED, sent},
+         {"STARTTLS answered by a request for more", {caps, "+ \r\n"}, false, QUEL_ERR_TLS_NOT_SUPPORTED, sent},
+         {"handshake timed out", {caps, "0002 OK Begin TLS\r\n"}, true, QUEL_ERR_TIMEOUT, sent}},
+        IMAP_AUTH_LOGIN_COMMAND, {IMAP_AUTH_LOGIN_COMMAND, IMAP_AUTH_PLAIN, IMAP_AUTH_LOGIN},
+        [this](std::unique_ptr<ScriptedChannel> channel) {
+            return std::unique_ptr<Client>(new Client(std::move(channel), true, factory_));
+        });
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
