@@ -146,6 +146,14 @@ private:
 
     int LoginCommand(const std::string& user, const std::string& password);
     int Sasl(int type, const std::string& user, const std::string& password);
+    // A step of a SASL exchange that the server must answer with exactly one continuation
+    // request, whose text is the challenge: QUEL_OK; QUEL_ERR_UNEXPECTED for another number
+    // of responses, QUEL_ERR_COMMAND_FAILED for a refusal or another kind. An exchange left
+    // open is cancelled.
+    int SaslChallenge(const std::string& line, bool tagged, const char* mechanism, std::string& challenge);
+    // Ends the exchange the server waits in with "*" (RFC 3501 section 6.2.2) and reads its
+    // tagged reply; a server that still asks for more is disconnected.
+    void CancelSasl();
 
     ImapObjectFactory& factory_;
     std::uint32_t tagCounter_ = 0;
