@@ -145,11 +145,19 @@ bool QLIMAPConnection::CollectResponses(const ImapCommandContext* context)
     const std::size_t tagLength = std::strlen(tag);
     const std::size_t first = responses_.size();
     bool foreign = false;
+    std::size_t held = 0;
     for (;;) {
         responses_.emplace_back(QLIMAPResponse::Read(tag, GetConnection(), factory_));
         const QLIMAPResponse& response = *responses_.back();
         const char* text = response.GetText();
         const std::size_t length = response.GetTextLength();
+        held += length + kResponseCostBytes;
+        if (held > kMaxCommandResponseBytes) {
+            responses_.erase(responses_.begin() + static_cast<std::ptrdiff_t>(first), responses_.end());
+            PrintLog("IMAP server sent more than %u bytes of responses to one command",
+                     static_cast<unsigned>(kMaxCommandResponseBytes));
+            throw QLNetException("IMAP server sent too many responses to one command", QUEL_ERR_NETWORK);
+        }
         if (length > 0 && text[0] == '+')
             break;
         if (length > 0 && text[0] == '*') {

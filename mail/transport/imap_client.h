@@ -64,6 +64,13 @@ enum : int {
 
 class QLIMAPConnection : public QLLineProtocol {
 public:
+    // The cap on what the responses of one command hold together, counting each response's
+    // text and kResponseCostBytes for the object, its record and what it parsed. A FETCH of
+    // the flags of 450,000 messages stays below it, far above any real mailbox; more ends
+    // the connection as a protocol error.
+    static constexpr std::size_t kMaxCommandResponseBytes = 256u * 1024 * 1024;
+    static constexpr std::size_t kResponseCostBytes = 512;
+
     // Over the connection (a TLS-capable one when `useTls`); the factory makes the records'
     // objects and reads the caller's sets.
     QLIMAPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls, ImapObjectFactory& factory);

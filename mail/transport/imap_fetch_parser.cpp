@@ -578,7 +578,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
             return failed;
         node.contentType = KeepHandle(field);
         if (body.kind == 0) {
-            // a deque keeps the list where it is while the children add lists of their own
+            // the list of lists keeps this one where it is while the children add their own
             partLists_.emplace_back();
             std::vector<const QuelBodyStructure*>& parts = partLists_.back();
             for (const auto& part : body.parts) {

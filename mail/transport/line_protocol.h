@@ -93,6 +93,10 @@ struct LoginStep {
 
 class QLLineProtocol {
 public:
+    // What a line of a multi-line body costs beside its bytes, in the caps on bodies: a
+    // listing line becomes an entry of the caller's list, which outweighs a short line.
+    static constexpr std::size_t kLineCostBytes = 64;
+
     // The grammar outlives the object; the channel is owned.
     QLLineProtocol(const ReplyGrammar& grammar, std::unique_ptr<QLByteChannel> channel, bool useTls);
     QLLineProtocol(const QLLineProtocol&) = delete;
@@ -136,11 +140,13 @@ protected:
     // code and text. False for another code, or a line too short for the grammar.
     bool ReadReply(int expected, std::string& reply, const LineHandler& handler = LineHandler());
     // The lines of a multi-line body up to the line ".", each with a leading "." of dot-
-    // stuffing undone.
+    // stuffing undone. A body of more than `maxBytes`, each line counted as its bytes and
+    // kLineCostBytes, is a protocol error, logged with the command's name.
     // A reply or body left midway (a time-out, a cancel, a stop by the session, a failed
-    // handler) closes the connection: what the server sends of it later would pass for the
-    // next command's reply.
-    void ReadBody(const std::function<void(const std::string& line)>& handler);
+    // handler, a body over its cap) closes the connection: what the server sends of it later
+    // would pass for the next command's reply.
+    void ReadBody(const char* command, std::size_t maxBytes,
+                  const std::function<void(const std::string& line)>& handler);
 
     // Sends the upgrade command; false, with the reply, when the server refuses it. Bytes
     // that came after the go-ahead fail the connection; the capabilities are learnt anew.

@@ -1,9 +1,9 @@
 // The IMAP client over scripted servers: what no real server sends on request (greetings
 // that refuse, bytes after the STARTTLS go-ahead, a refused STARTTLS, a BYE in mid-command, a
-// reply with another tag, SASL exchanges left open, a refused literal, an EXPUNGE refused
-// inside the emulation of UID EXPUNGE) and what the client must not send (credentials
-// unquoted or in the clear, line breaks outside literals, commands without a selected
-// mailbox).
+// reply with another tag, SASL exchanges left open, a command's responses without end, a
+// refused literal, an EXPUNGE refused inside the emulation of UID EXPUNGE) and what the
+// client must not send (credentials unquoted or in the clear, line breaks outside literals,
+// commands without a selected mailbox).
 #include "mail/transport/imap_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -228,6 +228,20 @@ TEST_F(ImapClientTest, AnExchangeLeftOpenIsCancelledAndItsTaggedReplyRead)
     EXPECT_EQ(ThrownCode([&] { stubborn.Authenticate(IMAP_AUTH_ANY, "u", "p", false); }),
               QUEL_ERR_CONNECTION_DROPPED);
     EXPECT_FALSE(Channel().connected);
+}
+
+TEST_F(ImapClientTest, ResponsesWithoutEndFailTheCommandAtTheCap)
+{
+    Client& client = Selected({"* 1 FETCH (FLAGS (\\Seen))\r\n"});
+    Channel().endless = "* 1 EXISTS\r\n";
+    EXPECT_EQ(ThrownCode([&] { client.Fetch("1:*", " FLAGS", false); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+    // the client stopped reading at the cap: each response counts its text and its cost
+    const std::size_t line = std::string("* 1 EXISTS\r\n").size();
+    const std::size_t responses = QLIMAPConnection::kMaxCommandResponseBytes /
+                                  (line - 2 + QLIMAPConnection::kResponseCostBytes);
+    EXPECT_LE(Channel().served, responses * line + 4096);
+    EXPECT_GE(Channel().served, responses * line - 4096);
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)

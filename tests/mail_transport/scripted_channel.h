@@ -1,6 +1,7 @@
 // A byte channel whose server is a script: the greeting at once, then one scripted answer
 // for each command line the client writes. Reads past the script's end time out, as a
-// silent server does; a closed channel takes no more writes.
+// silent server does, unless the server then sends one pattern without end; a closed
+// channel takes no more writes.
 #pragma once
 
 #include "mail/api/quelto_results.h"
@@ -31,15 +32,18 @@ public:
     {
         if (!connected)
             throw QLNetException("ReadBytesFromSocket - socket is not created", QUEL_ERR_NOT_CONNECTED);
+        while (input_.size() < count && Endless())
+            input_ += endless;
         if (input_.size() < count)
             throw QLNetException("ReadBytes - select() timed out", QUEL_ERR_TIMEOUT);
         std::memcpy(buffer, input_.data(), count);
         input_.erase(0, count);
+        served += count;
         if (GetCallback() != nullptr)
             GetCallback()->OnBytesReceived(count);
         return count;
     }
-    std::size_t BytesAvailable() override { return input_.size(); }
+    std::size_t BytesAvailable() override { return input_.size() + (Endless() ? endless.size() : 0); }
     void Negotiate() override
     {
         if (negotiationFails)
@@ -77,8 +81,13 @@ public:
     int negotiations = 0;
     // A TLS handshake that times out (which leaves the socket open).
     bool negotiationFails = false;
+    // Sent again and again once every scripted answer is out.
+    std::string endless;
+    // The bytes the client has read.
+    std::size_t served = 0;
 
 private:
+    bool Endless() const { return !endless.empty() && answers_.empty(); }
 
     std::string input_;
     std::deque<std::string> answers_;
