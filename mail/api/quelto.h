@@ -303,7 +303,9 @@ int QUEL_CALL QuelMessagePartGetData(QuelOpaqueMessagePart part, QuelPartData* d
  * the connection (CRAM-MD5, NTLM). When no login could be tried at all its result says why:
  * QUEL_ERR_NOT_SUPPORTED when the server offers only logins that would send the password in
  * the clear, QUEL_ERR_LOGIN_NOT_OFFERED when it offers no login, QUEL_ERR_NO_COMMON_LOGIN
- * when it offers only mechanisms the library lacks. */
+ * when it offers only mechanisms the library lacks. In every protocol, a session with the
+ * TLS flag whose upgrade fails (refused, not offered, handshake failed) is closed before the
+ * connect returns, and its logins never send a password in the clear. */
 int QUEL_CALL QuelSmtpSessionCreate(QuelOpaqueSmtpSession* session, UserCallback callback, void* context,
                                     int timeoutSeconds, unsigned int flags);
 int QUEL_CALL QuelSmtpConnect(QuelOpaqueSmtpSession session, const wchar_t* host, int port, int reserved);

@@ -115,6 +115,8 @@ typedef struct QuelImapResponseCodeBlock {
     const QuelWChar* text; /* the human-readable text after the code */
 } QuelImapResponseCodeBlock;
 
+/* Date, subject, In-Reply-To and Message-ID are the server's bytes, each widened to one unit
+ * (encoded words stay encoded); the addresses' names are decoded. */
 typedef struct QuelImapEnvelope {
     const QuelWChar* date;
     const QuelWChar* subject;

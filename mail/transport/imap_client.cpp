@@ -145,11 +145,19 @@ bool QLIMAPConnection::CollectResponses(const ImapCommandContext* context)
     const std::size_t tagLength = std::strlen(tag);
     const std::size_t first = responses_.size();
     bool foreign = false;
+    std::size_t held = 0;
     for (;;) {
         responses_.emplace_back(QLIMAPResponse::Read(tag, GetConnection(), factory_));
         const QLIMAPResponse& response = *responses_.back();
         const char* text = response.GetText();
         const std::size_t length = response.GetTextLength();
+        held += length + kResponseCostBytes;
+        if (held > kMaxCommandResponseBytes) {
+            responses_.erase(responses_.begin() + static_cast<std::ptrdiff_t>(first), responses_.end());
+            PrintLog("IMAP server sent more than %u bytes of responses to one command",
+                     static_cast<unsigned>(kMaxCommandResponseBytes));
+            throw QLNetException("IMAP server sent too many responses to one command", QUEL_ERR_NETWORK);
+        }
         if (length > 0 && text[0] == '+')
             break;
         if (length > 0 && text[0] == '*') {
@@ -272,16 +280,21 @@ int QLIMAPConnection::Sasl(int type, const std::string& user, const std::string&
         PrintLog("%s authentication is not supported by server", mechanism->name);
         return QUEL_ERR_NOT_SUPPORTED;
     }
-    // A step the server must answer with "+": anything else ends the exchange.
-    auto challenged = [this](const std::string& line, bool tagged, std::string* challenge) {
-        if (!SendCommand(line, nullptr, true, tagged) || !LastIsContinuation())
-            return false;
-        if (challenge != nullptr && responses_.size() != 1)
-            return false;
-        return challenge == nullptr || responses_.back()->ContinuationText(*challenge);
+    // A prompt the server must answer with "+" (its text is not read): anything else has
+    // ended the exchange.
+    auto prompted = [this](const std::string& line, bool tagged) {
+        return SendCommand(line, nullptr, true, tagged) && LastIsContinuation();
     };
-    auto last = [this](const std::string& line) {
-        return SendCommand(line, nullptr, true, false) && !LastIsContinuation() ? QUEL_OK : QUEL_ERR_COMMAND_FAILED;
+    // The last line: the tagged OK logs in. A server that asks for more is refused, and the
+    // exchange it waits in is cancelled.
+    auto last = [&](const std::string& line) {
+        if (!SendCommand(line, nullptr, true, false))
+            return QUEL_ERR_COMMAND_FAILED;
+        if (!LastIsContinuation())
+            return QUEL_OK;
+        PrintLog("Server asks for more after the last %s response", mechanism->name);
+        CancelSasl();
+        return QUEL_ERR_COMMAND_FAILED;
     };
     const std::string start = std::string("AUTHENTICATE ") + mechanism->name;
     switch (type) {
@@ -291,7 +304,7 @@ int QLIMAPConnection::Sasl(int type, const std::string& user, const std::string&
             PrintLog("Plain failed: %s", user.c_str());
             return QUEL_ERR_UNEXPECTED;
         }
-        return challenged(start, true, nullptr) ? last(response) : QUEL_ERR_COMMAND_FAILED;
+        return prompted(start, true) ? last(response) : QUEL_ERR_COMMAND_FAILED;
     }
     case IMAP_AUTH_LOGIN: {
         std::string userLine, passwordLine;
@@ -299,32 +312,65 @@ int QLIMAPConnection::Sasl(int type, const std::string& user, const std::string&
             PrintLog("Login failed: %s", user.c_str());
             return QUEL_ERR_UNEXPECTED;
         }
-        return challenged(start, true, nullptr) && challenged(userLine, false, nullptr) ? last(passwordLine)
-                                                                                        : QUEL_ERR_COMMAND_FAILED;
+        return prompted(start, true) && prompted(userLine, false) ? last(passwordLine) : QUEL_ERR_COMMAND_FAILED;
     }
     case IMAP_AUTH_CRAM_MD5: {
         std::string challenge, response;
-        if (!challenged(start, true, &challenge))
-            return QUEL_ERR_COMMAND_FAILED;
+        if (const int failed = SaslChallenge(start, true, mechanism->name, challenge))
+            return failed;
         if (!SaslCramMd5Response(user, password, challenge, response)) {
             PrintLog("CramMD5 failed: %s", challenge.c_str());
-            // "*" ends the exchange the server is waiting in
-            last("*");
+            CancelSasl();
             return QUEL_ERR_UNEXPECTED;
         }
         return last(response);
     }
     default: {
-        std::string negotiate, challenge, response;
-        if (!SaslNtlmNegotiate(user, negotiate) || !challenged(start, true, nullptr) ||
-            !challenged(negotiate, false, &challenge))
+        std::string negotiate, greeting, challenge, response;
+        if (!SaslNtlmNegotiate(user, negotiate))
             return QUEL_ERR_COMMAND_FAILED;
+        if (const int failed = SaslChallenge(start, true, mechanism->name, greeting))
+            return failed;
+        if (const int failed = SaslChallenge(negotiate, false, mechanism->name, challenge))
+            return failed;
         if (!SaslNtlmResponse(user, password, challenge, response)) {
-            last("*");
+            CancelSasl();
             return QUEL_ERR_UNEXPECTED;
         }
         return last(response);
     }
+    }
+}
+
+int QLIMAPConnection::SaslChallenge(const std::string& line, bool tagged, const char* mechanism,
+                                    std::string& challenge)
+{
+    if (!SendCommand(line, nullptr, true, tagged))
+        return QUEL_ERR_COMMAND_FAILED;
+    const bool open = LastIsContinuation();
+    int result;
+    if (responses_.size() != 1) {
+        PrintLog("Strange number of server responses for %s authentication", mechanism);
+        result = QUEL_ERR_UNEXPECTED;
+    } else if (!open) {
+        PrintLog("Non-continue server response for %s authentication", mechanism);
+        result = QUEL_ERR_COMMAND_FAILED;
+    } else {
+        responses_.back()->ContinuationText(challenge);
+        return QUEL_OK;
+    }
+    if (open)
+        CancelSasl();
+    return result;
+}
+
+void QLIMAPConnection::CancelSasl()
+{
+    SendCommand("*", nullptr, true, false);
+    if (LastIsContinuation()) {
+        // still waiting for more: what the next command sends would be read as SASL data
+        PrintLog("IMAP server does not end the cancelled authentication exchange");
+        GetConnection().Disconnect();
     }
 }
 

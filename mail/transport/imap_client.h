@@ -64,13 +64,21 @@ enum : int {
 
 class QLIMAPConnection : public QLLineProtocol {
 public:
+    // The cap on what the responses of one command hold together, counting each response's
+    // text and kResponseCostBytes for the object, its record and what it parsed. A FETCH of
+    // the flags of 450,000 messages stays below it, far above any real mailbox; more ends
+    // the connection as a protocol error.
+    static constexpr std::size_t kMaxCommandResponseBytes = 256u * 1024 * 1024;
+    static constexpr std::size_t kResponseCostBytes = 512;
+
     // Over the connection (a TLS-capable one when `useTls`); the factory makes the records'
     // objects and reads the caller's sets.
     QLIMAPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls, ImapObjectFactory& factory);
     ~QLIMAPConnection() override;
 
     // Logs in with the first way that works, the chosen one first (the only one with
-    // `onlyThis`). Without TLS the LOGIN command, PLAIN and LOGIN run only when chosen.
+    // `onlyThis`). Without TLS the LOGIN command, PLAIN and LOGIN run only when chosen, and
+    // never on a session that asked for TLS.
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
 
     // Mailbox names come encoded (modified UTF-7) and, for the records, as the caller wrote
@@ -145,6 +153,14 @@ private:
 
     int LoginCommand(const std::string& user, const std::string& password);
     int Sasl(int type, const std::string& user, const std::string& password);
+    // A step of a SASL exchange that the server must answer with exactly one continuation
+    // request, whose text is the challenge: QUEL_OK; QUEL_ERR_UNEXPECTED for another number
+    // of responses, QUEL_ERR_COMMAND_FAILED for a refusal or another kind. An exchange left
+    // open is cancelled.
+    int SaslChallenge(const std::string& line, bool tagged, const char* mechanism, std::string& challenge);
+    // Ends the exchange the server waits in with "*" (RFC 3501 section 6.2.2) and reads its
+    // tagged reply; a server that still asks for more is disconnected.
+    void CancelSasl();
 
     ImapObjectFactory& factory_;
     std::uint32_t tagCounter_ = 0;

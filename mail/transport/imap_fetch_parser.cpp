@@ -528,15 +528,19 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
     auto text = [&](const NString& value) -> const QuelWChar* {
         return value.nil ? nullptr : KeepText(DecodedText(value.value));
     };
+    // the caller decodes these with the library's header functions, as it needs them
+    auto bytes = [&](const NString& value) -> const QuelWChar* {
+        return value.nil ? nullptr : KeepBytes(value.value);
+    };
     auto envelope = [&](const Envelope& from, QuelImapEnvelope& to) -> int {
-        to.date = text(from.date);
-        to.subject = text(from.subject);
+        to.date = bytes(from.date);
+        to.subject = bytes(from.subject);
         unsigned int* lists[] = {&to.from, &to.sender, &to.replyTo, &to.to, &to.cc, &to.bcc};
         for (int i = 0; i < 6; ++i)
             if (const int failed = contacts(from.lists[i], *lists[i]))
                 return failed;
-        to.inReplyTo = text(from.inReplyTo);
-        to.messageId = text(from.messageId);
+        to.inReplyTo = bytes(from.inReplyTo);
+        to.messageId = bytes(from.messageId);
         return QUEL_OK;
     };
     if (items.envelope.present && envelope(items.envelope, fetch.envelope) != QUEL_OK)
@@ -574,7 +578,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
             return failed;
         node.contentType = KeepHandle(field);
         if (body.kind == 0) {
-            // a deque keeps the list where it is while the children add lists of their own
+            // the list of lists keeps this one where it is while the children add their own
             partLists_.emplace_back();
             std::vector<const QuelBodyStructure*>& parts = partLists_.back();
             for (const auto& part : body.parts) {

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -146,11 +146,13 @@ private:
     auto_buffer<char, 32> text_;
     QuelImapResponseRecord record_;
     std::string continuationText_;
-    std::deque<mbyte_string> texts_;  // a deque never moves what it holds
+    // Lists never move what they hold, and cost nothing while empty: a command may collect
+    // many responses, most of which use none of these.
+    std::list<mbyte_string> texts_;
     std::vector<std::uint32_t> handles_;
     // FETCH's body-structure nodes, their part lists, body sections and byte texts
-    std::deque<QuelBodyStructure> nodes_;
-    std::deque<std::vector<const QuelBodyStructure*>> partLists_;
+    std::list<QuelBodyStructure> nodes_;
+    std::list<std::vector<const QuelBodyStructure*>> partLists_;
     std::vector<QuelBodySectionData> sections_;
-    std::deque<std::string> bytes_;
+    std::list<std::string> bytes_;
 };

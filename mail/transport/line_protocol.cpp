@@ -124,15 +124,24 @@ bool QLLineProtocol::ReadWholeReply(int expected, std::string& reply, const Line
     }
 }
 
-void QLLineProtocol::ReadBody(const std::function<void(const std::string& line)>& handler)
+void QLLineProtocol::ReadBody(const char* command, std::size_t maxBytes,
+                              const std::function<void(const std::string& line)>& handler)
 {
     try {
         auto_buffer<char, 256> line;
+        std::size_t received = 0;
         for (;;) {
             line.Clear();
             channel_->ReceiveLine(line);
             if (line.Length() == 1 && line.Data()[0] == '.')
                 return;
+            received += line.Length() + kLineCostBytes;
+            if (received > maxBytes) {
+                PrintLog("%s reply from %s server is longer than %u bytes", command, grammar_.name,
+                         static_cast<unsigned>(maxBytes));
+                throw QLNetException(std::string(command) + " reply from " + grammar_.name + " server is too long",
+                                     QUEL_ERR_NETWORK);
+            }
             const std::size_t skip = line.Length() > 1 && line.Data()[0] == '.' ? 1 : 0;
             handler(std::string(line.Data() + skip, line.Length() - skip));
         }
@@ -207,11 +216,20 @@ void QLLineProtocol::StartSession(std::uint16_t port)
 {
     capabilities_ = 0;
     mechanismsAnnounced_ = false;
-    if (useTls_ && grammar_.implicitTlsPort != 0 && port == grammar_.implicitTlsPort) {
-        channel_->Negotiate();
-        tlsActive_ = true;
+    try {
+        if (useTls_ && grammar_.implicitTlsPort != 0 && port == grammar_.implicitTlsPort) {
+            channel_->Negotiate();
+            tlsActive_ = true;
+        }
+        OpenSession(port);
+    } catch (...) {
+        // A session that asked for TLS and did not get it (upgrade refused or not offered,
+        // handshake failed) ends here: its next command, a login above all, would cross in
+        // the clear.
+        if (useTls_ && !tlsActive_)
+            channel_->Disconnect();
+        throw;
     }
-    OpenSession(port);
     ReportState(STATE_CONNECTED);
 }
 

@@ -93,6 +93,10 @@ struct LoginStep {
 
 class QLLineProtocol {
 public:
+    // What a line of a multi-line body costs beside its bytes, in the caps on bodies: a
+    // listing line becomes an entry of the caller's list, which outweighs a short line.
+    static constexpr std::size_t kLineCostBytes = 64;
+
     // The grammar outlives the object; the channel is owned.
     QLLineProtocol(const ReplyGrammar& grammar, std::unique_ptr<QLByteChannel> channel, bool useTls);
     QLLineProtocol(const QLLineProtocol&) = delete;
@@ -106,7 +110,8 @@ public:
     void ConnectToAddress(const sockaddr_in& address);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
     // The rest of a connect, on a channel already open to the port: TLS at once on the
-    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS.
+    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. A session
+    // that asked for TLS is closed when any of it fails before TLS is up.
     void StartSession(std::uint16_t port);
 
     // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT, nothing
@@ -135,11 +140,13 @@ protected:
     // code and text. False for another code, or a line too short for the grammar.
     bool ReadReply(int expected, std::string& reply, const LineHandler& handler = LineHandler());
     // The lines of a multi-line body up to the line ".", each with a leading "." of dot-
-    // stuffing undone.
+    // stuffing undone. A body of more than `maxBytes`, each line counted as its bytes and
+    // kLineCostBytes, is a protocol error, logged with the command's name.
     // A reply or body left midway (a time-out, a cancel, a stop by the session, a failed
-    // handler) closes the connection: what the server sends of it later would pass for the
-    // next command's reply.
-    void ReadBody(const std::function<void(const std::string& line)>& handler);
+    // handler, a body over its cap) closes the connection: what the server sends of it later
+    // would pass for the next command's reply.
+    void ReadBody(const char* command, std::size_t maxBytes,
+                  const std::function<void(const std::string& line)>& handler);
 
     // Sends the upgrade command; false, with the reply, when the server refuses it. Bytes
     // that came after the go-ahead fail the connection; the capabilities are learnt anew.
@@ -157,11 +164,13 @@ protected:
     int RunSasl(SaslMechanism mechanism, const std::string& user, const std::string& password);
     // Tries the steps in their order (the chosen type first, the only one with `onlyThis`)
     // until one succeeds, between the state reports of login. Without TLS a clear-text step
-    // runs only when chosen. Throws: QUEL_ERR_INVALID_ARGUMENT for a type no step has,
-    // `droppedCode` when the server closes the connection after a refusal, and when no step
-    // could be tried at all QUEL_ERR_NOT_SUPPORTED (only clear-text logins offered and
-    // withheld), QUEL_ERR_LOGIN_NOT_OFFERED or QUEL_ERR_NO_COMMON_LOGIN; else `droppedCode`
-    // (or the last step's result with `onlyThis` or `lastResultOnRefusal`) for a refused user.
+    // runs only when chosen, and never when the session asked for TLS. Throws:
+    // QUEL_ERR_INVALID_ARGUMENT for a type no step has, `droppedCode` when the server closes
+    // the connection after a refusal, and when no step could be tried at all
+    // QUEL_ERR_TLS_NOT_SUPPORTED (TLS asked for, not active, clear-text logins withheld),
+    // QUEL_ERR_NOT_SUPPORTED (only clear-text logins offered and withheld),
+    // QUEL_ERR_LOGIN_NOT_OFFERED or QUEL_ERR_NO_COMMON_LOGIN; else `droppedCode` (or the last
+    // step's result with `onlyThis` or `lastResultOnRefusal`) for a refused user.
     void RunLogin(std::vector<LoginStep> steps, int type, bool onlyThis, const std::string& user, int droppedCode,
                   bool lastResultOnRefusal = false);
 

@@ -5,6 +5,8 @@
 #include "mail/core/debug_log.h"
 #include "mail/transport/sasl.h"
 
+#include <limits>
+
 namespace {
 
 ReplyLine ParsePop3Line(const std::string& line, int expected)
@@ -62,7 +64,7 @@ int Pop3Refusal(const std::string& line, const ReplyLine&, std::uint32_t capabil
 }
 
 const ReplyGrammar kPop3Grammar = {
-    "POP3", 995, 64 * 1024, ParsePop3Line, Pop3Refusal, "%s command failed with reply '%s'",
+    "POP3", 995, QLPOPConnection::kMaxReplyBytes, ParsePop3Line, Pop3Refusal, "%s command failed with reply '%s'",
     "AUTH", POP3_CONTINUE, POP3_OK, 2, POP3_OK,
 };
 
@@ -133,7 +135,8 @@ void QLPOPConnection::Capa()
     if (!SendCommand("CAPA", POP3_OK))
         return;
     AddCapabilities(CAPS_KNOWN);
-    ReadBody([this](const std::string& line) {
+    // a capability list is a reply like any other, under the same cap
+    ReadBody("CAPA", kMaxReplyBytes, [this](const std::string& line) {
         ApplyCapabilityLine(kCapaKeywords, sizeof kCapaKeywords / sizeof kCapaKeywords[0], line);
     });
 }
@@ -198,7 +201,7 @@ void QLPOPConnection::Uidl(QLPop3Cache& list)
     std::string reply;
     if (!SendCommand("UIDL", POP3_OK, &reply))
         throw QLNetException("UIDL command failed with reply " + reply, QUEL_ERR_POP3_UIDL_FAILED);
-    ReadBody([&](const std::string& line) {
+    ReadBody("UIDL", kMaxListingBytes, [&](const std::string& line) {
         std::size_t position = 0;
         std::uint32_t number = 0;
         if (ReadNumber(line, position, number) && position < line.size() && line[position] == ' ') {
@@ -221,7 +224,7 @@ std::uint64_t QLPOPConnection::List(QLPop3Cache& list)
     if (!SendCommand("LIST", POP3_OK, &reply))
         throw QLNetException("LIST command failed with reply " + reply, QUEL_ERR_POP3_LIST_FAILED);
     std::uint64_t total = 0;
-    ReadBody([&](const std::string& line) {
+    ReadBody("LIST", kMaxListingBytes, [&](const std::string& line) {
         std::size_t position = 0;
         std::uint32_t number = 0, size = 0;
         if (ReadNumber(line, position, number) && ReadNumber(line, position, size) &&
@@ -244,7 +247,8 @@ void QLPOPConnection::Retrieve(unsigned number, QLStream& output, bool headersOn
     if (!SendCommand(command, POP3_OK, &reply))
         throw QLNetException("RETR or TOP command failed with reply " + reply, QUEL_ERR_POP3_RETR_FAILED);
     PrintLog("Receiving message data");
-    ReadBody([&](const std::string& line) {
+    // a message has no cap here: every line goes straight on to the caller's stream
+    ReadBody(headersOnly ? "TOP" : "RETR", std::numeric_limits<std::size_t>::max(), [&](const std::string& line) {
         if (!output.WriteLine(line.data(), line.size()))
             throw QLNetException("Cannot store message data", QUEL_ERR_STREAM);
     });

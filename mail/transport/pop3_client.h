@@ -69,6 +69,14 @@ enum Pop3ResponseClass : int {
 
 class QLPOPConnection : public QLLineProtocol {
 public:
+    // The cap on a reply, the lines of a CAPA reply with their costs among them.
+    static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+    // The cap on a UIDL or LIST listing, each line counted with its cost (line_protocol.h).
+    // A message takes one line of each, up to some 80 bytes (a unique id has at most 70
+    // characters, RFC 1939): room for 450,000 messages and more, far above any real
+    // mailbox. A longer listing ends the connection as a protocol error.
+    static constexpr std::size_t kMaxListingBytes = 64u * 1024 * 1024;
+
     // Over the connection (a TLS-capable one when `useTls`).
     QLPOPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls);
 
@@ -83,8 +91,9 @@ public:
     // Learns the capabilities; a refusal leaves them unknown.
     void Capa();
     // Logs in with the first way that works, the chosen one first (the only one with
-    // `onlyThis`). Without TLS, USER/PASS, PLAIN and LOGIN run only when chosen; when no way
-    // could be tried the result tells why, as for SMTP (line_protocol.h).
+    // `onlyThis`). Without TLS, USER/PASS, PLAIN and LOGIN run only when chosen (never on a
+    // session that asked for TLS); when no way could be tried the result tells why, as for
+    // SMTP (line_protocol.h).
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
     // UIDL into the list's working list, then LIST for the sizes; returns the total size.
     void Uidl(QLPop3Cache& list);

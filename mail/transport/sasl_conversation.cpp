@@ -97,23 +97,29 @@ void QLLineProtocol::RunLogin(std::vector<LoginStep> steps, int type, bool onlyT
     bool tried = false;
     bool withheld = false;  // a login the server may take was not tried, to keep the password
     for (const LoginStep& step : steps) {
-        // a password crosses an unencrypted connection only when the caller chose that
-        if (step.clearText && !tlsActive_ && step.type != type) {
-            withheld = withheld || step.offered;
-            continue;
-        }
-        result = step.run();
-        if (result == QUEL_OK) {
-            ReportState(STATE_AUTHENTICATED);
-            return;
-        }
-        tried = tried || result != QUEL_ERR_NOT_SUPPORTED;
-        if (!channel_->IsConnected()) {
-            PrintLog("Server drops connection for user %s", user.c_str());
-            throw QLNetException("Server drops connection for user " + user, droppedCode);
+        // A password crosses an unencrypted connection only when the caller chose that, and
+        // never on a session that asked for TLS.
+        if (step.clearText && !tlsActive_ && (useTls_ || step.type != type)) {
+            withheld = withheld || step.offered || step.type == type;
+        } else {
+            result = step.run();
+            if (result == QUEL_OK) {
+                ReportState(STATE_AUTHENTICATED);
+                return;
+            }
+            tried = tried || result != QUEL_ERR_NOT_SUPPORTED;
+            if (!channel_->IsConnected()) {
+                PrintLog("Server drops connection for user %s", user.c_str());
+                throw QLNetException("Server drops connection for user " + user, droppedCode);
+            }
         }
         if (onlyThis)
             break;
+    }
+    if (!tried && useTls_ && !tlsActive_ && withheld) {
+        PrintLog("Password not sent: the session asked for TLS and the connection is not encrypted");
+        throw QLNetException("Password not sent: the session asked for TLS and the connection is not encrypted",
+                             QUEL_ERR_TLS_NOT_SUPPORTED);
     }
     // Nothing reached the server: the caller learns why no login could be tried.
     if (!tried && !onlyThis) {

@@ -56,9 +56,10 @@ public:
 
     // Logs in with the first mechanism that works, the chosen one first. Does nothing when
     // the user or the password is empty. On a connection without TLS a password is never
-    // sent in the clear unless the caller chose that mechanism: with SMTP_AUTH_ANY only
-    // CRAM-MD5 and NTLM are tried. When no mechanism could be tried at all, the code tells
-    // why: QUEL_ERR_NOT_SUPPORTED (only plain-text logins offered on a clear connection),
+    // sent in the clear unless the caller chose that mechanism (and never on a session that
+    // asked for TLS): with SMTP_AUTH_ANY only CRAM-MD5 and NTLM are tried. When no mechanism
+    // could be tried at all, the code tells why: QUEL_ERR_TLS_NOT_SUPPORTED (TLS asked for and
+    // not active), QUEL_ERR_NOT_SUPPORTED (only plain-text logins offered on a clear connection),
     // QUEL_ERR_LOGIN_NOT_OFFERED (no login offered) or QUEL_ERR_NO_COMMON_LOGIN (only
     // mechanisms this client lacks).
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);

@@ -191,6 +191,20 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001",
          R"(* 1 FETCH (ENVELOPE (NIL "Noten" NIL NIL NIL ((NIL NIL "Klasse 7b" NIL)(NIL NIL "ben" "example.test")(NIL NIL NIL NIL)) NIL NIL NIL NIL)))",
          R"(fetch 1 flags=0x0 - env(null "Noten" from=- sender=- reply=- to=[<ben@example.test>] cc=- bcc=- null null))"},
+        // the envelope's texts are the server's bytes, encoded words and all; the names in its
+        // addresses and the body's texts are decoded
+        {"0001",
+         R"(* 13 FETCH (ENVELOPE ("Mon, 7 Feb 1994 21:52:25 -0800" "=?ISO-8859-1?Q?Zeugnis_f=FCr_7b?=" (("=?ISO-8859-1?Q?J=F6rg?=" NIL "joerg" "example.test")) NIL NIL NIL NIL NIL "<=?utf-8?Q?a?=@x>" "<m=?utf-8?B?w6Q=?=1@x>") BODY ("text" "plain" NIL NIL "=?ISO-8859-1?Q?Zeugnis_f=FCr?=" "7bit" 3 1)))",
+         R"(fetch 13 flags=0x0 - env("Mon, 7 Feb 1994 21:52:25 -0800" "=?ISO-8859-1?Q?Zeugnis_f=FCr_7b?=" )"
+         "from=[J\xc3\xb6rg<joerg@example.test>] sender=- reply=- to=- cc=- bcc=- \"<=?utf-8?Q?a?=@x>\" "
+         R"("<m=?utf-8?B?w6Q=?=1@x>") body=(3 text/plain size=3 id=null desc="Zeugnis f)"
+         "\xc3\xbc"
+         R"(r" enc="7bit" lines=1))"},
+        {"0001",
+         R"(* 14 FETCH (BODY ("message" "rfc822" NIL NIL NIL "7bit" 300 ("=?utf-8?Q?Mon?=, 7 Feb 1994" "=?utf-8?Q?=C3=A4?=" NIL NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL "7bit" 5 1) 12)))",
+         R"(fetch 14 flags=0x0 - body=(2 message/rfc822 size=300 id=null desc=null enc="7bit" )"
+         R"(env("=?utf-8?Q?Mon?=, 7 Feb 1994" "=?utf-8?Q?=C3=A4?=" from=- sender=- reply=- to=- cc=- bcc=- null null) )"
+         R"((3 text/plain size=5 id=null desc=null enc="7bit" lines=1) lines=12))"},
         // message data and sections by reference, literals and NIL
         {"0001", "* 2 FETCH (BODY[HEADER.FIELDS (SUBJECT)] {14}\r\nSubject: x\r\n\r\n UID 9)",
          R"(fetch 2 flags=0x0 - uid=9 [HEADER.FIELDS (SUBJECT)]<0>="Subject: x)" "\r\n\r\n\""},

@@ -1,14 +1,19 @@
 // The IMAP client over scripted servers: what no real server sends on request (greetings
-// that refuse, bytes after the STARTTLS go-ahead, a BYE in mid-command, a reply with another
-// tag, a refused literal, an EXPUNGE refused inside the emulation of UID EXPUNGE) and what
-// the client must not send (credentials unquoted, line breaks outside literals, commands
-// without a selected mailbox).
+// that refuse, bytes after the STARTTLS go-ahead, a refused STARTTLS, a BYE in mid-command, a
+// reply with another tag, SASL exchanges left open, a command's responses without end, a
+// refused literal, an EXPUNGE refused inside the emulation of UID EXPUNGE) and what the
+// client must not send (credentials unquoted or in the clear, line breaks outside literals,
+// commands without a selected mailbox).
 #include "mail/transport/imap_client.h"
 #include "mail/api/quelto_results.h"
 
 #include "tests/mail_transport/scripted_channel.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "tests/mail_transport/captured_log.h"
+#endif
 
 #include <memory>
 #include <string>
@@ -134,6 +139,109 @@ TEST_F(ImapClientTest, StartTlsLearnsTheCapabilitiesAgainAndRefusesReadAhead)
     EXPECT_FALSE(Channel().connected);
     EXPECT_EQ(ThrownCode([&] { Open(kGreeting, {"* CAPABILITY IMAP4rev1\r\n0001 OK done\r\n", "0002 BAD no\r\n"}, true); }),
               QUEL_ERR_TLS_NOT_SUPPORTED);
+}
+
+TEST_F(ImapClientTest, AFailedUpgradeClosesTheSessionAndNoLoginIsSent)
+{
+    const std::string caps = "* CAPABILITY IMAP4rev1 AUTH=PLAIN AUTH=LOGIN AUTH=CRAM-MD5 AUTH=NTLM\r\n0001 OK done\r\n";
+    const std::vector<std::string> sent = {"0001 CAPABILITY", "0002 STARTTLS"};
+    CheckFailedUpgrades<Client>(
+        kGreeting, 143,
+        {{"STARTTLS refused", {caps, "0002 BAD TLS support isn't enabled.\r\n"}, false, QUEL_ERR_TLS_NOT_SUPPORTED, sent},
+         {"STARTTLS answered by a request for more", {caps, "+ \r\n"}, false, QUEL_ERR_TLS_NOT_SUPPORTED, sent},
+         {"handshake timed out", {caps, "0002 OK Begin TLS\r\n"}, true, QUEL_ERR_TIMEOUT, sent}},
+        IMAP_AUTH_LOGIN_COMMAND, {IMAP_AUTH_LOGIN_COMMAND, IMAP_AUTH_PLAIN, IMAP_AUTH_LOGIN},
+        [this](std::unique_ptr<ScriptedChannel> channel) {
+            return std::unique_ptr<Client>(new Client(std::move(channel), true, factory_));
+        });
+}
+
+// A type 2 message without a target name, the challenge "01234567".
+const char kNtlmChallenge[] = "+ TlRMTVNTUAACAAAAAAAAADAAAAABggAAMDEyMzQ1NjcAAAAAAAAAAAAAAAAAAAAA\r\n";
+const char kSaslCaps[] = "* CAPABILITY IMAP4rev1 AUTH=PLAIN AUTH=CRAM-MD5 AUTH=NTLM\r\n0001 OK done\r\n";
+
+TEST_F(ImapClientTest, AnExchangeLeftOpenIsCancelledAndItsTaggedReplyRead)
+{
+    const struct {
+        const char* what;
+        int type;
+        std::vector<std::string> answers;  // after CAPABILITY; then a NOOP is answered
+        int expected;
+        std::size_t sent;  // lines of the exchange, the cancel included
+        bool cancelled;    // the last of them is "*"
+        const char* log;
+    } cases[] = {
+        {"CRAM-MD5 challenged by two responses", IMAP_AUTH_CRAM_MD5,
+         {"* OK noise\r\n+ PDEyMzQ+\r\n", "0002 BAD cancelled\r\n"}, QUEL_ERR_UNEXPECTED, 2, true,
+         "Strange number of server responses for CRAM-MD5 authentication"},
+        {"CRAM-MD5 accepted without a challenge", IMAP_AUTH_CRAM_MD5, {"0002 OK what\r\n"}, QUEL_ERR_COMMAND_FAILED, 1,
+         false, "Non-continue server response for CRAM-MD5 authentication"},
+        {"CRAM-MD5 asked for more after the response", IMAP_AUTH_CRAM_MD5,
+         {"+ PDEyMzQ+\r\n", "+ more\r\n", "0002 BAD cancelled\r\n"}, QUEL_ERR_COMMAND_FAILED, 3, true,
+         "Server asks for more after the last CRAM-MD5 response"},
+        {"NTLM challenged by two responses", IMAP_AUTH_NTLM,
+         {"+ \r\n", std::string("* OK noise\r\n") + kNtlmChallenge, "0002 BAD cancelled\r\n"}, QUEL_ERR_UNEXPECTED,
+         3, true, "Strange number of server responses for NTLM authentication"},
+        {"NTLM accepted after the negotiate message", IMAP_AUTH_NTLM, {"+ \r\n", "0002 OK what\r\n"},
+         QUEL_ERR_COMMAND_FAILED, 2, false, "Non-continue server response for NTLM authentication"},
+        {"NTLM asked for more after the response", IMAP_AUTH_NTLM,
+         {"+ \r\n", kNtlmChallenge, "+ more\r\n", "0002 BAD cancelled\r\n"}, QUEL_ERR_COMMAND_FAILED, 4,
+         true, "Server asks for more after the last NTLM response"},
+        {"PLAIN asked for more after the response", IMAP_AUTH_PLAIN, {"+ \r\n", "+ more\r\n", "0002 BAD no\r\n"},
+         QUEL_ERR_COMMAND_FAILED, 3, true, "Server asks for more after the last PLAIN response"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+#ifdef _WIN32
+        CapturedLog log;
+#endif
+        std::vector<std::string> answers = {kSaslCaps};
+        answers.insert(answers.end(), each.answers.begin(), each.answers.end());
+        answers.push_back("0003 OK done\r\n");
+        Client& client = Open(kGreeting, answers);
+        EXPECT_EQ(ThrownCode([&] { client.Authenticate(each.type, "u", "p", true); }), each.expected);
+        const std::vector<std::string>& sent = Channel().commands;
+        ASSERT_EQ(sent.size(), 1 + each.sent);
+        EXPECT_EQ(sent.back() == "*", each.cancelled) << sent.back();
+        // the exchange is over: the next command gets the next tag and its own reply
+        client.Noop();
+        EXPECT_EQ(Channel().commands.back(), "0003 NOOP");
+        EXPECT_TRUE(Channel().connected);
+        EXPECT_EQ(client.seen.back(), "0003 OK done");
+#ifdef _WIN32
+        EXPECT_NE(log.Text().find(each.log), std::string::npos) << log.Text();
+#endif
+    }
+
+    // with no way chosen, the next mechanism follows the cancelled one
+    Client& client = Open(kGreeting, {kSaslCaps, "* OK noise\r\n+ PDEyMzQ+\r\n", "0002 BAD cancelled\r\n", "+ \r\n",
+                                      kNtlmChallenge, "0003 OK in\r\n"});
+    client.Authenticate(IMAP_AUTH_ANY, "u", "p", false);
+    ASSERT_EQ(Channel().commands.size(), 6u);
+    EXPECT_EQ(Channel().commands[1], "0002 AUTHENTICATE CRAM-MD5");
+    EXPECT_EQ(Channel().commands[2], "*");
+    EXPECT_EQ(Channel().commands[3], "0003 AUTHENTICATE NTLM");
+    EXPECT_EQ(reports.states.back(), STATE_AUTHENTICATED);
+
+    // a server that goes on asking after the cancel is left: the login ends there
+    Client& stubborn = Open(kGreeting, {kSaslCaps, "* OK noise\r\n+ PDEyMzQ+\r\n", "+ still\r\n"});
+    EXPECT_EQ(ThrownCode([&] { stubborn.Authenticate(IMAP_AUTH_ANY, "u", "p", false); }),
+              QUEL_ERR_CONNECTION_DROPPED);
+    EXPECT_FALSE(Channel().connected);
+}
+
+TEST_F(ImapClientTest, ResponsesWithoutEndFailTheCommandAtTheCap)
+{
+    Client& client = Selected({"* 1 FETCH (FLAGS (\\Seen))\r\n"});
+    Channel().endless = "* 1 EXISTS\r\n";
+    EXPECT_EQ(ThrownCode([&] { client.Fetch("1:*", " FLAGS", false); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+    // the client stopped reading at the cap: each response counts its text and its cost
+    const std::size_t line = std::string("* 1 EXISTS\r\n").size();
+    const std::size_t responses = QLIMAPConnection::kMaxCommandResponseBytes /
+                                  (line - 2 + QLIMAPConnection::kResponseCostBytes);
+    EXPECT_LE(Channel().served, responses * line + 4096);
+    EXPECT_GE(Channel().served, responses * line - 4096);
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)

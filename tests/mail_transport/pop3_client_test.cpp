@@ -1,7 +1,7 @@
 // The POP3 client over scripted servers: what no real server will send on request (response
-// codes, dot-stuffed lines, a 4 GB size, bytes after the STLS go-ahead, a body that stops
-// midway) and what the client must not send (a password in the clear unless chosen, a line
-// break inside a command).
+// codes, dot-stuffed lines, a 4 GB size, bytes after the STLS go-ahead, a refused STLS, a
+// body that stops midway or never ends) and what the client must not send (a password in the
+// clear unless chosen, or at all when TLS was asked for; a line break inside a command).
 #include "mail/transport/pop3_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,6 +114,56 @@ TEST_F(Pop3Test, BytesAfterTheStlsGoAheadFailTheConnection)
     QLPOPConnection noTls(std::move(quiet), true);
     EXPECT_EQ(ThrownCode([&] { noTls.StartSession(110); }), QUEL_ERR_NOT_SUPPORTED);
     EXPECT_EQ(asked.commands, (std::vector<std::string>{"CAPA"}));
+}
+
+TEST_F(Pop3Test, AFailedUpgradeClosesTheSessionAndNoLoginIsSent)
+{
+    const std::string capa = "+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN LOGIN CRAM-MD5 NTLM\r\n.\r\n";
+    CheckFailedUpgrades<QLPOPConnection>(
+        kGreeting, 110,
+        {{"STLS refused", {capa, "-ERR TLS support isn't enabled.\r\n"}, false, QUEL_ERR_TLS_NOT_SUPPORTED,
+          {"CAPA", "STLS"}},
+         {"STLS refused by a server without CAPA", {kCapaNone, "-ERR unknown command\r\n"}, false,
+          QUEL_ERR_TLS_NOT_SUPPORTED, {"CAPA", "STLS"}},
+         {"STLS not announced", {"+OK\r\nUSER\r\nSASL PLAIN LOGIN CRAM-MD5 NTLM\r\n.\r\n"}, false,
+          QUEL_ERR_NOT_SUPPORTED, {"CAPA"}},
+         {"handshake timed out", {capa, "+OK Begin TLS\r\n"}, true, QUEL_ERR_TIMEOUT, {"CAPA", "STLS"}}},
+        POP3_AUTH_NTLM, {POP3_AUTH_USER_PASS, POP3_AUTH_PLAIN, POP3_AUTH_LOGIN},
+        [](std::unique_ptr<ScriptedChannel> channel) {
+            return std::unique_ptr<QLPOPConnection>(new QLPOPConnection(std::move(channel), true));
+        });
+}
+
+TEST_F(Pop3Test, ListingsWithoutEndFailAtTheirCap)
+{
+    const struct {
+        const char* what;
+        const char* reply;  // the answer to the command, then `line` without end
+        std::string line;
+        std::size_t cap;
+        std::function<void(QLPOPConnection&, List&)> run;
+    } cases[] = {
+        {"CAPA", "+OK\r\n", "X-FILLER\r\n", QLPOPConnection::kMaxReplyBytes,
+         [](QLPOPConnection& pop3, List&) { pop3.Capa(); }},
+        {"UIDL", "+OK\r\n", "1 " + std::string(64, 'u') + "\r\n", QLPOPConnection::kMaxListingBytes,
+         [](QLPOPConnection& pop3, List& list) { pop3.Uidl(list); }},
+        {"LIST", "+OK\r\n", "1 120\r\n", QLPOPConnection::kMaxListingBytes,
+         [](QLPOPConnection& pop3, List& list) { pop3.List(list); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        QLPOPConnection& pop3 = Open(kGreeting, {kCapaNone, each.reply});
+        Channel().endless = each.line;
+        List list;
+        EXPECT_EQ(ThrownCode([&] { each.run(pop3, list); }), QUEL_ERR_NETWORK);
+        EXPECT_FALSE(Channel().connected);
+        // the client stopped at the cap, each line counted with its cost
+        const std::size_t line = each.line.size();
+        const std::size_t lines = each.cap / (line - 2 + QLLineProtocol::kLineCostBytes);
+        EXPECT_GE(Channel().served, lines * line);
+        EXPECT_LE(Channel().served, lines * line + 4096);
+        EXPECT_LE(list.GetWorkingList().size(), lines);
+    }
 }
 
 TEST_F(Pop3Test, ABodyLeftMidwayClosesTheConnectionAndTheNextCommandFailsUnsent)

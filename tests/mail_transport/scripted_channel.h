@@ -1,15 +1,20 @@
 // A byte channel whose server is a script: the greeting at once, then one scripted answer
 // for each command line the client writes. Reads past the script's end time out, as a
-// silent server does; a closed channel takes no more writes.
+// silent server does, unless the server then sends one pattern without end; a closed
+// channel takes no more writes.
 #pragma once
 
 #include "mail/api/quelto_results.h"
 #include "mail/core/streams.h"
 #include "mail/transport/byte_channel.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,16 +32,24 @@ public:
     {
         if (!connected)
             throw QLNetException("ReadBytesFromSocket - socket is not created", QUEL_ERR_NOT_CONNECTED);
+        while (input_.size() < count && Endless())
+            input_ += endless;
         if (input_.size() < count)
             throw QLNetException("ReadBytes - select() timed out", QUEL_ERR_TIMEOUT);
         std::memcpy(buffer, input_.data(), count);
         input_.erase(0, count);
+        served += count;
         if (GetCallback() != nullptr)
             GetCallback()->OnBytesReceived(count);
         return count;
     }
-    std::size_t BytesAvailable() override { return input_.size(); }
-    void Negotiate() override { ++negotiations; }
+    std::size_t BytesAvailable() override { return input_.size() + (Endless() ? endless.size() : 0); }
+    void Negotiate() override
+    {
+        if (negotiationFails)
+            throw QLNetException("HandleOperationResult - select() timed out", QUEL_ERR_TIMEOUT);
+        ++negotiations;
+    }
     void Disconnect() override
     {
         connected = false;
@@ -66,8 +79,16 @@ public:
     bool connected = true;
     bool closeAtEnd = false;
     int negotiations = 0;
+    // A TLS handshake that times out (which leaves the socket open).
+    bool negotiationFails = false;
+    // Sent again and again once every scripted answer is out.
+    std::string endless;
+    // The bytes the client has read.
+    std::size_t served = 0;
 
 private:
+    bool Endless() const { return !endless.empty() && answers_.empty(); }
+
     std::string input_;
     std::deque<std::string> answers_;
     std::size_t scanned_ = 0;
@@ -96,3 +117,44 @@ public:
     std::vector<int> states;
     std::vector<std::pair<std::string, int>> replies;
 };
+
+// A connect of a session that asked for TLS, scripted so that the upgrade fails.
+struct FailedUpgrade {
+    const char* what;
+    std::vector<std::string> answers;  // one for each command from the first on
+    bool handshakeFails;
+    int expected;                       // the connect's code
+    std::vector<std::string> commands;  // all that the server gets
+};
+
+// For each case: the connect fails with its code and leaves the channel closed, and then no
+// login type from 0 to `lastType` sends anything. `make` builds the client (asking for TLS)
+// over the channel; `clearText` are the types that send the password as it is.
+template <class Client>
+void CheckFailedUpgrades(const std::string& greeting, std::uint16_t port, const std::vector<FailedUpgrade>& cases,
+                         int lastType, const std::vector<int>& clearText,
+                         const std::function<std::unique_ptr<Client>(std::unique_ptr<ScriptedChannel>)>& make)
+{
+    for (const FailedUpgrade& each : cases) {
+        SCOPED_TRACE(each.what);
+        auto channel = std::unique_ptr<ScriptedChannel>(new ScriptedChannel(greeting, each.answers));
+        ScriptedChannel& script = *channel;
+        script.negotiationFails = each.handshakeFails;
+        std::unique_ptr<Client> client = make(std::move(channel));
+        EXPECT_EQ(ThrownCode([&] { client->StartSession(port); }), each.expected);
+        EXPECT_FALSE(script.connected);
+        for (int type = 0; type <= lastType; ++type)
+            EXPECT_NE(ThrownCode([&] { client->Authenticate(type, "ann", "s3cret", false); }), QUEL_OK) << type;
+        EXPECT_EQ(script.commands, each.commands);
+    }
+
+    // The login guard on its own: while TLS is not up, a session that asked for it sends no
+    // clear-text login, even one chosen alone.
+    auto channel = std::unique_ptr<ScriptedChannel>(new ScriptedChannel(greeting, {}));
+    ScriptedChannel& script = *channel;
+    std::unique_ptr<Client> client = make(std::move(channel));
+    for (int type : clearText)
+        EXPECT_EQ(ThrownCode([&] { client->Authenticate(type, "ann", "s3cret", true); }), QUEL_ERR_TLS_NOT_SUPPORTED)
+            << type;
+    EXPECT_TRUE(script.written.empty()) << script.written;
+}

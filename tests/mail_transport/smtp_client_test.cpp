@@ -1,6 +1,7 @@
 // The SMTP client over scripted servers, in both trees: the extensions of a many-line EHLO
-// reply, the fall-back to HELO, the order of the logins against what is offered, replies
-// too short or not SMTP at all, and how the message text and the end of data are sent.
+// reply, the fall-back to HELO, the order of the logins against what is offered, a failed
+// STARTTLS, replies too short or not SMTP at all, and how the message text and the end of
+// data are sent.
 #include "mail/transport/smtp_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -65,6 +66,21 @@ TEST_F(SmtpTest, OnlyWhatTheServerOffersIsTried)
     QLSMTPConnection& tls = Open({"250-scripted\r\n250 AUTH PLAIN\r\n", "334 \r\n", "235 in\r\n"}, true);
     tls.Authenticate(SMTP_AUTH_ANY, "a", "b", false);
     EXPECT_EQ(Commands(), (std::vector<std::string>{"EHLO client.test", "AUTH PLAIN", "AGEAYg=="}));
+}
+
+TEST_F(SmtpTest, AFailedUpgradeClosesTheSessionAndNoLoginIsSent)
+{
+    const std::string ehlo = "250-scripted\r\n250 AUTH PLAIN LOGIN CRAM-MD5 NTLM\r\n";
+    const std::vector<std::string> sent = {"EHLO client.test", "STARTTLS"};
+    CheckFailedUpgrades<QLSMTPConnection>(
+        "220 scripted\r\n", 25,
+        {{"STARTTLS refused", {ehlo, "454 4.7.0 TLS not available\r\n"}, false, QUEL_ERR_TLS_NOT_SUPPORTED, sent},
+         {"handshake timed out", {ehlo, "220 go ahead\r\n"}, true, QUEL_ERR_TIMEOUT, sent}},
+        SMTP_AUTH_NTLM, {SMTP_AUTH_PLAIN, SMTP_AUTH_LOGIN}, [](std::unique_ptr<ScriptedChannel> channel) {
+            std::unique_ptr<QLSMTPConnection> smtp(new QLSMTPConnection(std::move(channel), true));
+            smtp->SetGreetingNames("client.test", "");
+            return smtp;
+        });
 }
 
 TEST_F(SmtpTest, AShortLineIsARefusalAndALineThatIsNotSmtpEndsTheConnection)

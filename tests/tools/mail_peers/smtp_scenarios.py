@@ -18,6 +18,8 @@ NAME is one of:
   offers-MECH+MECH  no STARTTLS, and AUTH with just these mechanisms (of PLAIN, LOGIN,
             CRAM-MD5, DIGEST-MD5; same account; DIGEST-MD5 is announced but always fails);
             offers-none has no AUTH line at all.
+  recorded  no STARTTLS (454 to it), AUTH PLAIN, LOGIN and CRAM-MD5 (same account); every byte
+            its clients send is appended to OUTDIR/recorded.received.
 Prints READY once every server listens; ends on SIGTERM.
 """
 import warnings
@@ -129,6 +131,16 @@ class MidDataSMTP(SMTP):
         self.transport.close()
 
 
+class RecordingSMTP(SMTP):
+    """Appends every byte a client sends to the file named by `record`."""
+    record = None
+
+    def data_received(self, data):
+        with open(self.record, "ab") as f:
+            f.write(data)
+        super().data_received(data)
+
+
 class ScenarioController(Controller):
     def __init__(self, smtp_class, *args, **kwargs):
         self.smtp_class = smtp_class
@@ -143,8 +155,9 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
+    RecordingSMTP.record = os.path.join(outdir, "recorded.received")
     classes = {"normal": SMTP, "refusing": RefusingSMTP, "silent": SilentSMTP, "middata": MidDataSMTP,
-               "plainlogin": SMTP, "offers": SMTP}
+               "plainlogin": SMTP, "offers": SMTP, "recorded": RecordingSMTP}
     controllers = []
     for entry in sys.argv[4:]:
         name, port = entry.split("=")
@@ -166,6 +179,8 @@ def main():
         elif name == "plainlogin":
             extra = dict(authenticator=authenticator, auth_require_tls=False,
                          auth_exclude_mechanism=["CRAM-MD5"])
+        elif name == "recorded":
+            extra = dict(authenticator=authenticator, auth_require_tls=False)
         controller = ScenarioController(classes[name], handler, hostname="127.0.0.1", port=int(port),
                                         server_hostname="localhost", ready_timeout=10, **extra)
         controllers.append(controller)
