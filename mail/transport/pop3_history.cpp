@@ -158,6 +158,12 @@ void QLPop3Cache::AddMessage(unsigned number, const std::string& uid, std::uint3
 
 bool QLPop3Cache::SetMessageSize(unsigned number, std::uint32_t size)
 {
+    // servers list their messages in order, numbered from 1: look there first, so a long
+    // listing costs one step a line, not a search
+    if (number >= 1 && number <= working_.size() && working_[number - 1].number == number) {
+        working_[number - 1].size = size;
+        return true;
+    }
     for (Pop3MessageInfo& info : working_) {
         if (info.number == number) {
             info.size = size;
