@@ -35,9 +35,11 @@ struct RecountResult {
         result.counts.assign(counts, counts + MAX_TERMS * MAX_ASSIGNMENTS);
         for (int s = 0; s < studentSlots; s++) {
             const Student& student = gStudents[s];
-            result.caches.insert(result.caches.end(), student.gradeCache, student.gradeCache + MAX_TERMS);
+            const uint16_t* caches = student.gradeCache;
+            result.caches.insert(result.caches.end(), caches, caches + MAX_TERMS);
             const uint16_t* entries = &student.droppedScores[0][0];
-            result.dropped.insert(result.dropped.end(), entries, entries + MAX_TERMS * MAX_DROPPED_SCORES);
+            result.dropped.insert(result.dropped.end(), entries,
+                                  entries + MAX_TERMS * MAX_DROPPED_SCORES);
         }
         return result;
     }
@@ -106,9 +108,11 @@ private:
             if (c < CATEGORY_FINAL_EXAMS && Chance(50))
                 snprintf(category.name, sizeof category.name, "Category %d", c);
             int roll = Below(10);
-            category.dropCount = static_cast<uint16_t>(roll < 5 ? 0 : roll < 9 ? Below(4) : 10 + Below(10));
+            category.dropCount =
+                static_cast<uint16_t>(roll < 5 ? 0 : roll < 9 ? Below(4) : 10 + Below(10));
             roll = Below(10);
-            category.weight = static_cast<uint16_t>(roll == 0 ? WEIGHT_NOT_GRADED : roll == 1 ? 0 : Below(100));
+            category.weight =
+                static_cast<uint16_t>(roll == 0 ? WEIGHT_NOT_GRADED : roll == 1 ? 0 : Below(100));
         }
     }
 
@@ -119,7 +123,8 @@ private:
         // mostly the teacher's categories, some exams and extra credit
         assignment.category = static_cast<uint16_t>(Chance(85) ? Below(5) : Below(MAX_CATEGORIES));
         int roll = Below(20);
-        assignment.pointsPossible = static_cast<uint16_t>(roll == 0 ? 0 : roll == 1 ? 1000 + Below(3000) : 1 + Below(100));
+        assignment.pointsPossible =
+            static_cast<uint16_t>(roll == 0 ? 0 : roll == 1 ? 1000 + Below(3000) : 1 + Below(100));
         // now and then an assignment nobody has scored
         const bool scored = !Chance(10);
         // and one student slot past the class, which no count or read may see

@@ -136,8 +136,9 @@ struct Walk {
             int64_t extraWeight = int16_t(set.categories[CATEGORY_EXTRA_CREDIT].weight);
             if (extraWeight > 0 && extra >= 0)
                 numerator += extra * extraWeight;
-            return denominator == 0 ? -1
-                                    : int64_t(DivideRounded(uint64_t(numerator), uint64_t(denominator)));
+            if (denominator == 0)
+                return -1;
+            return int64_t(DivideRounded(uint64_t(numerator), uint64_t(denominator)));
         }
         int64_t earned = 0, possible = 0;
         for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
@@ -151,8 +152,9 @@ struct Walk {
         }
         int32_t extraEarned, extraPossible;
         Sum(CATEGORY_EXTRA_CREDIT, &extraEarned, &extraPossible);
-        return possible <= 0 ? -1
-                             : int64_t(RatioPerMille(uint64_t(earned + extraEarned), uint64_t(possible)));
+        if (possible <= 0)
+            return -1;
+        return int64_t(RatioPerMille(uint64_t(earned + extraEarned), uint64_t(possible)));
     }
 };
 
@@ -175,7 +177,8 @@ void RecountByCategoryWalks(int studentSlots)
                 entry = DROPPED_FREE;
             int64_t average = Walk{t, s}.Average();
             // the cache holds 0 to 32767, or the blank marker
-            gStudents[s].gradeCache[t] = uint16_t(average < 0 ? GRADE_BLANK : std::min<int64_t>(average, 32767));
+            gStudents[s].gradeCache[t] =
+                uint16_t(average < 0 ? GRADE_BLANK : std::min<int64_t>(average, 32767));
         }
     }
 }
