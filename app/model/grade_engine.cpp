@@ -109,9 +109,6 @@ struct CategorySums {
     int32_t earned[MAX_CATEGORIES];
     int32_t possible[MAX_CATEGORIES];
     int candidateCount[MAX_CATEGORIES];
-    // what stays whatever is dropped: the sums without the candidates
-    int32_t fixedEarned[MAX_CATEGORIES];
-    int32_t fixedPossible[MAX_CATEGORIES];
     DropCandidate candidates[MAX_ASSIGNMENTS];   // category c's from GradedAssignments::first[c]
 };
 
@@ -155,8 +152,6 @@ void SumCategory(const GradedAssignments& graded, const ScoreValue* scores, int 
     DropCandidate* candidates = sums->candidates + graded.first[category];
     int32_t earned = 0;
     int32_t possible = 0;
-    int32_t candidateEarned = 0;
-    int32_t candidatePossible = 0;
     int count = 0;
     for (int i = graded.first[category]; i < end; i++) {
         const int slot = graded.slot[i];
@@ -184,15 +179,11 @@ void SumCategory(const GradedAssignments& graded, const ScoreValue* scores, int 
             candidate.assignment = static_cast<uint32_t>(slot);
             candidate.earned = effective;
             candidate.possible = points;
-            candidateEarned += effective;
-            candidatePossible += points;
         }
     }
     sums->earned[category] = earned;
     sums->possible[category] = possible;
     sums->candidateCount[category] = count;
-    sums->fixedEarned[category] = earned - candidateEarned;
-    sums->fixedPossible[category] = possible - candidatePossible;
 }
 
 // Sums every category of the student in one pass over the graded assignments.
@@ -220,24 +211,18 @@ void DropCategoryScores(const GradedAssignments& graded, int student, int catego
     if (dropCount < 1)
         return;
 
-    // The scores that stay whatever is dropped (blanks, which count as zero) belong to the
-    // ratio the kept scores reach, so their margin is part of f: without it a blank's points
-    // possible would be left out of the search and a worse choice could win.
-    const double fixedEarned = sums->fixedEarned[category];
-    const double fixedPossible = sums->fixedPossible[category];
-
-    // Newton's method on f(q), the best sum of kept margins at ratio q, from the ratio of the
-    // whole category. With nothing possible there is no ratio to start from; f is then flat,
-    // which also ends the search.
+    // Newton's method on f(q), the best margin of the kept scores at ratio q, from the ratio
+    // of the whole category. With nothing possible there is no ratio to start from; f is then
+    // flat, which also ends the search.
     int ignored[MAX_ASSIGNMENTS];
     int last[MAX_ASSIGNMENTS];
     double q = *possible > 0 ? double(*earned) / double(*possible) : 0.0;
     for (int i = 0; i < DROP_SEARCH_ITERATIONS; i++) {
         double q1 = q + DROP_SEARCH_STEP;
-        double f0 = (fixedEarned - fixedPossible * q) +
-                    SumKeptScoreMargins(candidates, count, dropCount, q, ignored);
-        double f1 = (fixedEarned - fixedPossible * q1) +
-                    SumKeptScoreMargins(candidates, count, dropCount, q1, last);
+        double f0 =
+            SumKeptScoreMargins(candidates, count, dropCount, q, *earned, *possible, ignored);
+        double f1 =
+            SumKeptScoreMargins(candidates, count, dropCount, q1, *earned, *possible, last);
         if (f0 >= -DROP_SEARCH_TOLERANCE && f0 <= DROP_SEARCH_TOLERANCE)
             break;
         double slope = (f1 - f0) * DROP_SEARCH_STEP_INVERSE;
@@ -575,7 +560,7 @@ void SumCategoryPoints(int term, int student, int category, int32_t* earned,
 }
 
 double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q,
-                           int* last)
+                           int32_t earned, int32_t possible, int* last)
 {
     assert(dropCount >= 1 && dropCount < count);
     // One pass keys every candidate and keeps in `last` those in the last dropCount places
@@ -604,27 +589,13 @@ double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, 
         barKey = candidates[last[0]].key;
         barSlot = candidates[last[0]].assignment;
     }
-    // The kept keys are summed themselves, not as all keys less the dropped ones: where
-    // nothing kept has points possible, f must come out the same at q and at q plus the
-    // step, flat, to the bit. They are summed in the candidates' order, between the dropped
-    // ones.
-    int gaps[MAX_ASSIGNMENTS + 1];
+    // The margin of what is kept, from its sums, which are whole numbers: where nothing kept
+    // has points possible, f comes out the same at q and at q plus the step, flat, to the bit.
     for (int j = 0; j < dropCount; j++) {
-        int k = j;
-        for (; k > 0 && gaps[k - 1] > last[j]; k--)
-            gaps[k] = gaps[k - 1];
-        gaps[k] = last[j];
+        earned -= static_cast<int32_t>(candidates[last[j]].earned);
+        possible -= static_cast<int32_t>(candidates[last[j]].possible);
     }
-    gaps[dropCount] = count;
-    double kept = 0;
-    const DropCandidate* next = candidates;
-    for (int j = 0; j <= dropCount; j++) {
-        const DropCandidate* const gap = candidates + gaps[j];
-        for (; next < gap; next++)
-            kept += next->key;
-        next = gap + 1;
-    }
-    return kept;
+    return earned - possible * q;
 }
 
 int CompareDropKeys(const DropCandidate& a, const DropCandidate& b)

@@ -66,12 +66,13 @@ int32_t ComputeCategoryAverage(int term, int student, int category);
 void SumCategoryPoints(int term, int student, int category, int32_t* earned,
                        int32_t* possible);
 
-// f(q) of the drop search: each candidate's key for ratio q, and the sum of the keys of all
-// but the dropCount candidates in the last places of CompareDropKeys order (1 <= dropCount <
-// count). Their indexes go to `last` in that order, the very last one last; the candidates
-// are not reordered.
+// f(q) of the drop search for a category whose sums are `earned` and `possible`: each
+// candidate's key for ratio q, and the margin earned - possible x q that the category keeps
+// when the dropCount candidates in the last places of CompareDropKeys order are dropped
+// (1 <= dropCount < count). Their indexes go to `last` in that order, the very last one last;
+// the candidates are not reordered.
 double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q,
-                           int* last);
+                           int32_t earned, int32_t possible, int* last);
 
 // Sort order of the drop search: larger key first, equal keys by assignment slot. Negative
 // when a comes first, positive when b does.

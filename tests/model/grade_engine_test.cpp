@@ -711,11 +711,12 @@ TEST(DropKeyTest, LargerKeyFirstThenSlot)
     EXPECT_LT(CompareDropKeys(c, a), 0);
     EXPECT_EQ(CompareDropKeys(a, a), 0);
 
-    // f(q) keeps the best count - dropCount margins at q and names the others, last last;
-    // the candidates stay where they are.
+    // f(q) is the margin of the category without the worst dropCount at q, which it names,
+    // last last; the candidates stay where they are. A blank of 10 points is in the sums too.
     DropCandidate list[3] = {{0, 100, 100, 0}, {1, 20, 100, 0}, {2, 500, 1000, 0}};
     int last[3] = {-1, -1, -1};
-    EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 3, 1, 0.6, last), 40.0 - 40.0);
+    EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 3, 1, 0.6, 620, 1300, last),
+                     40.0 - 40.0 - 60.0);
     EXPECT_EQ(last[0], 2);     // 500 - 600 = -100 is the worst
     EXPECT_EQ(list[0].assignment, 0u);
     EXPECT_EQ(list[2].assignment, 2u);
@@ -738,7 +739,7 @@ TEST(DropKeyTest, TheLastPlacesInOrderWhateverTheCandidatesOrder)
         for (int i = 0; i < 6 - dropCount; i++)
             kept += margins[i];
         SCOPED_TRACE(dropCount);
-        EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 6, dropCount, 0.5, last), kept);
+        EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 6, dropCount, 0.5, 50, 190, last), kept);
         for (int i = 0; i < dropCount; i++)
             EXPECT_EQ(list[last[i]].assignment, order[6 - dropCount + i]);
     }
