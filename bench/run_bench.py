@@ -51,6 +51,7 @@ def mime(build, work):
 def codecs(build):
     ours = figures([os.path.join(build, 'codec_bench'), '5'])
     openssl = figures([os.path.join(build, 'openssl_codecs'), '5'])
+    gmime = figures([os.path.join(build, 'gmime_codecs'), '5'])
     size = 64
     memcpy = size / ours['memcpy']
     names = {'b64_encode': 'base64 encode 64 MiB', 'b64_decode': 'base64 decode 64 MiB',
@@ -58,7 +59,8 @@ def codecs(build):
     for key, what in names.items():
         line(what, size / ours[key], 'OpenSSL EVP', size / openssl[key], 'MiB/s')
         line(what, size / ours[key], 'memcpy', memcpy, 'MiB/s')
-    line('quoted-printable encode 64 MiB text', size / ours['qp_encode'], 'memcpy', memcpy, 'MiB/s')
+    line('quoted-printable encode 64 MiB text', size / ours['qp_encode'], 'GMime QP', size / gmime['qp_encode'],
+         'MiB/s')
     line('quoted-printable decode 64 MiB text', size / ours['qp_decode'], 'memcpy', memcpy, 'MiB/s')
 
 

@@ -257,6 +257,33 @@ bool VisitClassBlocks(BlockVisitor& visit, int version, int16_t* lastStudentSlot
     return true;
 }
 
+// What a new class holds in the rows a file of the current layout does not: the assignment
+// slots of the terms past its last term index, the student slots past its last one, the
+// rows of its students in those terms, their e-mail addresses before version 20, and the
+// score counts, which no file holds.
+void ClearRowsOutsideFile(int lastStudentSlot, int version)
+{
+    const int lastTerm = gClassHeader.lastTermIndex;
+    for (int t = 0; t < MAX_TERMS; t++) {
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (t > lastTerm)
+                ClearAssignmentSlot(t, a);
+            else
+                gAssignmentScoreCounts[t][a] = 0;
+        }
+    }
+    for (int s = 0; s < MAX_STUDENTS; s++) {
+        if (s > lastStudentSlot) {
+            ClearStudentSlot(s);
+            continue;
+        }
+        for (int t = lastTerm + 1; t < MAX_TERMS; t++)
+            ClearStudentTermRows(s, t);
+        if (version < 20)
+            gStudentEmails[s] = StudentEmail{};
+    }
+}
+
 int ShowOpenStop(OwnerWindow owner, const char* text)
 {
     CurrentPlatform().ShowMessageBox(owner, text, "Open", MSGBOX_ICONSTOP);
@@ -287,9 +314,26 @@ bool HasDaySlot(Date1904 date)
     return (date - gTermDates[0].start) / SECONDS_PER_DAY < uint32_t(MAX_SCHOOL_DAYS);
 }
 
-bool IsCodeOrNone(uint8_t value, int codes)
+// Whether every byte is below `codes` (at most 127) or 0xFF, a machine word at a time: plus
+// one, 0xFF becomes 0 and the codes 1 to `codes`, so no byte plus one may pass `codes`.
+bool AllCodesOrNone(const uint8_t* bytes, size_t count, unsigned codes)
 {
-    return value < codes || value == 0xFF;
+    typedef size_t Word;
+    const Word ones = ~Word(0) / 0xFF;
+    const Word highs = ones * 0x80;
+    Word passed = 0;
+    size_t i = 0;
+    for (; i + sizeof(Word) <= count; i += sizeof(Word)) {
+        Word word;
+        memcpy(&word, bytes + i, sizeof word);
+        // each byte plus one without carries between bytes
+        const Word next = ((word & ~highs) + ones) ^ (word & highs);
+        // a byte above `codes` sets its high bit (one of 128 and more has it already)
+        passed |= (next + ones * (127 - codes)) | next;
+    }
+    for (; i < count; i++)
+        passed |= uint8_t(bytes[i] + 1) > codes ? highs : 0;
+    return (passed & highs) == 0;
 }
 
 bool IsSeatValue(int16_t seat)
@@ -397,12 +441,20 @@ ClassReadResult ReadClassBlocks(OwnerWindow owner, ClassFileCursor* cursor, int 
         return CLASS_REFUSED;
     }
 
-    ResetToNewClass();
+    // A file of the current layout fills the rows it holds in one pass, and only the rest
+    // are cleared; an older file lacks whole blocks and starts from a new class.
+    const bool current = version >= FIRST_CURRENT_LAYOUT_VERSION;
+    if (current)
+        ResetClassSettings();
+    else
+        ResetToNewClass();
     gClassHeader = header;
     BlockReader reader(cursor);
     int16_t lastStudentSlot = 0;
     if (!VisitClassBlocks(reader, version, &lastStudentSlot))
         return CLASS_DAMAGED;
+    if (current)
+        ClearRowsOutsideFile(lastStudentSlot, version);
     return CLASS_READ;
 }
 
@@ -456,18 +508,9 @@ bool CheckClassTables()
                 return false;
         }
     }
-    for (int s = 0; s < MAX_STUDENTS; s++) {
-        for (int d = 0; d < MAX_SCHOOL_DAYS; d++) {
-            if (!IsCodeOrNone(gAttendance[s][d], MAX_ATTENDANCE_CODES))
-                return false;
-        }
-        for (int t = 0; t < MAX_TERMS; t++) {
-            for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-                if (!IsCodeOrNone(gScoreFootnotes[s][t][a], MAX_FOOTNOTES))
-                    return false;
-            }
-        }
-    }
+    if (!AllCodesOrNone(&gAttendance[0][0], sizeof gAttendance, MAX_ATTENDANCE_CODES) ||
+        !AllCodesOrNone(&gScoreFootnotes[0][0][0], sizeof gScoreFootnotes, MAX_FOOTNOTES))
+        return false;
     if (gSeatingChart.rows > MAX_SEAT_ROWS || gSeatingChart.columns > MAX_SEAT_COLUMNS)
         return false;
     for (int r = 0; r < MAX_SEAT_ROWS; r++) {

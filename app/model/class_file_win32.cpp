@@ -3,7 +3,7 @@
 #include <shlobj.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "app/model/class_file.h"
 #include "app/model/file_save.h"
@@ -68,26 +68,26 @@ int VerifyWrittenFile(HWND owner, FileSave* save)
     return 0;
 }
 
-// Up to MAX_CLASS_FILE_SIZE bytes of the file: nothing behind that is part of a class.
+// Up to MAX_CLASS_FILE_SIZE bytes of the file: nothing behind that is part of a class. The
+// buffer is not cleared first: the file's bytes are all that is read from it.
 // 0, or the system error of the failing call.
-DWORD ReadClassBytes(HANDLE file, std::vector<uint8_t>* bytes)
+DWORD ReadClassBytes(HANDLE file, std::unique_ptr<uint8_t[]>* bytes, size_t* got)
 {
     DWORD high = 0;
     DWORD low = GetFileSize(file, &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
         return GetLastError();
     size_t size = (high != 0 || low > MAX_CLASS_FILE_SIZE) ? MAX_CLASS_FILE_SIZE : low;
-    bytes->resize(size);
-    size_t got = 0;
-    while (got < size) {
+    bytes->reset(new uint8_t[size > 0 ? size : 1]);
+    *got = 0;
+    while (*got < size) {
         DWORD read = 0;
-        if (!ReadFile(file, bytes->data() + got, static_cast<DWORD>(size - got), &read, NULL))
+        if (!ReadFile(file, bytes->get() + *got, static_cast<DWORD>(size - *got), &read, NULL))
             return GetLastError();
         if (read == 0)
             break;
-        got += read;
+        *got += read;
     }
-    bytes->resize(got);
     return 0;
 }
 
@@ -179,12 +179,13 @@ int ReadClassFile(HWND owner)
     AddRecentFile(gClassPath);
     SHAddToRecentDocs(SHARD_PATHA, gClassPath);
 
-    std::vector<uint8_t> bytes;
-    DWORD error = ReadClassBytes(file, &bytes);
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    DWORD error = ReadClassBytes(file, &bytes, &size);
     CloseHandle(file);
     if (error != 0) {
         ShowFileErrorMessage(owner, error, FILE_ERROR_OPENING);
         return 1;
     }
-    return DecodeClassFile(owner, bytes.data(), bytes.size());
+    return DecodeClassFile(owner, bytes.get(), size);
 }

@@ -199,6 +199,17 @@ void SeatInFirstEmptySeat(int student)
 
 void ResetToNewClass()
 {
+    ResetClassSettings();
+    for (int t = 0; t < MAX_TERMS; t++) {
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++)
+            ClearAssignmentSlot(t, a);
+    }
+    for (int s = 0; s < MAX_STUDENTS; s++)
+        ClearStudentSlot(s);
+}
+
+void ResetClassSettings()
+{
     SetFieldText(gClassHeader.school, "school");
     SetFieldText(gClassHeader.subject, "subject");
     SetFieldText(gClassHeader.teacher, "teacher");
@@ -236,13 +247,6 @@ void ResetToNewClass()
         SetCategory(&gCategorySets[t].categories[CATEGORY_EXTRA_CREDIT], "Extra Credit", 10);
     }
 
-    for (int t = 0; t < MAX_TERMS; t++) {
-        for (int a = 0; a < MAX_ASSIGNMENTS; a++)
-            ClearAssignmentSlot(t, a);
-    }
-    for (int s = 0; s < MAX_STUDENTS; s++)
-        ClearStudentSlot(s);
-
     for (int i = 0; i < MAX_SPECIAL_SCORES; i++)
         SetSpecialScore(i, "", SPECIAL_ZERO_POINTS);
     SetSpecialScore(0, "Exc", SPECIAL_EXCUSED);
@@ -268,7 +272,6 @@ void ResetToNewClass()
 
     memset(gGlobalCommentBefore, 0, sizeof gGlobalCommentBefore);
     memset(gGlobalCommentAfter, 0, sizeof gGlobalCommentAfter);
-    memset(gStudentComments, 0, sizeof gStudentComments);
 
     memset(gFootnotes, 0, sizeof gFootnotes);
     SetFieldText(gFootnotes[0], "Late");
@@ -298,21 +301,27 @@ void ClearStudentSlot(int slot)
     ClearField(gStudentEmails[slot].recipients);
     ClearField(gStudentEmails[slot].blindCopies);
     for (int t = 0; t < MAX_TERMS; t++) {
-        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-            gScores[slot][t][a] = SCORE_EMPTY;
-            gScoreFootnotes[slot][t][a] = FOOTNOTE_NONE;
-        }
+        ClearStudentTermRows(slot, t);
         student.absences[t] = 0;
         student.tardies[t] = 0;
         student.gradeCache[t] = GRADE_BLANK;
         student.gradeOverride[t] = GRADE_OVERRIDE_NONE;
         for (int i = 0; i < MAX_DROPPED_SCORES; i++)
             student.droppedScores[t][i] = DROPPED_FREE;
-        ClearField(gStudentComments[slot][t]);
     }
     memset(student.reservedA, 0xFF, sizeof student.reservedA);
     memset(student.reservedB, 0xFF, sizeof student.reservedB);
     memset(gAttendance[slot], ATTENDANCE_NONE, sizeof gAttendance[slot]);
+}
+
+void ClearStudentTermRows(int slot, int term)
+{
+    assert(slot >= 0 && slot < MAX_STUDENTS && IsTermIndex(term));
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        gScores[slot][term][a] = SCORE_EMPTY;
+        gScoreFootnotes[slot][term][a] = FOOTNOTE_NONE;
+    }
+    ClearField(gStudentComments[slot][term]);
 }
 
 void ClearAssignmentSlot(int term, int slot)

@@ -372,11 +372,17 @@ extern const char* const DefaultTermNames[MAX_TERMS][MAX_TERMS];
 // Every class table to the state of a new class. Leaves gCurrentTerm, gClassPath,
 // gClassModified and gPageSettings alone.
 void ResetToNewClass();
+// The first part of ResetToNewClass: everything but the assignment slots and the student
+// slots, which it then clears one by one. The class file reader starts with this and clears
+// only the slots and rows its file does not hold.
+void ResetClassSettings();
 
 // All six term names from DefaultTermNames for the layout.
 void SetDefaultTermNames(int layout);
 
 void ClearStudentSlot(int slot);
+// The rows of one student slot in one term: scores blank, no footnote marks, no comment.
+void ClearStudentTermRows(int slot, int term);
 void ClearAssignmentSlot(int term, int slot);
 void DeleteStudentSlot(int slot);
 void InsertStudentSlot(int slot);

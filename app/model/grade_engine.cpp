@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
@@ -80,25 +81,260 @@ int32_t ClampCachedGrade(int64_t grade)
     return static_cast<int32_t>(std::min(grade, int64_t(MAX_CACHED_GRADE)));
 }
 
+// The order of the drop search: larger key first, equal keys by assignment slot.
+bool ComesBefore(const DropCandidate& a, const DropCandidate& b)
+{
+    return a.key > b.key || (a.key == b.key && a.assignment < b.assignment);
+}
+
 void FreeDroppedList(int term, int student)
 {
     for (int i = 0; i < MAX_DROPPED_SCORES; i++)
         gStudents[student].droppedScores[term][i] = DROPPED_FREE;
 }
 
+// The assignments of one term that take part in grading (named, and somebody has a score in
+// them), each category's together in slot order, with their points possible: gathered once
+// for all the students whose averages a recount refreshes.
+struct GradedAssignments {
+    int term;
+    int first[MAX_CATEGORIES + 1];     // category c's are first[c] to first[c + 1] - 1
+    uint8_t slot[MAX_ASSIGNMENTS];
+    int32_t possible[MAX_ASSIGNMENTS];   // tenths
+};
+
+// One student's sums of every category of a term, and the candidates to drop of the
+// categories that drop scores.
+struct CategorySums {
+    int32_t earned[MAX_CATEGORIES];
+    int32_t possible[MAX_CATEGORIES];
+    int candidateCount[MAX_CATEGORIES];
+    DropCandidate candidates[MAX_ASSIGNMENTS];   // category c's from GradedAssignments::first[c]
+};
+
+// The graded assignments of term, leaving out the slots of a dropped list when one is given.
+void GatherGradedAssignments(int term, const uint16_t* leftOut, GradedAssignments* graded)
+{
+    bool counted[MAX_ASSIGNMENTS];
+    int next[MAX_CATEGORIES + 1] = {};
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        counted[a] = IsScoredAssignment(term, a) && gAssignments[term][a].category < MAX_CATEGORIES;
+        if (counted[a])
+            next[gAssignments[term][a].category + 1]++;
+    }
+    for (int i = 0; leftOut != nullptr && i < MAX_DROPPED_SCORES; i++) {
+        if (leftOut[i] < MAX_ASSIGNMENTS && counted[leftOut[i]]) {
+            counted[leftOut[i]] = false;
+            next[gAssignments[term][leftOut[i]].category + 1]--;
+        }
+    }
+    graded->term = term;
+    for (int c = 0; c < MAX_CATEGORIES; c++)
+        next[c + 1] += next[c];
+    memcpy(graded->first, next, sizeof graded->first);
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        if (!counted[a])
+            continue;
+        int i = next[gAssignments[term][a].category]++;
+        graded->slot[i] = static_cast<uint8_t>(a);
+        graded->possible[i] = PossibleTenths(term, a);
+    }
+}
+
+// Sums one category of the student over its graded assignments; with Gather it also lists
+// the candidates to drop: the scores the sums counted, except blanks (a blank counts as zero
+// but is never dropped) and zero-points codes in Extra Credit, which add nothing to take off.
+template <bool Gather>
+void SumCategory(const GradedAssignments& graded, const ScoreValue* scores, int category,
+                 CategorySums* sums)
+{
+    const int end = graded.first[category + 1];
+    DropCandidate* candidates = sums->candidates + graded.first[category];
+    int32_t earned = 0;
+    int32_t possible = 0;
+    int count = 0;
+    for (int i = graded.first[category]; i < end; i++) {
+        const int slot = graded.slot[i];
+        const int32_t points = graded.possible[i];
+        const ScoreValue stored = scores[slot];
+        // a number of tenths is its own value: only codes need the lookup
+        int32_t effective = static_cast<int16_t>(stored);
+        if (effective < 0)
+            effective = GetEffectiveScore(stored, graded.term, slot);
+        if (effective >= 0) {
+            earned += effective;
+            possible += points;
+        } else if (effective == EFFECTIVE_ZERO_POINTS && category != CATEGORY_EXTRA_CREDIT) {
+            // A blank counts as zero once anybody has a score; in Extra Credit it costs
+            // nothing.
+            possible += points;
+            if (stored == SCORE_EMPTY)
+                continue;
+            effective = 0;
+        } else {
+            continue;
+        }
+        if (Gather) {
+            DropCandidate& candidate = candidates[count++];
+            candidate.assignment = static_cast<uint32_t>(slot);
+            candidate.earned = effective;
+            candidate.possible = points;
+        }
+    }
+    sums->earned[category] = earned;
+    sums->possible[category] = possible;
+    sums->candidateCount[category] = count;
+}
+
+// Sums every category of the student in one pass over the graded assignments.
+void SumStudentCategories(const GradedAssignments& graded, int student, CategorySums* sums)
+{
+    const ScoreValue* scores = gScores[student][graded.term];
+    for (int c = 0; c < MAX_CATEGORIES; c++) {
+        if (CategoryOf(graded.term, c).dropCount > 0)
+            SumCategory<true>(graded, scores, c, sums);
+        else
+            SumCategory<false>(graded, scores, c, sums);
+    }
+}
+
+// Drops the category's worst scores from its sums and records them in the student's dropped
+// list.
+void DropCategoryScores(const GradedAssignments& graded, int student, int category,
+                        CategorySums* sums, int32_t* earned, int32_t* possible)
+{
+    DropCandidate* candidates = sums->candidates + graded.first[category];
+    const int count = sums->candidateCount[category];
+    int dropCount = CategoryOf(graded.term, category).dropCount;
+    if (dropCount >= count)
+        dropCount = count - 1;
+    if (dropCount < 1)
+        return;
+
+    // Newton's method on f(q), the best margin of the kept scores at ratio q, from the ratio
+    // of the whole category. With nothing possible there is no ratio to start from; f is then
+    // flat, which also ends the search.
+    int ignored[MAX_ASSIGNMENTS];
+    int last[MAX_ASSIGNMENTS];
+    double q = *possible > 0 ? double(*earned) / double(*possible) : 0.0;
+    for (int i = 0; i < DROP_SEARCH_ITERATIONS; i++) {
+        double q1 = q + DROP_SEARCH_STEP;
+        double f0 =
+            SumKeptScoreMargins(candidates, count, dropCount, q, *earned, *possible, ignored);
+        double f1 =
+            SumKeptScoreMargins(candidates, count, dropCount, q1, *earned, *possible, last);
+        if (f0 >= -DROP_SEARCH_TOLERANCE && f0 <= DROP_SEARCH_TOLERANCE)
+            break;
+        double slope = (f1 - f0) * DROP_SEARCH_STEP_INVERSE;
+        if (slope == 0)
+            break;
+        double next = q - f0 / slope;
+        if (!std::isfinite(next))
+            break;
+        q = next;
+    }
+
+    // The order of the last evaluation, at q plus the step, decides.
+    for (int i = 0; i < dropCount; i++) {
+        const DropCandidate& dropped = candidates[last[i]];
+        AddDroppedScore(graded.term, student, static_cast<int>(dropped.assignment));
+        *earned -= static_cast<int32_t>(dropped.earned);
+        *possible -= static_cast<int32_t>(dropped.possible);
+    }
+}
+
+int32_t CategoryAverage(const GradedAssignments& graded, int student, int category,
+                        CategorySums* sums)
+{
+    int32_t earned = sums->earned[category];
+    int32_t possible = sums->possible[category];
+    DropCategoryScores(graded, student, category, sums, &earned, &possible);
+    return RatioOrBlank(earned, possible);
+}
+
+int32_t PointsAverage(const GradedAssignments& graded, int student, CategorySums* sums)
+{
+    int64_t earned = 0;
+    int64_t possible = 0;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        if (CategoryOf(graded.term, c).weight == WEIGHT_NOT_GRADED)
+            continue;
+        int32_t categoryEarned = sums->earned[c];
+        int32_t categoryPossible = sums->possible[c];
+        DropCategoryScores(graded, student, c, sums, &categoryEarned, &categoryPossible);
+        earned += categoryEarned;
+        possible += categoryPossible;
+    }
+    // Extra credit adds to what was earned only, and none of it is dropped.
+    if (possible <= 0)
+        return GRADE_NONE;
+    return ClampCachedGrade(int64_t(RatioPerMille(
+        uint64_t(earned + sums->earned[CATEGORY_EXTRA_CREDIT]), uint64_t(possible))));
+}
+
+int32_t WeightedAverage(const GradedAssignments& graded, int student, CategorySums* sums)
+{
+    int64_t numerator = 0;
+    int64_t denominator = 0;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        // Every category is averaged, so that its drops are recorded even where it does not
+        // count.
+        int32_t percent = CategoryAverage(graded, student, c, sums);
+        int64_t weight = CategoryWeight(graded.term, c);
+        if (weight > 0 && percent != GRADE_NONE) {
+            numerator += int64_t(percent) * weight;
+            denominator += weight;
+        }
+    }
+    int32_t extraPercent = CategoryAverage(graded, student, CATEGORY_EXTRA_CREDIT, sums);
+    int64_t extraWeight = CategoryWeight(graded.term, CATEGORY_EXTRA_CREDIT);
+    if (extraWeight > 0 && extraPercent != GRADE_NONE)
+        numerator += int64_t(extraPercent) * extraWeight;
+    if (denominator == 0)
+        return GRADE_NONE;
+    return ClampCachedGrade(
+        int64_t(DivideRounded(uint64_t(numerator), uint64_t(denominator))));
+}
+
+void RefreshTermAverage(const GradedAssignments& graded, int student, CategorySums* sums)
+{
+    FreeDroppedList(graded.term, student);
+    SumStudentCategories(graded, student, sums);
+    int32_t average = gGradingModes[graded.term] == GRADING_CATEGORY_WEIGHTED
+                          ? WeightedAverage(graded, student, sums)
+                          : PointsAverage(graded, student, sums);
+    gStudents[student].gradeCache[graded.term] = static_cast<uint16_t>(average);
+}
+
+// One student in one term: the graded assignments and the student's sums over them.
+struct StudentTerm {
+    GradedAssignments graded;
+    CategorySums sums;
+
+    // The scores already in the student's dropped list are left out.
+    StudentTerm(int term, int student)
+    {
+        assert(IsTermIndex(term) && student >= 0 && student < MAX_STUDENTS);
+        GatherGradedAssignments(term, gStudents[student].droppedScores[term], &graded);
+        SumStudentCategories(graded, student, &sums);
+    }
+};
+
 void RefreshTermAverage(int term, int student)
 {
-    FreeDroppedList(term, student);
-    int32_t average = gGradingModes[term] == GRADING_CATEGORY_WEIGHTED
-                          ? ComputeWeightedAverage(term, student)
-                          : ComputePointsAverage(term, student);
-    gStudents[student].gradeCache[term] = static_cast<uint16_t>(average);
+    GradedAssignments graded;
+    GatherGradedAssignments(term, nullptr, &graded);
+    CategorySums sums;
+    RefreshTermAverage(graded, student, &sums);
 }
 
 void RecomputeTermGrades(int term)
 {
+    GradedAssignments graded;
+    GatherGradedAssignments(term, nullptr, &graded);
+    CategorySums sums;
     for (int s = 0; s < MAX_STUDENTS; s++)
-        RefreshTermAverage(term, s);
+        RefreshTermAverage(graded, s, &sums);
 }
 
 // Blends the final exam into a grade: (1000 - w) x grade + w x exam, in thousandths.
@@ -155,30 +391,6 @@ void AddExamScores(int term, int student, int64_t* earned, int64_t* possible)
     }
 }
 
-// Gathers the scores of a category that may be dropped: those the sums counted, except
-// blanks (a blank counts as zero but is never dropped).
-int GatherDropCandidates(int term, int student, int category, DropCandidate* candidates)
-{
-    int count = 0;
-    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        if (gAssignments[term][a].category != category || !IsScoredAssignment(term, a) ||
-            gScores[student][term][a] == SCORE_EMPTY || IsScoreDropped(term, student, a))
-            continue;
-        int32_t effective = EffectiveScoreOf(term, student, a);
-        if (IsUngradedEffective(effective))
-            continue;
-        // A zero-points code adds nothing to Extra Credit, so there is nothing to take off.
-        if (effective == EFFECTIVE_ZERO_POINTS && category == CATEGORY_EXTRA_CREDIT)
-            continue;
-        DropCandidate& candidate = candidates[count++];
-        candidate.assignment = static_cast<uint32_t>(a);
-        candidate.earned = effective == EFFECTIVE_ZERO_POINTS ? 0 : effective;
-        candidate.possible = PossibleTenths(term, a);
-        candidate.key = 0;
-    }
-    return count;
-}
-
 }  // namespace
 
 void RecomputeAllGrades()
@@ -199,10 +411,17 @@ uint16_t CountAssignmentScores(int term, int slot)
 
 void RecountScoresAndGrades()
 {
+    const int students = CountStudents();
     for (int t = 0; t <= LastTermIndex(); t++) {
+        // student by student, along the rows of the score table
+        uint16_t counts[MAX_ASSIGNMENTS] = {};
+        for (int s = 0; s < students; s++) {
+            for (int a = 0; a < MAX_ASSIGNMENTS; a++)
+                counts[a] = static_cast<uint16_t>(counts[a] + (gScores[s][t][a] != SCORE_EMPTY));
+        }
         for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
             if (gAssignments[t][a].name[0] != 0)
-                gAssignmentScoreCounts[t][a] = CountAssignmentScores(t, a);
+                gAssignmentScoreCounts[t][a] = counts[a];
         }
         RecomputeTermGrades(t);
     }
@@ -314,154 +533,76 @@ int32_t GetYearGrade(int student)
 
 int32_t ComputePointsAverage(int term, int student)
 {
-    int64_t earned = 0;
-    int64_t possible = 0;
-    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
-        if (CategoryOf(term, c).weight == WEIGHT_NOT_GRADED)
-            continue;
-        int32_t categoryEarned, categoryPossible;
-        SumCategoryPoints(term, student, c, &categoryEarned, &categoryPossible);
-        DropWorstScores(term, student, c, &categoryEarned, &categoryPossible);
-        earned += categoryEarned;
-        possible += categoryPossible;
-    }
-    // Extra credit adds to what was earned only, and none of it is dropped.
-    int32_t extraEarned, extraPossible;
-    SumCategoryPoints(term, student, CATEGORY_EXTRA_CREDIT, &extraEarned, &extraPossible);
-    if (possible <= 0)
-        return GRADE_NONE;
-    return ClampCachedGrade(
-        int64_t(RatioPerMille(uint64_t(earned + extraEarned), uint64_t(possible))));
+    StudentTerm one(term, student);
+    return PointsAverage(one.graded, student, &one.sums);
 }
 
 int32_t ComputeWeightedAverage(int term, int student)
 {
-    int64_t numerator = 0;
-    int64_t denominator = 0;
-    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
-        // Every category is averaged, so that its drops are recorded even where it does not
-        // count.
-        int32_t percent = ComputeCategoryAverage(term, student, c);
-        int64_t weight = CategoryWeight(term, c);
-        if (weight > 0 && percent != GRADE_NONE) {
-            numerator += int64_t(percent) * weight;
-            denominator += weight;
-        }
-    }
-    int32_t extraPercent = ComputeCategoryAverage(term, student, CATEGORY_EXTRA_CREDIT);
-    int64_t extraWeight = CategoryWeight(term, CATEGORY_EXTRA_CREDIT);
-    if (extraWeight > 0 && extraPercent != GRADE_NONE)
-        numerator += int64_t(extraPercent) * extraWeight;
-    if (denominator == 0)
-        return GRADE_NONE;
-    return ClampCachedGrade(
-        int64_t(DivideRounded(uint64_t(numerator), uint64_t(denominator))));
+    StudentTerm one(term, student);
+    return WeightedAverage(one.graded, student, &one.sums);
 }
 
 int32_t ComputeCategoryAverage(int term, int student, int category)
 {
-    int32_t earned, possible;
-    SumCategoryPoints(term, student, category, &earned, &possible);
-    DropWorstScores(term, student, category, &earned, &possible);
-    return RatioOrBlank(earned, possible);
+    assert(category >= 0 && category < MAX_CATEGORIES);
+    StudentTerm one(term, student);
+    return CategoryAverage(one.graded, student, category, &one.sums);
 }
 
 void SumCategoryPoints(int term, int student, int category, int32_t* earned,
                        int32_t* possible)
 {
-    assert(IsTermIndex(term) && student >= 0 && student < MAX_STUDENTS);
-    *earned = 0;
-    *possible = 0;
-    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        if (gAssignments[term][a].category != category || !IsScoredAssignment(term, a) ||
-            IsScoreDropped(term, student, a))
+    assert(category >= 0 && category < MAX_CATEGORIES);
+    StudentTerm one(term, student);
+    *earned = one.sums.earned[category];
+    *possible = one.sums.possible[category];
+}
+
+double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q,
+                           int32_t earned, int32_t possible, int* last)
+{
+    assert(dropCount >= 1 && dropCount < count);
+    // One pass keys every candidate and keeps in `last` those in the last dropCount places
+    // among the candidates seen so far, in order; once it is full, the first of them is the
+    // bar a later candidate must not pass to join them.
+    for (int i = 0; i < dropCount; i++) {
+        DropCandidate& candidate = candidates[i];
+        candidate.key = candidate.earned - candidate.possible * q;
+        int j = i;
+        for (; j > 0 && ComesBefore(candidate, candidates[last[j - 1]]); j--)
+            last[j] = last[j - 1];
+        last[j] = i;
+    }
+    double barKey = candidates[last[0]].key;
+    uint32_t barSlot = candidates[last[0]].assignment;
+    DropCandidate* const end = candidates + count;
+    for (DropCandidate* candidate = candidates + dropCount; candidate < end; candidate++) {
+        const double key = candidate->earned - candidate->possible * q;
+        candidate->key = key;
+        if (key > barKey || (key == barKey && candidate->assignment < barSlot))
             continue;
-        int32_t points = PossibleTenths(term, a);
-        int32_t effective = EffectiveScoreOf(term, student, a);
-        if (effective == EFFECTIVE_ZERO_POINTS) {
-            // A blank counts as zero once anybody has a score; in Extra Credit it costs
-            // nothing.
-            if (category != CATEGORY_EXTRA_CREDIT)
-                *possible += points;
-        } else if (!IsUngradedEffective(effective)) {
-            *earned += effective;
-            *possible += points;
-        }
+        int j = 0;
+        for (; j + 1 < dropCount && ComesBefore(candidates[last[j + 1]], *candidate); j++)
+            last[j] = last[j + 1];
+        last[j] = static_cast<int>(candidate - candidates);
+        barKey = candidates[last[0]].key;
+        barSlot = candidates[last[0]].assignment;
     }
-}
-
-void DropWorstScores(int term, int student, int category, int32_t* earned, int32_t* possible)
-{
-    int dropCount = CategoryOf(term, category).dropCount;
-    if (dropCount == 0)
-        return;
-    DropCandidate candidates[MAX_ASSIGNMENTS];
-    int count = GatherDropCandidates(term, student, category, candidates);
-    if (dropCount >= count)
-        dropCount = count - 1;
-    if (dropCount < 1)
-        return;
-
-    // The scores that stay whatever is dropped (blanks, which count as zero) belong to the
-    // ratio the kept scores reach, so their margin is part of f: without it a blank's points
-    // possible would be left out of the search and a worse choice could win.
-    double fixedEarned = *earned;
-    double fixedPossible = *possible;
-    for (int i = 0; i < count; i++) {
-        fixedEarned -= candidates[i].earned;
-        fixedPossible -= candidates[i].possible;
+    // The margin of what is kept, from its sums, which are whole numbers: where nothing kept
+    // has points possible, f comes out the same at q and at q plus the step, flat, to the bit.
+    for (int j = 0; j < dropCount; j++) {
+        earned -= static_cast<int32_t>(candidates[last[j]].earned);
+        possible -= static_cast<int32_t>(candidates[last[j]].possible);
     }
-
-    // Newton's method on f(q), the best sum of kept margins at ratio q, from the ratio of the
-    // whole category. With nothing possible there is no ratio to start from; f is then flat,
-    // which also ends the search.
-    double q = *possible > 0 ? double(*earned) / double(*possible) : 0.0;
-    for (int i = 0; i < DROP_SEARCH_ITERATIONS; i++) {
-        double q1 = q + DROP_SEARCH_STEP;
-        double f0 = (fixedEarned - fixedPossible * q) +
-                    SumKeptScoreMargins(candidates, count, dropCount, q);
-        double f1 = (fixedEarned - fixedPossible * q1) +
-                    SumKeptScoreMargins(candidates, count, dropCount, q1);
-        if (f0 >= -DROP_SEARCH_TOLERANCE && f0 <= DROP_SEARCH_TOLERANCE)
-            break;
-        double slope = (f1 - f0) * DROP_SEARCH_STEP_INVERSE;
-        if (slope == 0)
-            break;
-        double next = q - f0 / slope;
-        if (!std::isfinite(next))
-            break;
-        q = next;
-    }
-
-    // The order left by the last evaluation, at q plus the step, decides.
-    for (int i = count - dropCount; i < count; i++) {
-        AddDroppedScore(term, student, static_cast<int>(candidates[i].assignment));
-        *earned -= candidates[i].earned;
-        *possible -= candidates[i].possible;
-    }
-}
-
-double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q)
-{
-    for (int i = 0; i < count; i++)
-        candidates[i].key = candidates[i].earned - candidates[i].possible * q;
-    std::sort(candidates, candidates + count,
-              [](const DropCandidate& a, const DropCandidate& b) {
-                  return CompareDropKeys(a, b) < 0;
-              });
-    double sum = 0;
-    for (int i = 0; i < count - dropCount; i++)
-        sum += candidates[i].key;
-    return sum;
+    return earned - possible * q;
 }
 
 int CompareDropKeys(const DropCandidate& a, const DropCandidate& b)
 {
-    if (a.key != b.key)
-        return a.key > b.key ? -1 : 1;
-    if (a.assignment != b.assignment)
-        return a.assignment < b.assignment ? -1 : 1;
-    return 0;
+    if (ComesBefore(a, b))
+        return -1;
+    return ComesBefore(b, a) ? 1 : 0;
 }
 
 void AddDroppedScore(int term, int student, int assignment)

@@ -20,8 +20,8 @@ const int32_t MAX_CACHED_GRADE = 32767;  // the largest average a grade cache ho
 // One score of a category in the search for the worst scores to drop.
 struct DropCandidate {
     uint32_t assignment;   // slot in the term
-    int32_t earned;        // tenths of a point
-    int32_t possible;      // tenths of a point
+    double earned;         // tenths of a point, a whole number
+    double possible;       // tenths of a point, a whole number
     double key;            // earned - possible x q for the ratio q being tried
 };
 
@@ -53,7 +53,10 @@ int32_t GetSemesterGrade(int semester, int student);   // semester 0 or 1
 int32_t GetYearGrade(int student);
 
 // The averaging steps, each over one term. The two term averages are returned as the cache
-// holds them (at most MAX_CACHED_GRADE); the category average is exact.
+// holds them (at most MAX_CACHED_GRADE); the category average is exact. Each sums every
+// category of the student in one pass over the term's assignments, leaving out the scores
+// already in the student's dropped list; the category's worst scores are then dropped and
+// recorded in that list.
 int32_t ComputePointsAverage(int term, int student);
 int32_t ComputeWeightedAverage(int term, int student);
 int32_t ComputeCategoryAverage(int term, int student, int category);
@@ -63,13 +66,13 @@ int32_t ComputeCategoryAverage(int term, int student, int category);
 void SumCategoryPoints(int term, int student, int category, int32_t* earned,
                        int32_t* possible);
 
-// Drops the category's worst scores from the sums of SumCategoryPoints and records them in
-// the student's dropped list of term.
-void DropWorstScores(int term, int student, int category, int32_t* earned, int32_t* possible);
-
-// f(q) of the drop search: the candidates' keys for ratio q, the candidates sorted by
-// CompareDropKeys, and the sum of the keys of all but the last dropCount of them.
-double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q);
+// f(q) of the drop search for a category whose sums are `earned` and `possible`: each
+// candidate's key for ratio q, and the margin earned - possible x q that the category keeps
+// when the dropCount candidates in the last places of CompareDropKeys order are dropped
+// (1 <= dropCount < count). Their indexes go to `last` in that order, the very last one last;
+// the candidates are not reordered.
+double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, double q,
+                           int32_t earned, int32_t possible, int* last);
 
 // Sort order of the drop search: larger key first, equal keys by assignment slot. Negative
 // when a comes first, positive when b does.

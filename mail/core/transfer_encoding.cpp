@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-const char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Bytes of input in one base64 line of 76 characters.
 const std::size_t kBase64LineBytes = 57;
@@ -99,14 +99,44 @@ private:
     bool finished_ = false;
 };
 
-// The four digits of three bytes.
-inline void EncodeBase64Group(const unsigned char* in, char* out)
+// The two digits of every 12 bits: a group of three bytes is two lookups.
+struct Base64DigitPairs {
+    char pairs[4096][2];
+    constexpr Base64DigitPairs() : pairs()
+    {
+        for (int v = 0; v < 4096; ++v) {
+            pairs[v][0] = kBase64Alphabet[v >> 6];
+            pairs[v][1] = kBase64Alphabet[v & 0x3F];
+        }
+    }
+};
+constexpr Base64DigitPairs kDigitPairs;
+
+// The four digits of a group's 24 bits.
+inline void EncodeBase64Group(std::uint32_t bits, char* out)
 {
-    const unsigned long bits = (in[0] << 16) | (in[1] << 8) | in[2];
-    out[0] = kBase64Alphabet[bits >> 18];
-    out[1] = kBase64Alphabet[(bits >> 12) & 0x3F];
-    out[2] = kBase64Alphabet[(bits >> 6) & 0x3F];
-    out[3] = kBase64Alphabet[bits & 0x3F];
+    std::memcpy(out, kDigitPairs.pairs[bits >> 12], 2);
+    std::memcpy(out + 2, kDigitPairs.pairs[bits & 0xFFF], 2);
+}
+
+inline std::uint32_t GroupBits(const unsigned char* in)
+{
+    return std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+}
+
+inline std::uint32_t BigEndianWord(const unsigned char* in)
+{
+    return std::uint32_t(in[0]) << 24 | std::uint32_t(in[1]) << 16 | std::uint32_t(in[2]) << 8 | in[3];
+}
+
+// Four groups at once: twelve bytes read as three words.
+inline void EncodeBase64Block(const unsigned char* in, char* out)
+{
+    const std::uint32_t a = BigEndianWord(in), b = BigEndianWord(in + 4), c = BigEndianWord(in + 8);
+    EncodeBase64Group(a >> 8, out);
+    EncodeBase64Group((a & 0xFF) << 16 | b >> 16, out + 4);
+    EncodeBase64Group((b & 0xFFFF) << 8 | c >> 24, out + 8);
+    EncodeBase64Group(c & 0xFFFFFF, out + 12);
 }
 
 bool IsBlank(unsigned char c)
@@ -114,28 +144,96 @@ bool IsBlank(unsigned char c)
     return c == ' ' || c == '\t';
 }
 
-// Encodes bytes while their forms fit in `room` characters, taking at least one byte;
-// with `lineEnd` a blank that ends the data is escaped, since a line's trailing blanks
-// do not survive transport. Returns the bytes taken.
-std::size_t EncodeQuotedPrintablePiece(basic_buffer<char>* out, const unsigned char* data, std::size_t length,
-                                       int flags, std::size_t room, bool lineEnd)
+// How a byte is written in quoted-printable (flags 0) or Q: the character that stands for it,
+// or 0 where it is escaped as "=" and two hex digits.
+constexpr char QuotedPrintableForm(unsigned char byte, int flags)
 {
-    std::size_t used = 0;
-    std::size_t i = 0;
-    for (; i < length; ++i) {
-        const bool escapeBlank = lineEnd && i + 1 == length && IsBlank(data[i]) && (flags & QP_Q_MODE) == 0;
-        const std::size_t width = escapeBlank ? 3 : QuotedPrintableEncodeByte(data[i], flags, nullptr);
-        if (i > 0 && used + width > room)
-            break;
-        // the form of the width just measured, without classifying the byte again
-        if (out != nullptr && width == 3) {
-            const char form[3] = {'=', kHexDigits[data[i] >> 4], kHexDigits[data[i] & 0x0F]};
-            out->Append(form, 3);
-        } else if (out != nullptr) {
-            out->Append(data[i] == ' ' && (flags & QP_Q_MODE) != 0 ? '_' : static_cast<char>(data[i]));
-        }
-        used += width;
+    const bool qMode = (flags & QP_Q_MODE) != 0;
+    if (byte == ' ')
+        return qMode ? '_' : ' ';
+    if (byte == '"')
+        return (flags & QP_ESCAPE_QUOTE) != 0 ? 0 : '"';
+    if (byte == '\n' || byte == '\r' || byte == '=' || byte == '?' || byte == '_')
+        return 0;
+    // the RFC 822 specials but the double quote
+    for (const char* special = "()<>[]:;@\\,."; qMode && *special != 0; ++special) {
+        if (byte == static_cast<unsigned char>(*special))
+            return 0;
     }
+    return byte < 0x20 || byte >= 0x80 ? 0 : static_cast<char>(byte);
+}
+
+inline void EscapeByte(unsigned char byte, char* out)
+{
+    out[0] = '=';
+    out[1] = kHexDigits[byte >> 4];
+    out[2] = kHexDigits[byte & 0x0F];
+}
+
+// The form of every byte under each combination of the two flags, as four bytes: its one or
+// three characters, then their count.
+struct QuotedPrintableForms {
+    char forms[4][256][4];
+    constexpr QuotedPrintableForms() : forms()
+    {
+        for (int flags = 0; flags < 4; ++flags) {
+            for (int c = 0; c < 256; ++c) {
+                char* form = forms[flags][c];
+                form[0] = QuotedPrintableForm(static_cast<unsigned char>(c), flags);
+                form[3] = 1;
+                if (form[0] == 0) {
+                    form[0] = '=';
+                    form[1] = kHexDigits[c >> 4];
+                    form[2] = kHexDigits[c & 0x0F];
+                    form[3] = 3;
+                }
+            }
+        }
+    }
+};
+constexpr QuotedPrintableForms kQuotedPrintableForms;
+
+const char (*QuotedPrintableFormsOf(int flags))[4]
+{
+    return kQuotedPrintableForms.forms[flags & (QP_Q_MODE | QP_ESCAPE_QUOTE)];
+}
+
+// Encodes bytes into `out` while the characters of the piece, `used` of them already, stay
+// within `room`; a piece that has none yet takes its first byte whatever its width. With
+// `lineEnd` a blank that ends the data is escaped, since a line's trailing blanks do not
+// survive transport. `out` has room for three characters a byte and one more; `used` grows
+// by what was written. Returns the bytes taken.
+std::size_t EncodeQuotedPrintablePiece(char* out, std::size_t& used, const unsigned char* data,
+                                       std::size_t length, int flags, std::size_t room, bool lineEnd)
+{
+    const char (*const forms)[4] = QuotedPrintableFormsOf(flags);
+    const std::size_t plain =
+        lineEnd && length != 0 && IsBlank(data[length - 1]) && (flags & QP_Q_MODE) == 0 ? length - 1 : length;
+    char* const start = out;
+    std::size_t i = 0;
+    // While three more characters fit, any byte does: each form goes in as one store.
+    if (room >= used && room - used >= 3) {
+        const std::size_t roomy = room - used - 3;
+        for (; i < plain && static_cast<std::size_t>(out - start) <= roomy; ++i) {
+            const char* form = forms[data[i]];
+            std::memcpy(out, form, 4);
+            out += form[3];
+        }
+    }
+    // then each byte is weighed, and the blank that ends a line escaped
+    for (; i < length; ++i) {
+        const char* form = forms[data[i]];
+        const std::size_t width = i == plain ? 3 : static_cast<std::size_t>(form[3]);
+        const std::size_t total = used + static_cast<std::size_t>(out - start);
+        if (total != 0 && total + width > room)
+            break;
+        if (i == plain)
+            EscapeByte(data[i], out);
+        else
+            std::memcpy(out, form, 4);
+        out += width;
+    }
+    used += static_cast<std::size_t>(out - start);
     return i;
 }
 
@@ -235,14 +333,16 @@ int Base64Encode(basic_buffer<char>& buffer, const void* data, std::size_t lengt
     std::size_t i = 0;
     if (buffer.Capacity() - buffer.Length() >= size) {
         char* to = buffer.Data() + buffer.Length();
+        for (; i + 12 <= length; i += 12, to += 16)
+            EncodeBase64Block(in + i, to);
         for (; i + 3 <= length; i += 3, to += 4)
-            EncodeBase64Group(in + i, to);
+            EncodeBase64Group(GroupBits(in + i), to);
         buffer.SetLength(buffer.Length() + i / 3 * 4);
     } else {
         // a buffer that cannot grow takes the groups that fit
         for (; i + 3 <= length; i += 3) {
             char group[4];
-            EncodeBase64Group(in + i, group);
+            EncodeBase64Group(GroupBits(in + i), group);
             buffer.Append(group, 4);
         }
     }
@@ -301,34 +401,10 @@ bool Base64DecodeStream(QLStream& output, QLStream& input)
 
 int QuotedPrintableEncodeByte(unsigned char byte, int flags, basic_buffer<char>* buffer)
 {
-    const bool qMode = (flags & QP_Q_MODE) != 0;
-    bool escape;
-    if (byte == ' ') {
-        if (qMode) {
-            if (buffer != nullptr)
-                buffer->Append('_');
-            return 1;
-        }
-        escape = false;
-    } else if (byte == '"') {
-        escape = (flags & QP_ESCAPE_QUOTE) != 0;
-    } else if (byte == '\n' || byte == '\r' || byte == '=' || byte == '?' || byte == '_') {
-        escape = true;
-    } else if (qMode && std::strchr("()<>[]:;@\\,.", byte) != nullptr) {
-        escape = true;
-    } else {
-        escape = byte < 0x20 || byte >= 0x80;
-    }
-    if (!escape) {
-        if (buffer != nullptr)
-            buffer->Append(static_cast<char>(byte));
-        return 1;
-    }
-    if (buffer != nullptr) {
-        const char form[3] = {'=', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
-        buffer->Append(form, 3);
-    }
-    return 3;
+    const char* form = QuotedPrintableFormsOf(flags)[byte];
+    if (buffer != nullptr)
+        buffer->Append(form, static_cast<std::size_t>(form[3]));
+    return form[3];
 }
 
 std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, std::size_t length, int flags,
@@ -337,7 +413,22 @@ std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, 
     if (length <= (static_cast<std::size_t>(-1) - buffer.Length()) / 2)
         buffer.Reserve(buffer.Length() + length * 2);
     const std::size_t room = limit == static_cast<std::size_t>(-1) ? limit : (limit == 0 ? 0 : limit - 1);
-    return EncodeQuotedPrintablePiece(&buffer, static_cast<const unsigned char*>(data), length, flags, room, false);
+    // a run of the bytes at a time, through a block that holds the most they can become
+    const unsigned char* in = static_cast<const unsigned char*>(data);
+    const std::size_t run = 64;
+    std::size_t taken = 0;
+    std::size_t used = 0;
+    while (taken < length) {
+        char block[3 * run + 1];
+        const std::size_t before = used;
+        const std::size_t count = length - taken < run ? length - taken : run;
+        const std::size_t took = EncodeQuotedPrintablePiece(block, used, in + taken, count, flags, room, false);
+        buffer.Append(block, used - before);
+        taken += took;
+        if (took < count)
+            break;
+    }
+    return taken;
 }
 
 void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::size_t length, bool qMode)
@@ -365,42 +456,89 @@ void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::si
     }
 }
 
-bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
-{
-    // a line as the data has it: a CR that is not part of a line end belongs to it
-    auto_buffer<char, 256> line;
-    auto_buffer<char, 256> piece;
-    auto flush = [&](bool hardEnd) {
-        const unsigned char* data = reinterpret_cast<const unsigned char*>(line.Data());
-        std::size_t left = line.Length();
-        if (left == 0)
-            return !hardEnd || output.WriteLine(nullptr, 0);
-        while (left != 0) {
-            piece.Clear();
+namespace {
+
+// Writes the quoted-printable form of the lines it is given, each in pieces of at most 76
+// characters: every piece but the last ends in "=", a soft line break, and the last one too
+// when the data ends without a line end, so that decoding adds none.
+class QuotedPrintableLineWriter {
+public:
+    explicit QuotedPrintableLineWriter(QLStream& output) : output_(output) {}
+
+    // One line of the data and how it ended; false when a write failed.
+    bool Take(const char* bytes, std::size_t length, LineEnd end)
+    {
+        // a CR that is not part of a line end belongs to the line: such lines are gathered
+        if (end == LineEnd::BareCR || line_.Length() != 0) {
+            line_.Append(bytes, length);
+            if (end == LineEnd::BareCR) {
+                line_.Append('\r');
+                return true;
+            }
+            bytes = line_.Data();
+            length = line_.Length();
+        }
+        const bool written = Write(bytes, length, end == LineEnd::CRLF);
+        line_.Clear();
+        return written;
+    }
+
+    // The data ended.
+    bool Finish() { return Write(line_.Data(), line_.Length(), false); }
+
+private:
+    bool Write(const char* bytes, std::size_t length, bool hardEnd)
+    {
+        if (length == 0)
+            return !hardEnd || output_.WriteLine(nullptr, 0);
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
+        while (length != 0) {
+            char piece[3 * kEncodedLineWidth + 1];
+            std::size_t used = 0;
             const std::size_t taken =
-                EncodeQuotedPrintablePiece(&piece, data, left, 0, kEncodedLineWidth - 1, true);
+                EncodeQuotedPrintablePiece(piece, used, data, length, 0, kEncodedLineWidth - 1, true);
             data += taken;
-            left -= taken;
-            // a soft line break; also after the last line when the data ends without a line end
-            if (left != 0 || !hardEnd)
-                piece.Append('=');
-            if (!output.WriteLine(piece.Data(), piece.Length()))
+            length -= taken;
+            if (length != 0 || !hardEnd)
+                piece[used++] = '=';
+            if (!output_.WriteLine(piece, used))
                 return false;
         }
         return true;
-    };
-    const bool read = ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd end) {
-        line.Append(bytes, length);
-        if (end == LineEnd::BareCR) {
-            line.Append('\r');
-            return true;
+    }
+
+    QLStream& output_;
+    auto_buffer<char, 256> line_;
+};
+
+} // namespace
+
+bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
+{
+    QuotedPrintableLineWriter writer(output);
+    // Memory hands over all its bytes at once; its lines are then found a run at a time, as
+    // GetLineInPlace finds them.
+    const char* bytes;
+    std::size_t count = static_cast<std::size_t>(-1);
+    if (input.GetBytesInPlace(bytes, count)) {
+        const char* const end = bytes + count;
+        while (bytes != end) {
+            const std::size_t left = static_cast<std::size_t>(end - bytes);
+            const char* cr = static_cast<const char*>(std::memchr(bytes, '\r', left));
+            if (cr == nullptr)
+                return writer.Take(bytes, left, LineEnd::None) && writer.Finish();
+            const bool crlf = cr + 1 != end && cr[1] == '\n';
+            const LineEnd lineEnd = crlf ? LineEnd::CRLF : LineEnd::BareCR;
+            if (!writer.Take(bytes, static_cast<std::size_t>(cr - bytes), lineEnd))
+                return false;
+            bytes = cr + (crlf ? 2 : 1);
         }
-        if (!flush(end == LineEnd::CRLF))
-            return false;
-        line.Clear();
-        return true;
-    });
-    return read && flush(false);
+        return writer.Finish();
+    }
+    return ForEachLine(input, [&](const char* line, std::size_t length, LineEnd end) {
+               return writer.Take(line, length, end);
+           }) &&
+           writer.Finish();
 }
 
 bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)

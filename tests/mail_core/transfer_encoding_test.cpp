@@ -139,6 +139,28 @@ TEST(Base64, LongTextsDecodeWhateverBreaksThem)
     EXPECT_EQ(Text(decoded), data.substr(0, 300) + "a");
 }
 
+// Long data goes through whole blocks of four groups: every byte value at every place of a
+// block gives the digits of its group.
+TEST(Base64, EveryByteInEveryPlaceOfABlock)
+{
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string data;
+    for (int shift = 0; shift < 12; ++shift) {
+        for (int byte = 0; byte < 256; ++byte)
+            data += static_cast<char>(byte * 7 + shift);
+    }
+    std::string expected;
+    for (std::size_t i = 0; i + 3 <= data.size(); i += 3) {
+        const unsigned bits = static_cast<unsigned char>(data[i]) << 16 |
+                              static_cast<unsigned char>(data[i + 1]) << 8 | static_cast<unsigned char>(data[i + 2]);
+        for (int digit = 3; digit >= 0; --digit)
+            expected += alphabet[(bits >> (6 * digit)) & 0x3F];
+    }
+    auto_buffer<char> encoded;
+    EXPECT_EQ(Base64Encode(encoded, data.data(), data.size()), 0);
+    EXPECT_EQ(Text(encoded), expected);
+}
+
 // A buffer that cannot grow keeps what fits, a whole group at a time when encoding, and
 // says it overflowed.
 TEST(Base64, AFixedBufferKeepsWhatFits)
@@ -210,6 +232,24 @@ TEST(QuotedPrintable, BlockEncodingStaysWithinTheLimit)
     auto_buffer<char> all;
     EXPECT_EQ(QuotedPrintableEncode(all, "a b", 3, QP_Q_MODE, static_cast<std::size_t>(-1)), 3u);
     EXPECT_EQ(Text(all), "a_b");
+
+    // long data: as many bytes as fit, however far into it the limit falls
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += i % 3 == 0 ? '\xe9' : static_cast<char>('a' + i % 26);
+    for (std::size_t limit = 50; limit < 700; limit += 7) {
+        auto_buffer<char> out;
+        const std::size_t taken = QuotedPrintableEncode(out, text.data(), text.size(), QP_Q_MODE, limit);
+        EXPECT_LE(out.Length(), limit - 1) << "limit " << limit;
+        if (taken < text.size()) {
+            const unsigned char next = static_cast<unsigned char>(text[taken]);
+            EXPECT_GT(out.Length() + QuotedPrintableEncodeByte(next, QP_Q_MODE, nullptr), limit - 1)
+                << "limit " << limit;
+        }
+        auto_buffer<char> back;
+        QuotedPrintableDecode(back, out.Data(), out.Length(), true);
+        EXPECT_EQ(Text(back), text.substr(0, taken));
+    }
 }
 
 TEST(QuotedPrintable, Decoding)
@@ -304,6 +344,48 @@ TEST(QuotedPrintable, BareLineBreakBytesSurvive)
     const std::string encoded = Encode(data, TRANSFER_ENCODING_QUOTED_PRINTABLE);
     EXPECT_EQ(encoded, "a=0Db=0Ac\r=0Dd=0D=\r");
     EXPECT_EQ(Decode(encoded, "quoted-printable"), data);
+}
+
+// Reads memory as a file stream does: nothing in place, line by line.
+class LineByLineStream : public QLExternalBufferStream {
+public:
+    explicit LineByLineStream(const std::string& data) : QLExternalBufferStream(data.data(), data.size()) {}
+    bool GetLineInPlace(const char*& bytes, std::size_t& length) override
+    {
+        return QLStream::GetLineInPlace(bytes, length);
+    }
+    bool GetBytesInPlace(const char*& bytes, std::size_t& count) override
+    {
+        return QLStream::GetBytesInPlace(bytes, count);
+    }
+};
+
+// The encoder takes memory whole and finds its lines itself; a stream read line by line
+// must come out the same.
+TEST(QuotedPrintable, StreamsReadLineByLineEncodeAlike)
+{
+    std::vector<std::string> cases = {"",        "a\rb\nc\r\n\rd\r", std::string(74, 'x') + " \r\n",
+                                      "one\r\ntwo", "\r\n\r\n",       "\r",
+                                      "\r\r\n \t"};
+    std::mt19937 random(5);
+    const char common[] = {'\r', '\n', ' ', '\t', '=', 'a', '\xe9'};
+    for (int round = 0; round < 200; ++round) {
+        std::string data(random() % 400, 'a');
+        for (char& byte : data)
+            byte = common[random() % sizeof common];
+        cases.push_back(data);
+    }
+    for (const std::string& data : cases) {
+        for (bool crlf : {false, true}) {
+            QLExternalBufferStream memory(data.data(), data.size());
+            LineByLineStream lines(data);
+            QLMemoryStream fromMemory(0, crlf), fromLines(0, crlf);
+            ASSERT_TRUE(QuotedPrintableEncodeStream(fromMemory, memory));
+            ASSERT_TRUE(QuotedPrintableEncodeStream(fromLines, lines));
+            EXPECT_TRUE(memory.IsEof());
+            EXPECT_EQ(Take(fromMemory.TakeBuffer()), Take(fromLines.TakeBuffer())) << data;
+        }
+    }
 }
 
 // Random data through each encoding and back, with line-end bytes and blanks made common.

@@ -99,6 +99,26 @@ TEST_F(ClassFileTest, ReadsVersions18To21WithDefaultsForWhatTheyLack)
     }
 }
 
+// A file of the current layout fills the rows it holds and clears only the others: of a full
+// class open before, nothing may stay in the student slots, terms and blocks a smaller file
+// lacks, nor in the score counts, which no file holds.
+TEST_F(ClassFileTest, ASmallerClassLeavesNothingOfAFullOneBefore)
+{
+    for (int version = 18; version <= 21; version++) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        ClassSnapshot expected = ExpectedAfterReading(PATTERN_SMALL, version);
+        ResetToNewClass();
+        FillPatternClass(PATTERN_FULL, 21, true);
+        for (auto& term : gAssignmentScoreCounts) {
+            for (uint16_t& count : term)
+                count = 7;
+        }
+
+        EXPECT_EQ(Decode(ReadFixture("small_v" + std::to_string(version) + ".tbk")), 0);
+        EXPECT_EQ(DescribeDifference(expected, TakeClassSnapshot()), "");
+    }
+}
+
 TEST_F(ClassFileTest, ConvertedNoticeKeepsQuietWhileTheMultipleClassReportLoads)
 {
     gViewMode = VIEW_MULTIPLE_CLASS_REPORT;

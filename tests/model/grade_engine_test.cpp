@@ -711,11 +711,38 @@ TEST(DropKeyTest, LargerKeyFirstThenSlot)
     EXPECT_LT(CompareDropKeys(c, a), 0);
     EXPECT_EQ(CompareDropKeys(a, a), 0);
 
-    // f(q) keeps the best count - dropCount margins at q.
+    // f(q) is the margin of the category without the worst dropCount at q, which it names,
+    // last last; the candidates stay where they are. A blank of 10 points is in the sums too.
     DropCandidate list[3] = {{0, 100, 100, 0}, {1, 20, 100, 0}, {2, 500, 1000, 0}};
-    EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 3, 1, 0.6), 40.0 - 40.0);
+    int last[3] = {-1, -1, -1};
+    EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 3, 1, 0.6, 620, 1300, last),
+                     40.0 - 40.0 - 60.0);
+    EXPECT_EQ(last[0], 2);     // 500 - 600 = -100 is the worst
     EXPECT_EQ(list[0].assignment, 0u);
-    EXPECT_EQ(list[2].assignment, 2u);     // 500 - 600 = -100 is the worst
+    EXPECT_EQ(list[2].assignment, 2u);
+    EXPECT_DOUBLE_EQ(list[1].key, -40.0);
+}
+
+TEST(DropKeyTest, TheLastPlacesInOrderWhateverTheCandidatesOrder)
+{
+    // margins at q = 0.5: slot 7: 0, slot 3: -10, slot 5: -10, slot 1: 5, slot 9: -30,
+    // slot 2: 0; in order 1, 2, 7, 3, 5, 9
+    const DropCandidate candidates[6] = {{7, 10, 20, 0}, {3, 0, 20, 0}, {5, 10, 40, 0},
+                                         {1, 15, 20, 0}, {9, 10, 80, 0}, {2, 5, 10, 0}};
+    const uint32_t order[6] = {1, 2, 7, 3, 5, 9};
+    const double margins[6] = {5, 0, 0, -10, -10, -30};
+    for (int dropCount = 1; dropCount < 6; dropCount++) {
+        DropCandidate list[6];
+        memcpy(list, candidates, sizeof list);
+        int last[6];
+        double kept = 0;
+        for (int i = 0; i < 6 - dropCount; i++)
+            kept += margins[i];
+        SCOPED_TRACE(dropCount);
+        EXPECT_DOUBLE_EQ(SumKeptScoreMargins(list, 6, dropCount, 0.5, 50, 190, last), kept);
+        for (int i = 0; i < dropCount; i++)
+            EXPECT_EQ(list[last[i]].assignment, order[6 - dropCount + i]);
+    }
 }
 
 }  // namespace
