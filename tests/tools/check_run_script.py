@@ -12,7 +12,9 @@ Cases:
     names that question among the windows up and saves the screen with it, then answers No;
   - that class with TB_RUN_VIEWS=gradebook: the question is answered No before the view is
     chosen, and the gradebook's screenshot is saved.
-The class file is never changed: a No keeps its saved term. Exits 1 on any failure.
+The class file is never changed: a No keeps its saved term. Wine loaded its own faces in the
+run's prefix (Marlett draws the caption buttons, Tahoma the captions and dialogs; without them
+the buttons show digits). Exits 1 on any failure.
 """
 import argparse
 import datetime
@@ -28,6 +30,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 
 SCREEN = (1280, 1024)
+TREE_FOLDERS = {"win32": "win", "win64": "win64"}
+FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
+WINE_FACES = ["Marlett (TrueType)", "Tahoma (TrueType)"]
 DAY = 86400
 QUESTION = "Move into 2nd Quarter?"
 
@@ -148,6 +153,13 @@ def main():
 
     if open(behind, "rb").read() != saved:
         problems.append("the class file was changed")
+    prefix = os.path.join(args.build, TREE_FOLDERS[args.tree], "wineprefix-run")
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    fonts = subprocess.run(["bash", os.path.join(args.root, "scripts", "wine-run"), args.tree, prefix,
+                            "reg", "query", FONTS_KEY], env=env, capture_output=True, text=True).stdout
+    for face in WINE_FACES:
+        if face not in fonts:
+            problems.append(f"Wine has no {face} in the run's prefix")
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -45,9 +45,10 @@ static void decline_term_offer(void)
 }
 
 /* The visible top-level windows of the processes run from a program file of one name. */
+#define MAX_PROGRAM_PROCESSES 64
 #define MAX_PROGRAM_WINDOWS 32
 struct program_windows {
-    DWORD processes[64];
+    DWORD processes[MAX_PROGRAM_PROCESSES];
     int process_count;
     HWND windows[MAX_PROGRAM_WINDOWS];
     int count;
@@ -80,7 +81,7 @@ static void find_program_windows(const char *program, struct program_windows *fo
         return;
     entry.dwSize = sizeof entry;
     for (more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, program) == 0 && found->process_count < 64)
+        if (lstrcmpiA(entry.szExeFile, program) == 0 && found->process_count < MAX_PROGRAM_PROCESSES)
             found->processes[found->process_count++] = entry.th32ProcessID;
     }
     CloseHandle(snapshot);
