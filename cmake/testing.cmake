@@ -25,6 +25,12 @@ if(WIN32)
   set(TB_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${TB_TREE})
   set(TB_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TB_WINE_RUN} ${TB_WINEPREFIX})
+  # The record-size check compiles sources again as this tree does.
+  set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 else()
   set(TB_TREE host)
 endif()
+# Every test carries its tree's name as a label, and the checks that only read a tree's files
+# and start no Windows program carry the label "static" too: scripts/test runs those of a
+# tree that cannot run here (ctest -L).
+set_property(DIRECTORY PROPERTY LABELS ${TB_TREE})

@@ -13,12 +13,13 @@ import re
 import subprocess
 import sys
 
-# DLLs every Windows installation has; the runtime and OpenSSL must be linked in.
+# DLLs every Windows installation has (the print spooler's is a .drv); the runtime and
+# OpenSSL must be linked in.
 SYSTEM_DLLS = {
     "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "gdi32.dll",
     "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "rpcrt4.dll", "secur32.dll",
     "shell32.dll", "shlwapi.dll", "user32.dll", "version.dll", "winhttp.dll", "wininet.dll",
-    "ws2_32.dll", "wsock32.dll",
+    "winspool.drv", "ws2_32.dll", "wsock32.dll",
 }
 
 
@@ -42,6 +43,10 @@ def table_names(objdump_text):
     return exports, imports
 
 
+def objdump_text(objdump, path):
+    return subprocess.run([objdump, "-p", path], check=True, capture_output=True, text=True).stdout
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--objdump", required=True)
@@ -57,8 +62,7 @@ def main():
 
     with open(args.names, encoding="utf-8") as f:
         expected = re.findall(re.escape(args.export_macro) + r"\(([\w@]+)\)", f.read())
-    objdump = subprocess.run([args.objdump, "-p", args.dll], check=True, capture_output=True, text=True).stdout
-    exported, imported = table_names(objdump)
+    exported, imported = table_names(objdump_text(args.objdump, args.dll))
     tables = [("the DLL's export table", exported)]
     functions = {}
     if args.def_file:
