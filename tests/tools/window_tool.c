@@ -104,6 +104,47 @@ static int same_windows(const struct program_windows *a, const struct program_wi
     return a->count == b->count && memcmp(a->windows, b->windows, a->count * sizeof a->windows[0]) == 0;
 }
 
+/* What a run that timed out needs to tell why: whether the program runs, and every visible
+ * top-level window with the program it belongs to (a crash dialog, say). */
+static BOOL CALLBACK report_window(HWND window, LPARAM unused)
+{
+    char title[256] = "", class_name[256] = "", program[MAX_PATH] = "?";
+    DWORD process = 0;
+    DWORD_PTR answer;
+    HANDLE snapshot;
+    PROCESSENTRY32 entry;
+    BOOL more;
+    (void)unused;
+    if (!IsWindowVisible(window))
+        return TRUE;
+    GetWindowTextA(window, title, sizeof title);
+    GetClassNameA(window, class_name, sizeof class_name);
+    GetWindowThreadProcessId(window, &process);
+    snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        entry.dwSize = sizeof entry;
+        for (more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+            if (entry.th32ProcessID == process)
+                lstrcpynA(program, entry.szExeFile, sizeof program);
+        }
+        CloseHandle(snapshot);
+    }
+    fprintf(stderr, "window_tool: window \"%s\" (%s) of %s, %s\n", title, class_name, program,
+            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer)
+                ? "answering" : "not answering");
+    return TRUE;
+}
+
+static void report_windows_seen(const char *program, const struct program_windows *last)
+{
+    if (last->process_count == 0)
+        fprintf(stderr, "window_tool: %s is not running\n", program);
+    else
+        fprintf(stderr, "window_tool: %s runs (%d processes) with %d visible windows\n", program,
+                last->process_count, last->count);
+    EnumWindows(report_window, 0);
+}
+
 static int list_program_windows(const char *program, int seconds)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
@@ -118,8 +159,10 @@ static int list_program_windows(const char *program, int seconds)
         } else if (GetTickCount() - steady_since >= 1000) {
             break;
         }
-        if ((LONG)(GetTickCount() - deadline) >= 0)
+        if ((LONG)(GetTickCount() - deadline) >= 0) {
+            report_windows_seen(program, &now);
             return 1;
+        }
         Sleep(100);
     }
     for (i = 0; i < now.count; i++) {
