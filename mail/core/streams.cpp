@@ -2,6 +2,8 @@
 
 #include "mail/core/platform.h"
 
+#include <cstring>
+
 bool QLStream::ReadLine(basic_buffer<char>& line)
 {
     line.Clear();
@@ -229,8 +231,8 @@ bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length)
     const std::size_t end = buffer_->Length();
     std::size_t at = position_ < end ? position_ : end;
     bytes = data + at;
-    while (at < end && data[at] != '\r')
-        ++at;
+    const void* cr = std::memchr(bytes, '\r', end - at);
+    at = cr == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
     length = at - (bytes - data);
     if (at < end) {
         ++at;

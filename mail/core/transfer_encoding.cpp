@@ -516,25 +516,6 @@ private:
 bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 {
     QuotedPrintableLineWriter writer(output);
-    // Memory hands over all its bytes at once; its lines are then found a run at a time, as
-    // GetLineInPlace finds them.
-    const char* bytes;
-    std::size_t count = static_cast<std::size_t>(-1);
-    if (input.GetBytesInPlace(bytes, count)) {
-        const char* const end = bytes + count;
-        while (bytes != end) {
-            const std::size_t left = static_cast<std::size_t>(end - bytes);
-            const char* cr = static_cast<const char*>(std::memchr(bytes, '\r', left));
-            if (cr == nullptr)
-                return writer.Take(bytes, left, LineEnd::None) && writer.Finish();
-            const bool crlf = cr + 1 != end && cr[1] == '\n';
-            const LineEnd lineEnd = crlf ? LineEnd::CRLF : LineEnd::BareCR;
-            if (!writer.Take(bytes, static_cast<std::size_t>(cr - bytes), lineEnd))
-                return false;
-            bytes = cr + (crlf ? 2 : 1);
-        }
-        return writer.Finish();
-    }
     return ForEachLine(input, [&](const char* line, std::size_t length, LineEnd end) {
                return writer.Take(line, length, end);
            }) &&
