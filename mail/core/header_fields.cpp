@@ -40,6 +40,7 @@ void QLHeaderField::SetValue(const std::string& value)
 {
     raw_ = value;
     unfolded_.clear();
+    unfoldedValid_ = false;
     parameters_.clear();
     properties_.clear();
     parsed_ = 0;
@@ -50,7 +51,10 @@ const std::string& QLHeaderField::GetValue(bool unfold)
 {
     if (!unfold)
         return raw_;
-    unfolded_ = UnfoldHeaderText(raw_);
+    if (!unfoldedValid_) {
+        unfolded_ = UnfoldHeaderText(raw_);
+        unfoldedValid_ = true;
+    }
     return unfolded_;
 }
 

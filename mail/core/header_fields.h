@@ -35,7 +35,7 @@ public:
     // Replaces the raw value and forgets everything parsed or decoded from the old one.
     void SetValue(const std::string& value);
     // The raw value, folds included; or, unfolded, each CR and the blanks after it as one
-    // space. The reference holds until the value changes or is read unfolded again.
+    // space. The reference holds until the value changes.
     const std::string& GetValue(bool unfold);
 
     // False when the map has no such name.
@@ -65,6 +65,7 @@ private:
     std::string name_;
     std::string raw_;
     std::string unfolded_;
+    bool unfoldedValid_ = false;
     QLParameterMap parameters_;
     std::map<std::string, std::vector<std::string>, NoCaseLess> properties_;
     std::uint32_t parsed_ = 0;

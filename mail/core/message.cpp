@@ -232,10 +232,8 @@ bool QLMessage::EncodeHeaderText(const mbyte_string& text, std::string& output, 
 
 const mbyte_string* QLMessage::GetDecodedFieldValue(QLHeaderField& field, bool lenient)
 {
-    // a copy: choosing the character set reads the User-Agent field, which may be this one
-    const std::string unfolded = field.GetValue(true);
     mbyte_string decoded;
-    if (!DecodeHeaderText(unfolded.c_str(), lenient, decoded))
+    if (!DecodeHeaderText(field.GetValue(true).c_str(), lenient, decoded))
         return nullptr;
     field.SetDecodedValue(decoded);
     return &field.GetDecodedValue();
