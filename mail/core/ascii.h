@@ -1,9 +1,11 @@
 // ASCII helpers shared by the parsers and the protocol clients: character classes, hex
-// digits, names that compare without regard to case, and counts cut to an int.
+// digits, percent escapes, names that compare without regard to case, and counts cut to an
+// int.
 #pragma once
 
 #include <climits>
 #include <cstddef>
+#include <string>
 
 inline bool IsDigit(char c)
 {
@@ -25,6 +27,20 @@ inline int HexValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
+}
+
+// Appends text from `from` on with each "%" and two hex digits made that byte; any other
+// "%" stays.
+inline void AppendPercentDecoded(const std::string& text, std::size_t from, std::string& out)
+{
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
 }
 
 inline char AsciiLower(char c)

@@ -810,19 +810,6 @@ std::size_t ExtendedValueStart(const std::string& text)
     return second == std::string::npos ? 0 : second + 1;
 }
 
-// "%" and two hex digits give that byte; any other "%" stays.
-void AppendUnescaped(const std::string& text, std::size_t from, std::string& value)
-{
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            value += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            value += text[i];
-        }
-    }
-}
-
 } // namespace
 
 bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value)
@@ -830,7 +817,7 @@ bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& n
     value.clear();
     const auto whole = parameters.find(name + "*");
     if (whole != parameters.end()) {
-        AppendUnescaped(whole->second, ExtendedValueStart(whole->second), value);
+        AppendPercentDecoded(whole->second, ExtendedValueStart(whole->second), value);
         return true;
     }
     // the pieces in order, up to the first one missing
@@ -840,7 +827,7 @@ bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& n
         const auto escaped = parameters.find(piece + "*");
         const auto plain = parameters.find(piece);
         if (escaped != parameters.end())
-            AppendUnescaped(escaped->second, index == 0 ? ExtendedValueStart(escaped->second) : 0, value);
+            AppendPercentDecoded(escaped->second, index == 0 ? ExtendedValueStart(escaped->second) : 0, value);
         else if (plain != parameters.end())
             value += plain->second;
         else

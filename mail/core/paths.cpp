@@ -116,14 +116,7 @@ std::string UnescapePath(const std::string& text)
 {
     std::string output;
     output.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            output += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            output += text[i];
-        }
-    }
+    AppendPercentDecoded(text, 0, output);
     return output;
 }
 
