@@ -163,7 +163,7 @@ constexpr char QuotedPrintableForm(unsigned char byte, int flags)
     return byte < 0x20 || byte >= 0x80 ? 0 : static_cast<char>(byte);
 }
 
-inline void EscapeByte(unsigned char byte, char* out)
+constexpr void EscapeByte(unsigned char byte, char* out)
 {
     out[0] = '=';
     out[1] = kHexDigits[byte >> 4];
@@ -182,9 +182,7 @@ struct QuotedPrintableForms {
                 form[0] = QuotedPrintableForm(static_cast<unsigned char>(c), flags);
                 form[3] = 1;
                 if (form[0] == 0) {
-                    form[0] = '=';
-                    form[1] = kHexDigits[c >> 4];
-                    form[2] = kHexDigits[c & 0x0F];
+                    EscapeByte(static_cast<unsigned char>(c), form);
                     form[3] = 3;
                 }
             }

@@ -529,18 +529,18 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         return value.nil ? nullptr : KeepText(DecodedText(value.value));
     };
     // the caller decodes these with the library's header functions, as it needs them
-    auto bytes = [&](const NString& value) -> const QuelWChar* {
+    auto widenedBytes = [&](const NString& value) -> const QuelWChar* {
         return value.nil ? nullptr : KeepBytes(value.value);
     };
     auto envelope = [&](const Envelope& from, QuelImapEnvelope& to) -> int {
-        to.date = bytes(from.date);
-        to.subject = bytes(from.subject);
+        to.date = widenedBytes(from.date);
+        to.subject = widenedBytes(from.subject);
         unsigned int* lists[] = {&to.from, &to.sender, &to.replyTo, &to.to, &to.cc, &to.bcc};
         for (int i = 0; i < 6; ++i)
             if (const int failed = contacts(from.lists[i], *lists[i]))
                 return failed;
-        to.inReplyTo = bytes(from.inReplyTo);
-        to.messageId = bytes(from.messageId);
+        to.inReplyTo = widenedBytes(from.inReplyTo);
+        to.messageId = widenedBytes(from.messageId);
         return QUEL_OK;
     };
     if (items.envelope.present && envelope(items.envelope, fetch.envelope) != QUEL_OK)

@@ -145,9 +145,9 @@ TEST(Base64, EveryByteInEveryPlaceOfABlock)
 {
     const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string data;
-    for (int shift = 0; shift < 12; ++shift) {
-        for (int byte = 0; byte < 256; ++byte)
-            data += static_cast<char>(byte * 7 + shift);
+    for (int block = 0; block < 256; ++block) {
+        for (int place = 0; place < 12; ++place)
+            data += static_cast<char>(block * 7 + place);
     }
     std::string expected;
     for (std::size_t i = 0; i + 3 <= data.size(); i += 3) {
@@ -354,14 +354,10 @@ public:
     {
         return QLStream::GetLineInPlace(bytes, length);
     }
-    bool GetBytesInPlace(const char*& bytes, std::size_t& count) override
-    {
-        return QLStream::GetBytesInPlace(bytes, count);
-    }
 };
 
-// The encoder takes memory whole and finds its lines itself; a stream read line by line
-// must come out the same.
+// Memory gives the encoder its lines in place; a stream read line by line must come out the
+// same.
 TEST(QuotedPrintable, StreamsReadLineByLineEncodeAlike)
 {
     std::vector<std::string> cases = {"",        "a\rb\nc\r\n\rd\r", std::string(74, 'x') + " \r\n",
