@@ -20,13 +20,7 @@
 
 namespace {
 
-const unsigned kTls = 1;
 const unsigned kUid = 1;
-
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
 
 std::string Narrow(const QuelWChar* text)
 {

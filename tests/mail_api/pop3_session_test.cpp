@@ -18,13 +18,6 @@
 
 namespace {
 
-const unsigned kTls = 1;
-
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 std::string Maildir()
 {
     return "Z:" + PeerFact("pop3_maildir");

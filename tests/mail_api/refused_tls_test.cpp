@@ -22,13 +22,6 @@
 
 namespace {
 
-const unsigned kTls = 1;
-
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 int QUEL_CALL IgnoreResponse(QuelHandle, const ImapCommandContext*, const QuelImapResponseRecord*, void*)
 {
     return 0;

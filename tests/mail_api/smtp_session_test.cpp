@@ -26,21 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const unsigned kTls = 1;
-
-std::wstring Wide(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 std::wstring UserName()
 {
-    return Wide(PeerFact("mail_user"));
+    return Widen(PeerFact("mail_user"));
 }
 
 std::wstring Password()
 {
-    return Wide(PeerFact("mail_password"));
+    return Widen(PeerFact("mail_password"));
 }
 
 QuelHandle NewSession(int timeoutSeconds = 30, unsigned flags = 0, UserCallback callback = nullptr,
@@ -256,7 +249,7 @@ TEST_F(AiosmtpdTest, CredentialsOfAFailedLoginNeverReachTheDebugLog)
     for (QuelAuthType type : {QUEL_AUTH_PLAIN, QUEL_AUTH_LOGIN, QUEL_AUTH_CRAM_MD5}) {
         const QuelHandle session = Keep(NewSession(30, kTls));
         ASSERT_EQ(QuelSmtpConnect(session, L"localhost", PeerPort("smtp_port"), 0), QUEL_OK);
-        EXPECT_EQ(QuelSmtpAuthenticate(session, Wide(user).c_str(), Wide(password).c_str(), type),
+        EXPECT_EQ(QuelSmtpAuthenticate(session, Widen(user).c_str(), Widen(password).c_str(), type),
                   QUEL_ERR_COMMAND_FAILED);
     }
     AttachLibraryLog(nullptr);

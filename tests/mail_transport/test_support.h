@@ -128,3 +128,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start);
 // the fixture must have started the peers.
 std::string PeerFact(const std::string& name);
 std::uint16_t PeerPort(const std::string& name);
+
+// The session flag that asks for TLS, as a caller of the library passes it.
+constexpr unsigned kTls = 1;
+
+// An ASCII text as the library's wide strings take it.
+inline std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
