@@ -214,13 +214,12 @@ void DropCategoryScores(const GradedAssignments& graded, int student, int catego
     // Newton's method on f(q), the best margin of the kept scores at ratio q, from the ratio
     // of the whole category. With nothing possible there is no ratio to start from; f is then
     // flat, which also ends the search.
-    int ignored[MAX_ASSIGNMENTS];
     int last[MAX_ASSIGNMENTS];
     double q = *possible > 0 ? double(*earned) / double(*possible) : 0.0;
     for (int i = 0; i < DROP_SEARCH_ITERATIONS; i++) {
         double q1 = q + DROP_SEARCH_STEP;
         double f0 =
-            SumKeptScoreMargins(candidates, count, dropCount, q, *earned, *possible, ignored);
+            SumKeptScoreMargins(candidates, count, dropCount, q, *earned, *possible, last);
         double f1 =
             SumKeptScoreMargins(candidates, count, dropCount, q1, *earned, *possible, last);
         if (f0 >= -DROP_SEARCH_TOLERANCE && f0 <= DROP_SEARCH_TOLERANCE)
@@ -574,20 +573,15 @@ double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, 
             last[j] = last[j - 1];
         last[j] = i;
     }
-    double barKey = candidates[last[0]].key;
-    uint32_t barSlot = candidates[last[0]].assignment;
     DropCandidate* const end = candidates + count;
     for (DropCandidate* candidate = candidates + dropCount; candidate < end; candidate++) {
-        const double key = candidate->earned - candidate->possible * q;
-        candidate->key = key;
-        if (key > barKey || (key == barKey && candidate->assignment < barSlot))
+        candidate->key = candidate->earned - candidate->possible * q;
+        if (ComesBefore(*candidate, candidates[last[0]]))
             continue;
         int j = 0;
         for (; j + 1 < dropCount && ComesBefore(candidates[last[j + 1]], *candidate); j++)
             last[j] = last[j + 1];
         last[j] = static_cast<int>(candidate - candidates);
-        barKey = candidates[last[0]].key;
-        barSlot = candidates[last[0]].assignment;
     }
     // The margin of what is kept, from its sums, which are whole numbers: where nothing kept
     // has points possible, f comes out the same at q and at q plus the step, flat, to the bit.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,7 +13,6 @@
 
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
-#include "app/model/text_utils.h"
 #include "tests/model/grade_walk_reference.h"
 #include "tests/model/model_test.h"
 
@@ -212,8 +212,9 @@ TEST_F(GradeRecountTest, GeneratedClassesGradeAsThePlainWalks)
                 GetTermGrade(t, s);
             }
         }
-        EXPECT_EQ(CountDiffering(RecountResult::Take(slots).caches, walks.caches), 0);
-        EXPECT_EQ(CountDiffering(RecountResult::Take(slots).dropped, walks.dropped), 0);
+        const RecountResult refreshed = RecountResult::Take(slots);
+        EXPECT_EQ(CountDiffering(refreshed.caches, walks.caches), 0);
+        EXPECT_EQ(CountDiffering(refreshed.dropped, walks.dropped), 0);
         if (HasFailure())
             break;
 

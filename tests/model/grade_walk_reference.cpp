@@ -16,8 +16,6 @@ struct Walk {
     int term;
     int student;
 
-    // (written out, not called, in the walks below: the tests run unoptimised too, and each
-    // walk visits every slot for every category of every student slot)
     bool Counts(int slot) const
     {
         return gAssignmentScoreCounts[term][slot] > 0 && gAssignments[term][slot].name[0] != 0;
@@ -162,15 +160,10 @@ struct Walk {
 
 void RecountByCategoryWalks(int studentSlots)
 {
-    int students = CountStudents();
     for (int t = 0; t <= gClassHeader.lastTermIndex; t++) {
         for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-            if (gAssignments[t][a].name[0] == 0)
-                continue;
-            uint16_t count = 0;
-            for (int s = 0; s < students; s++)
-                count = uint16_t(count + (gScores[s][t][a] != SCORE_EMPTY));
-            gAssignmentScoreCounts[t][a] = count;
+            if (gAssignments[t][a].name[0] != 0)
+                gAssignmentScoreCounts[t][a] = CountAssignmentScores(t, a);
         }
         for (int s = 0; s < studentSlots; s++) {
             for (uint16_t& entry : gStudents[s].droppedScores[t])
