@@ -2,7 +2,8 @@
 """Runs scripts/run as on a machine without a display, on a built Windows tree, and checks
 what it says and the screenshots it saves.
 
-    check_run_script.py --root SOURCE_TREE --build BUILD_FOLDER --tree win32|win64 --work DIR
+    check_run_script.py --root SOURCE_TREE --build BUILD_FOLDER --tree win32|win64 --prefix PREFIX
+                        --work DIR
 
 Cases:
   - no class file: the main window "Untitled - Tallowbrook" is up, and the screenshot saved;
@@ -30,7 +31,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 
 SCREEN = (1280, 1024)
-TREE_FOLDERS = {"win32": "win", "win64": "win64"}
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
 WINE_FACES = ["Marlett (TrueType)", "Tahoma (TrueType)"]
 DAY = 86400
@@ -114,6 +114,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--tree", required=True, choices=["win32", "win64"])
+    parser.add_argument("--prefix", required=True, help="the Wine prefix scripts/run uses for the tree")
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
@@ -153,9 +154,8 @@ def main():
 
     if open(behind, "rb").read() != saved:
         problems.append("the class file was changed")
-    prefix = os.path.join(args.build, TREE_FOLDERS[args.tree], "wineprefix-run")
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-    fonts = subprocess.run(["bash", os.path.join(args.root, "scripts", "wine-run"), args.tree, prefix,
+    fonts = subprocess.run(["bash", os.path.join(args.root, "scripts", "wine-run"), args.tree, args.prefix,
                             "reg", "query", FONTS_KEY], env=env, capture_output=True, text=True).stdout
     for face in WINE_FACES:
         if face not in fonts:

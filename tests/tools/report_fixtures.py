@@ -442,16 +442,12 @@ def summary_class():
              ("" if s < 25 else " %s." % chr(ord("A") + s % 26)) for s in range(SUMMARY_STUDENTS)]
     cls["students"] = student_records(names, terms)
     blank_terms(cls, SUMMARY_STUDENTS, terms)
-    scores = []
-    for s in range(SUMMARY_STUDENTS):
-        row = [grid_fixtures.EMPTY] * MAX_ASSIGNMENTS
-        for slot, _, category, points, _ in listing:
-            if s % 13 == 6 or (category == ORAL_WORK and s % 11 == 2):
-                row[slot] = grid_fixtures.stored(EXCUSED)
-            else:
-                row[slot] = rng.randint(points * 5, points * 10)
-        scores.append([row, [grid_fixtures.EMPTY] * MAX_ASSIGNMENTS])
-    cls["scores"] = scores
+
+    def score(s, t, slot, category, points):
+        if s % 13 == 6 or (category == ORAL_WORK and s % 11 == 2):
+            return grid_fixtures.stored(EXCUSED)
+        return rng.randint(points * 5, points * 10)
+    cls["scores"] = score_table(SUMMARY_STUDENTS, terms, lambda t: listing if t == 0 else [], score)
     return cls
 
 

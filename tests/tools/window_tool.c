@@ -39,11 +39,6 @@ static BOOL CALLBACK decline_term_offer_of(HWND window, LPARAM unused)
     return TRUE;
 }
 
-static void decline_term_offer(void)
-{
-    EnumWindows(decline_term_offer_of, 0);
-}
-
 /* The visible top-level windows of the processes run from a program file of one name. */
 #define MAX_PROGRAM_PROCESSES 64
 #define MAX_PROGRAM_WINDOWS 32
@@ -71,20 +66,38 @@ static BOOL CALLBACK collect_window(HWND window, LPARAM found_at)
     return TRUE;
 }
 
-static void find_program_windows(const char *program, struct program_windows *found)
+/* Calls `visit` with each running process. */
+static void for_each_process(void (*visit)(const PROCESSENTRY32 *entry, void *context), void *context)
 {
     PROCESSENTRY32 entry;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     BOOL more;
-    found->process_count = found->count = 0;
     if (snapshot == INVALID_HANDLE_VALUE)
         return;
     entry.dwSize = sizeof entry;
-    for (more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, program) == 0 && found->process_count < MAX_PROGRAM_PROCESSES)
-            found->processes[found->process_count++] = entry.th32ProcessID;
-    }
+    for (more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        visit(&entry, context);
     CloseHandle(snapshot);
+}
+
+struct program_search {
+    const char *program;
+    struct program_windows *found;
+};
+
+static void note_program_process(const PROCESSENTRY32 *entry, void *context)
+{
+    struct program_search *search = (struct program_search *)context;
+    struct program_windows *found = search->found;
+    if (lstrcmpiA(entry->szExeFile, search->program) == 0 && found->process_count < MAX_PROGRAM_PROCESSES)
+        found->processes[found->process_count++] = entry->th32ProcessID;
+}
+
+static void find_program_windows(const char *program, struct program_windows *found)
+{
+    struct program_search search = {program, found};
+    found->process_count = found->count = 0;
+    for_each_process(note_program_process, &search);
     EnumWindows(collect_window, (LPARAM)found);
 }
 
@@ -106,30 +119,31 @@ static int same_windows(const struct program_windows *a, const struct program_wi
 
 /* What a run that timed out needs to tell why: whether the program runs, and every visible
  * top-level window with the program it belongs to (a crash dialog, say). */
+struct process_name {
+    DWORD id;
+    char file[MAX_PATH];
+};
+
+static void note_process_name(const PROCESSENTRY32 *entry, void *context)
+{
+    struct process_name *name = (struct process_name *)context;
+    if (entry->th32ProcessID == name->id)
+        lstrcpynA(name->file, entry->szExeFile, sizeof name->file);
+}
+
 static BOOL CALLBACK report_window(HWND window, LPARAM unused)
 {
-    char title[256] = "", class_name[256] = "", program[MAX_PATH] = "?";
-    DWORD process = 0;
+    char title[256] = "", class_name[256] = "";
+    struct process_name owner = {0, "?"};
     DWORD_PTR answer;
-    HANDLE snapshot;
-    PROCESSENTRY32 entry;
-    BOOL more;
     (void)unused;
     if (!IsWindowVisible(window))
         return TRUE;
     GetWindowTextA(window, title, sizeof title);
     GetClassNameA(window, class_name, sizeof class_name);
-    GetWindowThreadProcessId(window, &process);
-    snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot != INVALID_HANDLE_VALUE) {
-        entry.dwSize = sizeof entry;
-        for (more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-            if (entry.th32ProcessID == process)
-                lstrcpynA(program, entry.szExeFile, sizeof program);
-        }
-        CloseHandle(snapshot);
-    }
-    fprintf(stderr, "window_tool: window \"%s\" (%s) of %s, %s\n", title, class_name, program,
+    GetWindowThreadProcessId(window, &owner.id);
+    for_each_process(note_process_name, &owner);
+    fprintf(stderr, "window_tool: window \"%s\" (%s) of %s, %s\n", title, class_name, owner.file,
             SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer)
                 ? "answering" : "not answering");
     return TRUE;
@@ -178,7 +192,7 @@ static int wait_for_window(const char *window_class, int seconds)
 {
     DWORD deadline = GetTickCount() + (DWORD)seconds * 1000;
     for (;;) {
-        decline_term_offer();
+        EnumWindows(decline_term_offer_of, 0);
         HWND window = FindWindowA(window_class, NULL);
         DWORD_PTR answer;
         if (window != NULL && IsWindowVisible(window) &&
