@@ -573,15 +573,21 @@ double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, 
             last[j] = last[j - 1];
         last[j] = i;
     }
+    // The bar is kept at hand: every candidate is weighed against it, few pass it.
+    double barKey = candidates[last[0]].key;
+    uint32_t barSlot = candidates[last[0]].assignment;
     DropCandidate* const end = candidates + count;
     for (DropCandidate* candidate = candidates + dropCount; candidate < end; candidate++) {
-        candidate->key = candidate->earned - candidate->possible * q;
-        if (ComesBefore(*candidate, candidates[last[0]]))
+        const double key = candidate->earned - candidate->possible * q;
+        candidate->key = key;
+        if (key > barKey || (key == barKey && candidate->assignment < barSlot))
             continue;
         int j = 0;
         for (; j + 1 < dropCount && ComesBefore(candidates[last[j + 1]], *candidate); j++)
             last[j] = last[j + 1];
         last[j] = static_cast<int>(candidate - candidates);
+        barKey = candidates[last[0]].key;
+        barSlot = candidates[last[0]].assignment;
     }
     // The margin of what is kept, from its sums, which are whole numbers: where nothing kept
     // has points possible, f comes out the same at q and at q plus the step, flat, to the bit.
