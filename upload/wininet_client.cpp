@@ -212,8 +212,9 @@ HttpReply WininetClient::sendRequest(const std::string& url, const char* verb, c
     UrlParts parts = splitUrl(url);
     request_ = openRequest(verb, parts);
     if (!request_) {
-      throw VorskException{kVorskNoRequest, "Failed to connect to server (open).\n\rurl: " + url + "\n\r" +
-                                                describeUrl(parts) + "\n\r" + errorLine(GetLastError())};
+      std::string why = errorLine(GetLastError());
+      throw VorskException{kVorskNoRequest,
+                           "Failed to connect to server (open).\n\rurl: " + url + "\n\r" + describeUrl(parts) + "\n\r" + why};
     }
     for (int attempt = 1;; ++attempt) {
       INTERNET_BUFFERSA buffers{};
