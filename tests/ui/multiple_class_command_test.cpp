@@ -413,9 +413,9 @@ TEST_F(MultipleClassCommandTest, PostScriptPrintoutOfTheReport)
 // Export to Web in the report's view: one site for all its classes, into the folder the
 // browser chose. Each class has a folder of its own (Biology twice: "biology" and
 // "biology-2"), every folder's login page is the root's (one salt), and a student's index
-// page links to that student's own page in each class, named by that class's name and ID
-// code (Ada Okafor is BI01 in Biology and CH01 in Chemistry). web_site_check.py --classes
-// then drives the site in Chromium.
+// page links to that student's own page in each class, named by that class's name for him
+// and his ID (Ada Okafor is "OKAFOR, ada" in Chemistry). web_site_check.py --classes then
+// drives the site in Chromium.
 class MultipleClassWebTest : public MultipleClassCommandTest {
 protected:
     void SetUp() override
@@ -477,11 +477,11 @@ TEST_F(MultipleClassWebTest, EachClassGetsItsFolderAndEachLinkItsStudentsPage)
 
     const MergedStudent* ada = Merged("Okafor, Ada");
     ASSERT_NE(ada, nullptr);
-    EXPECT_STREQ(ada->id, "BI01");
+    EXPECT_STREQ(ada->id, "S01");
     const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
     ASSERT_FALSE(index.empty());
-    const std::string biology = Page("Okafor, Ada", "BI01");
-    const std::string chemistry = Page("OKAFOR, ada", "CH01");
+    const std::string biology = Page("Okafor, Ada", "S01");
+    const std::string chemistry = Page("OKAFOR, ada", "S01");
     for (const std::string& link :
          {"biology/" + biology, "biology-2/" + biology, "chemistry/" + chemistry}) {
         EXPECT_NE(index.find("<a href=\"" + link + "\">"), std::string::npos) << link << index;
@@ -512,7 +512,7 @@ TEST_F(MultipleClassWebTest, AClassNotReadIsListedWithoutALink)
     const MergedStudent* ada = Merged("OKAFOR, ada");
     ASSERT_NE(ada, nullptr);
     const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
-    EXPECT_NE(index.find("<a href=\"biology/" + Page("Okafor, Ada", "BI01") + "\">"),
+    EXPECT_NE(index.find("<a href=\"biology/" + Page("Okafor, Ada", "S01") + "\">"),
               std::string::npos)
         << index;
     EXPECT_NE(index.find("<td width=180>\r\nChemistry\r\n</td>"), std::string::npos) << index;
