@@ -21,6 +21,14 @@
 
 namespace {
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
 class WebSiteTest : public ExchangeTest {
 protected:
     void SetUp() override
@@ -174,6 +182,77 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     FailDigest(1);
     EXPECT_EQ(1, RecordClassWebPages(TEST_WINDOW, "history"));
     ExpectHashMessage(true, 1);
+    gMultiClassWebExport = 0;
+    gMergedStudentCount = 0;
+    ResetClassWebFolders();
+}
+
+// The index page of a merged student lists and links only the classes that list him with
+// the index's own ID: another student of the same name (7777) is never linked, nor are the
+// grades of a class that lists the name without an ID.
+TEST_F(WebSiteTest, IndexPageShowsOnlyTheClassesOfItsOwnId)
+{
+    CopyStringSafe(gStudentPageSalt, "000102030405060708090a0b0c0d0e0f");
+    CopyStringSafe(gWebSiteRootPath, "root\\");
+    gMultiClassWebExport = 1;
+    ResetClassWebFolders();
+    // Three classes of one subject and teacher: Anna 7777, Anna without an ID, Anna 1001.
+    const char* const IDS[] = {"7777", "", "1001"};
+    const char* const FOLDERS[] = {"history", "history-2", "history-3"};
+    CopyStringSafe(gClassHeader.subject, "History");
+    for (int k = 0; k < 3; k++) {
+        CopyStringSafe(gStudents[ANNA].id, IDS[k]);
+        char folder[CLASS_WEB_FOLDER_SIZE];
+        NextClassWebFolder(folder, sizeof folder);
+        EXPECT_STREQ(FOLDERS[k], folder);
+        ASSERT_EQ(0, RecordClassWebPages(TEST_WINDOW, folder));
+    }
+    gMergedStudentCount = 2;
+    MergedStudent& anna = gMergedStudents[0];
+    MergedStudent& other = gMergedStudents[1];
+    for (MergedStudent* m : {&anna, &other}) {
+        CopyStringSafe(m->name, "Smith, Anna");
+        m->subjectCount = 0;
+    }
+    CopyStringSafe(anna.id, "1001");
+    CopyStringSafe(other.id, "7777");
+    // Anna 1001 gathered the class without an ID first, then her own.
+    const int32_t GRADES[] = {412, 634, 956};
+    for (int k : {1, 2, 0}) {
+        MergedStudent& m = k == 0 ? other : anna;
+        SubjectEntry& e = m.subjects[m.subjectCount++];
+        memset(&e, 0, sizeof e);
+        CopyStringSafe(e.subject, "History");
+        CopyStringSafe(e.teacher, gClassHeader.teacher);
+        CopyStringSafe(e.id, IDS[k]);
+        e.termGrade[0] = GRADES[k];
+    }
+    WriteMergedStudentWebPages(TEST_WINDOW, 0);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    auto index = [](const char* id) {
+        char page[STUDENT_PAGE_NAME_SIZE];
+        EXPECT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, "Smith, Anna", id, page,
+                                         sizeof page));
+        return TestExports().Contents(std::string("root\\") + page);
+    };
+    auto link = [](const char* folder, const char* id) {
+        char page[STUDENT_PAGE_NAME_SIZE];
+        EXPECT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, "Smith, Anna", id, page,
+                                         sizeof page));
+        return std::string("<a href=\"") + folder + "/" + page + "\">";
+    };
+    const std::string mine = index("1001");
+    const std::string hers = index("7777");
+    EXPECT_NE(std::string::npos, mine.find(link("history-3", "1001"))) << mine;
+    EXPECT_NE(std::string::npos, mine.find("95.6%")) << mine;
+    EXPECT_EQ(std::string::npos, mine.find("63.4%")) << mine;
+    EXPECT_EQ(std::string::npos, mine.find("41.2%")) << mine;
+    EXPECT_EQ(1u, CountOf(mine, "<a href="));
+    EXPECT_EQ(1u, CountOf(mine, "<td width=180>"));
+    EXPECT_NE(std::string::npos, hers.find(link("history", "7777"))) << hers;
+    EXPECT_NE(std::string::npos, hers.find("41.2%")) << hers;
+    EXPECT_EQ(std::string::npos, hers.find("95.6%")) << hers;
+    EXPECT_EQ(1u, CountOf(hers, "<td width=180>"));
     gMultiClassWebExport = 0;
     gMergedStudentCount = 0;
     ResetClassWebFolders();
