@@ -41,7 +41,6 @@ const HelpTopicMap FOLDERS_HELP_TOPICS[] = {
 
 namespace {
 
-const char WEB_SITE_TITLE[] = "Export to Web Site";
 const char NO_ID_FOR_WEB[] =
     "One or more students in this class do not have an ID. They will not be included in any web "
     "pages created for this class.";
@@ -180,7 +179,8 @@ bool StartWebSite(HWND window, bool multiClass)
     unsigned icon = multiClass ? MSGBOX_ICONINFORMATION : MSGBOX_ICONEXCLAMATION;
     gIncludeStudentName = CurrentPlatform().ShowMessageBox(window, question, WEB_EXPORT_TITLE,
                                                            MSGBOX_YESNO | icon) == ANSWER_YES;
-    return ChooseWebSiteFolder(window) && CreateWebSiteFolder(window);
+    return ChooseWebSiteFolder(window) && CreateWebSiteFolder(window) &&
+           ConfirmWebSiteFolder(window) == 0;
 }
 
 void ExportWebSite(HWND window)
@@ -326,7 +326,7 @@ int WriteClassWebFolder(HWND window)
         return 1;
     }
     AppendStringSafe(gExportPath, "\\");
-    if (WriteWebSiteFiles(window))
+    if (ConfirmWebSiteFolder(window) || WriteWebSiteFiles(window))
         return 1;
     return RecordClassWebPages(window, folder);
 }

@@ -187,6 +187,66 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     ResetClassWebFolders();
 }
 
+// A folder that holds any of the site's fixed files, other than our own site, is asked about
+// once, naming the files it holds; No leaves it as it was, with nothing written. An empty
+// file has nothing to lose; our own site is replaced without a question.
+TEST_F(WebSiteTest, FolderHoldingOtherFilesIsAskedAboutBeforeTheyAreReplaced)
+{
+    const std::string own = "<html><body>My own home page</body></html>";
+    struct Case {
+        const char* file;
+        const char* contents;
+        int answer;             // 0: no question expected
+        const char* named;
+    };
+    const Case CASES[] = {
+        {"site\\index.html", own.c_str(), ANSWER_NO, "index.html"},
+        {"site\\index.htm", own.c_str(), ANSWER_NO, "index.htm"},
+        {"site\\robots.txt", "User-agent: *\r\n", ANSWER_NO, "robots.txt"},
+        {"site\\default.html", own.c_str(), ANSWER_YES, "default.html"},
+        {"site\\style.css", "", 0, nullptr},
+        {"site\\notes.txt", own.c_str(), 0, nullptr},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.file);
+        TestPlatform().Reset();
+        TestExports().Reset();
+        TestExports().files[c.file].bytes = c.contents;
+        if (c.answer != 0)
+            TestPlatform().QueueAnswer(c.answer);
+        EXPECT_EQ(c.answer == ANSWER_NO ? 1 : 0, ConfirmWebSiteFolder(TEST_WINDOW));
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_EQ(c.answer != 0 ? 1u : 0u, boxes.size());
+        if (c.answer != 0) {
+            EXPECT_EQ(std::string("The folder \"site\" already holds files that this web site "
+                                  "would replace: ") +
+                          c.named + ".\r\nDo you want to replace them?",
+                      boxes[0].text);
+            EXPECT_EQ("Export to Web Site", boxes[0].caption);
+            EXPECT_EQ(MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION, boxes[0].flags);
+        }
+        EXPECT_EQ(1u, TestExports().Paths().size());
+        EXPECT_EQ(c.contents, TestExports().Contents(c.file)) << "left as it was";
+    }
+
+    // All that the folder holds is listed; our own login page there means our own site.
+    TestPlatform().Reset();
+    TestExports().Reset();
+    for (const char* file : {"site\\style.css", "site\\index.htm", "site\\default.html"})
+        TestExports().files[file].bytes = own;
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    EXPECT_EQ(1, ConfirmWebSiteFolder(TEST_WINDOW));
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find(
+                                     ": style.css, index.htm, default.html."));
+    TestPlatform().Reset();
+    TestExports().Reset();
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    TestExports().files["site\\robots.txt"].bytes = own;
+    EXPECT_EQ(0, ConfirmWebSiteFolder(TEST_WINDOW));
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+}
+
 // The index page of a merged student lists and links only the classes that list him with
 // the index's own ID: another student of the same name (7777) is never linked, nor are the
 // grades of a class that lists the name without an ID.
