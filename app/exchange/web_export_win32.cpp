@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <string>
 
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
@@ -41,9 +42,6 @@ const HelpTopicMap FOLDERS_HELP_TOPICS[] = {
 
 namespace {
 
-const char NO_ID_FOR_WEB[] =
-    "One or more students in this class do not have an ID. They will not be included in any web "
-    "pages created for this class.";
 const char NAMES_QUESTION[] =
     "Many schools do not allow student names on web pages.\r\nDo you want to include student "
     "names in this export?";
@@ -288,8 +286,9 @@ void ExportToWeb(HWND window)
     CurrentWindowServices().ClearSelection(window);
     if (CurrentWindowServices().CommitCellEdit(window))
         return;
-    if (AnyStudentWithoutId())
-        CurrentPlatform().ShowMessageBox(window, NO_ID_FOR_WEB, WEB_EXPORT_TITLE,
+    std::string warning = StudentsWithoutPageWarning();
+    if (!warning.empty())
+        CurrentPlatform().ShowMessageBox(window, warning.c_str(), WEB_EXPORT_TITLE,
                                          MSGBOX_ICONINFORMATION);
     if (DialogBoxParamA(gAppInstance, "WEBSITE", window, WebsiteDlgProc, 0) != 1)
         return;

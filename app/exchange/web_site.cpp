@@ -21,6 +21,13 @@ const char PAGE_NAME_CLASH_MESSAGE[] =
     "The web site was not written: the students \"%s\" and \"%s\" would share one web page. "
     "Change the name or ID code of one of them, then export again.";
 const char WEB_SITE_TITLE[] = "Export to Web Site";
+const char NO_ID_FOR_WEB[] =
+    "One or more students in this class do not have an ID. They will not be included in any web "
+    "pages created for this class.";
+const char NO_PAGE_FOR_ID[] =
+    "The ID codes of these students hold none of the characters a web page is named by (the "
+    "letters A to Z, digits, blanks, commas, hyphens and periods), so they will get no page of "
+    "their own in a web site of this class:";
 
 namespace {
 
@@ -167,6 +174,9 @@ const char* const LOGIN_PAGE_FILES[][2] = {{"index", "htm"}, {"index", "html"}, 
 const char* const ROBOTS_FILE[2] = {"robots", "txt"};
 const char* const STYLE_SHEET_FILE[2] = {"style", "css"};
 
+// Students named one a line in the warning before the choice of export; the rest counted.
+const int NAMED_WITHOUT_PAGE = 10;
+
 bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -310,6 +320,27 @@ int ConfirmWebSiteFolder(OwnerWindow window)
                                             MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) == ANSWER_YES
                ? 0
                : 1;
+}
+
+std::string StudentsWithoutPageWarning()
+{
+    bool withoutId = false;
+    std::string named;
+    int count = 0;
+    int students = CountStudents();
+    for (int s = 0; s < students; s++) {
+        const char* id = gStudents[s].id;
+        if (id[0] == 0)
+            withoutId = true;
+        else if (!HasPageKey(id) && count++ < NAMED_WITHOUT_PAGE)
+            named += std::string("\r\n") + gStudents[s].name;
+    }
+    std::string warning = withoutId ? NO_ID_FOR_WEB : "";
+    if (count == 0)
+        return warning;
+    if (count > NAMED_WITHOUT_PAGE)
+        named += "\r\n ... and " + std::to_string(count - NAMED_WITHOUT_PAGE) + " more";
+    return warning + (withoutId ? "\r\n\r\n" : "") + NO_PAGE_FOR_ID + named;
 }
 
 int PrepareWebSiteSalt(OwnerWindow window)

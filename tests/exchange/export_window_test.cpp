@@ -376,6 +376,20 @@ TEST_F(ExportWindowTest, FolderWithItsOwnIndexPageIsAskedAboutFirst)
     EXPECT_EQ(notes, ReadFileBytes(folder + "\\notes.txt"));
 }
 
+// The warning before the choice names the students whose ID code names no page, beside
+// saying that some have no ID.
+TEST_F(ExportWindowTest, WarningNamesTheStudentsWhoGetNoPage)
+{
+    CopyStringSafe(gStudents[1].id, "\xC9\xC9#");
+    RunDialogScript([&] { ExportToWeb(window_); },
+                    {[](HWND dialog) { ClickButton(dialog, IDCANCEL); }});
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_EQ(std::string(NO_ID_FOR_WEB) + "\r\n\r\n" + NO_PAGE_FOR_ID + "\r\nLee, Sam",
+              TestPlatform().messageBoxes[0].text);
+    EXPECT_EQ("Export to Web", TestPlatform().messageBoxes[0].caption);
+    EXPECT_EQ(MSGBOX_ICONINFORMATION, TestPlatform().messageBoxes[0].flags);
+}
+
 TEST_F(ExportWindowTest, FoldersDialogWithAStoredPathAndAFolderThatExists)
 {
     gUseNewFolderBrowser = 0;

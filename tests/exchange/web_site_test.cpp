@@ -247,6 +247,49 @@ TEST_F(WebSiteTest, FolderHoldingOtherFilesIsAskedAboutBeforeTheyAreReplaced)
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
 }
 
+// The warning before Export to Web: students without an ID as it always was, and those whose
+// ID code names no page ("ÉÉ#" has no character a page name is made of; "#-" has the
+// hyphen and gets a page) by name, ten at most and the rest counted.
+TEST_F(WebSiteTest, WarningNamesStudentsWhoseIdGivesNoPage)
+{
+    const std::string none = std::string(NO_PAGE_FOR_ID);
+    struct Case {
+        const char* annId;
+        const char* samId;
+        std::string warning;
+    };
+    const Case CASES[] = {
+        {"1004", "1003", ""},
+        {"", "1003", NO_ID_FOR_WEB},
+        {"1004", "\xC9\xC9#", none + "\r\nLee, Sam"},
+        {"1004", "#-", ""},
+        {"  ", "#/!", none + "\r\nLee, Sam"},
+        {"", "\xC9\xC9#", std::string(NO_ID_FOR_WEB) + "\r\n\r\n" + none + "\r\nLee, Sam"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(std::string(c.annId) + "/" + c.samId);
+        CopyStringSafe(gStudents[ANN].id, c.annId);
+        CopyStringSafe(gStudents[SAM].id, c.samId);
+        EXPECT_EQ(c.warning, StudentsWithoutPageWarning());
+    }
+
+    // "#-" really gets a page, and "ÉÉ#" none.
+    CopyStringSafe(gStudents[ANN].id, "#-");
+    CopyStringSafe(gStudents[SAM].id, "\xC9\xC9#");
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    EXPECT_EQ(5u + 3u, TestExports().Paths().size());
+    EXPECT_NE(std::string::npos, TestExports().Contents(PageOf(ANN)).find("Progress Report"));
+
+    for (int s = 0; s < 12; s++) {
+        CopyStringSafe(gStudents[s].name, ("Student" + std::to_string(s) + ", Kim").c_str());
+        CopyStringSafe(gStudents[s].id, "&");
+    }
+    std::string warning = StudentsWithoutPageWarning();
+    EXPECT_NE(std::string::npos, warning.find("\r\nStudent9, Kim\r\n ... and 2 more"))
+        << warning;
+    EXPECT_EQ(std::string::npos, warning.find("Student10")) << warning;
+}
+
 // The index page of a merged student lists and links only the classes that list him with
 // the index's own ID: another student of the same name (7777) is never linked, nor are the
 // grades of a class that lists the name without an ID.
