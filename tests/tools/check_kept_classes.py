@@ -11,7 +11,9 @@ FOLDER holds:
                             locked grade with him, and the seats follow the new slots;
   deleted_student.tbk       row 2 deleted in place, undone and redone
                             (tests/ui/edit_commands_test.cpp): the slot is empty and only its
-                            seat; the students after it keep theirs.
+                            seat; the students after it keep theirs;
+  session_end.tbk           the name of slot 11 typed, then the end of the Windows session
+                            answered Yes (tests/ui/document_test.cpp): saved with the name.
 Every stored value must be the expected one, except the cached grades, dropped-score lists
 and attendance totals, which must equal those of the independent grade reference
 (grade_reference.py) and the days marked. Prints each difference; exit status 1 when there
@@ -91,9 +93,19 @@ def deleted_student():
     return saved_as(cls)
 
 
+def session_end():
+    cls = grid_fixtures.algebra_class()
+    cls["header"]["lastSaved"] = classfile.FAKE_NOW
+    cls["students"][11]["name"] = text("Lin, Mei", 32)
+    # the new student's seat: the first empty seat from the last row up
+    cls["seating"]["seat"][3 * 20 + 1] = 11
+    return cls
+
+
 CLASSES = {
     "moved_student.tbk": moved_student,
     "deleted_student.tbk": deleted_student,
+    "session_end.tbk": session_end,
 }
 
 
