@@ -377,8 +377,10 @@ int SaveClass(HWND window)
     if (gClassPath[0] == 0)
         return SaveClassAs(window);
     int result = WriteClassFile(window);
-    if (result == 0)
+    if (result == 0) {
         gClassModified = 0;
+        RegisterSavedHotSyncClass();
+    }
     return result;
 }
 
@@ -407,6 +409,7 @@ int SaveClassAs(HWND window)
     }
     CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
     CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
+    RegisterSavedHotSyncClass();
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;
