@@ -13,7 +13,11 @@ FOLDER holds:
                             (tests/ui/edit_commands_test.cpp): the slot is empty and only its
                             seat; the students after it keep theirs;
   session_end.tbk           the name of slot 11 typed, then the end of the Windows session
-                            answered Yes (tests/ui/document_test.cpp): saved with the name.
+                            answered Yes (tests/ui/document_test.cpp): saved with the name;
+  weighted_categories.tbk   the first quarter switched to category weights, "Homework"
+                            renamed "Practice" and the unused "Ungraded" category emptied on
+                            the Categories page, after the page refused to empty "Homework"
+                            (tests/ui/options_sheet_test.cpp).
 Every stored value must be the expected one, except the cached grades, dropped-score lists
 and attendance totals, which must equal those of the independent grade reference
 (grade_reference.py) and the days marked. Prints each difference; exit status 1 when there
@@ -102,10 +106,19 @@ def session_end():
     return cls
 
 
+def weighted_categories():
+    cls = grid_fixtures.algebra_class()
+    cls["gradingModes"][0] = 1
+    cls["categories"][1]["name"] = text("Practice", 22)
+    cls["categories"][9]["name"] = text("", 22)
+    return saved_as(cls)
+
+
 CLASSES = {
     "moved_student.tbk": moved_student,
     "deleted_student.tbk": deleted_student,
     "session_end.tbk": session_end,
+    "weighted_categories.tbk": weighted_categories,
 }
 
 
