@@ -229,6 +229,38 @@ TEST(PartExports, AContentIdMustBeAMessageId)
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
 }
 
+// A caller's boundary is the delimiter text itself: written as it is, also when it reads
+// like an encoded word.
+TEST(PartExports, ACallersBoundaryIsWrittenAsItIs)
+{
+    QuelHandle first = 0, second = 0, multipart = 0;
+    ASSERT_EQ(Create(Html("<p>1</p>"), first), QUEL_OK);
+    ASSERT_EQ(Create(Html("<p>2</p>"), second), QUEL_OK);
+    QuelPartDescription description = {};
+    description.kind = QUEL_PART_MULTIPART;
+    description.contentType = Field(L"multipart/alternative", L"boundary", L"=?x?q?y?=");
+    const QuelOpaqueMessagePart parts[] = {first, second};
+    description.content.multipart.count = 2;
+    description.content.multipart.parts = parts;
+    ASSERT_EQ(Create(description, multipart), QUEL_OK);
+    QuelObjectRelease(description.contentType);
+    const std::string text = RenderPart(multipart);
+    EXPECT_TRUE(Has(text, "Content-Type: multipart/alternative;\r\n\tboundary=\"=?x?q?y?=\"\r\n")) << text;
+    EXPECT_TRUE(Has(text, "\r\n--=?x?q?y?=\r\nContent-Transfer-Encoding: 7bit\r\n")) << text;
+    EXPECT_TRUE(Has(text, "\r\n--=?x?q?y?=--\r\n")) << text;
+    // and read back as the same two parts
+    QuelOpaqueMessage parsed = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&parsed, text.data(), static_cast<int>(text.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(parsed, &root), QUEL_OK);
+    unsigned count = 0;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, nullptr, &count), QUEL_OK);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(QuelObjectRelease(parsed), QUEL_OK);
+    for (QuelHandle handle : {multipart, first, second})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+}
+
 TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)
 {
     QuelHandle first = 0, second = 0, multipart = 0, other = 0;
