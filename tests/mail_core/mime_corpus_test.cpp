@@ -39,34 +39,14 @@ std::string Exercise(QLMessage& message)
     return written;
 }
 
-bool HasBareLineFeed(const std::string& bytes)
-{
-    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
-        if (at == 0 || bytes[at - 1] != '\r')
-            return true;
-    return false;
-}
-
-// Parses, writes, parses and writes again: the two written forms must be the same. A bare
-// line feed inside a header value is part of the value to the library's reader but is
-// written as a line break, as every other reader takes it: there the form is stable from
-// its first rewriting on.
+// Parses, writes, parses and writes again: the two written forms must be the same.
 void RoundTrip(const std::string& bytes, const std::string& what)
 {
-    const std::unique_ptr<QLMessage> first = ParseBytes(bytes);
-    if (first == nullptr)
+    const Rewrites rewrites = RewriteTwice(bytes);
+    if (!rewrites.read)
         return;
-    std::string written = Exercise(*first);
-    std::unique_ptr<QLMessage> second = ParseBytes(written);
-    ASSERT_NE(second, nullptr) << what;
-    std::string again = Exercise(*second);
-    if (again != written && HasBareLineFeed(bytes)) {
-        written = again;
-        second = ParseBytes(written);
-        ASSERT_NE(second, nullptr) << what;
-        again = Exercise(*second);
-    }
-    EXPECT_EQ(again, written) << what;
+    EXPECT_TRUE(rewrites.sizesAgree) << what;
+    EXPECT_EQ(rewrites.second, rewrites.first) << what;
 }
 
 TEST(MimeCorpus, EveryMessageReadsAndWritesStably)
