@@ -7,8 +7,7 @@
 
 namespace {
 
-// RFC 2047 section 2: the longest encoded word. Only words that must be split are held to
-// it; the others keep their length.
+// RFC 2047 section 2: the longest encoded word.
 const std::size_t kMaxEncodedWordLength = 75;
 
 const int kQFlags = QP_Q_MODE | QP_ESCAPE_QUOTE;
@@ -47,16 +46,7 @@ bool OnlyBlanks(const char* begin, const char* end)
     return true;
 }
 
-// Units of the character starting at `index`: a surrogate pair stays whole.
-std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t index)
-{
-    if (index + 1 < count && units[index] >= 0xD800 && units[index] <= 0xDBFF && units[index + 1] >= 0xDC00 &&
-        units[index + 1] <= 0xDFFF)
-        return 2;
-    return 1;
-}
-
-// Lays chunks of header text out on folded lines.
+// Lays header text out on folded lines: plain pieces, or encoded words.
 class HeaderLineWriter {
 public:
     HeaderLineWriter(std::string& output, const CS::CharacterSet* set, const CS::CharacterSet* codec, int code,
@@ -66,10 +56,16 @@ public:
     {
     }
 
+    // A piece after the first begins with the space it may be folded before: the fold
+    // goes in front of that space, which then begins the next line, so that unfolding
+    // (taking out the line break alone) gives back the text.
     void WritePlain(const char16_t* units, std::size_t count)
     {
-        if (!fresh_ && (column_ > width_ || lineLength_ + count > kMaxHeaderLineLength))
-            Fold();
+        if (!fresh_ && (column_ > width_ || lineLength_ + count > kMaxHeaderLineLength)) {
+            output_ += '\r';
+            column_ = 0;
+            lineLength_ = 0;
+        }
         for (std::size_t i = 0; i < count; ++i)
             output_ += static_cast<char>(units[i]);
         column_ += count;
@@ -77,30 +73,15 @@ public:
         fresh_ = false;
     }
 
+    // As many encoded words as it takes to keep each within 75 characters, each of whole
+    // characters converted on its own (stateful sets such as ISO-2022-JP return to ASCII
+    // at the end of each).
     void WriteEncoded(const char16_t* units, std::size_t count)
     {
-        const std::size_t length = Encode(units, count);
-        const std::size_t onThisLine = lineLength_ + (wroteWord_ ? 1 : 0) + WordLength(length);
-        const bool fitsHere = onThisLine <= kMaxHeaderLineLength;
-        const bool fitsAlone = 1 + WordLength(length) <= kMaxHeaderLineLength;
-        if (fitsHere || (!fresh_ && fitsAlone)) {
-            WriteWord(length);
-            return;
-        }
-        // on character boundaries, so that every word converts on its own (stateful sets
-        // such as ISO-2022-JP return to ASCII at the end of each)
-        std::size_t start = 0;
-        while (start < count) {
-            std::size_t take = CharacterUnits(units, count, start);
-            while (start + take < count) {
-                const std::size_t next = take + CharacterUnits(units, count, start + take);
-                if (WordLength(Encode(units + start, next)) > kMaxEncodedWordLength)
-                    break;
-                take = next;
-            }
-            WriteWord(Encode(units + start, take));
-            start += take;
-        }
+        SplitWholeCharacters(
+            units, count, kMaxEncodedWordLength,
+            [&](std::size_t start, std::size_t length) { return WordLength(Encode(units + start, length)); },
+            [&](std::size_t start, std::size_t length) { WriteWord(Encode(units + start, length)); });
     }
 
 private:
@@ -113,12 +94,15 @@ private:
 
     std::size_t WordLength(std::size_t textLength) const { return set_->GetName().size() + 7 + textLength; }
 
-    // Writes the word held in encoded_.
+    // Writes the word held in encoded_. Blanks between encoded words are no part of the
+    // text, so the fold between them is CR and a tab.
     void WriteWord(std::size_t length)
     {
         const std::size_t word = WordLength(length);
         if (!fresh_ && (column_ + length > width_ || lineLength_ + 1 + word > kMaxHeaderLineLength)) {
-            Fold();
+            output_ += "\r\t";
+            column_ = 0;
+            lineLength_ = 1;
         } else if (wroteWord_) {
             output_ += ' ';
             ++lineLength_;
@@ -128,13 +112,6 @@ private:
         lineLength_ += word;
         fresh_ = false;
         wroteWord_ = true;
-    }
-
-    void Fold()
-    {
-        output_ += "\r\t";
-        column_ = 0;
-        lineLength_ = 1;
     }
 
     std::string& output_;
@@ -148,6 +125,29 @@ private:
     bool wroteWord_ = false;
     auto_buffer<char, 256> encoded_;
 };
+
+// Where plain text may be folded: before a space that follows something and is followed by
+// something other than a blank (folding before a tab, or before one of several blanks, would
+// not read back the same once the library's own unfolding joins the lines with one space).
+std::vector<std::size_t> PlainPieceStarts(const mbyte_string& units)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 1; i + 1 < units.size(); ++i)
+        if (units[i] == u' ' && !IsBlankUnit(units[i + 1]))
+            starts.push_back(i);
+    return starts;
+}
+
+// Every piece fits on a line of its own (the first behind `column`).
+bool PlainPiecesFit(const std::vector<std::size_t>& starts, std::size_t count, std::size_t column)
+{
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : count;
+        if ((i == 0 ? column : 0) + end - starts[i] > kMaxHeaderLineLength)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -270,6 +270,14 @@ void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output
     output += "?=";
 }
 
+std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t index)
+{
+    if (index + 1 < count && units[index] >= 0xD800 && units[index] <= 0xDBFF && units[index + 1] >= 0xDC00 &&
+        units[index + 1] <= 0xDFFF)
+        return 2;
+    return 1;
+}
+
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
                       std::size_t column, std::size_t width)
 {
@@ -302,8 +310,21 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
         encode = true;
     }
 
+    // plain text with a run too long for any line (RFC 5322 section 2.1.1) goes in encoded
+    // words, which can be split
+    const std::vector<std::size_t> starts = encode ? std::vector<std::size_t>() : PlainPieceStarts(units);
+    if (!encode && !PlainPiecesFit(starts, units.size(), column))
+        encode = true;
+
     HeaderLineWriter writer(output, set, codec, code, column, width);
     const std::size_t count = units.size();
+    if (!encode) {
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : count;
+            writer.WritePlain(units.data() + starts[i], end - starts[i]);
+        }
+        return true;
+    }
     for (std::size_t i = 0; i < count;) {
         // leading blanks, a run of other units, and one following blank
         const std::size_t start = i;
@@ -313,10 +334,7 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
             ++i;
         if (i < count)
             ++i;
-        if (encode)
-            writer.WriteEncoded(units.data() + start, i - start);
-        else
-            writer.WritePlain(units.data() + start, i - start);
+        writer.WriteEncoded(units.data() + start, i - start);
     }
     return true;
 }

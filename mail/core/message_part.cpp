@@ -9,7 +9,10 @@
 #include "mail/core/transfer_encoding.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 const char* const kBoundaryPrefix = "=_net_velmor_";
@@ -20,6 +23,21 @@ namespace {
 basic_buffer<char>* WindowOnto(const char* bytes, std::size_t length)
 {
     return new static_buffer<char>(const_cast<char*>(bytes), length, length);
+}
+
+// Stands in for a GUID where the system makes none: a boundary must differ from those of
+// the multiparts around it (a counter) and is best not found in a body either (random bytes
+// drawn once per process).
+void MakeUniqueBytes(unsigned char (&bytes)[16])
+{
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t random = [] {
+        std::random_device device;
+        return static_cast<std::uint64_t>(device()) << 32 ^ device();
+    }();
+    const std::uint64_t halves[] = {random, ++counter};
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(halves[i / 8] >> (8 * (i % 8)));
 }
 
 } // namespace
@@ -372,7 +390,7 @@ void QLMessageCompositePart::GenerateBoundary()
     unsigned char guid[16];
     if (!CreateGuid(guid)) {
         PrintLog("Cannot generate guild for boundary - message is corrupted");
-        return;
+        MakeUniqueBytes(guid);
     }
     GuidToText(guid, boundary_);
 }
