@@ -101,9 +101,11 @@ def same_data(lib, py, unterminated):
 
 
 def python_text(data, charset):
+    """The text as Python reads it; in utf-8 each ill-formed sequence replaced, as both readers
+    do, elsewhere nothing when the bytes do not decode."""
     codec = PYTHON_CODECS.get(charset.lower(), charset)
     try:
-        return data.decode(codec)
+        return data.decode(codec, 'replace' if codec.lower().replace('_', '-') in ('utf-8', 'utf8') else 'strict')
     except (LookupError, UnicodeDecodeError):
         return None
 
