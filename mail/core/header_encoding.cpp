@@ -20,8 +20,8 @@ bool IsBlankUnit(char16_t unit)
     return unit == u' ' || unit == u'\t';
 }
 
-// Converts a run with the set; a run it cannot convert goes through the pass-through set
-// when lenient and fails otherwise.
+// Converts a run with the set; a run it cannot convert is read through the fallback when
+// lenient and fails otherwise.
 bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t length, bool lenient,
                 mbyte_string& output)
 {
@@ -34,7 +34,7 @@ bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t leng
     }
     if (!lenient)
         return false;
-    QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes, length, output);
+    ToUnicodeFallback(set, bytes, length, output);
     return true;
 }
 
@@ -149,75 +149,136 @@ bool PlainPiecesFit(const std::vector<std::size_t>& starts, std::size_t count, s
     return true;
 }
 
+// What is found where an encoded word may start. NoneLater: the "?" or the "?=" that a word
+// would need comes nowhere after, so no word starts here or anywhere further on; the
+// scanning stops there, which keeps a text full of unclosed "=?" to one pass.
+enum class WordScan { Found, NotHere, NoneLater };
+
+struct EncodedWordParts {
+    const char* nameStart;
+    const char* charsetEnd;  // before the "*" of a language, else the name's end
+    const char* nameEnd;
+    char letter;
+    const char* start;
+    const char* end;
+    const char* after;
+};
+
+// The first `first` followed by `second` in [from, end), or null. Searches are bounded by
+// the text's end, found once, so that none of them measures the rest of the text again.
+const char* FindPair(const char* from, const char* end, char first, char second)
+{
+    while (from < end) {
+        const char* hit = static_cast<const char*>(std::memchr(from, first, static_cast<std::size_t>(end - from)));
+        if (hit == nullptr || end - hit < 2)
+            return nullptr;
+        if (hit[1] == second)
+            return hit;
+        from = hit + 1;
+    }
+    return nullptr;
+}
+
+WordScan ScanEncodedWord(const char* text, const char* end, EncodedWordParts& word)
+{
+    if (end - text < 2 || text[0] != '=' || text[1] != '?')
+        return WordScan::NotHere;
+    word.nameStart = text + 2;
+    word.nameEnd = static_cast<const char*>(
+        std::memchr(word.nameStart, '?', static_cast<std::size_t>(end - word.nameStart)));
+    if (word.nameEnd == nullptr)
+        return WordScan::NoneLater;
+    const char c = end - word.nameEnd >= 3 ? word.nameEnd[1] : '\0';
+    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || word.nameEnd[2] != '?')
+        return WordScan::NotHere;
+    const char* star = static_cast<const char*>(
+        std::memchr(word.nameStart, '*', static_cast<std::size_t>(word.nameEnd - word.nameStart)));
+    word.charsetEnd = star != nullptr ? star : word.nameEnd;
+    word.letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
+    word.start = word.nameEnd + 3;
+    word.end = FindPair(word.start, end, '?', '=');
+    if (word.end == nullptr)
+        return WordScan::NoneLater;
+    word.after = word.end + 2;
+    return WordScan::Found;
+}
+
+enum class WordDecoding { Decoded, NotAWord, NoneLater, Unconvertible };
+
+// Decodes the encoded word that may start at `text` and appends its text; `after` is set
+// past a decoded word.
+WordDecoding DecodeWordAt(QLCharacterSetResolver* resolver, const char* text, const char* end, bool lenient,
+                          mbyte_string& output, const char*& after)
+{
+    EncodedWordParts word;
+    const WordScan scan = ScanEncodedWord(text, end, word);
+    if (scan != WordScan::Found)
+        return scan == WordScan::NotHere ? WordDecoding::NotAWord : WordDecoding::NoneLater;
+    auto_buffer<char, 256> bytes;
+    if (word.letter == 'Q')
+        QuotedPrintableDecode(bytes, word.start, word.end - word.start, true);
+    else
+        Base64DecodeUnpadded(bytes, word.start, word.end - word.start);
+    const std::string charset(word.nameStart, word.charsetEnd);
+    const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
+                                                      : QLCharacterSet::GetCharacterSetByName(charset.c_str());
+    if (!ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output))
+        return WordDecoding::Unconvertible;
+    after = word.after;
+    return WordDecoding::Decoded;
+}
+
 } // namespace
 
 const char* ParseEncodedWord(const char* text, std::string& charset, std::string& language, char& letter,
                              const char*& start, const char*& end)
 {
-    if (text[0] != '=' || text[1] != '?')
+    EncodedWordParts word;
+    if (ScanEncodedWord(text, text + std::strlen(text), word) != WordScan::Found)
         return nullptr;
-    const char* nameStart = text + 2;
-    const char* nameEnd = std::strchr(nameStart, '?');
-    if (nameEnd == nullptr)
-        return nullptr;
-    const char c = nameEnd[1];
-    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || nameEnd[2] != '?')
-        return nullptr;
-    const char* textStart = nameEnd + 3;
-    const char* textEnd = std::strstr(textStart, "?=");
-    if (textEnd == nullptr)
-        return nullptr;
-    const char* star = static_cast<const char*>(std::memchr(nameStart, '*', nameEnd - nameStart));
-    charset.assign(nameStart, star != nullptr ? star : nameEnd);
-    language.assign(star != nullptr ? star + 1 : nameEnd, nameEnd);
-    letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
-    start = textStart;
-    end = textEnd;
-    return textEnd + 2;
+    charset.assign(word.nameStart, word.charsetEnd);
+    language.assign(word.charsetEnd == word.nameEnd ? word.nameEnd : word.charsetEnd + 1, word.nameEnd);
+    letter = word.letter;
+    start = word.start;
+    end = word.end;
+    return word.after;
 }
 
 const char* DecodeEncodedWord(QLCharacterSetResolver* resolver, const char* text, bool lenient,
                               mbyte_string& output)
 {
-    std::string charset, language;
-    char letter;
-    const char* start;
-    const char* end;
-    const char* after = ParseEncodedWord(text, charset, language, letter, start, end);
-    if (after == nullptr)
-        return nullptr;
-    auto_buffer<char, 256> bytes;
-    if (letter == 'Q')
-        QuotedPrintableDecode(bytes, start, end - start, true);
-    else
-        Base64Decode(bytes, start, end - start);
-    const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
-                                                      : QLCharacterSet::GetCharacterSetByName(charset.c_str());
-    if (!ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output))
-        return nullptr;
-    return after;
+    const char* after = nullptr;
+    return DecodeWordAt(resolver, text, text + std::strlen(text), lenient, output, after) == WordDecoding::Decoded
+               ? after
+               : nullptr;
 }
 
 bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const CS::CharacterSet* set,
                       bool lenient, mbyte_string& output)
 {
     output.clear();
+    const char* const end = text + std::strlen(text);
     const char* runStart = text;
     bool afterWord = false;
-    for (const char* p = std::strstr(text, "=?"); p != nullptr; p = std::strstr(p, "=?")) {
+    for (const char* p = FindPair(text, end, '=', '?'); p != nullptr; p = FindPair(p, end, '=', '?')) {
         mbyte_string word;
-        const char* after = DecodeEncodedWord(resolver, p, lenient, word);
-        if (after == nullptr) {
+        const char* after = nullptr;
+        const WordDecoding decoding = DecodeWordAt(resolver, p, end, lenient, word, after);
+        if (decoding == WordDecoding::NoneLater)
+            break;
+        if (decoding == WordDecoding::NotAWord) {
             p += 2;  // ordinary text of the plain run
             continue;
         }
+        // strict decoding fails on a word it cannot read, as on plain text
+        if (decoding == WordDecoding::Unconvertible)
+            return false;
         if (!(afterWord && OnlyBlanks(runStart, p)) && !ConvertRun(set, runStart, p - runStart, lenient, output))
             return false;
         output += word;
         afterWord = true;
         runStart = p = after;
     }
-    const char* end = runStart + std::strlen(runStart);
     if (afterWord && OnlyBlanks(runStart, end))
         return true;
     return ConvertRun(set, runStart, end - runStart, lenient, output);

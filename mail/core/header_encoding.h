@@ -38,14 +38,14 @@ public:
 const char* ParseEncodedWord(const char* text, std::string& charset, std::string& language, char& letter,
                              const char*& start, const char*& end);
 // Decodes one encoded word and appends its text; the charset is looked up through the
-// resolver when one is given, else in the registry (iso-8859-1 for an unknown name). Bytes
-// the charset cannot convert are appended through the 8-bit pass-through set when lenient,
-// and make the call fail (null) otherwise.
+// resolver when one is given, else in the registry (iso-8859-1 for an unknown name). A B
+// word's last group counts without its padding. Bytes the charset cannot convert are read
+// through ToUnicodeFallback when lenient, and make the call fail (null) otherwise.
 const char* DecodeEncodedWord(QLCharacterSetResolver* resolver, const char* text, bool lenient,
                               mbyte_string& output);
 // Decodes a header value: encoded words, and the plain runs between them through `set`.
 // Blanks between two encoded words, and after the last one, are dropped. The output is
-// cleared first; false (strict only) when a run cannot be converted.
+// cleared first; false (strict only) when a run or an encoded word cannot be converted.
 bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const CS::CharacterSet* set,
                       bool lenient, mbyte_string& output);
 // Decodes each text with the resolver's character set (iso-8859-1 without a resolver) and

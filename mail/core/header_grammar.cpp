@@ -942,12 +942,22 @@ std::size_t ExtendedValueStart(const std::string& text)
 
 } // namespace
 
-bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value)
+bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
+                          std::string* charset)
 {
     value.clear();
+    if (charset != nullptr)
+        charset->clear();
+    // the charset of the prefix that begins an escaped value
+    const auto takePrefix = [&](const std::string& text) {
+        const std::size_t start = ExtendedValueStart(text);
+        if (charset != nullptr && start != 0)
+            charset->assign(text, 0, text.find('\''));
+        return start;
+    };
     const auto whole = parameters.find(name + "*");
     if (whole != parameters.end()) {
-        AppendPercentDecoded(whole->second, ExtendedValueStart(whole->second), value);
+        AppendPercentDecoded(whole->second, takePrefix(whole->second), value);
         return true;
     }
     // the pieces in order, up to the first one missing
@@ -957,7 +967,7 @@ bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& n
         const auto escaped = parameters.find(piece + "*");
         const auto plain = parameters.find(piece);
         if (escaped != parameters.end())
-            AppendPercentDecoded(escaped->second, index == 0 ? ExtendedValueStart(escaped->second) : 0, value);
+            AppendPercentDecoded(escaped->second, index == 0 ? takePrefix(escaped->second) : 0, value);
         else if (plain != parameters.end())
             value += plain->second;
         else

@@ -174,5 +174,7 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters);
 // A parameter given in the form of RFC 2231 as the parser stored it: name "*" with a
 // charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... (a piece
 // whose name ends in "*" is escaped, and the first of those has the prefix). The value's
-// bytes are taken as they are, whatever the charset. False when neither form is present.
-bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value);
+// bytes are taken as they are; `charset`, when given, receives the prefix's charset (empty
+// without one). False when neither form is present.
+bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
+                          std::string* charset = nullptr);

@@ -3,6 +3,7 @@
 #include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/guid.h"
+#include "mail/core/header_grammar.h"
 #include "mail/core/message.h"
 #include "mail/core/mime_types.h"
 #include "mail/core/text_message.h"
@@ -38,6 +39,24 @@ void MakeUniqueBytes(unsigned char (&bytes)[16])
     const std::uint64_t halves[] = {random, ++counter};
     for (int i = 0; i < 16; ++i)
         bytes[i] = static_cast<unsigned char>(halves[i / 8] >> (8 * (i % 8)));
+}
+
+// The name a field gives a part, in header encoding. The form of RFC 2231 comes first: it
+// declares its charset, so its bytes are carried as one encoded word of that charset and
+// read as every name is (a charset no word could name is read as us-ascii).
+bool FindFileNameParameter(QLHeader& header, const char* field, bool (QLHeader::*getPlain)(const char*, std::string&),
+                           const char* parameter, std::string& name)
+{
+    std::string bytes, charset;
+    if (header.GetExtendedParameter(field, parameter, bytes, charset)) {
+        if (charset.empty() || *ScanToken(charset.c_str()) != '\0')
+            charset = "us-ascii";
+        auto_buffer<char> encoded;
+        Base64Encode(encoded, bytes.data(), bytes.size());
+        name = "=?" + charset + "?B?" + std::string(encoded.Data(), encoded.Length()) + "?=";
+        return true;
+    }
+    return (header.*getPlain)(parameter, name);
 }
 
 } // namespace
@@ -107,8 +126,10 @@ void QLMessagePart::CollectParts(std::vector<QLMessagePart*>& parts, unsigned se
 bool QLMessagePart::GetFileName(std::string& name)
 {
     if (!fileName_.valid)
-        fileName_.valid = header_.GetDispositionParameter("filename", fileName_.text) ||
-                          header_.GetContentTypeParameter("name", fileName_.text);
+        fileName_.valid = FindFileNameParameter(header_, "Content-Disposition", &QLHeader::GetDispositionParameter,
+                                                "filename", fileName_.text) ||
+                          FindFileNameParameter(header_, "Content-Type", &QLHeader::GetContentTypeParameter, "name",
+                                                fileName_.text);
     if (fileName_.valid) {
         name = fileName_.text;
         return true;

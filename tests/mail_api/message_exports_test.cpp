@@ -445,4 +445,51 @@ TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
 }
 
+// A multipart of `count` leaves, each holding its number.
+std::string ManyParts(std::size_t count)
+{
+    std::string source = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (std::size_t i = 0; i < count; ++i)
+        source += "--b\r\n\r\n" + std::to_string(i) + "\r\n";
+    return source + "--b--\r\n";
+}
+
+// A received message is read whole: every one of 17,000 parts gets a handle, and while they
+// live new parts still get theirs. A message of more parts than there can be handles is
+// refused whole and leaves nothing behind.
+TEST(MessageExports, AMessageOfManyPartsIsReadWhole)
+{
+    const std::size_t count = 17000;
+    const std::string source = ManyParts(count);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    std::vector<QuelOpaqueMessagePart> parts(count + 1);
+    unsigned n = static_cast<unsigned>(parts.size());
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts.data(), &n), QUEL_OK);
+    ASSERT_EQ(n, count);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(parts[count - 1], &data, 0), QUEL_OK);
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), L"16999");
+
+    QuelHandle made = 0;
+    ASSERT_EQ(Create(Html("<p>made meanwhile</p>"), made), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), count + 2);
+    EXPECT_EQ(QuelObjectRelease(made), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+
+    // the root and one part for every handle there is: one handle short
+    const std::string tooMany = ManyParts(kMaxHandleSlots);
+    message = 0;
+    EXPECT_EQ(QuelMessageCreateFromData(&message, tooMany.data(), static_cast<int>(tooMany.size())),
+              QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(message, 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
+    ASSERT_EQ(Create(Html("<p>after</p>"), made), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(made), QUEL_OK);
+}
+
 } // namespace

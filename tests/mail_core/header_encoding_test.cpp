@@ -154,12 +154,63 @@ TEST(HeaderEncoding, DecodingEdgeCases)
     EXPECT_FALSE(DecodeHeaderText(nullptr, "ok =?utf-8?q?x?= caf\xe9", ascii, false, partial));
     EXPECT_EQ(partial, u"ok x");
 
-    // an encoded word whose bytes its charset cannot read
-    EXPECT_EQ(Decode("=?utf-8?q?caf=E9?="), u"caf\u00e9");
+    // an encoded word whose bytes its charset cannot read: strict, the word fails and so
+    // does the whole text
     mbyte_string word;
     EXPECT_EQ(DecodeEncodedWord(nullptr, "=?utf-8?q?caf=E9?=", false, word), nullptr);
-    // strict, it stays as the text it was
-    EXPECT_EQ(Decode("=?utf-8?q?caf=E9?=", false), u"=?utf-8?q?caf=E9?=");
+    mbyte_string strict;
+    EXPECT_FALSE(DecodeHeaderText(nullptr, "x =?utf-8?q?caf=E9?= y", Latin1(), false, strict));
+    // lenient, a set without a replacement gives each byte as the unit of its value
+    EXPECT_EQ(Decode("=?iso-8859-3?q?=A5x?="), u"\u00a5x");
+}
+
+// Received words as Python's email package reads them (str() of a parsed field): a B word
+// may lack its padding, and in lenient decoding only the bytes that are not UTF-8 are
+// replaced, each ill-formed sequence by one U+FFFD.
+TEST(HeaderEncoding, ReadsReceivedWordsAsPythonDoes)
+{
+    const struct {
+        const char* field;
+        mbyte_string python;
+    } cases[] = {
+        {"=?utf-8?B?w6k?=", u"\u00e9"},
+        {"=?utf-8?B?w6k=?=", u"\u00e9"},
+        {"=?utf-8?B?w6kx?=", u"\u00e91"},
+        {"=?utf-8?B?w 6k?=", u"\u00e9"},
+        {"=?utf-8?B?w6?=", u"\ufffd"},
+        {"=?utf-8?B?Y2Fm6SBvaw==?=", u"caf\ufffd ok"},
+        {"=?utf-8?Q?caf=E9_ok?=", u"caf\ufffd ok"},
+        {"=?utf-8?B?4oJB?=", u"\ufffdA"},
+        {"=?utf-8?B?YcCvYg==?=", u"a\ufffd\ufffdb"},
+        {"=?utf-8?B?8J+Y?=", u"\ufffd"},
+        {"=?utf-8?q?=C3=A9t=E9_=C3=A9t=C3=A9?=", u"\u00e9t\ufffd \u00e9t\u00e9"},
+        {"plain =?utf-8?B?w6k?= x", u"plain \u00e9 x"},
+        {"=?utf-8?B?w6k?==?utf-8?B?w6k?=", u"\u00e9\u00e9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decode(c.field), c.python) << c.field;
+    // plain text of a message read as utf-8 the same way
+    EXPECT_EQ(Decode("caf\xe9 \xc3\xa9t\xc3\xa9", true, QLCharacterSet::GetCharacterSetByName("utf-8")),
+              u"caf\ufffd \u00e9t\u00e9");
+}
+
+// Each "=?" that opens no word is passed over once: a long text of them decodes in one pass
+// (one that looks for the end of each to the end of the text takes minutes on this one).
+TEST(HeaderEncoding, UnclosedWordsAreReadInOnePass)
+{
+    const std::size_t count = 1 << 18;
+    for (const char* opening : {"=?a?b?x ", "=?utf-8?q?x_y ", "=?a"}) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += opening;
+        const mbyte_string decoded = Decode(text);
+        EXPECT_EQ(decoded.size(), text.size()) << opening;
+    }
+    // a word after many openings that are not words is still found
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += "=?a?x?";
+    EXPECT_EQ(Decode(text + "=?utf-8?q?end?=").substr(text.size()), u"end");
 }
 
 TEST(HeaderEncoding, ResolverMapsCharsetsAndPlainText)

@@ -146,13 +146,14 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
         const std::unique_ptr<QLMessage> attached = Parse(std::string(data->Data(), data->Length()));
         json << ",\"attached\":" << (attached != nullptr ? DumpMessage(*attached, nesting + 1) : "null");
     }
+    // a text as a caller reads it: what its charset cannot convert is read leniently
     if (part.HasContentType("text", nullptr) || part.HasDefaultContentType()) {
         basic_buffer<char>* body = part.GetBodyData();
         mbyte_string text;
         const bool converted = DecodeBodyText(body != nullptr ? body->Data() : nullptr,
                                               body != nullptr ? body->Length() : 0,
                                               message.FindCharacterSet(part.GetCharset()),
-                                              part.GetTransferEncoding(), true, false, text);
+                                              part.GetTransferEncoding(), true, true, text);
         json << ",\"text\":" << (converted ? JsonUnits(text) : "null");
     }
     json << "}";
