@@ -152,21 +152,47 @@ void ShowReportTooLarge(HWND dialog, const char* studentName)
     CurrentPlatform().ShowMessageBox(dialog, text, ERROR_TITLE, MSGBOX_ICONSTOP);
 }
 
+bool HasServerAndTeacher()
+{
+    return gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0;
+}
+
+// A login needs the password kept for this server and user name; the one kept for another
+// server, or before passwords were bound to a server, is never sent.
+bool HasLoginPassword()
+{
+    if (gEmailSettings.user[0] == 0)
+        return true;
+    char password[sizeof gEmailSettings.password];
+    bool found = GetClassEmailPassword(password, sizeof password);
+    ErasePassword(password, sizeof password);
+    return found;
+}
+
 // Both commands start the same way: the grid selection cleared, the cell edit ended, and the
-// server and the teacher address set up (the settings dialog offered when either is
-// missing). False when the command ends.
+// server, the teacher address and the login's password set up (the settings dialog offered
+// when one is missing). False when the command ends.
 bool BeginEmailCommand(HWND window)
 {
     WindowServices& services = CurrentWindowServices();
     services.ClearSelection(window);
     if (services.CommitCellEdit(window) != 0)
         return false;
-    if (gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0)
+    if (!HasServerAndTeacher()) {
+        ShowSetupMessage(window, "You must set up your email server and teacher email address "
+                                 "before emailing reports.");
+        EditEmailServer(window);
+        if (!HasServerAndTeacher())
+            return false;
+    }
+    if (HasLoginPassword())
         return true;
-    ShowSetupMessage(window, "You must set up your email server and teacher email address "
-                             "before emailing reports.");
+    std::string text = std::string("You must enter the SMTP password of \"") +
+                       gEmailSettings.user + "\" on the email server \"" + gEmailSettings.server +
+                       "\" before emailing reports.";
+    ShowSetupMessage(window, text.c_str());
     EditEmailServer(window);
-    return gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0;
+    return HasServerAndTeacher() && HasLoginPassword();
 }
 
 // The session of one command: connect, log in when a user name is set, then send. The

@@ -160,7 +160,20 @@ protected:
         gClassModified = 0;
     }
 
-    static void DeleteProgramCredentialsOf(uint32_t id) { StoreEmailPassword(id, ""); }
+    static void DeleteProgramCredentialsOf(uint32_t id)
+    {
+        StoreEmailPassword(id, gEmailSettings.server, "", "");
+    }
+
+    // The class's SMTP password as the SERVER dialog keeps it: for its server and user name.
+    static bool StoreClassPassword(uint32_t id, const char* password)
+    {
+        return StoreEmailPassword(id, gEmailSettings.server, gEmailSettings.user, password);
+    }
+    static bool ReadClassPassword(uint32_t id, char* password, size_t size)
+    {
+        return ReadEmailPassword(id, gEmailSettings.server, gEmailSettings.user, password, size);
+    }
 
     // The window, created as the program starts, with a saved class of `students` students.
     void StartWithClass(int students)
@@ -379,7 +392,7 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
         WriteValue(ValueName(CLASS_ID), c.stored);
         gClassHeader.classUniqueId = CLASS_ID;
         gClassModified = 0;
-        ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+        ASSERT_TRUE(StoreClassPassword(CLASS_ID, "smtp-secret"));
         TestPlatform().Reset();
         if (c.answer != 0)
             TestPlatform().QueueAnswer(c.answer);
@@ -397,7 +410,7 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
         EXPECT_EQ(gClassModified, c.newId ? 1u : 0u);
         if (c.newId) {
             char password[64];
-            EXPECT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, password, sizeof password));
+            EXPECT_TRUE(ReadClassPassword(gClassHeader.classUniqueId, password, sizeof password));
             EXPECT_STREQ(password, "smtp-secret") << "the new id keeps the class's password";
             EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)),
                       std::string("C:\\Old\\Algebra.tbk") + '\0');
@@ -410,7 +423,7 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOne)
 {
     StartWithClass(3);
     WriteValue(ValueName(CLASS_ID), std::string("C:\\Original\\Algebra.tbk") + '\0');
-    ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+    ASSERT_TRUE(StoreClassPassword(CLASS_ID, "smtp-secret"));
     Toggle();
     EXPECT_EQ(gHotSyncEnabled, 1u);
     ASSERT_NE(gClassHeader.classUniqueId, CLASS_ID);
@@ -418,7 +431,7 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOne)
     EXPECT_EQ(ReadRawValue(ValueName(gClassHeader.classUniqueId)), std::string(CLASS_PATH) + '\0');
     EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), std::string("C:\\Original\\Algebra.tbk") + '\0');
     char password[64];
-    EXPECT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, password, sizeof password));
+    EXPECT_TRUE(ReadClassPassword(gClassHeader.classUniqueId, password, sizeof password));
     EXPECT_STREQ(password, "smtp-secret");
     DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
 }
