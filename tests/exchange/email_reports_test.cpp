@@ -254,7 +254,9 @@ TEST_F(EmailReportsTest, ReportTooLargeForTheBufferStopsNamingTheStudent)
     Command(IDM_EMAIL_STUDENT_SCORES);
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
     ExpectBox(1,
-              "The report for Maria Alvarez is too large to be sent by email.",
+              "The report for Maria Alvarez is too large to be sent by email.\n\n"
+              "Sending stopped at Maria Alvarez. No report had been sent; Maria Alvarez and the "
+              "students after Maria Alvarez in the class have not been mailed.",
               "Email Reports", ERROR_BOX);
     ExpectRunEnded();
 }
@@ -295,6 +297,33 @@ TEST_F(EmailReportsTest, CancelledServerSetUpEndsTheCommand)
     ExpectBox(0, SET_UP_FIRST, "Email reports", INFORMATION);
     EXPECT_EQ(gEmailSettings.server[0], 0);
     ExpectRunEnded();
+}
+
+// The connection drops once the server has taken two messages: the failure names the third
+// student, at whom the run stopped, and how many reports went out, and the main window takes
+// no input while the session's boxes are up.
+TEST_F(EmailReportsTest, DroppedConnectionSaysWhereTheRunStoppedWithTheWindowDisabled)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("dropped@harborview.example.org", PeerPort("smtp_drops_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    std::vector<bool> windowEnabled;
+    TestPlatform().whileBoxIsUp = [&](const FakePlatform::MessageBoxCall&) {
+        windowEnabled.push_back(IsWindowEnabled(window_) != FALSE);
+    };
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "An error was reported while sending an email report: the connection reset.\n\n"
+              "Sending stopped at Wei Chen. 2 reports had been sent; Wei Chen and the students "
+              "after Wei Chen in the class have not been mailed.",
+              "Email Reports", ERROR_BOX);
+    // the confirmation comes before the session, the failure during it
+    EXPECT_EQ(windowEnabled, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(IsWindowEnabled(window_));
+    ExpectRunEnded();
+    for (int student : {ALVAREZ, BRENNAN})
+        WriteExpectedBody("dropped", student, VIEW_STUDENT_SCORES);
 }
 
 // A copy of the class, its id kept, edited to name another server: neither the password kept
