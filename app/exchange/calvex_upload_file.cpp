@@ -58,8 +58,9 @@ int WriteCalvexUploadFile(OwnerWindow window)
     }
     failed = failed || WriteTexts(window, {"</uploadfile>\r\n"});
     platform.ShowArrowCursor();
-    // The file is closed either way; a failed write already closed it.
-    if (FinishExportFile(window))
-        failed = 1;
-    return failed;
+    if (failed) {
+        AbandonExportFile();
+        return 1;
+    }
+    return FinishExportFile(window);
 }

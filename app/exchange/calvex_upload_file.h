@@ -12,6 +12,6 @@ extern const char CALVEX_UPLOAD_FORMAT[];
 int WriteCalvexReportHeader(OwnerWindow window, int student);
 // The lines that close a report. 1 when a write failed (already reported).
 int WriteCalvexReportTrailer(OwnerWindow window);
-// Writes the whole file to the open gExportFile and closes it in every case. 1 when a
-// write failed (already reported): the file is then incomplete and must not be sent.
+// Writes the whole file to the open gExportFile and finishes it. 1 when a write failed
+// (already reported): the file is then left as it was before and must not be sent.
 int WriteCalvexUploadFile(OwnerWindow window);

@@ -390,18 +390,19 @@ int32_t YearGradeOf(int, int student)
     return GetYearGrade(student);
 }
 
-// A failed writer: the arrow cursor back; the file was closed by the failed write.
+// A failed writer: the arrow cursor back; the failure abandoned the file.
 int Stop()
 {
     CurrentExportPlatform().ShowArrowCursor();
     return 1;
 }
 
-// The end of every writer: the rest of the buffer out, the file flushed, cut and closed.
+// The end of every writer: the rest of the buffer out and the file put in place; a writer
+// that failed leaves the old file as it was.
 int Finish(OwnerWindow window, int failed)
 {
     if (failed) {
-        FinishExportFile(window);
+        AbandonExportFile();
         return Stop();
     }
     return FinishExportFile(window) ? Stop() : 0;

@@ -9,8 +9,8 @@
 // split across two CDATA sections, and the control bytes XML 1.0 forbids written as blanks,
 // so that an XML reader gets back exactly what the class holds.
 //
-// Each writer returns 0 when the file was written and closed, 1 after a failure that it
-// reported itself (the file is closed and holds what was written).
+// Each writer returns 0 when the file was written and put in place, 1 after a failure that it
+// reported itself (the file is then as it was before the export).
 #pragma once
 
 #include <cstddef>

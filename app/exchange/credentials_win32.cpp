@@ -14,43 +14,73 @@ namespace {
 
 const char SMTP_TARGET[] = "Tallowbrook SMTP password";
 const char SERVICE_TARGET[] = "Tallowbrook service password";
+const size_t TARGET_SIZE = 64 + sizeof gEmailSettings.server;
 
 void MakeTargetName(const char* kind, uint32_t classId, char* target, size_t size)
 {
     snprintf(target, size, "%s %08lX", kind, static_cast<unsigned long>(classId));
 }
 
-bool StorePassword(const char* kind, uint32_t classId, const char* password)
+// An SMTP password is kept per class and server, with the user name it logs in.
+void MakeSmtpTargetName(uint32_t classId, const char* server, char* target, size_t size)
 {
-    char target[64];
-    MakeTargetName(kind, classId, target, sizeof target);
+    snprintf(target, size, "%s %08lX %s", SMTP_TARGET, static_cast<unsigned long>(classId),
+             server);
+}
+
+bool DeleteCredential(const char* target)
+{
+    return CredDeleteA(target, CRED_TYPE_GENERIC, 0) || GetLastError() == ERROR_NOT_FOUND;
+}
+
+bool WriteCredential(const char* target, const char* user, const char* password)
+{
     if (password[0] == 0)
-        return CredDeleteA(target, CRED_TYPE_GENERIC, 0) || GetLastError() == ERROR_NOT_FOUND;
+        return DeleteCredential(target);
     CREDENTIALA credential = {};
     credential.Type = CRED_TYPE_GENERIC;
-    credential.TargetName = target;
+    credential.TargetName = const_cast<char*>(target);
+    credential.UserName = const_cast<char*>(user);
     credential.CredentialBlobSize = static_cast<DWORD>(strlen(password));
     credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(password));
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
     return CredWriteA(&credential, 0) != FALSE;
 }
 
-bool ReadPassword(const char* kind, uint32_t classId, char* password, size_t size)
+// The credential's password into password; false, with password empty, when there is none,
+// or when user is given and the credential was kept for another user name.
+bool ReadCredential(const char* target, const char* user, char* password, size_t size)
 {
     password[0] = 0;
-    char target[64];
-    MakeTargetName(kind, classId, target, sizeof target);
     PCREDENTIALA credential = nullptr;
     if (!CredReadA(target, CRED_TYPE_GENERIC, 0, &credential))
         return false;
-    size_t length = credential->CredentialBlobSize;
-    if (length >= size)
-        length = size - 1;
-    memcpy(password, credential->CredentialBlob, length);
-    password[length] = 0;
+    const char* keptUser = credential->UserName != nullptr ? credential->UserName : "";
+    bool found = user == nullptr || strcmp(keptUser, user) == 0;
+    if (found) {
+        size_t length = credential->CredentialBlobSize;
+        if (length >= size)
+            length = size - 1;
+        memcpy(password, credential->CredentialBlob, length);
+        password[length] = 0;
+    }
     ErasePassword(credential->CredentialBlob, credential->CredentialBlobSize);
     CredFree(credential);
-    return true;
+    return found;
+}
+
+bool StorePassword(const char* kind, uint32_t classId, const char* password)
+{
+    char target[TARGET_SIZE];
+    MakeTargetName(kind, classId, target, sizeof target);
+    return WriteCredential(target, nullptr, password);
+}
+
+bool ReadPassword(const char* kind, uint32_t classId, char* password, size_t size)
+{
+    char target[TARGET_SIZE];
+    MakeTargetName(kind, classId, target, sizeof target);
+    return ReadCredential(target, nullptr, password, size);
 }
 
 // A password field of the class into password: a full field has no terminator.
@@ -72,14 +102,23 @@ void GetClassPassword(const char* kind, const char* field, size_t fieldSize, cha
         CopyPasswordField(field, fieldSize, password, size);
 }
 
-void MovePasswordToStore(const char* kind, char* field, size_t fieldSize)
+// The class's id, given to it first when it has none.
+uint32_t ClassIdForStore()
+{
+    return gClassHeader.classUniqueId != 0 ? gClassHeader.classUniqueId : GetNow();
+}
+
+// Stores a password field of the class with store(classId, password): on success the class
+// takes the id and the field is erased, so that the next save writes it as zeros.
+template <typename Store>
+void MovePasswordFieldToStore(char* field, size_t fieldSize, Store store)
 {
     if (field[0] == 0)
         return;
     char password[256];
     CopyPasswordField(field, fieldSize, password, sizeof password);
-    uint32_t classId = gClassHeader.classUniqueId != 0 ? gClassHeader.classUniqueId : GetNow();
-    bool stored = StorePassword(kind, classId, password);
+    uint32_t classId = ClassIdForStore();
+    bool stored = store(classId, password);
     ErasePassword(password, sizeof password);
     if (!stored)
         return;
@@ -98,30 +137,63 @@ void CopyPassword(const char* kind, uint32_t fromClassId, uint32_t toClassId)
 
 }  // namespace
 
-bool StoreEmailPassword(uint32_t classId, const char* password)
+bool StoreEmailPassword(uint32_t classId, const char* server, const char* user,
+                        const char* password)
 {
-    return StorePassword(SMTP_TARGET, classId, password);
+    char target[TARGET_SIZE];
+    MakeSmtpTargetName(classId, server, target, sizeof target);
+    if (!WriteCredential(target, user, password))
+        return false;
+    // The class's password kept before passwords were bound to a server named none: it is
+    // never sent, and the one the teacher has now given takes its place.
+    MakeTargetName(SMTP_TARGET, classId, target, sizeof target);
+    DeleteCredential(target);
+    return true;
 }
 
-bool ReadEmailPassword(uint32_t classId, char* password, size_t size)
+bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, char* password,
+                       size_t size)
 {
-    return ReadPassword(SMTP_TARGET, classId, password, size);
+    char target[TARGET_SIZE];
+    MakeSmtpTargetName(classId, server, target, sizeof target);
+    return ReadCredential(target, user, password, size);
 }
 
-void GetClassEmailPassword(char* password, size_t size)
+bool GetClassEmailPassword(char* password, size_t size)
 {
-    GetClassPassword(SMTP_TARGET, gEmailSettings.password, sizeof gEmailSettings.password,
-                     password, size);
+    if (ReadEmailPassword(gClassHeader.classUniqueId, gEmailSettings.server, gEmailSettings.user,
+                          password, size))
+        return true;
+    // A password the class file holds came with the file's own server.
+    CopyPasswordField(gEmailSettings.password, sizeof gEmailSettings.password, password, size);
+    return password[0] != 0;
 }
 
 void MoveEmailPasswordToStore()
 {
-    MovePasswordToStore(SMTP_TARGET, gEmailSettings.password, sizeof gEmailSettings.password);
+    // A password in the file is kept for the file's server and user name, and never replaces
+    // one the store already keeps for them: a copy of the class cannot change what the
+    // teacher's own logins send.
+    MovePasswordFieldToStore(
+        gEmailSettings.password, sizeof gEmailSettings.password,
+        [](uint32_t classId, const char* password) {
+            char kept[256];
+            bool found =
+                ReadEmailPassword(classId, gEmailSettings.server, nullptr, kept, sizeof kept);
+            ErasePassword(kept, sizeof kept);
+            return found ||
+                   StoreEmailPassword(classId, gEmailSettings.server, gEmailSettings.user,
+                                      password);
+        });
 }
 
 void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId)
 {
-    CopyPassword(SMTP_TARGET, fromClassId, toClassId);
+    char password[256];
+    if (ReadEmailPassword(fromClassId, gEmailSettings.server, gEmailSettings.user, password,
+                          sizeof password))
+        StoreEmailPassword(toClassId, gEmailSettings.server, gEmailSettings.user, password);
+    ErasePassword(password, sizeof password);
 }
 
 bool StoreServicePassword(const char* password)
@@ -142,8 +214,10 @@ void GetClassServicePassword(char* password, size_t size)
 
 void MoveServicePasswordToStore()
 {
-    MovePasswordToStore(SERVICE_TARGET, gExportSettings.password,
-                        sizeof gExportSettings.password);
+    MovePasswordFieldToStore(gExportSettings.password, sizeof gExportSettings.password,
+                             [](uint32_t classId, const char* password) {
+                                 return StorePassword(SERVICE_TARGET, classId, password);
+                             });
 }
 
 void CopyServicePassword(uint32_t fromClassId, uint32_t toClassId)

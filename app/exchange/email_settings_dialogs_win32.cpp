@@ -132,17 +132,23 @@ bool ValidateServerSettings(HWND dialog)
     return true;
 }
 
-// The password goes to the credential store, never into the class's settings.
-void StoreServerPassword(HWND dialog)
+// The password goes to the credential store, never into the class's settings, bound to the
+// server and user name stored with it; a server left behind keeps no password.
+void StoreServerPassword(HWND dialog, const char* oldServer)
 {
     char password[FIELD_SIZE];
     GetDlgItemTextA(dialog, IDC_SMTP_PASSWORD, password, sizeof password);
     if (gClassHeader.classUniqueId == 0)
         gClassHeader.classUniqueId = GetNow();
-    if (StoreEmailPassword(gClassHeader.classUniqueId, password))
+    const EmailSettings& s = gEmailSettings;
+    if (StoreEmailPassword(gClassHeader.classUniqueId, s.server, s.user, password)) {
         ErasePassword(gEmailSettings.password, sizeof gEmailSettings.password);
-    else
+        // the store tells server names apart without regard to case
+        if (lstrcmpiA(oldServer, s.server) != 0)
+            StoreEmailPassword(gClassHeader.classUniqueId, oldServer, "", "");
+    } else {
         CurrentPlatform().ShowMessageBox(dialog, PASSWORD_NOT_KEPT, SERVER_TITLE, MSGBOX_ICONSTOP);
+    }
     ErasePassword(password, sizeof password);
 }
 
@@ -151,14 +157,16 @@ void StoreServerSettings(HWND dialog)
     gClassModified = 1;
     CurrentWindowServices().SaveUndoEmailSettings();
     EmailSettings& s = gEmailSettings;
+    char oldServer[sizeof s.server];
+    CopyStringSafe(oldServer, s.server);
     GetDlgItemTextA(dialog, IDC_TEACHER_ADDRESS, s.teacherAddress, sizeof s.teacherAddress);
     GetDlgItemTextA(dialog, IDC_SMTP_SERVER, s.server, sizeof s.server);
     GetDlgItemTextA(dialog, IDC_SMTP_USER, s.user, sizeof s.user);
-    StoreServerPassword(dialog);
     int16_t port = static_cast<int16_t>(GetDlgItemInt(dialog, IDC_SMTP_PORT, nullptr, FALSE));
     s.port = IsDlgItemChecked(dialog, IDC_SMTP_TLS) ? static_cast<int16_t>(-port) : port;
     TrimWhiteSpace(s.teacherAddress);
     TrimWhiteSpace(s.server);
+    StoreServerPassword(dialog, oldServer);
 }
 
 bool OnServerOk(HWND dialog)

@@ -1,15 +1,18 @@
 // The one interface through which the export writers reach the machine: export files (and
-// the start of one already there), the system's random source and its SHA-256, and the mouse
-// cursor. Message boxes and the system's texts for error
-// codes go through the class model's platform (app/model/platform.h). The Windows tree
-// installs the Win32 implementation by default; tests install a scripted fake.
+// the start of one already there), the text import's file, the system's random source and its
+// SHA-256, and the mouse cursor. Message boxes and the system's texts for error codes go
+// through the class model's platform (app/model/platform.h). The Windows tree installs the
+// Win32 implementation by default; tests install a scripted fake.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// An open export file: the system's file handle, opaque to portable code; null for none.
-typedef void* ExportFileHandle;
+#include "app/model/platform.h"
+
+// An open file of the text import: the system's file handle, opaque to portable code; null
+// for none.
+typedef void* ImportFileHandle;
 
 const size_t SHA256_DIGEST_SIZE = 32;
 
@@ -17,20 +20,9 @@ class ExportPlatform {
 public:
     virtual ~ExportPlatform() = default;
 
-    // Opens path for writing, creating it when missing and keeping what it holds (no
-    // sharing; the writer cuts the old tail off when it finishes). Null on failure, with the
-    // system's error code in *error.
-    virtual ExportFileHandle CreateExportFile(const char* path, uint32_t* error) = 0;
-
-    // Writes count bytes at the file's position in one call. False on failure, with the
-    // system's error code in *error.
-    virtual bool WriteExportFile(ExportFileHandle file, const void* bytes, uint32_t count,
-                                 uint32_t* error) = 0;
-
-    // Flushes the file to disk and makes its current position its end.
-    virtual void FinishExportFile(ExportFileHandle file) = 0;
-
-    virtual void CloseExportFile(ExportFileHandle file) = 0;
+    // The file calls every export file is saved through: the file's twin is created, written,
+    // put on the disk and moved over the file (app/model/file_save.h).
+    virtual SaveFileSystem& ExportFiles() = 0;
 
     // Reads the start of an existing file into bytes (at most size - 1 of them, then a
     // zero) and gives their count; 0 when the file is missing or cannot be read.
@@ -47,16 +39,18 @@ public:
     // Puts the arrow cursor back after a writer that showed the wait cursor stopped.
     virtual void ShowArrowCursor() = 0;
 
-    // ---- The text import's side: it reads its file through the same handles ----
+    // ---- The text import's side ----
 
     // Opens path for reading without sharing. Null on failure, with the system's error code
-    // in *error. Closed with CloseExportFile.
-    virtual ExportFileHandle OpenImportFile(const char* path, uint32_t* error) = 0;
+    // in *error. Closed with CloseImportFile.
+    virtual ImportFileHandle OpenImportFile(const char* path, uint32_t* error) = 0;
 
     // Reads up to count bytes at the file's position; *read is 0 at the end of the file.
     // False on failure, with the system's error code in *error.
-    virtual bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count,
+    virtual bool ReadImportFile(ImportFileHandle file, void* bytes, uint32_t count,
                                 uint32_t* read, uint32_t* error) = 0;
+
+    virtual void CloseImportFile(ImportFileHandle file) = 0;
 
     // UTF-8 bytes to the class's code page, "?" for a character it lacks, into text (size
     // bytes with the terminator, cut to fit).

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/model/platform_win32.h"
+
 namespace {
 
 // RtlGenRandom, exported by advapi32 under this name since Windows XP.
@@ -16,48 +18,10 @@ typedef BOOLEAN(WINAPI* GenRandomProc)(PVOID buffer, ULONG length);
 #define CALG_SHA_256 (ALG_CLASS_HASH | ALG_TYPE_ANY | 12)
 #endif
 
-// Opens path without sharing; null, with the system's error code, on failure.
-ExportFileHandle OpenUnshared(const char* path, DWORD access, DWORD disposition,
-                              uint32_t* error)
-{
-    HANDLE file = CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = GetLastError();
-        return nullptr;
-    }
-    return file;
-}
-
 class Win32Exports : public ExportPlatform {
 public:
-    ExportFileHandle CreateExportFile(const char* path, uint32_t* error) override
-    {
-        return OpenUnshared(path, GENERIC_WRITE, OPEN_ALWAYS, error);
-    }
-
-    bool WriteExportFile(ExportFileHandle file, const void* bytes, uint32_t count,
-                         uint32_t* error) override
-    {
-        DWORD written = 0;
-        if (!WriteFile(static_cast<HANDLE>(file), bytes, count, &written, nullptr)) {
-            *error = GetLastError();
-            return false;
-        }
-        if (written != count) {
-            *error = ERROR_WRITE_FAULT;
-            return false;
-        }
-        return true;
-    }
-
-    void FinishExportFile(ExportFileHandle file) override
-    {
-        FlushFileBuffers(static_cast<HANDLE>(file));
-        SetEndOfFile(static_cast<HANDLE>(file));
-    }
-
-    void CloseExportFile(ExportFileHandle file) override { CloseHandle(static_cast<HANDLE>(file)); }
+    // Exports are saved through the same calls as the class file.
+    SaveFileSystem& ExportFiles() override { return *Win32Platform(); }
 
     size_t ReadExportFile(const char* path, char* bytes, size_t size) override
     {
@@ -107,12 +71,18 @@ public:
 
     void ShowArrowCursor() override { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
 
-    ExportFileHandle OpenImportFile(const char* path, uint32_t* error) override
+    ImportFileHandle OpenImportFile(const char* path, uint32_t* error) override
     {
-        return OpenUnshared(path, GENERIC_READ, OPEN_EXISTING, error);
+        HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            *error = GetLastError();
+            return nullptr;
+        }
+        return file;
     }
 
-    bool ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
+    bool ReadImportFile(ImportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
                         uint32_t* error) override
     {
         DWORD got = 0;
@@ -124,6 +94,8 @@ public:
         *read = got;
         return true;
     }
+
+    void CloseImportFile(ImportFileHandle file) override { CloseHandle(static_cast<HANDLE>(file)); }
 
     void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
                                 size_t size) override

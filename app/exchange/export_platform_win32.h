@@ -1,5 +1,6 @@
-// The export platform of the Windows tree: export files through CreateFileA and WriteFile,
-// random bytes from the system's RtlGenRandom, SHA-256 from its AES cryptographic provider.
+// The export platform of the Windows tree: export files saved through the class model's Win32
+// platform, the import's file through CreateFileA and ReadFile, random bytes from the
+// system's RtlGenRandom, SHA-256 from its AES cryptographic provider.
 #pragma once
 
 #include "app/exchange/export_platform.h"

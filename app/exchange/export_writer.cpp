@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-ExportFileHandle gExportFile;
+FileSave gExportFile;
 char gExportWriteBuffer[EXPORT_WRITE_BUFFER_SIZE];
 uint32_t gEmailBufferMode;
 char gEmailBuffer[EMAIL_BUFFER_SIZE];
@@ -59,18 +59,20 @@ bool StartsWith(const char* text, const char* prefix)
     return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
-// Writes bytes to the export file; on failure shows the error and closes the file, after
-// which the export takes nothing more.
+// A failed step of the export file: the system's text for its error, and the twin deleted, so
+// the file keeps what it held and the export takes nothing more.
+int FailExportFile(OwnerWindow window, uint32_t error)
+{
+    ShowExportError(window, error);
+    gExportWriteBuffer[0] = 0;
+    AbandonFileSave(&gExportFile);
+    return 1;
+}
+
 int WriteToExportFile(OwnerWindow window, const char* bytes, size_t count)
 {
-    uint32_t error = 0;
-    ExportPlatform& platform = CurrentExportPlatform();
-    if (platform.WriteExportFile(gExportFile, bytes, static_cast<uint32_t>(count), &error))
-        return 0;
-    ShowExportError(window, error);
-    platform.CloseExportFile(gExportFile);
-    gExportFile = nullptr;
-    return 1;
+    uint32_t error = WriteFileSave(&gExportFile, bytes, static_cast<uint32_t>(count));
+    return error == 0 ? 0 : FailExportFile(window, error);
 }
 
 // Writes length bytes of text as they are, in pieces the write buffer can take.
@@ -160,7 +162,7 @@ int WriteExportText(OwnerWindow window, const char* text)
         gEmailBuffer[gEmailBufferFill] = 0;
         return 0;
     }
-    if (gExportFile == nullptr)
+    if (!gExportFile.open)
         return 1;
     size_t pending = strlen(gExportWriteBuffer);
     if (pending + length > MAX_PENDING) {
@@ -304,10 +306,11 @@ void ShowExportError(OwnerWindow window, uint32_t code)
 
 int OpenExportFile(OwnerWindow window, const char* path)
 {
+    // A writer that stopped without finishing must not leave its twin open.
+    AbandonExportFile();
     gExportWriteBuffer[0] = 0;
-    uint32_t error = 0;
-    gExportFile = CurrentExportPlatform().CreateExportFile(path, &error);
-    if (gExportFile == nullptr) {
+    uint32_t error = BeginFileSave(path, &gExportFile, CurrentExportPlatform().ExportFiles());
+    if (error != 0) {
         ShowExportError(window, error);
         return 1;
     }
@@ -316,18 +319,25 @@ int OpenExportFile(OwnerWindow window, const char* path)
 
 int FinishExportFile(OwnerWindow window)
 {
-    if (gExportFile == nullptr) {
+    if (!gExportFile.open) {
         gExportWriteBuffer[0] = 0;
         return 1;
     }
     size_t pending = strlen(gExportWriteBuffer);
-    int failed = pending > 0 ? WriteToExportFile(window, gExportWriteBuffer, pending) : 0;
+    uint32_t error = 0;
+    if (pending > 0)
+        error = WriteFileSave(&gExportFile, gExportWriteBuffer, static_cast<uint32_t>(pending));
     gExportWriteBuffer[0] = 0;
-    if (failed)
-        return 1;
-    ExportPlatform& platform = CurrentExportPlatform();
-    platform.FinishExportFile(gExportFile);
-    platform.CloseExportFile(gExportFile);
-    gExportFile = nullptr;
-    return 0;
+    if (error == 0)
+        error = CloseFileSave(&gExportFile);
+    if (error == 0)
+        error = CommitFileSave(&gExportFile);
+    return error == 0 ? 0 : FailExportFile(window, error);
+}
+
+void AbandonExportFile()
+{
+    gExportWriteBuffer[0] = 0;
+    if (gExportFile.open)
+        AbandonFileSave(&gExportFile);
 }

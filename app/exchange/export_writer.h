@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "app/exchange/export_platform.h"
+#include "app/model/file_save.h"
 #include "app/model/platform.h"
 
 const uint32_t EXPORT_WRITE_BUFFER_SIZE = 1024;  // so at most 1,023 pending characters
@@ -20,9 +21,11 @@ const uint32_t EMAIL_BUFFER_SIZE = 65536;        // a body of at most 65,535 byt
 const size_t EXPORT_FIELD_SIZE = 256;            // a field of at most 255 characters
 
 // The export file being written: each export writer opens it (OpenExportFile) before its
-// first write and closes it at its end (FinishExportFile). Null while none is open, and
-// after a failed write has closed it: the export then takes nothing more.
-extern ExportFileHandle gExportFile;
+// first write and finishes it at its end (FinishExportFile). The text goes to the file's twin
+// in the same folder, which takes the file's place only once all of it is on the disk, so a
+// failed export leaves the old file whole. Not open while no export runs, and after a
+// failure has abandoned it: the export then takes nothing more.
+extern FileSave gExportFile;
 
 // The text not yet written to gExportFile, zero-terminated.
 extern char gExportWriteBuffer[EXPORT_WRITE_BUFFER_SIZE];
@@ -44,7 +47,7 @@ extern uint32_t gTextExportFormat;
 // Appends a zero-terminated text to the current target. E-mail: the text is appended whole
 // or, when it would pass the buffer, refused whole with 1 and no message. File: the pending
 // text is written out first when the two together would pass the write buffer; a failed
-// write shows the error, closes the file and returns 1.
+// write shows the error, abandons the file and returns 1.
 int WriteExportText(OwnerWindow window, const char* text);
 
 // Writes each text in turn through WriteExportText; 1 at the first failure.
@@ -82,7 +85,11 @@ void ShowExportError(OwnerWindow window, uint32_t code);
 // returns 1.
 int OpenExportFile(OwnerWindow window, const char* path);
 
-// The end of every export file: the pending text goes out in one write, then the file is
-// flushed, cut off at its new end (so nothing of an older, longer file stays) and closed,
-// and the buffer emptied. A failed write shows the error and still closes the file.
+// The end of every export file: the pending text goes out in one write, the twin is put on
+// the disk, closed and moved over the file, and the buffer emptied. A step that fails shows
+// the system's text for its error and abandons the export: 1, the old file as it was.
 int FinishExportFile(OwnerWindow window);
+
+// A writer that stops on a failure of its own: the twin is closed and deleted, the old file
+// stays as it was. Nothing when no export is open.
+void AbandonExportFile();

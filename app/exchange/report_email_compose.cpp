@@ -160,6 +160,16 @@ void MakeEmailErrorText(const char* action, int code, char* text, size_t size)
         snprintf(text, size, "An error was reported while %s: error number %i", action, code);
 }
 
+std::string MakeStoppedRunText(const char* studentName, int sent)
+{
+    std::string count = sent == 0   ? std::string("No report had been sent")
+                        : sent == 1 ? std::string("1 report had been sent")
+                                    : std::to_string(sent) + " reports had been sent";
+    return std::string("\n\nSending stopped at ") + studentName + ". " + count + "; " +
+           studentName + " and the students after " + studentName +
+           " in the class have not been mailed.";
+}
+
 void WidenCodePage1252(const char* text, char16_t* wide, size_t size)
 {
     Widen(text, wide, size, false);

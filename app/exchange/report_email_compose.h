@@ -48,6 +48,11 @@ void MakeStudentFirstLastName(int student, char* name, size_t size);
 // "An error was reported while " + action + ": " + the reason for the mail result code.
 void MakeEmailErrorText(const char* action, int code, char* text, size_t size);
 
+// What follows the failure message of a whole-class run that stopped at a student: that
+// student and those after got nothing, and how many reports went out before, so that the
+// teacher knows who has been mailed.
+std::string MakeStoppedRunText(const char* studentName, int sent);
+
 // Every text handed to the mail library is widened into UTF-16 buffers of this many units.
 const size_t EMAIL_TEXT_UNITS = 256;
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,6 +47,11 @@ WideText HeaderText(const char* text)
 // The students of the current run whose addresses could not all be used, told to the
 // teacher when the run ends.
 std::vector<UnusedAddresses> gUnusedAddresses;
+
+// The whole-class run in progress and the reports it has sent: a failure says where it
+// stopped, so that a new run does not mail the first students twice.
+bool gClassRunActive;
+int gClassRunSent;
 
 // What one message holds in the mail library; every handle made is released at the end.
 struct ReportMessage {
@@ -143,30 +147,55 @@ void ShowUnusedAddresses(HWND dialog)
     CurrentPlatform().ShowMessageBox(dialog, text.c_str(), ERROR_TITLE, MSGBOX_ICONEXCLAMATION);
 }
 
-// The body did not fit the e-mail buffer: that student gets no message, and the run ends.
-void ShowReportTooLarge(HWND dialog, const char* studentName)
+// A failure that ends the run at the student; a whole-class run adds where it stopped.
+void ShowStudentFailure(HWND dialog, std::string text, const char* studentName)
 {
-    char text[160];
-    snprintf(text, sizeof text, "The report for %s is too large to be sent by email.",
-             studentName);
-    CurrentPlatform().ShowMessageBox(dialog, text, ERROR_TITLE, MSGBOX_ICONSTOP);
+    if (gClassRunActive)
+        text += MakeStoppedRunText(studentName, gClassRunSent);
+    CurrentPlatform().ShowMessageBox(dialog, text.c_str(), ERROR_TITLE, MSGBOX_ICONSTOP);
+}
+
+bool HasServerAndTeacher()
+{
+    return gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0;
+}
+
+// A login needs the password kept for this server and user name; the one kept for another
+// server, or before passwords were bound to a server, is never sent.
+bool HasLoginPassword()
+{
+    if (gEmailSettings.user[0] == 0)
+        return true;
+    char password[sizeof gEmailSettings.password];
+    bool found = GetClassEmailPassword(password, sizeof password);
+    ErasePassword(password, sizeof password);
+    return found;
 }
 
 // Both commands start the same way: the grid selection cleared, the cell edit ended, and the
-// server and the teacher address set up (the settings dialog offered when either is
-// missing). False when the command ends.
+// server, the teacher address and the login's password set up (the settings dialog offered
+// when one is missing). False when the command ends.
 bool BeginEmailCommand(HWND window)
 {
     WindowServices& services = CurrentWindowServices();
     services.ClearSelection(window);
     if (services.CommitCellEdit(window) != 0)
         return false;
-    if (gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0)
+    if (!HasServerAndTeacher()) {
+        ShowSetupMessage(window, "You must set up your email server and teacher email address "
+                                 "before emailing reports.");
+        EditEmailServer(window);
+        if (!HasServerAndTeacher())
+            return false;
+    }
+    if (HasLoginPassword())
         return true;
-    ShowSetupMessage(window, "You must set up your email server and teacher email address "
-                             "before emailing reports.");
+    std::string text = std::string("You must enter the SMTP password of \"") +
+                       gEmailSettings.user + "\" on the email server \"" + gEmailSettings.server +
+                       "\" before emailing reports.";
+    ShowSetupMessage(window, text.c_str());
     EditEmailServer(window);
-    return gEmailSettings.teacherAddress[0] != 0 && gEmailSettings.server[0] != 0;
+    return HasServerAndTeacher() && HasLoginPassword();
 }
 
 // The session of one command: connect, log in when a user name is set, then send. The
@@ -223,12 +252,17 @@ void RunReportSession(HWND dialog, SendAll sendAll)
 }
 
 // The modeless SEND dialog for the time of one session; it is updated between the mail
-// library's calls only, and no messages are pumped while the session runs.
+// library's calls only, and no messages are pumped while the session runs. The session's
+// message boxes do pump them: the main window is disabled throughout, so that no command
+// runs while the e-mail buffer is the writer's target.
 template <typename Session>
 void RunSendDialog(HWND window, Session session)
 {
+    EnableWindow(window, FALSE);
     HWND dialog = CreateDialogParamA(gAppInstance, "SEND", window, SendDlgProc, 0);
     session(dialog);
+    // enabled before the dialog goes, so that the activation comes back to it
+    EnableWindow(window, TRUE);
     if (dialog != nullptr)
         DestroyWindow(dialog);
 }
@@ -262,7 +296,11 @@ int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int st
     gIncludeStudentName = 1;
     if (WriteReportEmailBody(dialog, student, kind) != 0) {
         gIncludeStudentName = 0;
-        ShowReportTooLarge(dialog, studentName);
+        // the body did not fit the e-mail buffer: that student gets no message
+        ShowStudentFailure(dialog,
+                           std::string("The report for ") + studentName +
+                               " is too large to be sent by email.",
+                           studentName);
         return 1;
     }
 
@@ -301,9 +339,13 @@ int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int st
         gUnusedAddresses.push_back(unused);
     bool allRefused = added > 0 && static_cast<int>(unused.refused.size()) == added;
     if (code != 0 && !allRefused) {
-        ShowEmailError(dialog, "sending an email report", code);
+        char text[256];
+        MakeEmailErrorText("sending an email report", code, text, sizeof text);
+        ShowStudentFailure(dialog, text, studentName);
         return 1;
     }
+    if (unused.sent)
+        gClassRunSent++;
     StepSendProgress(dialog);
     return 0;
 }
@@ -311,10 +353,13 @@ int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int st
 void SendClassReportEmails(HWND dialog, int kind)
 {
     RunReportSession(dialog, [&](QuelOpaqueSmtpSession session) {
+        gClassRunActive = true;
+        gClassRunSent = 0;
         for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
             if (HasEmailAddress(s) && SendReportEmail(dialog, session, kind, s) != 0)
                 break;
         }
+        gClassRunActive = false;
     });
 }
 

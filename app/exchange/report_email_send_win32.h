@@ -16,8 +16,9 @@
 extern uint32_t gEmailProgressTotal;
 
 // The session of the whole class: a message to each student with an address, in slot order,
-// until the first that fails. At the end, one message names the students whose addresses the
-// server refused or the mail library took for no address.
+// until the first that fails; its failure message names that student and how many reports
+// were sent before. At the end, one message names the students whose addresses the server
+// refused or the mail library took for no address.
 void SendClassReportEmails(HWND dialog, int kind);
 void SendStudentReportEmail(HWND dialog, int student, int kind);
 

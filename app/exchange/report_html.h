@@ -9,7 +9,7 @@
 // follows, so none is left empty.
 //
 // Each writer returns 0 when done and 1 at the first failed write, which ends the body and
-// every enclosing writer; what was written stays.
+// every enclosing writer.
 #pragma once
 
 #include <cstdint>

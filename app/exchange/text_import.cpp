@@ -43,7 +43,7 @@ const size_t RAW_FIELD_SIZE = 1024;
 // One run of the import: the open file, its read buffer and the current character, and the
 // summary flags of what had to be adjusted.
 struct ImportRun {
-    ExportFileHandle file;
+    ImportFileHandle file;
     uint8_t buffer[READ_SIZE + 1];
     uint32_t fill;
     uint32_t position;
@@ -375,7 +375,7 @@ int ImportTextFile(OwnerWindow window)
 {
     ExportPlatform& platform = CurrentExportPlatform();
     uint32_t error = 0;
-    ExportFileHandle file = platform.OpenImportFile(gImportPath, &error);
+    ImportFileHandle file = platform.OpenImportFile(gImportPath, &error);
     if (file == nullptr) {
         ShowImportFileError(window, error);
         return 1;
@@ -396,7 +396,7 @@ int ImportTextFile(OwnerWindow window)
     ReadImportStudentRows(window, lastAssignment, lastStudent);
     platform.ShowArrowCursor();
     if (gRun.file != nullptr)
-        platform.CloseExportFile(gRun.file);
+        platform.CloseImportFile(gRun.file);
     gRun.file = nullptr;
 
     gClassModified = 1;
@@ -555,7 +555,7 @@ void NextImportChar(OwnerWindow window)
         uint32_t error = 0;
         if (!platform.ReadImportFile(gRun.file, gRun.buffer, READ_SIZE, &read, &error)) {
             ShowImportFileError(window, error);
-            platform.CloseExportFile(gRun.file);
+            platform.CloseImportFile(gRun.file);
             gRun.file = nullptr;
             gRun.readFailed = true;
             gRun.endOfFile = true;

@@ -2,41 +2,42 @@
 
 #include "app/model/text_utils.h"
 
-uint32_t BeginFileSave(const char* path, FileSave* save)
+uint32_t BeginFileSave(const char* path, FileSave* save, SaveFileSystem& files)
 {
+    save->files = &files;
     save->open = false;
     if (!CopyStringSafe(save->path, path) || !CopyStringSafe(save->twin, path) ||
         !AppendStringSafe(save->twin, ".tmp"))
         return PATH_TOO_LONG_ERROR;
-    uint32_t error = CurrentPlatform().CreateFileForSaving(save->twin, &save->file);
+    uint32_t error = files.CreateFileForSaving(save->twin, &save->file);
     save->open = error == 0;
     return error;
 }
 
 uint32_t WriteFileSave(FileSave* save, const void* bytes, uint32_t count)
 {
-    return CurrentPlatform().WriteSavedBytes(save->file, bytes, count);
+    return save->files->WriteSavedBytes(save->file, bytes, count);
 }
 
 uint32_t CloseFileSave(FileSave* save)
 {
-    uint32_t error = CurrentPlatform().FlushSavedFile(save->file);
-    uint32_t closeError = CurrentPlatform().CloseSavedFile(save->file);
+    uint32_t error = save->files->FlushSavedFile(save->file);
+    uint32_t closeError = save->files->CloseSavedFile(save->file);
     save->open = false;
     return error != 0 ? error : closeError;
 }
 
 uint32_t CommitFileSave(FileSave* save)
 {
-    return CurrentPlatform().MoveFileOver(save->twin, save->path);
+    return save->files->MoveFileOver(save->twin, save->path);
 }
 
 void AbandonFileSave(FileSave* save)
 {
     if (save->open)
-        CurrentPlatform().CloseSavedFile(save->file);
+        save->files->CloseSavedFile(save->file);
     save->open = false;
-    CurrentPlatform().RemoveSavedFile(save->twin);
+    save->files->RemoveSavedFile(save->twin);
 }
 
 uint32_t SaveWholeFile(const char* path, const void* bytes, uint32_t count)

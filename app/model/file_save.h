@@ -3,7 +3,8 @@
 // same folder (its path with ".tmp" appended), are put on the disk, and the twin then takes
 // the file's place in one step. A twin left by a save that was cut off is emptied and reused
 // by the next save of the same file, so none is left once a save succeeds. Plain code over
-// the platform's file calls, built in both trees.
+// the file calls of a SaveFileSystem (the platform's own unless the caller names others),
+// built in both trees.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 const size_t SAVE_PATH_SIZE = 260;
 
 struct FileSave {
+    SaveFileSystem* files;
     SaveFileHandle file;
     bool open;
     char path[SAVE_PATH_SIZE];
@@ -22,9 +24,10 @@ struct FileSave {
 
 // Each returns 0 or the system's error code.
 
-// Creates the twin of path for writing. PATH_TOO_LONG_ERROR when the twin's path does not
-// fit.
-uint32_t BeginFileSave(const char* path, FileSave* save);
+// Creates the twin of path for writing through files. PATH_TOO_LONG_ERROR when the twin's
+// path does not fit.
+uint32_t BeginFileSave(const char* path, FileSave* save,
+                       SaveFileSystem& files = CurrentPlatform());
 uint32_t WriteFileSave(FileSave* save, const void* bytes, uint32_t count);
 // Puts the twin on the disk and closes it; it may then be read back before it is committed.
 uint32_t CloseFileSave(FileSave* save);

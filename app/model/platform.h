@@ -53,27 +53,12 @@ const int ANSWER_CANCEL = 2;
 const int ANSWER_YES = 6;
 const int ANSWER_NO = 7;
 
-class Platform {
+// The file calls a save goes through (file_save.h). Each returns 0 or the system's error code
+// of its failure; files that cannot be saved answer NOT_SUPPORTED_ERROR.
+class SaveFileSystem {
 public:
-    virtual ~Platform() = default;
+    virtual ~SaveFileSystem() = default;
 
-    // The local wall-clock time, day of week included.
-    virtual void GetLocalClock(CalendarTime* time) = 0;
-
-    // Copies one locale text into text (size bytes with the terminator). False when the
-    // locale gives none or it does not fit; text is then left empty.
-    virtual bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) = 0;
-
-    // Shows a modal message box and returns the answer (ANSWER_...).
-    virtual int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
-                               unsigned flags) = 0;
-
-    // The system's text for an error code into text (size bytes with the terminator); false,
-    // with text empty, when the system has none.
-    virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
-
-    // Saving files. Each call returns 0 or the system's error code of its failure; a
-    // platform without files answers NOT_SUPPORTED_ERROR.
     // Creates the file for writing, emptying one already there; no sharing, written through.
     virtual uint32_t CreateFileForSaving(const char*, SaveFileHandle*)
     {
@@ -91,6 +76,25 @@ public:
     // returns once the move is on the disk.
     virtual uint32_t MoveFileOver(const char*, const char*) { return NOT_SUPPORTED_ERROR; }
     virtual uint32_t RemoveSavedFile(const char*) { return NOT_SUPPORTED_ERROR; }
+};
+
+// The files the class model saves are its platform's own.
+class Platform : public SaveFileSystem {
+public:
+    // The local wall-clock time, day of week included.
+    virtual void GetLocalClock(CalendarTime* time) = 0;
+
+    // Copies one locale text into text (size bytes with the terminator). False when the
+    // locale gives none or it does not fit; text is then left empty.
+    virtual bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) = 0;
+
+    // Shows a modal message box and returns the answer (ANSWER_...).
+    virtual int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
+                               unsigned flags) = 0;
+
+    // The system's text for an error code into text (size bytes with the terminator); false,
+    // with text empty, when the system has none.
+    virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
 };
 
 // The implementation in force for the process.

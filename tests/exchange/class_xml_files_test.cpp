@@ -89,15 +89,15 @@ void FillSmallClass()
     RecountScoresAndGrades();
 }
 
-TEST_F(ClassXmlFilesTest, AFailedWriteEndsTheFileClosedWithTheArrowCursorBack)
+TEST_F(ClassXmlFilesTest, AFailedWriteEndsTheFileUnwrittenWithTheArrowCursorBack)
 {
     FillSmallClass();
     CopyStringSafe(gExportPath, "center.xml");
     TestExports().failWriteNumber = 0;
     TestExports().writeError = 112;
     EXPECT_EQ(1, WriteSchoolCenterXml(TEST_WINDOW));
-    EXPECT_FALSE(TestExports().IsOpen("center.xml"));
-    EXPECT_EQ(nullptr, gExportFile);
+    EXPECT_TRUE(TestExports().Paths().empty());
+    EXPECT_FALSE(gExportFile.open);
     EXPECT_EQ(1, TestExports().arrowCursors);
     ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ("Export", TestPlatform().messageBoxes[0].caption);

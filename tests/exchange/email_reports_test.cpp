@@ -6,17 +6,23 @@
 // teacher address names the scenario).
 #include "tests/exchange/email_window_test.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_html.h"
 #include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
+#include "tests/exchange/program_credentials.h"
 #include "tests/exchange/report_email_fixture.h"
 #include "tests/ui/dialog_driver.h"
 
@@ -39,6 +45,19 @@ const int FISCHER = 5;   // Zoe, with her comment
 const int HADDAD = 7;
 
 class EmailReportsTest : public EmailWindowTest {};
+
+// Every byte the recorded SMTP peer has heard so far.
+std::string RecordedBytes()
+{
+    std::ifstream file("Z:" + PeerFact("smtp_recorded_log"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string AskForPassword(const char* server)
+{
+    return std::string("You must enter the SMTP password of \"") + SMTP_USER +
+           "\" on the email server \"" + server + "\" before emailing reports.";
+}
 
 // The main road: a class without SMTP settings, Email Student Scores, the SERVER dialog
 // filled in as the teacher types, then a progress report to each student with an address.
@@ -74,17 +93,14 @@ TEST_F(EmailReportsTest, TeacherSetsUpTheServerAndMailsEveryProgressReport)
     EXPECT_STREQ(gEmailSettings.user, SMTP_USER);
     EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
               std::string(sizeof gEmailSettings.password, '\0'));
-    char stored[256];
-    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
-    EXPECT_STREQ(stored, SMTP_PASSWORD);
+    EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
     EXPECT_EQ(gClassModified, 1u);
 
     for (int student : MAILED_STUDENTS)
         WriteExpectedBody("scores", student, VIEW_STUDENT_SCORES);
     // the checker reads the saved class: its password field must hold zeros
     SaveClassAs("configured.tbk");
-    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
-    EXPECT_STREQ(stored, SMTP_PASSWORD);
+    EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
 }
 
 // A class written before the store kept the password: opening it moves the password into
@@ -95,9 +111,7 @@ TEST_F(EmailReportsTest, PasswordOfAnOlderFileMovesToTheStoreAndStillLogsIn)
     EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
               std::string(sizeof gEmailSettings.password, '\0'));
     EXPECT_EQ(gClassModified, 1u);   // so the next save writes the field as zeros
-    char stored[256];
-    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
-    EXPECT_STREQ(stored, SMTP_PASSWORD);
+    EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
 
     gEmailSettings.port = static_cast<int16_t>(-PeerPort("smtp_port"));
     Command(IDM_EMAIL_STUDENT_SUMMARY);
@@ -112,8 +126,7 @@ TEST_F(EmailReportsTest, PasswordOfAnOlderFileMovesToTheStoreAndStillLogsIn)
     uint32_t oldId = gClassHeader.classUniqueId;
     SaveClassAs("migrated.tbk");
     ASSERT_NE(gClassHeader.classUniqueId, oldId);
-    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
-    EXPECT_STREQ(stored, SMTP_PASSWORD);
+    EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
 }
 
 // The report views' pop-up item: one student, here one with blind copies only.
@@ -241,7 +254,9 @@ TEST_F(EmailReportsTest, ReportTooLargeForTheBufferStopsNamingTheStudent)
     Command(IDM_EMAIL_STUDENT_SCORES);
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
     ExpectBox(1,
-              "The report for Maria Alvarez is too large to be sent by email.",
+              "The report for Maria Alvarez is too large to be sent by email.\n\n"
+              "Sending stopped at Maria Alvarez. No report had been sent; Maria Alvarez and the "
+              "students after Maria Alvarez in the class have not been mailed.",
               "Email Reports", ERROR_BOX);
     ExpectRunEnded();
 }
@@ -282,6 +297,116 @@ TEST_F(EmailReportsTest, CancelledServerSetUpEndsTheCommand)
     ExpectBox(0, SET_UP_FIRST, "Email reports", INFORMATION);
     EXPECT_EQ(gEmailSettings.server[0], 0);
     ExpectRunEnded();
+}
+
+// The connection drops once the server has taken two messages: the failure names the third
+// student, at whom the run stopped, and how many reports went out, and the main window takes
+// no input while the session's boxes are up.
+TEST_F(EmailReportsTest, DroppedConnectionSaysWhereTheRunStoppedWithTheWindowDisabled)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("dropped@harborview.example.org", PeerPort("smtp_drops_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    std::vector<bool> windowEnabled;
+    TestPlatform().whileBoxIsUp = [&](const FakePlatform::MessageBoxCall&) {
+        windowEnabled.push_back(IsWindowEnabled(window_) != FALSE);
+    };
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              "An error was reported while sending an email report: the connection reset.\n\n"
+              "Sending stopped at Wei Chen. 2 reports had been sent; Wei Chen and the students "
+              "after Wei Chen in the class have not been mailed.",
+              "Email Reports", ERROR_BOX);
+    // the confirmation comes before the session, the failure during it
+    EXPECT_EQ(windowEnabled, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(IsWindowEnabled(window_));
+    ExpectRunEnded();
+    for (int student : {ALVAREZ, BRENNAN})
+        WriteExpectedBody("dropped", student, VIEW_STUDENT_SCORES);
+}
+
+// A copy of the class, its id kept, edited to name another server: neither the password kept
+// for the class's own server nor one kept before passwords were bound to a server goes
+// there. The teacher is asked for the password instead, and the server hears nothing.
+TEST_F(EmailReportsTest, ClassNamingAnotherServerGetsNoPasswordThere)
+{
+    for (bool untied : {false, true}) {
+        SCOPED_TRACE(untied ? "kept before passwords were bound" : "kept for localhost");
+        DeleteProgramCredentials();
+        OpenEmailClass("algebra_email.tbk");
+        uint32_t id = gClassHeader.classUniqueId;
+        if (untied)
+            StoreUntiedEmailPassword(id, SMTP_PASSWORD);
+        else
+            ASSERT_TRUE(StoreEmailPassword(id, "localhost", SMTP_USER, SMTP_PASSWORD));
+
+        OpenEmailClass("algebra_other_server.tbk");
+        ASSERT_EQ(gClassHeader.classUniqueId, id);
+        gEmailSettings.port = static_cast<int16_t>(PeerPort("smtp_recorded_port"));
+        const std::string heard = RecordedBytes();
+        std::string shownPassword = "<not shown>";
+        RunDialogScript([&] { Command(IDM_EMAIL_STUDENT_SCORES); },
+                        {[&](HWND dialog) {
+                            shownPassword = WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD));
+                            ClickButton(dialog, IDCANCEL);
+                        }});
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        ExpectBox(0, AskForPassword("127.0.0.1"), "Email reports", INFORMATION);
+        EXPECT_EQ(shownPassword, "");
+        TestPlatform().messageBoxes.clear();
+        RunDialogScript([&] { EmailStudentReport(window_, CHEN, VIEW_STUDENT_SCORES); },
+                        {[](HWND dialog) { ClickButton(dialog, IDCANCEL); }});
+        EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_EQ(RecordedBytes(), heard) << "the server named by the copy heard from us";
+        ExpectRunEnded();
+
+        char kept[256];
+        EXPECT_EQ(ReadEmailPassword(id, "localhost", SMTP_USER, kept, sizeof kept), !untied);
+        if (!untied) {
+            EXPECT_STREQ(kept, SMTP_PASSWORD) << "the copy changed the kept password";
+        }
+    }
+}
+
+// A password kept before passwords were bound to a server is never sent, even to the class's
+// own server: the teacher types it once, and it is kept for that server in its place.
+TEST_F(EmailReportsTest, PasswordKeptBeforeBindingIsAskedForOnceAndRebound)
+{
+    OpenEmailClass("algebra_email.tbk");
+    StoreUntiedEmailPassword(gClassHeader.classUniqueId, SMTP_PASSWORD);
+    CopyStringSafe(gEmailSettings.teacherAddress, "retied@harborview.example.org");
+    CopyStringSafe(gEmailSettings.server, "localhost");
+    CopyStringSafe(gEmailSettings.user, SMTP_USER);
+    gEmailSettings.port = static_cast<int16_t>(-PeerPort("smtp_port"));
+    RunDialogScript([&] { EmailStudentReport(window_, CHEN, VIEW_STUDENT_ATTENDANCE); },
+                    {[](HWND dialog) {
+                        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)), "");
+                        TypeInto(dialog, IDC_SMTP_PASSWORD, SMTP_PASSWORD);
+                        ClickButton(dialog, IDOK);
+                    }});
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0, AskForPassword("localhost"), "Email reports", INFORMATION);
+    ExpectRunEnded();
+    WriteExpectedBody("retied", CHEN, VIEW_STUDENT_ATTENDANCE);
+    char name[64];
+    snprintf(name, sizeof name, "Tallowbrook SMTP password %08lX localhost",
+             static_cast<unsigned long>(gClassHeader.classUniqueId));
+    EXPECT_EQ(ProgramCredentialNames(), std::vector<std::string>{name});
+    EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
+}
+
+// A file that still holds a password, as files written before the store did, never replaces
+// the one the store keeps for its server: a copy cannot change what the teacher's logins send.
+TEST_F(EmailReportsTest, PasswordInAFileNeverReplacesTheOneKept)
+{
+    OpenEmailClass("algebra_email.tbk");
+    ASSERT_TRUE(
+        StoreEmailPassword(gClassHeader.classUniqueId, "localhost", SMTP_USER, "typed-later"));
+    OpenEmailClass("algebra_old_password.tbk");
+    EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
+              std::string(sizeof gEmailSettings.password, '\0'));
+    EXPECT_EQ(StoredPassword(), "typed-later");
 }
 
 }  // namespace

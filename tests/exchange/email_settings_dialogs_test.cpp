@@ -139,9 +139,7 @@ TEST_F(EmailDialogsTest, ServerDialogRefusesEachBadFieldThenStoresTheSettings)
     EXPECT_EQ(gEmailSettings.port, -25);
     EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
               std::string(sizeof gEmailSettings.password, '\0'));
-    char stored[256];
-    ASSERT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
-    EXPECT_STREQ(stored, "p@ss word ");
+    EXPECT_EQ(StoredPassword(), "p@ss word ");
     EXPECT_EQ(gClassModified, 1u);
     EXPECT_EQ(gUndo.kind, UNDO_EDIT_EMAIL);
 
@@ -156,7 +154,7 @@ TEST_F(EmailDialogsTest, ServerDialogRefusesEachBadFieldThenStoresTheSettings)
                         TypeInto(dialog, IDC_SMTP_PASSWORD, "");
                         ClickButton(dialog, IDOK);
                     }});
-    EXPECT_FALSE(ReadEmailPassword(gClassHeader.classUniqueId, stored, sizeof stored));
+    EXPECT_EQ(StoredPassword(), "<none>");
 }
 
 TEST_F(EmailDialogsTest, ServerDialogOffersTheDefaultMailAccount)

@@ -97,7 +97,17 @@ void EmailWindowTest::SetServer(const char* teacherAddress, int port, bool tls, 
     CopyStringSafe(gEmailSettings.server, "localhost");
     CopyStringSafe(gEmailSettings.user, user);
     gEmailSettings.port = static_cast<int16_t>(tls ? -port : port);
-    ASSERT_TRUE(StoreEmailPassword(gClassHeader.classUniqueId, password));
+    ASSERT_TRUE(StoreEmailPassword(gClassHeader.classUniqueId, gEmailSettings.server,
+                                   gEmailSettings.user, password));
+}
+
+std::string EmailWindowTest::StoredPassword()
+{
+    char stored[256];
+    if (!ReadEmailPassword(gClassHeader.classUniqueId, gEmailSettings.server, gEmailSettings.user,
+                           stored, sizeof stored))
+        return "<none>";
+    return stored;
 }
 
 void EmailWindowTest::WriteExpectedBody(const char* scenario, int student, int view)

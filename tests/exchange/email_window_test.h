@@ -31,6 +31,8 @@ protected:
     // SMTP settings set as the SERVER dialog stores them; the password goes to the store.
     void SetServer(const char* teacherAddress, int port, bool tls, const char* user,
                    const char* password);
+    // The password the store keeps for the open class's server and user name; "<none>".
+    static std::string StoredPassword();
 
     // Writes the body the student's message of the view must carry to
     // EMAIL_OUTPUT_DIR\expected\<scenario>-<slot>.html, composed here from the report

@@ -20,7 +20,6 @@ void ExchangeTest::SetUp()
     gDateOrder = 0;
     gLongDateOrder = 0;
     CopyStringSafe(gDateSeparator, "/");
-    gExportFile = nullptr;
     gExportWriteBuffer[0] = 0;
     gEmailBufferMode = 0;
     gEmailBufferFill = 0;
@@ -34,6 +33,8 @@ void ExchangeTest::SetUp()
 
 void ExchangeTest::TearDown()
 {
+    // an export the test left open is closed through the files it was opened with
+    AbandonExportFile();
     gEmailBufferMode = 0;
     SetCurrentExportPlatform(&TestExports());
 }

@@ -1,6 +1,7 @@
 // The Win32 export files under Wine: a report written over a longer file, a file that
-// cannot be opened, a write the system refuses, the system's error texts, its random source
-// and its SHA-256.
+// cannot be opened, a disk that fills at each step of the save and a file held open
+// elsewhere (the old file whole in both), the system's error texts, its random source and its
+// SHA-256.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "tests/exchange/exchange_test.h"
+#include "tests/exchange/full_disk_platform.h"
 #include "tests/exchange/report_fixture.h"
 
 namespace {
@@ -31,7 +33,6 @@ protected:
     void TearDown() override
     {
         DeleteFileA(Path("report.html").c_str());
-        DeleteFileA(Path("read_only.txt").c_str());
         RemoveDirectoryA(folder_.c_str());
         ExchangeTest::TearDown();
     }
@@ -103,23 +104,55 @@ TEST_F(ExportFilesWin32Test, FileInAMissingFolderShowsTheSystemText)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
 }
 
-TEST_F(ExportFilesWin32Test, RefusedWriteShowsOneErrorAndReturnsOne)
+// A disk that fills at any step of the save, the delayed write that a flush reports on a
+// network drive included: the system's text once, and the report saved before untouched,
+// with no twin left beside it.
+TEST_F(ExportFilesWin32Test, FailedStepOfTheSaveLeavesTheOldReportWhole)
 {
-    std::string path = Path("read_only.txt");
+    BuildReportFixture(FIXTURE_QUARTERS);
+    gViewMode = VIEW_STUDENT_SCORES;
+    std::string path = Path("report.html");
+    const std::string old = "<html>the report saved last week, longer than a page ...</html>";
+    char diskFull[256] = "";
+    ASSERT_TRUE(StartupPlatform()->GetErrorText(ERROR_DISK_FULL, diskFull, sizeof diskFull));
+    for (FullDiskPlatform::FailingStep step :
+         {FullDiskPlatform::FAIL_WRITE, FullDiskPlatform::FAIL_FLUSH,
+          FullDiskPlatform::FAIL_CLOSE}) {
+        SCOPED_TRACE(step);
+        TestPlatform().messageBoxes.clear();
+        WriteWholeFile(path, old);
+        FullDiskPlatform full(*Win32ExportPlatform(), step);
+        SetCurrentExportPlatform(&full);
+        CopyStringSafe(gExportPath, path.c_str());
+        EXPECT_EQ(1, WriteReportHtmlFile(TEST_WINDOW, ANNA));
+        SetCurrentExportPlatform(Win32ExportPlatform());
+        ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+        EXPECT_EQ(diskFull, TestPlatform().messageBoxes[0].text);
+        EXPECT_EQ("Export", TestPlatform().messageBoxes[0].caption);
+        EXPECT_EQ(old, ReadWholeFile(path));
+        EXPECT_EQ("<missing>", ReadWholeFile(path + ".tmp"));
+        EXPECT_FALSE(gExportFile.open);
+    }
+}
+
+// A file another program holds open, as a spreadsheet holds the export it shows: the
+// system's text, and the file as it was, with no twin left beside it.
+TEST_F(ExportFilesWin32Test, FileHeldOpenElsewhereIsNotReplaced)
+{
+    BuildReportFixture(FIXTURE_QUARTERS);
+    gViewMode = VIEW_STUDENT_SCORES;
+    std::string path = Path("report.html");
     WriteWholeFile(path, "old");
-    // A handle without write access: the system refuses the first write that reaches it.
-    gExportFile = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, gExportFile);
-    gExportWriteBuffer[0] = 0;
-    std::string text(800, 'x');
-    EXPECT_EQ(0, WriteExportText(TEST_WINDOW, text.c_str()));
-    EXPECT_EQ(1, WriteExportText(TEST_WINDOW, text.c_str()));
-    EXPECT_EQ(1, WriteExportText(TEST_WINDOW, text.c_str()));
-    EXPECT_EQ(1, FinishExportFile(TEST_WINDOW));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    CopyStringSafe(gExportPath, path.c_str());
+    EXPECT_EQ(1, WriteReportHtmlFile(TEST_WINDOW, ANNA));
+    CloseHandle(held);
     ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ("Export", TestPlatform().messageBoxes[0].caption);
-    EXPECT_EQ(nullptr, gExportFile);
+    EXPECT_EQ(std::string::npos, TestPlatform().messageBoxes[0].text.find("system error"));
     EXPECT_EQ("old", ReadWholeFile(path));
+    EXPECT_EQ("<missing>", ReadWholeFile(path + ".tmp"));
 }
 
 TEST_F(ExportFilesWin32Test, RandomBytes)
@@ -187,7 +220,7 @@ TEST_F(ExportFilesWin32Test, ImportFilesAreReadWhole)
     bytes += "end";
     WriteWholeFile(path, bytes);
     uint32_t error = 0;
-    ExportFileHandle file = Win32ExportPlatform()->OpenImportFile(path.c_str(), &error);
+    ImportFileHandle file = Win32ExportPlatform()->OpenImportFile(path.c_str(), &error);
     ASSERT_NE(file, nullptr);
     std::string read;
     char buffer[1023];
@@ -196,7 +229,7 @@ TEST_F(ExportFilesWin32Test, ImportFilesAreReadWhole)
            count > 0)
         read.append(buffer, count);
     EXPECT_EQ(count, 0u);
-    Win32ExportPlatform()->CloseExportFile(file);
+    Win32ExportPlatform()->CloseImportFile(file);
     EXPECT_EQ(read, bytes);
     EXPECT_EQ(Win32ExportPlatform()->OpenImportFile(Path("missing.txt").c_str(), &error),
               nullptr);

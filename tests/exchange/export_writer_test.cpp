@@ -45,9 +45,10 @@ TEST_F(ExportWriterTest, FileTextWaitsInTheBufferUntilTheNextTextWouldPassIt)
     EXPECT_EQ(second, gExportWriteBuffer);
     EXPECT_EQ(first + second, FinishFile());
     EXPECT_EQ((std::vector<uint32_t>{600, 500}), TestExports().writeSizes);
-    EXPECT_EQ(1, TestExports().files["out.txt"].finishes);
+    EXPECT_EQ(1, TestExports().files["out.txt"].flushes);
     EXPECT_FALSE(TestExports().IsOpen("out.txt"));
-    EXPECT_EQ(nullptr, gExportFile);
+    EXPECT_EQ(std::vector<std::string>{"out.txt"}, TestExports().Paths());
+    EXPECT_FALSE(gExportFile.open);
 }
 
 TEST_F(ExportWriterTest, ExactlyFullBufferIsNotWrittenEarly)
@@ -73,7 +74,7 @@ TEST_F(ExportWriterTest, TextLongerThanTheBufferGoesOutWholeAndInOrder)
     EXPECT_EQ((std::vector<uint32_t>{10, 3000, 4}), TestExports().writeSizes);
 }
 
-TEST_F(ExportWriterTest, FailedWriteShowsOneErrorClosesTheFileAndRefusesTheRest)
+TEST_F(ExportWriterTest, FailedWriteShowsOneErrorAbandonsTheFileAndRefusesTheRest)
 {
     TestPlatform().errorTexts[DISK_FULL] = DISK_FULL_TEXT;
     TestExports().failWriteNumber = 0;
@@ -88,7 +89,7 @@ TEST_F(ExportWriterTest, FailedWriteShowsOneErrorClosesTheFileAndRefusesTheRest)
     EXPECT_EQ(DISK_FULL_TEXT, box.text);
     EXPECT_EQ("Export", box.caption);
     EXPECT_EQ(MSGBOX_ICONSTOP, box.flags);
-    EXPECT_FALSE(TestExports().IsOpen("out.txt"));
+    EXPECT_TRUE(TestExports().Paths().empty());
     EXPECT_EQ(1, TestExports().closes);
 
     // Every later write of the export, the HTML encoders' and the final one included, fails
@@ -101,7 +102,7 @@ TEST_F(ExportWriterTest, FailedWriteShowsOneErrorClosesTheFileAndRefusesTheRest)
     EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ(1, TestExports().closes);
     EXPECT_EQ(0, TestExports().writesOnClosedFiles);
-    EXPECT_EQ(0, TestExports().files["out.txt"].finishes);
+    EXPECT_TRUE(TestExports().Paths().empty());
 }
 
 TEST_F(ExportWriterTest, FailureInsideAnEncodedTextStopsItThere)
@@ -118,7 +119,7 @@ TEST_F(ExportWriterTest, FailureInsideAnEncodedTextStopsItThere)
     EXPECT_EQ(1u, TestExports().writeSizes.size());
 }
 
-TEST_F(ExportWriterTest, FailedFinalWriteShowsTheErrorAndStillClosesTheFile)
+TEST_F(ExportWriterTest, FailedFinalWriteShowsTheErrorAndLeavesNoFile)
 {
     TestExports().failWriteNumber = 0;
     TestExports().writeError = DISK_FULL;
@@ -128,8 +129,8 @@ TEST_F(ExportWriterTest, FailedFinalWriteShowsTheErrorAndStillClosesTheFile)
     EXPECT_EQ(1, FinishExportFile(TEST_WINDOW));
     ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ(DISK_FULL_TEXT, TestPlatform().messageBoxes[0].text);
-    EXPECT_EQ(0, TestExports().files["out.txt"].finishes);
-    EXPECT_FALSE(TestExports().IsOpen("out.txt"));
+    EXPECT_TRUE(TestExports().Paths().empty());
+    EXPECT_EQ(1, TestExports().closes);
     EXPECT_EQ(0, gExportWriteBuffer[0]);
 }
 
@@ -139,12 +140,67 @@ TEST_F(ExportWriterTest, FileThatCannotBeOpenedShowsTheSystemTextOnce)
     TestPlatform().errorTexts[5] = "Access is denied.\r\n";
     strcpy(gExportWriteBuffer, "left over");
     EXPECT_EQ(1, OpenExportFile(TEST_WINDOW, "locked.txt"));
-    EXPECT_EQ(nullptr, gExportFile);
+    EXPECT_FALSE(gExportFile.open);
     EXPECT_EQ(0, gExportWriteBuffer[0]);
     ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ("Access is denied.\r\n", TestPlatform().messageBoxes[0].text);
     EXPECT_EQ(1, WriteExportText(TEST_WINDOW, "nothing open"));
     EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
+}
+
+// Each step of saving an export file that can fail: the system's text shown once, the
+// writer's 1, and the file that was there before untouched, with no twin left beside it.
+TEST_F(ExportWriterTest, EveryFailedStepLeavesTheOldFileWhole)
+{
+    const uint32_t LOST_WRITE_BEHIND = 596;   // a network drive's delayed write
+    const uint32_t SHARING = 32;
+    struct Case {
+        const char* step;
+        uint32_t FakeExportPlatform::*error;   // where the step is made to fail
+        int failWrite;                         // the write call that fails, or -1
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"create", &FakeExportPlatform::createError, -1, 5},
+        {"second write", &FakeExportPlatform::writeError, 1, DISK_FULL},
+        {"last write", &FakeExportPlatform::writeError, 2, DISK_FULL},
+        {"flush", &FakeExportPlatform::flushError, -1, LOST_WRITE_BEHIND},
+        {"close", &FakeExportPlatform::closeError, -1, LOST_WRITE_BEHIND},
+        {"move", &FakeExportPlatform::moveError, -1, SHARING},
+    };
+    const std::string old(5000, 'o');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        TestExports().Reset();
+        TestPlatform().messageBoxes.clear();
+        TestPlatform().errorTexts[c.code] = "system text " + std::to_string(c.code) + "\r\n";
+        TestExports().files["out.txt"].bytes = old;
+        TestExports().*c.error = c.code;
+        TestExports().failWriteNumber = c.failWrite;
+        // three writes: two full buffers, then the rest at the end
+        int result = OpenExportFile(TEST_WINDOW, "out.txt");
+        for (int i = 0; result == 0 && i < 3; i++)
+            result = WriteExportText(TEST_WINDOW, std::string(700, 'n').c_str());
+        if (result == 0)
+            result = FinishExportFile(TEST_WINDOW);
+        EXPECT_EQ(1, result);
+        ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+        EXPECT_EQ("system text " + std::to_string(c.code) + "\r\n",
+                  TestPlatform().messageBoxes[0].text);
+        EXPECT_EQ("Export", TestPlatform().messageBoxes[0].caption);
+        EXPECT_EQ(std::vector<std::string>{"out.txt"}, TestExports().Paths());
+        EXPECT_EQ(old, TestExports().Contents("out.txt"));
+        EXPECT_FALSE(gExportFile.open);
+        EXPECT_EQ(1, WriteExportText(TEST_WINDOW, "after the failure"));
+    }
+    // nothing failing: the new text alone takes the old file's place
+    TestExports().Reset();
+    TestExports().files["out.txt"].bytes = old;
+    OpenFile();
+    ASSERT_EQ(0, WriteExportText(TEST_WINDOW, "new"));
+    EXPECT_EQ(old, TestExports().Contents("out.txt")) << "the old file stays until the end";
+    EXPECT_EQ("new", FinishFile());
+    EXPECT_EQ(std::vector<std::string>{"out.txt"}, TestExports().Paths());
 }
 
 TEST_F(ExportWriterTest, ErrorWithoutSystemTextNamesItsCode)

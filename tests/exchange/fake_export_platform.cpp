@@ -10,7 +10,7 @@
 
 namespace {
 
-FakeExportPlatform::File* FileOf(ExportFileHandle handle)
+FakeExportPlatform::File* FileOf(void* handle)
 {
     return static_cast<FakeExportPlatform::File*>(handle);
 }
@@ -27,6 +27,9 @@ void FakeExportPlatform::Reset()
     createError = 0;
     failWriteNumber = -1;
     writeError = 0;
+    flushError = 0;
+    closeError = 0;
+    moveError = 0;
     randomFails = false;
     nextRandomByte = 0;
     digests = 0;
@@ -49,52 +52,67 @@ size_t FakeExportPlatform::ReadExportFile(const char* path, char* bytes, size_t 
     return count;
 }
 
-ExportFileHandle FakeExportPlatform::CreateExportFile(const char* path, uint32_t* error)
+SaveFileSystem& FakeExportPlatform::ExportFiles()
 {
-    if (createError != 0) {
-        *error = createError;
-        return nullptr;
-    }
-    File& file = files[path];
-    file.open = true;
-    file.position = 0;
-    return &file;
+    return *this;
 }
 
-bool FakeExportPlatform::WriteExportFile(ExportFileHandle handle, const void* bytes, uint32_t count,
-                                         uint32_t* error)
+uint32_t FakeExportPlatform::CreateFileForSaving(const char* path, SaveFileHandle* handle)
+{
+    if (createError != 0)
+        return createError;
+    File& file = files[path];
+    file = File();
+    file.open = true;
+    *handle = &file;
+    return 0;
+}
+
+uint32_t FakeExportPlatform::WriteSavedBytes(SaveFileHandle handle, const void* bytes,
+                                             uint32_t count)
 {
     File* file = FileOf(handle);
     int number = static_cast<int>(writeSizes.size());
     writeSizes.push_back(count);
     if (!file->open) {
         writesOnClosedFiles++;
-        *error = 6;
-        return false;
+        return 6;   // the system's "invalid handle"
     }
-    if (number == failWriteNumber) {
-        *error = writeError;
-        return false;
-    }
-    std::string text(static_cast<const char*>(bytes), count);
-    if (file->position + count > file->bytes.size())
-        file->bytes.resize(file->position + count);
-    file->bytes.replace(file->position, count, text);
-    file->position += count;
-    return true;
+    if (number == failWriteNumber)
+        return writeError;
+    file->bytes.append(static_cast<const char*>(bytes), count);
+    return 0;
 }
 
-void FakeExportPlatform::FinishExportFile(ExportFileHandle handle)
+uint32_t FakeExportPlatform::FlushSavedFile(SaveFileHandle handle)
 {
-    File* file = FileOf(handle);
-    file->bytes.resize(file->position);
-    file->finishes++;
+    if (flushError != 0)
+        return flushError;
+    FileOf(handle)->flushes++;
+    return 0;
 }
 
-void FakeExportPlatform::CloseExportFile(ExportFileHandle handle)
+uint32_t FakeExportPlatform::CloseSavedFile(SaveFileHandle handle)
 {
     FileOf(handle)->open = false;
     closes++;
+    return closeError;
+}
+
+uint32_t FakeExportPlatform::MoveFileOver(const char* from, const char* to)
+{
+    auto found = files.find(from);
+    if (moveError != 0 || found == files.end())
+        return moveError != 0 ? moveError : 2;   // the system's "file not found"
+    File moved = found->second;
+    files.erase(found);
+    files[to] = moved;
+    return 0;
+}
+
+uint32_t FakeExportPlatform::RemoveSavedFile(const char* path)
+{
+    return files.erase(path) == 1 ? 0 : 2;
 }
 
 bool FakeExportPlatform::GetRandomBytes(void* bytes, size_t count)
@@ -131,7 +149,7 @@ void FakeExportPlatform::ShowArrowCursor()
     arrowCursors++;
 }
 
-ExportFileHandle FakeExportPlatform::OpenImportFile(const char* path, uint32_t* error)
+ImportFileHandle FakeExportPlatform::OpenImportFile(const char* path, uint32_t* error)
 {
     auto found = files.find(path);
     if (found == files.end()) {
@@ -143,7 +161,7 @@ ExportFileHandle FakeExportPlatform::OpenImportFile(const char* path, uint32_t* 
     return &found->second;
 }
 
-bool FakeExportPlatform::ReadImportFile(ExportFileHandle handle, void* bytes, uint32_t count,
+bool FakeExportPlatform::ReadImportFile(ImportFileHandle handle, void* bytes, uint32_t count,
                                         uint32_t* read, uint32_t* error)
 {
     File* file = FileOf(handle);
@@ -162,6 +180,12 @@ bool FakeExportPlatform::ReadImportFile(ExportFileHandle handle, void* bytes, ui
     file->position += size;
     *read = static_cast<uint32_t>(size);
     return true;
+}
+
+void FakeExportPlatform::CloseImportFile(ImportFileHandle handle)
+{
+    FileOf(handle)->open = false;
+    closes++;
 }
 
 void FakeExportPlatform::ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,

@@ -2,25 +2,46 @@
 
 #include <windows.h>
 
-ExportFileHandle FullDiskPlatform::CreateExportFile(const char* path, uint32_t* error)
+uint32_t FullDiskPlatform::Fails(FailingStep step, uint32_t result) const
 {
-    return real_.CreateExportFile(path, error);
+    return step == failing_ ? ERROR_DISK_FULL : result;
 }
 
-bool FullDiskPlatform::WriteExportFile(ExportFileHandle, const void*, uint32_t, uint32_t* error)
+SaveFileSystem& FullDiskPlatform::ExportFiles()
 {
-    *error = ERROR_DISK_FULL;
-    return false;
+    return *this;
 }
 
-void FullDiskPlatform::FinishExportFile(ExportFileHandle file)
+uint32_t FullDiskPlatform::CreateFileForSaving(const char* path, SaveFileHandle* file)
 {
-    real_.FinishExportFile(file);
+    return real_.ExportFiles().CreateFileForSaving(path, file);
 }
 
-void FullDiskPlatform::CloseExportFile(ExportFileHandle file)
+uint32_t FullDiskPlatform::WriteSavedBytes(SaveFileHandle file, const void* bytes, uint32_t count)
 {
-    real_.CloseExportFile(file);
+    if (failing_ == FAIL_WRITE)
+        return ERROR_DISK_FULL;
+    return real_.ExportFiles().WriteSavedBytes(file, bytes, count);
+}
+
+uint32_t FullDiskPlatform::FlushSavedFile(SaveFileHandle file)
+{
+    return Fails(FAIL_FLUSH, real_.ExportFiles().FlushSavedFile(file));
+}
+
+uint32_t FullDiskPlatform::CloseSavedFile(SaveFileHandle file)
+{
+    return Fails(FAIL_CLOSE, real_.ExportFiles().CloseSavedFile(file));
+}
+
+uint32_t FullDiskPlatform::MoveFileOver(const char* from, const char* to)
+{
+    return real_.ExportFiles().MoveFileOver(from, to);
+}
+
+uint32_t FullDiskPlatform::RemoveSavedFile(const char* path)
+{
+    return real_.ExportFiles().RemoveSavedFile(path);
 }
 
 size_t FullDiskPlatform::ReadExportFile(const char* path, char* bytes, size_t size)
@@ -44,15 +65,20 @@ void FullDiskPlatform::ShowArrowCursor()
     real_.ShowArrowCursor();
 }
 
-ExportFileHandle FullDiskPlatform::OpenImportFile(const char* path, uint32_t* error)
+ImportFileHandle FullDiskPlatform::OpenImportFile(const char* path, uint32_t* error)
 {
     return real_.OpenImportFile(path, error);
 }
 
-bool FullDiskPlatform::ReadImportFile(ExportFileHandle file, void* bytes, uint32_t count,
+bool FullDiskPlatform::ReadImportFile(ImportFileHandle file, void* bytes, uint32_t count,
                                       uint32_t* read, uint32_t* error)
 {
     return real_.ReadImportFile(file, bytes, count, read, error);
+}
+
+void FullDiskPlatform::CloseImportFile(ImportFileHandle file)
+{
+    real_.CloseImportFile(file);
 }
 
 void FullDiskPlatform::ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,

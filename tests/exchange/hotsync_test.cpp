@@ -163,11 +163,21 @@ protected:
     // Both passwords kept for the class id.
     static void DeleteProgramCredentialsOf(uint32_t id)
     {
-        StoreEmailPassword(id, "");
+        StoreEmailPassword(id, gEmailSettings.server, "", "");
         uint32_t open = gClassHeader.classUniqueId;
         gClassHeader.classUniqueId = id;
         StoreServicePassword("");
         gClassHeader.classUniqueId = open;
+    }
+
+    // The class's SMTP password as the SERVER dialog keeps it: for its server and user name.
+    static bool StoreClassPassword(uint32_t id, const char* password)
+    {
+        return StoreEmailPassword(id, gEmailSettings.server, gEmailSettings.user, password);
+    }
+    static bool ReadClassPassword(uint32_t id, char* password, size_t size)
+    {
+        return ReadEmailPassword(id, gEmailSettings.server, gEmailSettings.user, password, size);
     }
 
     // The window, created as the program starts, with a saved class of `students` students.
@@ -415,7 +425,7 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
         WriteValue(ValueName(CLASS_ID), c.stored);
         gClassHeader.classUniqueId = CLASS_ID;
         gClassModified = 0;
-        ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+        ASSERT_TRUE(StoreClassPassword(CLASS_ID, "smtp-secret"));
         TestPlatform().Reset();
         if (c.answer != 0)
             TestPlatform().QueueAnswer(c.answer);
@@ -433,7 +443,7 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
         EXPECT_EQ(gClassModified, c.newId ? 1u : 0u);
         if (c.newId) {
             char password[64];
-            EXPECT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, password, sizeof password));
+            EXPECT_TRUE(ReadClassPassword(gClassHeader.classUniqueId, password, sizeof password));
             EXPECT_STREQ(password, "smtp-secret") << "the new id keeps the class's password";
             EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)),
                       std::string("C:\\Old\\Algebra.tbk") + '\0');
@@ -456,7 +466,7 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
         StartWithClass(3);
         CopyStringSafe(gClassPath, path.c_str());
         WriteValue(ValueName(CLASS_ID), original);
-        ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+        ASSERT_TRUE(StoreClassPassword(CLASS_ID, "smtp-secret"));
         ASSERT_TRUE(StoreServicePassword("service-secret"));
         Toggle();
         EXPECT_EQ(gHotSyncEnabled, 1u);
@@ -464,7 +474,7 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
         ASSERT_NE(id, CLASS_ID);
         EXPECT_EQ(gClassModified, 1u);
         char password[64];
-        EXPECT_TRUE(ReadEmailPassword(id, password, sizeof password));
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
         EXPECT_STREQ(password, "smtp-secret");
         GetClassServicePassword(password, sizeof password);
         EXPECT_STREQ(password, "service-secret") << "the web service's password goes along";

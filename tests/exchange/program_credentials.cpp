@@ -3,13 +3,48 @@
 #include <windows.h>
 #include <wincred.h>
 
-void DeleteProgramCredentials()
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Runs visit on each of the program's credentials.
+template <typename Visit>
+void ForEachProgramCredential(Visit visit)
 {
     DWORD count = 0;
     PCREDENTIALA* credentials = nullptr;
     if (!CredEnumerateA("Tallowbrook *", 0, &count, &credentials))
         return;
     for (DWORD i = 0; i < count; i++)
-        CredDeleteA(credentials[i]->TargetName, CRED_TYPE_GENERIC, 0);
+        visit(credentials[i]->TargetName);
     CredFree(credentials);
+}
+
+}  // namespace
+
+void DeleteProgramCredentials()
+{
+    ForEachProgramCredential([](const char* name) { CredDeleteA(name, CRED_TYPE_GENERIC, 0); });
+}
+
+void StoreUntiedEmailPassword(uint32_t classId, const char* password)
+{
+    char target[64];
+    snprintf(target, sizeof target, "Tallowbrook SMTP password %08lX",
+             static_cast<unsigned long>(classId));
+    CREDENTIALA credential = {};
+    credential.Type = CRED_TYPE_GENERIC;
+    credential.TargetName = target;
+    credential.CredentialBlobSize = static_cast<DWORD>(strlen(password));
+    credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(password));
+    credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    CredWriteA(&credential, 0);
+}
+
+std::vector<std::string> ProgramCredentialNames()
+{
+    std::vector<std::string> names;
+    ForEachProgramCredential([&](const char* name) { names.push_back(name); });
+    return names;
 }

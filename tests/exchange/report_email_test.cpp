@@ -140,6 +140,24 @@ TEST_F(ReportEmailTest, FailureTextNamesTheActionAndTheReason)
     }
 }
 
+// A whole-class run that stopped: the student at whom it stopped, and the count of reports
+// sent before, in words that fit it.
+TEST_F(ReportEmailTest, StoppedRunNamesTheStudentAndTheReportsSent)
+{
+    const struct {
+        int sent;
+        const char* count;
+    } cases[] = {{0, "No report had been sent"},
+                 {1, "1 report had been sent"},
+                 {17, "17 reports had been sent"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MakeStoppedRunText("Wei Chen", c.sent),
+                  std::string("\n\nSending stopped at Wei Chen. ") + c.count +
+                      "; Wei Chen and the students after Wei Chen in the class have not been "
+                      "mailed.");
+    }
+}
+
 std::u16string Widened(void (*widen)(const char*, char16_t*, size_t), const char* text,
                        size_t size = EMAIL_TEXT_UNITS)
 {

@@ -49,7 +49,7 @@ TEST_F(ReportFileTest, OtherViewsGiveTheFrameWithAnEmptyBody)
               TestExports().Contents(REPORT_PATH));
     EXPECT_STREQ("anna.html", gExportFileTitle);
     EXPECT_FALSE(TestExports().IsOpen(REPORT_PATH));
-    EXPECT_EQ(1, TestExports().files[REPORT_PATH].finishes);
+    EXPECT_EQ(1, TestExports().files[REPORT_PATH].flushes);
 }
 
 TEST_F(ReportFileTest, EachStudentViewWritesItsBodyWithTheNameLine)
@@ -106,12 +106,14 @@ TEST_F(ReportFileTest, FileThatCannotBeOpenedIsReportedOnceAndNothingWritten)
 TEST_F(ReportFileTest, FailedWriteStopsTheFileAndClearsTheNameSwitch)
 {
     gViewMode = VIEW_STUDENT_SCORES;
+    TestExports().files[REPORT_PATH].bytes = "the report saved before";
     TestExports().failWriteNumber = 1;
     TestExports().writeError = 112;
     EXPECT_EQ(1, WriteReportHtmlFile(TEST_WINDOW, ANNA));
     EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
     EXPECT_EQ(2u, TestExports().writeSizes.size());
-    EXPECT_FALSE(TestExports().IsOpen(REPORT_PATH));
+    EXPECT_EQ(std::vector<std::string>{REPORT_PATH}, TestExports().Paths());
+    EXPECT_EQ("the report saved before", TestExports().Contents(REPORT_PATH));
     EXPECT_EQ(0u, gIncludeStudentName);
 }
 

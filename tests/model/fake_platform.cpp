@@ -48,6 +48,7 @@ void FakePlatform::Reset()
     SetLocale("0", "0", "/");
     answers_.clear();
     messageBoxes.clear();
+    whileBoxIsUp = nullptr;
     clockReads = 0;
     errorTexts.clear();
     saveCut.Uncut();
@@ -75,6 +76,8 @@ int FakePlatform::ShowMessageBox(OwnerWindow owner, const char* text, const char
                                  unsigned flags)
 {
     messageBoxes.push_back({owner, text, caption, flags});
+    if (whileBoxIsUp)
+        whileBoxIsUp(messageBoxes.back());
     if (answers_.empty())
         return ANSWER_OK;
     int answer = answers_.front();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     // Answers for the next message boxes, in order; ANSWER_OK once they run out.
     void QueueAnswer(int answer);
 
-    // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked or queued, no
+    // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked, queued or watched, no
     // error texts scripted, saves not cut.
     void Reset();
 
@@ -59,6 +60,8 @@ public:
     SaveCut saveCut;
 
     std::vector<MessageBoxCall> messageBoxes;
+    // Called at each message box once it is recorded, as if the box were up.
+    std::function<void(const MessageBoxCall&)> whileBoxIsUp;
     int clockReads = 0;
 
 private:

@@ -7,7 +7,9 @@ Usage:
       Writes OUTDIR/algebra_email.tbk (no SMTP settings: the teacher sets them up) and
       OUTDIR/algebra_old_password.tbk (full SMTP settings with the password in the file, as
       files written before the credential store kept it) and OUTDIR/algebra_refused.tbk
-      (the first class with addresses that the server refuses or that are no addresses).
+      (the first class with addresses that the server refuses or that are no addresses) and
+      OUTDIR/algebra_other_server.tbk (a copy of the class, its id kept, edited to name
+      another server, without a password).
 
 tests/tools/email_reports_check.py imports this module for what the classes hold. What the
 addresses and names try:
@@ -63,6 +65,11 @@ OLD_SETTINGS = {"port": 25, "server": "localhost", "user": "tbmail",
                 "password": "tb-mail-pw", "teacherAddress": "summary@harborview.example.org"}
 
 
+# The settings of the copy edited to name another server (the recorded peer's address).
+OTHER_SERVER_SETTINGS = {"port": 25, "server": "127.0.0.1", "user": "tbmail", "password": "",
+                         "teacherAddress": "elsewhere@harborview.example.org"}
+
+
 def student_names():
     """The stored name of each slot, as bytes."""
     names = [name.encode("cp1252") for _, name in grid_fixtures.STUDENTS]
@@ -92,7 +99,8 @@ def main(argv):
     return classfile.fixtures_main(argv, __doc__, {
         "algebra_email.tbk": email_class,
         "algebra_old_password.tbk": lambda: email_class(OLD_SETTINGS),
-        "algebra_refused.tbk": lambda: email_class(addresses=REFUSED_ADDRESSES)})
+        "algebra_refused.tbk": lambda: email_class(addresses=REFUSED_ADDRESSES),
+        "algebra_other_server.tbk": lambda: email_class(OTHER_SERVER_SETTINGS)})
 
 
 if __name__ == "__main__":

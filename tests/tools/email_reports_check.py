@@ -45,11 +45,17 @@ SENDING = {
     # Wei's one address is refused, Jamal's is no address: neither gets a message
     "refused@harborview.example.org": ("refused", "Progress report for ", [0, 1, 5, 7],
                                        email_fixtures.REFUSED_ADDRESSES),
+    # the server drops the connection after the second message: the first two students only
+    "dropped@harborview.example.org": ("dropped", "Progress report for ", [0, 1],
+                                       email_fixtures.ADDRESSES),
+    # the password the teacher typed in place of one kept before it was bound to the server
+    "retied@harborview.example.org": ("retied", "Attendance report for ", [2],
+                                      email_fixtures.ADDRESSES),
 }
 META_CHARSET = re.compile(r'<meta http-equiv="Content-Type" content="text/html; charset=([^"]+)">')
 SILENT = ["wrongpw@harborview.example.org", "down@harborview.example.org",
           "plain@harborview.example.org", "toolarge@harborview.example.org",
-          "cancelled@harborview.example.org"]
+          "cancelled@harborview.example.org", "elsewhere@harborview.example.org"]
 SAVED = {"configured.tbk": "okafor@harborview.example.org",
          "migrated.tbk": "summary@harborview.example.org"}
 

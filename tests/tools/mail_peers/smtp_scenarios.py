@@ -18,6 +18,8 @@ NAME is one of:
   offers-MECH+MECH  no STARTTLS, and AUTH with just these mechanisms (of PLAIN, LOGIN,
             CRAM-MD5, DIGEST-MD5; same account; DIGEST-MD5 is announced but always fails);
             offers-none has no AUTH line at all.
+  drops     as normal, but closes the connection once it has accepted the second message of
+            the connection.
   recorded  no STARTTLS (454 to it), AUTH PLAIN, LOGIN and CRAM-MD5 (same account); every byte
             its clients send is appended to OUTDIR/recorded.received.
 Prints READY once every server listens; ends on SIGTERM.
@@ -131,6 +133,17 @@ class MidDataSMTP(SMTP):
         self.transport.close()
 
 
+class DroppingSMTP(SMTP):
+    """Accepts two messages, then drops the connection without a word."""
+    accepted = 0
+
+    async def smtp_DATA(self, arg):
+        await super().smtp_DATA(arg)
+        self.accepted += 1
+        if self.accepted == 2:
+            self.transport.close()
+
+
 class RecordingSMTP(SMTP):
     """Appends every byte a client sends to the file named by `record`."""
     record = None
@@ -157,7 +170,8 @@ def main():
     context.load_cert_chain(cert, key)
     RecordingSMTP.record = os.path.join(outdir, "recorded.received")
     classes = {"normal": SMTP, "refusing": RefusingSMTP, "silent": SilentSMTP, "middata": MidDataSMTP,
-               "plainlogin": SMTP, "offers": SMTP, "recorded": RecordingSMTP}
+               "plainlogin": SMTP, "offers": SMTP, "recorded": RecordingSMTP,
+               "drops": DroppingSMTP}
     controllers = []
     for entry in sys.argv[4:]:
         name, port = entry.split("=")
@@ -173,7 +187,7 @@ def main():
                 extra = dict(authenticator=authenticator, auth_require_tls=False,
                              auth_exclude_mechanism=[m for m in MECHANISMS if m not in offered])
             name = "offers"
-        elif name == "normal":
+        elif name in ("normal", "drops"):
             extra = dict(tls_context=context, authenticator=authenticator, require_starttls=False,
                          auth_required=False, auth_require_tls=False)
         elif name == "plainlogin":
