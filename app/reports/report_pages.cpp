@@ -3,7 +3,9 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/reports/class_grades_table.h"
 #include "app/reports/multiple_class_report.h"
+#include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
 #include "app/reports/student_report_layout.h"
 
@@ -70,8 +72,10 @@ int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines)
 {
     if (m.lineHeight <= 0)
         return 1;
-    int room = m.pageHeight - reservedLines * m.lineHeight - m.topMargin - m.bottomMargin;
-    return MaxInt(room / m.lineHeight, 1);
+    // Margins far beyond the page must not wrap round to room for millions of rows.
+    int64_t room = int64_t(m.pageHeight) - int64_t(reservedLines) * m.lineHeight -
+                   m.topMargin - m.bottomMargin;
+    return MaxInt(ClampToInt32(room / m.lineHeight), 1);
 }
 
 int ClassListRowsPerPage(const ReportPageMetrics& m)
@@ -167,8 +171,8 @@ int CountMissingAssignmentsPages(const ReportPageMetrics& m)
 
 int MissingAssignmentRowsLimit(const ReportPageMetrics& m)
 {
-    int lines = m.lineHeight > 0 ? (m.pageHeight - m.bottomMargin - m.topMargin) / m.lineHeight
-                                 : 0;
+    int64_t height = int64_t(m.pageHeight) - m.bottomMargin - m.topMargin;
+    int lines = m.lineHeight > 0 ? ClampToInt32(height / m.lineHeight) : 0;
     int rows = lines - MISSING_BLOCK_EXTRA_LINES;
     if (gReportOptions & REPORT_ONE_STUDENT_PER_PAGE) {
         if (gReportOptions & REPORT_CATEGORY_SUMMARY)

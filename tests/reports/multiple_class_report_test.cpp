@@ -219,7 +219,7 @@ TEST_F(MultipleClassReportTest, MissingListRowsAndTheBottom)
         snprintf(e.assignment, sizeof e.assignment, "Overdue %02d", i + 1);
     }
     full.missingCount[term] = MAX_REPORT_MISSING;
-    gPageSettings.scale = 150;
+    gMultiReportPageSettings.scale = 150;
     for (bool signature : {false, true}) {
         SCOPED_TRACE(signature ? "signature" : "no signature");
         gMultiReportOptions.showSignature = signature;
@@ -358,6 +358,7 @@ TEST_F(MultipleReportOptionsTest, EnablingFollowsTheReportsLayout)
 // report scale and the class's page scale; the view is laid out again.
 TEST_F(MultipleReportOptionsTest, OkStoresTheSettings)
 {
+    uint16_t classScale = gPageSettings.scale;
     std::string longName(80, 'x');
     EditWith({[&longName](HWND dialog) {
         TypeInto(dialog, IDC_MULTIPLE_SCHOOL, ("  " + longName).c_str());
@@ -377,8 +378,10 @@ TEST_F(MultipleReportOptionsTest, OkStoresTheSettings)
         EXPECT_EQ(o.*field, 1u);
     // The first class asked for the signature line: the box turned it off.
     EXPECT_EQ(o.showSignature, 0u);
+    // The report's own scale: the class the tables hold keeps its page set-up.
     EXPECT_EQ(gReportScale, 80u);
-    EXPECT_EQ(gPageSettings.scale, 80);
+    EXPECT_EQ(gMultiReportPageSettings.scale, 80);
+    EXPECT_EQ(gPageSettings.scale, classScale);
     EXPECT_EQ(services_.Names(), (std::vector<std::string>{"clear", "commit", "undo options",
                                                            "layout", "repaint"}));
     EXPECT_EQ(GetLastReportPage(), 3 * PRINTOUT_STUDENTS - 1);
@@ -411,9 +414,9 @@ TEST_F(MultipleReportOptionsTest, RefusedScalesKeepTheDialogOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in orientation " + std::to_string(c.orientation));
-        gPageSettings.orientation = c.orientation;
+        gMultiReportPageSettings.orientation = c.orientation;
         gReportScale = 100;
-        gPageSettings.scale = 100;
+        gMultiReportPageSettings.scale = 100;
         gMultiReportOptions.showYear = 0;
         TestPlatform().messageBoxes.clear();
         std::vector<DialogStep> steps = {[&c](HWND dialog) {
