@@ -1,5 +1,6 @@
 #include "app/reports/report_dispatch_win32.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/drawing/device_layout.h"
@@ -140,6 +141,16 @@ void CutTextToWidth(HDC dc, const char* text, char* cut, size_t size, int width)
 {
     CopyStringSafe(cut, size, text);
     FitTextToWidth(dc, cut, size, width);
+}
+
+void DrawMoreLine(HDC dc, const RECT& clip, int x, int y, int more)
+{
+    ReportUnits u = CurrentReportUnits();
+    if (!BlockMeetsClip(clip, x, y, u.D + u.L))
+        return;
+    char text[64];
+    snprintf(text, sizeof text, " ... and %i more ...", more);
+    DrawReportText(dc, x, y, text);
 }
 
 void PaintReportTitle(HDC dc, int x, int y)

@@ -69,3 +69,7 @@ void DrawReportTextRight(HDC dc, int right, int y, const char* text);
 
 // text cut to width pixels (with "..." when it had to be) into a buffer of size bytes.
 void CutTextToWidth(HDC dc, const char* text, char* cut, size_t size, int width);
+
+// The line that ends a list cut at the page's foot, one line high from (x, y): " ... and "
+// the number of entries left out " more ...".
+void DrawMoreLine(HDC dc, const RECT& clip, int x, int y, int more);
