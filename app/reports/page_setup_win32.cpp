@@ -184,7 +184,7 @@ void ShowPageSetup(HWND window)
     }
     TakeDialogHandles();
     ReadPrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
-    FitChosenPage(window, PrinterPageOf(gPageSetupDlg), gPageSettings.orientation);
+    FitChosenPage(window, PrinterPageOf(gPageSetupDlg), PageSettingsInUse().orientation);
     if (IsReportView(gViewMode)) {
         services.UpdateLayout(window);
         services.Repaint(window);

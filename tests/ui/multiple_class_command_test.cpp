@@ -62,6 +62,14 @@ int CancelPassword(OwnerWindow)
     return 0;
 }
 
+// What a printer dialog's answer does when the teacher turns the page.
+void TurnPrinterPage(HGLOBAL devMode, short orientation)
+{
+    DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(devMode));
+    mode->dmOrientation = orientation;
+    GlobalUnlock(devMode);
+}
+
 class MultipleClassCommandTest : public WindowTest {
 protected:
     void SetUp() override
@@ -382,9 +390,7 @@ TEST_F(MultipleClassCommandTest, TheReportChangesNoClassAndOffersNoneForSaving)
 
         TestUiSeams().pageSetupAnswer = [](PAGESETUPDLGA* dialog) {
             dialog->rtMargin.left = 750;
-            DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(dialog->hDevMode));
-            mode->dmOrientation = DMORIENT_LANDSCAPE;
-            GlobalUnlock(dialog->hDevMode);
+            TurnPrinterPage(dialog->hDevMode, DMORIENT_LANDSCAPE);
             return TRUE;
         };
         Command(IDM_PAGE_SETUP);
@@ -393,9 +399,7 @@ TEST_F(MultipleClassCommandTest, TheReportChangesNoClassAndOffersNoneForSaving)
 
         // The print dialog turns the page back to portrait.
         TestUiSeams().printDialogAnswer = [](PRINTDLGA* dialog) {
-            DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(dialog->hDevMode));
-            mode->dmOrientation = DMORIENT_PORTRAIT;
-            GlobalUnlock(dialog->hDevMode);
+            TurnPrinterPage(dialog->hDevMode, DMORIENT_PORTRAIT);
             dialog->hDC = CreateTestPrinterDC(dialog->hDevMode, dialog->hDevNames);
             dialog->nCopies = 1;
             return TRUE;
@@ -427,6 +431,31 @@ TEST_F(MultipleClassCommandTest, TheReportChangesNoClassAndOffersNoneForSaving)
     }
     CopyStringSafe(gRecentFilesPath, savedRecentFiles);
     CopyStringSafe(gRecentAssignmentsPath, savedRecentAssignments);
+}
+
+// Page Setup in the report's view weighs the portrait limit on the report's own orientation,
+// not on that of the class the tables hold.
+TEST_F(MultipleClassCommandTest, PageSetupKeepsALandscapeReportsScale)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    ASSERT_TRUE(IsPortrait(gPageSettings.orientation));
+    TestUiSeams().pageSetupAnswer = [](PAGESETUPDLGA* dialog) {
+        TurnPrinterPage(dialog->hDevMode, DMORIENT_LANDSCAPE);
+        return TRUE;
+    };
+    Command(IDM_PAGE_SETUP);
+    RunDialogScript([this] { Command(IDM_REPORT_OPTIONS); },
+                    {[](HWND dialog) {
+                        TypeInto(dialog, IDC_MULTIPLE_SCALE, "130");
+                        ClickButton(dialog, IDOK);
+                    }});
+    ASSERT_EQ(gReportScale, 130u);
+    Command(IDM_PAGE_SETUP);
+    EXPECT_EQ(gMultiReportPageSettings.orientation, ORIENTATION_LANDSCAPE);
+    EXPECT_EQ(gReportScale, 130u);
+    EXPECT_EQ(gMultiReportPageSettings.scale, 130u);
+    EXPECT_TRUE(IsPortrait(gPageSettings.orientation));
+    ExpectPrintoutFilesUnchanged();
 }
 
 // The right-click menu: "Print " + the name of the student at the top of the window + "...",
