@@ -12,9 +12,9 @@ extern "C" {
 #endif
 
 // Returns the service's answer code (0: accepted), 64 (file not opened), 128, 256, 512 (the
-// reply could not be sized, held or read), 1024 (a reply that holds no number), an HTTP
-// status, or the WinINet error of the failed step. proxyHost and proxyPort count only
-// together, as do proxyUser and proxyPassword.
+// reply could not be sized, held or read), 1024 (a reply that holds no number), 2048 (an
+// empty reply), an HTTP status, or the WinINet error of the failed step. proxyHost and
+// proxyPort count only together, as do proxyUser and proxyPassword.
 int __cdecl connectToSite(const char* filePath, const char* userName, const char* password, const char* classId,
                           const char* proxyHost, const char* proxyPort, const char* proxyUser,
                           const char* proxyPassword);

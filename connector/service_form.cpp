@@ -46,6 +46,8 @@ std::string BuildServiceForm(const std::string& classId, const std::string& user
 
 int ReadServiceAnswer(const std::string& reply, int current)
 {
+    if (current != 0)
+        return current;
     std::size_t i = 0;
     while (i < reply.size() && IsBlank(reply[i]))
         ++i;
@@ -58,7 +60,7 @@ int ReadServiceAnswer(const std::string& reply, int current)
         if (value <= INT_MAX)
             value = value * 10 + (reply[i] - '0');
     if (i == digitsStart)
-        return reply.empty() || current != 0 ? current : kReplyWithoutNumber;
+        return reply.empty() ? kEmptyReply : kReplyWithoutNumber;
     if (negative)
         value = -value;
     if (value > INT_MAX)

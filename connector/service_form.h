@@ -12,6 +12,7 @@ enum ConnectorResult : int {
     kNoMemoryForReply = 256,
     kReplyUnreadable = 512,
     kReplyWithoutNumber = 1024,
+    kEmptyReply = 2048,
 };
 
 // The class file's bytes as the C runtime's text mode would give them, each CR LF read as
@@ -22,9 +23,10 @@ std::string TextModeBytes(const std::string& raw);
 std::string BuildServiceForm(const std::string& classId, const std::string& userName,
                              const std::string& password, const std::string& fileText);
 
-// The decimal number at the start of the reply (after white space), clamped to 32 bits;
-// a reply without one leaves current as it is, except that a non-empty one turns a 0 into
-// kReplyWithoutNumber (an error page is no acceptance).
+// The decimal number at the start of the reply (after white space), clamped to 32 bits. A
+// failure while reading (current not 0) stands, for part of a reply is no answer; a reply
+// without a number is kEmptyReply or kReplyWithoutNumber: a script that died before
+// answering, or an error page, accepted nothing.
 int ReadServiceAnswer(const std::string& reply, int current);
 
 }  // namespace qzv

@@ -78,19 +78,32 @@ int LastError()
     return static_cast<int>(GetLastError());
 }
 
+// The length the service announced for its reply, 0 when it named none.
+DWORD AnnouncedLength(HINTERNET request)
+{
+    DWORD length = 0;
+    DWORD size = sizeof length;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr))
+        return 0;
+    return length;
+}
+
 // The reply of a 200 read to its end (up to the cap): its decimal answer.
 int ReadAnswer(HINTERNET request)
 {
     int result = 0;
     std::string reply;
-    while (reply.size() < kReplyCap) {
+    bool ended = false;
+    while (!ended && reply.size() < kReplyCap) {
         DWORD available = 0;
         if (!InternetQueryDataAvailable(request, &available, 0, 0)) {
             result = qzv::kReplySizeUnknown;
             break;
         }
-        if (available == 0)
+        if (available == 0) {
+            ended = true;
             break;
+        }
         if (available > kReplyCap - reply.size())
             available = kReplyCap - static_cast<DWORD>(reply.size());
         char* chunk = new (std::nothrow) char[available + 1];
@@ -107,9 +120,12 @@ int ReadAnswer(HINTERNET request)
             result = qzv::kReplyUnreadable;
             break;
         }
-        if (got == 0)
-            break;
+        ended = got == 0;
     }
+    // WinINet may end a dropped connection like the end of the data: "3" cut from "32" is
+    // no answer.
+    if (ended && reply.size() < AnnouncedLength(request))
+        result = qzv::kReplyUnreadable;
     return qzv::ReadServiceAnswer(reply, result);
 }
 

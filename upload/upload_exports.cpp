@@ -59,8 +59,8 @@ UploadEntry entryForFile(const std::string& path, const std::string& format) {
 std::string transmitFiles(const std::vector<UploadEntry>& entries, const std::string& url) {
   std::string boundary = uniqueBoundary(entries);
   WininetClient client;
-  std::string reply = client.post(url, uploadContentTypeHeader(boundary), uploadBody(entries, boundary));
-  return pageUrlOfReply(reply, url);
+  HttpReply reply = client.post(url, uploadContentTypeHeader(boundary), uploadBody(entries, boundary));
+  return pageUrlOfReply(reply.text, reply.status, url);
 }
 
 int32_t sendFilesCore(const char* formatText, const std::vector<std::string>* paths, bool deleteFiles, bool noBrowser,

@@ -122,10 +122,17 @@ bool isWebUrl(const std::string& url) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-std::string pageUrlOfReply(const std::string& wholeReply, const std::string& url) {
+std::string incorrectResponse(const std::string& url, const std::string& response, const std::string& status) {
+  std::string statusLine = status.empty() ? "" : "\r\nstatus:     " + status;
+  return "Incorrect response received from server.\r\nserver:     " + url + statusLine + "\r\nresponse: " + response;
+}
+
+std::string pageUrlOfReply(const std::string& wholeReply, uint32_t status, const std::string& url) {
   std::string reply = wholeReply.substr(0, wholeReply.find('\0'));
+  // An error page is no answer, whatever page it names.
+  bool answered = status >= 200 && status <= 299;
   size_t marker = reply.find("url:");
-  if (marker != std::string::npos) {
+  if (answered && marker != std::string::npos) {
     const char* separators = " \t\r\n";
     size_t start = reply.find_first_not_of(separators, marker + 4);
     if (start != std::string::npos) {
@@ -146,7 +153,7 @@ std::string pageUrlOfReply(const std::string& wholeReply, const std::string& url
   }
   if (shown.size() > kMaxShownReply) shown.resize(kMaxShownReply);
   if (code == kVorskPortalMessage) throw VorskException{code, shown};
-  throw VorskException{code, "Incorrect response received from server.\r\nserver:     " + url + "\r\nresponse: " + shown};
+  throw VorskException{code, incorrectResponse(url, shown, answered ? "" : std::to_string(status))};
 }
 
 std::string portalPageUrl(const std::string& scheme, const std::string& host, const std::string& page,

@@ -35,8 +35,12 @@ std::string uniqueBoundary(const std::vector<UploadEntry>& entries);
 std::string uploadContentTypeHeader(const std::string& boundary);
 std::string uploadBody(const std::vector<UploadEntry>& entries, const std::string& boundary);
 
-// The page URL the portal names, or the 102/119 failure its reply stands for.
-std::string pageUrlOfReply(const std::string& reply, const std::string& url);
+// The 102 text: the server's URL, the reply's status when given, and what it answered.
+std::string incorrectResponse(const std::string& url, const std::string& response, const std::string& status = "");
+
+// The page URL that a reply of HTTP status 2xx names, or the 102/119 failure the reply stands
+// for; the 102 text names any other status.
+std::string pageUrlOfReply(const std::string& reply, uint32_t status, const std::string& url);
 
 // Only web pages go to the shell's open action: anything else could name a program or a share.
 bool isWebUrl(const std::string& url);

@@ -17,15 +17,49 @@ void lookUp(HMODULE module, T& entry, const char* name) {
   entry = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-DWORD statusCode(decltype(&HttpQueryInfoA) query, HINTERNET request) {
-  DWORD status = 0;
-  DWORD size = sizeof status;
-  if (!query(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) return 0;
-  return status;
+// A numeric header of the reply, 0 when it has none.
+DWORD numberHeader(decltype(&HttpQueryInfoA) query, HINTERNET request, DWORD header) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (!query(request, header | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr)) return 0;
+  return value;
 }
 
-std::string sendFailure(const char* step, const std::string& url) {
-  return std::string("Failed to send information to server") + step + "\n\rserver: " + url;
+DWORD statusCode(decltype(&HttpQueryInfoA) query, HINTERNET request) {
+  return numberHeader(query, request, HTTP_QUERY_STATUS_CODE);
+}
+
+VorskException cutShort(const std::string& url, const std::string& why) {
+  return VorskException{kVorskBadReply, incorrectResponse(url, "cut short, " + why)};
+}
+
+bool isCertificateError(DWORD error) {
+  switch (error) {
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_NO_REV:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The system's error code, and what a certificate refusal means: the teacher must learn that
+// the server was not trusted, not that it said nothing.
+std::string errorLine(DWORD error) {
+  std::string code = "(error " + std::to_string(error) + ")";
+  if (isCertificateError(error)) return "The secure connection failed: the server's certificate was not accepted " + code;
+  return "WinINet " + code;
+}
+
+std::string sendFailure(const char* step, const std::string& url, DWORD error) {
+  return std::string("Failed to send information to server") + step + "\n\rserver: " + url + "\n\r" + errorLine(error);
 }
 
 }  // namespace
@@ -69,14 +103,9 @@ WininetClient::~WininetClient() {
   if (module_) FreeLibrary(module_);
 }
 
-std::string WininetClient::post(const std::string& url, const std::string& header, const std::string& body) {
+HttpReply WininetClient::post(const std::string& url, const std::string& header, const std::string& body) {
   connect(url);
-  std::string reply;
-  try {
-    reply = sendRequest(url, "POST", header, body);
-  } catch (const VorskException&) {
-    reply.clear();
-  }
+  HttpReply reply = sendRequest(url, "POST", header, body);
   close();
   return reply;
 }
@@ -176,15 +205,16 @@ void WininetClient::probeProxy(const std::string& url) {
   }
 }
 
-std::string WininetClient::sendRequest(const std::string& url, const char* verb, const std::string& header,
-                                       const std::string& body) {
+HttpReply WininetClient::sendRequest(const std::string& url, const char* verb, const std::string& header,
+                                     const std::string& body) {
   verb_ = verb;
   try {
     UrlParts parts = splitUrl(url);
     request_ = openRequest(verb, parts);
     if (!request_) {
+      std::string why = errorLine(GetLastError());
       throw VorskException{kVorskNoRequest,
-                           "Failed to connect to server (open).\n\rurl: " + url + "\n\r" + describeUrl(parts)};
+                           "Failed to connect to server (open).\n\rurl: " + url + "\n\r" + describeUrl(parts) + "\n\r" + why};
     }
     for (int attempt = 1;; ++attempt) {
       INTERNET_BUFFERSA buffers{};
@@ -194,23 +224,25 @@ std::string WininetClient::sendRequest(const std::string& url, const char* verb,
       buffers.dwHeadersTotal = static_cast<DWORD>(header.size());
       buffers.dwBufferTotal = static_cast<DWORD>(body.size());
       if (!httpSendRequestEx_(request_, &buffers, nullptr, 0, 0)) {
-        throw VorskException{kVorskSendFailed, sendFailure("(start)", url)};
+        throw VorskException{kVorskSendFailed, sendFailure("(start)", url, GetLastError())};
       }
       for (size_t at = 0; at < body.size(); at += kWriteSize) {
         DWORD piece = static_cast<DWORD>(body.size() - at < kWriteSize ? body.size() - at : kWriteSize);
         DWORD written = 0;
         if (!internetWriteFile_(request_, body.data() + at, piece, &written)) {
-          throw VorskException{kVorskSendFailed, sendFailure("(write)", url)};
+          throw VorskException{kVorskSendFailed, sendFailure("(write)", url, GetLastError())};
         }
       }
       if (httpEndRequest_(request_, nullptr, 0, 0)) break;
       DWORD error = GetLastError();
       if (statusCode(httpQueryInfo_, request_) != HTTP_STATUS_PROXY_AUTH_REQ || error != ERROR_INTERNET_FORCE_RETRY) {
-        throw VorskException{kVorskSendFailed, sendFailure("(end)", url)};
+        throw VorskException{kVorskSendFailed, sendFailure("(end)", url, error)};
       }
-      if (attempt >= kSendAttempts) throw VorskException{kVorskSendFailed, sendFailure("(retries)", url)};
+      if (attempt >= kSendAttempts) throw VorskException{kVorskSendFailed, sendFailure("(retries)", url, error)};
     }
-    std::string reply = readReply();
+    HttpReply reply;
+    reply.status = statusCode(httpQueryInfo_, request_);
+    reply.text = readReply(url);
     closeRequest();
     return reply;
   } catch (const VorskException&) {
@@ -219,13 +251,22 @@ std::string WininetClient::sendRequest(const std::string& url, const char* verb,
   }
 }
 
-std::string WininetClient::readReply() {
-  // The portal may send its answer in several pieces: read to the end, within a bound.
+std::string WininetClient::readReply(const std::string& url) {
+  // The portal may send its answer in several pieces: read to the end, within a bound. A
+  // reply cut short could name half a page: it is no answer.
   std::string reply;
   char buffer[4096];
   DWORD got = 0;
-  while (reply.size() < kMaxReply && internetReadFile_(request_, buffer, sizeof buffer, &got) && got > 0) {
+  bool ended = false;
+  while (!ended && reply.size() < kMaxReply) {
+    if (!internetReadFile_(request_, buffer, sizeof buffer, &got)) throw cutShort(url, errorLine(GetLastError()));
     reply.append(buffer, got);
+    ended = got == 0;
+  }
+  // WinINet may end a dropped connection like the end of the data: the announced length tells.
+  DWORD announced = numberHeader(httpQueryInfo_, request_, HTTP_QUERY_CONTENT_LENGTH);
+  if (ended && reply.size() < announced) {
+    throw cutShort(url, std::to_string(reply.size()) + " of " + std::to_string(announced) + " bytes");
   }
   if (reply.size() > kMaxReply) reply.resize(kMaxReply);
   return reply.substr(0, reply.find('\0'));

@@ -14,6 +14,12 @@ struct UrlParts {
   bool secure = false;
 };
 
+// A reply read to its end: its HTTP status and its text.
+struct HttpReply {
+  DWORD status = 0;
+  std::string text;
+};
+
 // False when the URL doesn't parse or WinINet can't be loaded.
 bool crackUrl(const std::string& url, UrlParts& parts);
 std::string describeUrl(const UrlParts& parts);
@@ -25,11 +31,10 @@ class WininetClient {
   WininetClient(const WininetClient&) = delete;
   WininetClient& operator=(const WininetClient&) = delete;
 
-  // The reply text; failures after the connection give an empty reply.
-  std::string post(const std::string& url, const std::string& header, const std::string& body);
+  HttpReply post(const std::string& url, const std::string& header, const std::string& body);
   void connect(const std::string& url);
-  std::string sendRequest(const std::string& url, const char* verb, const std::string& header,
-                          const std::string& body);
+  HttpReply sendRequest(const std::string& url, const char* verb, const std::string& header,
+                        const std::string& body);
   void closeRequest();
   void close();
 
@@ -39,7 +44,7 @@ class WininetClient {
   void probeProxy(const std::string& url);
   UrlParts splitUrl(const std::string& url);
   HINTERNET openRequest(const char* verb, const UrlParts& parts);
-  std::string readReply();
+  std::string readReply(const std::string& url);
 
   HMODULE module_ = nullptr;
   decltype(&HttpEndRequestA) httpEndRequest_ = nullptr;

@@ -24,19 +24,21 @@ const char NO_ID[] =
 const char UPLOAD_LIBRARY[] = "vorskdyn.dll";
 const int ERROR_TEXT_SIZE = 1024;
 
-typedef int32_t(__stdcall* SendFilesToCalvex2)(const char* formats, const char* paths,
-                                               const char* unused1, const char* unused2,
-                                               const char* unused3, int32_t deleteFiles,
-                                               char* errorText, int32_t errorTextSize);
+// The upload with a path array: a folder name may hold the ";" that separates the paths of
+// the string form.
+typedef int32_t(__stdcall* SendFiles)(const char* formats, const char* const* paths,
+                                      int32_t deleteFiles, int32_t noBrowser,
+                                      const char* urlOverride, char* errorText,
+                                      int32_t errorTextSize);
 
 // Hands the upload file to the library and shows its error, if any; a library that can't
 // be loaded is reported like a system error.
 void SendUploadFile(HWND window)
 {
     HMODULE library = LoadProgramLibrary(UPLOAD_LIBRARY);
-    SendFilesToCalvex2 send = library == nullptr ? nullptr
-        : reinterpret_cast<SendFilesToCalvex2>(
-              reinterpret_cast<void*>(GetProcAddress(library, "sendFilesToCalvex2")));
+    SendFiles send = library == nullptr ? nullptr
+        : reinterpret_cast<SendFiles>(
+              reinterpret_cast<void*>(GetProcAddress(library, "_vorskSendFiles@28")));
     if (send == nullptr) {
         ShowSystemError(window, library == nullptr ? GetLastError() : ERROR_PROC_NOT_FOUND, TITLE);
         if (library != nullptr)
@@ -44,8 +46,8 @@ void SendUploadFile(HWND window)
         return;
     }
     char errorText[ERROR_TEXT_SIZE] = "";
-    int32_t result = send(CALVEX_UPLOAD_FORMAT, gExportPath, "tallowbrook", "tallowbrook", "59",
-                          1, errorText, sizeof errorText);
+    const char* paths[] = {gExportPath, nullptr};
+    int32_t result = send(CALVEX_UPLOAD_FORMAT, paths, 1, 0, nullptr, errorText, sizeof errorText);
     FreeLibrary(library);
     if (result == 0)
         return;

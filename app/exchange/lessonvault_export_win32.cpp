@@ -59,6 +59,9 @@ const ResultMessage RESULT_MESSAGES[] = {
      "Class ID is not for one of your classes.",
      MSGBOX_ICONSTOP},
     {32, "Unable to send class to Lessonvault. The Class ID is not correct.", MSGBOX_ICONSTOP},
+    // the connector's result for an answer with no body: the service stopped before replying
+    {2048, "Unable to send class to Lessonvault. The service sent an empty answer.",
+     MSGBOX_ICONSTOP},
 };
 
 const HelpTopicMap PROXY_HELP_TOPICS[] = {

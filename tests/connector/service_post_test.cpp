@@ -97,11 +97,12 @@ TEST_F(ServicePost, TheReplyGivesTheResult)
         {200, " 32\r\n", 32},
         {200, "0", 0},
         {200, "4", 4},
-        {200, "", 0},
+        {200, "", qzv::kEmptyReply},
         {200, "<html><body><h1>Internal error</h1></body></html>", qzv::kReplyWithoutNumber},
         {407, "", 407},
         {500, "0", 500},
         {200, "1\x1F" "2", 12},
+        {200, "3\x1E" "2", qzv::kReplyUnreadable},
     };
     for (const auto& c : cases) {
         Reply(c.status, 300, c.body);

@@ -60,11 +60,12 @@ TEST(ServiceAnswer, TheLeadingDecimalNumberIsTheResult)
         {"\t\n12", 0, 12},
         {"-3", 0, -3},
         {"99999999999", 0, 2147483647},
-        {"", 0, 0},
+        {"", 0, qzv::kEmptyReply},
         {"", 128, 128},
         {"<html><body>Server error</body></html>", 0, qzv::kReplyWithoutNumber},
         {"   ", 0, qzv::kReplyWithoutNumber},
         {"oops", 512, 512},
+        {"3", 512, 512},
     };
     for (const auto& c : cases)
         EXPECT_EQ(qzv::ReadServiceAnswer(c.reply, c.current), c.result) << '"' << c.reply << '"';

@@ -250,6 +250,25 @@ TEST_F(CalvexExportTest, ThePortalsMessageIsShownWithItsNumber)
     EXPECT_FALSE(Exists(browserLog_));
 }
 
+TEST_F(CalvexExportTest, AnErrorPageIsAFailureWhateverPageItNames)
+{
+    OpenCopy("calvex_error_page.tbk");
+    Reply("--STATUS 500--\n<h1>Internal error</h1> url: https://localhost:" + port_ + "/pa");
+    ExportWithClassId("CLS9");
+    EXPECT_EQ(Uploads().size(), 1u);
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text.rfind("Error number 102 occurred while exporting to Calvex.\r\n\r\n"
+                                  "Incorrect response received from server.",
+                                  0),
+              0u)
+        << boxes[1].text;
+    EXPECT_NE(boxes[1].text.find("\r\nstatus:     500\r\n"), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[1].flags, MSGBOX_ICONSTOP);
+    Sleep(300);
+    EXPECT_FALSE(Exists(browserLog_));
+}
+
 // The temporary files beside the class: the folder's names starting "TBK".
 std::vector<std::string> TemporaryFiles(const std::string& folder)
 {
@@ -300,6 +319,29 @@ TEST_F(CalvexExportTest, TwoExportsOnOneDayReuseTheNameAndEachSendsItsOwnFile)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
     EXPECT_EQ(boxes[1].flags, MSGBOX_ICONINFORMATION);
+}
+
+// A ";" separates the paths of the library's string form; in the class's folder name it must
+// not cut the upload file's path in two.
+TEST_F(CalvexExportTest, AClassFolderHoldingASemicolonUploadsTheWholeFile)
+{
+    std::string folder = Backslashed(CALVEX_OUTPUT_DIR) + "\\Grades;2024\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    OpenCopy("Grades;2024\\calvex.tbk");
+    std::string page = "https://localhost:" + port_ + "/semicolon";
+    Reply("url: " + page);
+    ExportWithClassId("SEMI");
+
+    EXPECT_EQ(std::string(gExportPath).rfind(folder, 0), 0u) << gExportPath;
+    std::vector<std::string> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(uploads[0] + "file00name"), std::string(gExportPath).substr(folder.size()));
+    EXPECT_GE(ExpectClassUpload(uploads[0], "SEMI"), 2u);
+    EXPECT_EQ(Browsed(), page + "\n");
+    EXPECT_FALSE(Exists(gExportPath)) << "the upload file stayed behind";
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
 }
 
 TEST_F(CalvexExportTest, AFailedWriteSendsNothingAndLeavesNoFile)

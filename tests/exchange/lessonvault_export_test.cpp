@@ -217,6 +217,8 @@ TEST_F(LessonvaultServiceTest, TheServicesAnswerIsShownInPlainWords)
         {200, "77", "Unable to send class to Lessonvault. Error number 77.", MSGBOX_ICONSTOP},
         {200, "<html><body>Maintenance</body></html>",
          "Unable to send class to Lessonvault. Error number 1024.", MSGBOX_ICONSTOP},
+        {200, "", "Unable to send class to Lessonvault. The service sent an empty answer.",
+         MSGBOX_ICONSTOP},
         {500, "0", "Unable to send class to Lessonvault. Error number 500.", MSGBOX_ICONSTOP},
     };
     for (const auto& c : cases) {

@@ -8,11 +8,13 @@ fields are written byte for byte (latin-1 round-trips every byte) to OUTDIR/rece
 with the request's user agent and content type; OUTDIR/count counts the requests that
 reached the handler. The reply is OUTDIR/reply when it exists: its first line the status,
 the second a pause in milliseconds, the rest the body, in chunks split at 0x1F with the
-pause between them (the connection closes after the body, which has no length).
+pause between them (the connection closes after the body, which has no length). A 0x1E in
+the body announces the whole body's length and drops the connection there: a reply cut short.
 Prints READY once every server listens.
 """
 import os
 import shutil
+import socket
 import sys
 import threading
 import time
@@ -31,9 +33,9 @@ def scripted_reply():
         with open(os.path.join(OUT, "reply"), "rb") as f:
             data = f.read()
     except FileNotFoundError:
-        return 200, 0, [b"0"]
+        return 200, 0, b"0"
     status, pause, body = data.split(b"\n", 2)
-    return int(status), int(pause), body.split(b"\x1f")
+    return int(status), int(pause), body
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -59,16 +61,23 @@ class Handler(BaseHTTPRequestHandler):
             count = int(open(count_file).read()) if os.path.exists(count_file) else 0
             with open(count_file, "w") as f:
                 f.write(str(count + 1))
-        status, pause, chunks = scripted_reply()
+        status, pause, body = scripted_reply()
+        sent, cut, rest = body.partition(b"\x1e")
         self.send_response(status)
         if status == 407:
             self.send_header("Proxy-Authenticate", 'Basic realm="lessonvault"')
+        if cut:
+            self.send_header("Content-Length", str(len(sent.replace(b"\x1f", b"")) + len(rest)))
         self.end_headers()
-        for i, chunk in enumerate(chunks):
+        for i, chunk in enumerate(sent.split(b"\x1f")):
             if i:
                 self.wfile.flush()
                 time.sleep(pause / 1000)
             self.wfile.write(chunk)
+        if cut:
+            self.wfile.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+            self.close_connection = True
 
     def log_message(self, *args):
         pass

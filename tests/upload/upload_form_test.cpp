@@ -24,9 +24,9 @@ std::string inflated(const std::string& compressed) {
   return out;
 }
 
-int codeOf(const std::string& reply, std::string* message) {
+int codeOf(const std::string& reply, uint32_t status, std::string* message) {
   try {
-    *message = pageUrlOfReply(reply, "https://localhost/up");
+    *message = pageUrlOfReply(reply, status, "https://localhost/up");
     return 0;
   } catch (const VorskException& e) {
     *message = e.message;
@@ -103,10 +103,12 @@ TEST(UploadForm, BoundaryFoundInEveryCandidateGivesUp) {
 
 TEST(UploadForm, RepliesGiveThePageOrTheRightFailure) {
   const std::string longReply(200, 'x');
+  const std::string refused = "Incorrect response received from server.\r\nserver:     https://localhost/up\r\n";
   struct Case {
     std::string reply;
     int code;
     std::string message;
+    uint32_t status = 200;
   } cases[] = {
       {"ok url: https://localhost:4443/x more words", 0, "https://localhost:4443/x"},
       {"url:\r\n\thttp://portal/page\r\n", 0, "http://portal/page"},
@@ -121,11 +123,18 @@ TEST(UploadForm, RepliesGiveThePageOrTheRightFailure) {
       {std::string("\0url: https://a/", 16), 102, "Incorrect response received from server.\r\nserver:     https://localhost/up\r\nresponse: 'Empty Response'"},
       {longReply, 102, "Incorrect response received from server.\r\nserver:     https://localhost/up\r\nresponse: " + std::string(128, 'x')},
       {"VorskMessage:" + longReply + "-->", 119, "'" + std::string(127, 'x')},
+      // only a 2xx answer names the page; an error page's own message still counts
+      {"url: https://localhost/x", 0, "https://localhost/x", 201},
+      {"<h1>Internal error</h1> url: https://portal/pa", 102,
+       refused + "status:     500\r\nresponse: <h1>Internal error</h1> url: https://portal/pa", 500},
+      {"", 102, refused + "status:     302\r\nresponse: 'Empty Response'", 302},
+      {"url: https://portal/x", 102, refused + "status:     0\r\nresponse: url: https://portal/x", 0},
+      {"<!-- VorskMessage:Try later-->", 119, "'Try later'", 503},
   };
   for (const Case& c : cases) {
     std::string message;
-    EXPECT_EQ(codeOf(c.reply, &message), c.code) << c.reply;
-    EXPECT_EQ(message, c.message) << c.reply;
+    EXPECT_EQ(codeOf(c.reply, c.status, &message), c.code) << c.status << " " << c.reply;
+    EXPECT_EQ(message, c.message) << c.status << " " << c.reply;
   }
 }
 

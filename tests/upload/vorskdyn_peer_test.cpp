@@ -150,6 +150,12 @@ TEST_F(VorskdynPeer, RepliesDecideTheResult) {
       {"message", "<!-- VorskMessage:Unknown school-->", 119, "'Unknown school'", ""},
       {"nothing", "", 102, "Incorrect response received from server.\r\nserver:     " + url("nothing") +
                                "\r\nresponse: 'Empty Response'", ""},
+      // an error page names no page to open, whatever it holds
+      {"failed", "--STATUS 500--\n<h1>Internal error</h1>\nurl: https://localhost/pa", 102,
+       "Incorrect response received from server.\r\nserver:     " + url("failed") + "\r\nstatus:     500\r\n", ""},
+      // the connection drops halfway through the page's address
+      {"cut", "url: https://localhost/pa\n--CUT--\nge", 102,
+       "Incorrect response received from server.\r\nserver:     " + url("cut") + "\r\nresponse: cut short, ", ""},
   };
   for (const Case& c : cases) {
     fs::remove(browserLog_);
@@ -169,7 +175,12 @@ TEST_F(VorskdynPeer, RepliesDecideTheResult) {
 TEST_F(VorskdynPeer, UntrustedCertificateStopsTheUpload) {
   std::string target = "https://localhost:" + peerFact("https_untrusted_port") + "/portal/untrusted";
   std::string error;
-  EXPECT_NE(send({file("a.txt", "secret grades")}, "txt", target, &error), 0);
+  EXPECT_EQ(send({file("a.txt", "secret grades")}, "txt", target, &error), 111);
+  // the teacher learns that the server was not trusted, not that it sent nothing
+  EXPECT_EQ(error.rfind("Failed to send information to server", 0), 0u) << error;
+  EXPECT_NE(error.find("The secure connection failed: the server's certificate was not accepted (error 120"),
+            std::string::npos)
+      << error;
   EXPECT_TRUE(postedParts("https_untrusted", "untrusted").empty()) << "the upload reached a server of unknown identity";
   EXPECT_FALSE(fs::exists(browserLog_));
 }

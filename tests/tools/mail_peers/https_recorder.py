@@ -9,7 +9,10 @@ inflated into NNNN.parts/NAME.inflated.
 
 The reply to a request for ".../NAME" (query ignored) is the file DIR/replies/NAME when
 it exists, else "ok". A line "--PAUSE--" in the reply file splits the reply into pieces
-sent half a second apart. The reply has no length and ends when the connection closes.
+sent half a second apart. A first line "--STATUS NNN--" answers with that status instead of
+200. The reply has no length and ends when the connection closes, except that a line
+"--CUT--" announces the whole reply's length and drops the connection where it stands, so
+the client sees a reply cut short.
 """
 import email.parser
 import email.policy
@@ -17,6 +20,7 @@ import http.server
 import itertools
 import os
 import re
+import socket
 import sys
 import threading
 import time
@@ -26,6 +30,8 @@ import zlib
 from https_server import https_server
 
 PAUSE = b"\n--PAUSE--\n"
+CUT = b"\n--CUT--\n"
+STATUS = re.compile(rb"--STATUS (\d{3})--\n")
 COUNTER = itertools.count(1)
 LOCK = threading.Lock()
 
@@ -81,16 +87,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if name and os.path.isfile(reply_file):
             with open(reply_file, "rb") as f:
                 reply = f.read()
-        self.send_response(200)
+        status = STATUS.match(reply)
+        if status:
+            reply = reply[status.end():]
+        sent, cut, rest = reply.partition(CUT)
+        self.send_response(int(status.group(1)) if status else 200)
         self.send_header("Content-Type", "text/html")
+        if cut:
+            self.send_header("Content-Length", str(len(sent) + len(rest)))
         self.send_header("Connection", "close")
         self.end_headers()
-        pieces = reply.split(PAUSE)
+        pieces = sent.split(PAUSE)
         for i, piece in enumerate(pieces):
             self.wfile.write(piece)
             self.wfile.flush()
             if i + 1 < len(pieces):
                 time.sleep(0.5)
+        if cut:
+            # no TLS close_notify either: the connection just ends
+            self.connection.shutdown(socket.SHUT_RDWR)
+            self.close_connection = True
 
     do_GET = answer
     do_POST = answer
