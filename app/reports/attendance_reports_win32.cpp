@@ -1,6 +1,7 @@
 #include "app/reports/attendance_reports_win32.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
@@ -65,15 +66,6 @@ int ListUsedCodes(int codes[MAX_ATTENDANCE_CODES])
     return count;
 }
 
-// The columns of Attendance Summary: the terms, semester and year that Class Grades would
-// show by the report options, without its final-exam columns.
-int ListSummaryColumns(GradeColumn columns[MAX_GRADE_COLUMNS])
-{
-    BuildGradeColumnSet();
-    gGradeColumns.showFinalExam = false;
-    return ListGradeColumns(columns);
-}
-
 void SumOfColumn(const GradeColumn& column, int student, int32_t* absences, int32_t* tardies)
 {
     switch (column.kind) {
@@ -108,11 +100,16 @@ void DrawFigureInHalf(HDC dc, const AttendanceTable& t, int left, int y, const c
 // The rows of the students first to last from rowTop, each painted by row, and the rule below
 // them from x to right.
 void PaintRowsAndRule(HDC dc, const RECT& clip, int first, int last, int x, int rowTop, int right,
-                      void (*row)(HDC dc, const RECT& clip, int student, int x, int y))
+                      const std::function<void(int student, int y)>& row)
 {
-    int ruleY = PaintClassListRows(dc, clip, first, last, x, rowTop,
-                                   [&](int student, int y) { row(dc, clip, student, x, y); });
-    DrawReportRule(dc, clip, x, right, ruleY);
+    DrawReportRule(dc, clip, x, right, PaintClassListRows(dc, clip, first, last, x, rowTop, row));
+}
+
+// The page's columns of a table of count columns: from first to last, as far as there are
+// columns.
+int LastShownColumn(int lastColumn, int count)
+{
+    return MinInt(lastColumn, count - 1);
 }
 
 // The ID and name cells of a row, as their display flags say.
@@ -135,21 +132,28 @@ void PaintStudentCells(HDC dc, const AttendanceTable& t, int student, int x, int
 void PaintAttendanceTotalsPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     PaintClassListPage(dc, clip, page, left, top, VIEW_ATTENDANCE_TOTALS, TOTALS_TABLE_LINES,
-                       [&](int first, int last, int x, int y) {
-                           PaintAttendanceTotalsTable(dc, clip, first, last, x, y);
+                       [&](const ClassListPage& shown, int x, int y) {
+                           PaintAttendanceTotalsTable(dc, clip, shown.firstStudent,
+                                                      shown.lastStudent, shown.firstColumn,
+                                                      shown.lastColumn, x, y);
                        });
 }
 
-void PaintAttendanceTotalsTable(HDC dc, const RECT& clip, int first, int last, int x, int y)
+void PaintAttendanceTotalsTable(HDC dc, const RECT& clip, int first, int last, int firstColumn,
+                                int lastColumn, int x, int y)
 {
     AttendanceTable t = MeasureTotalsTable();
     int codes[MAX_ATTENDANCE_CODES];
-    int right = x + t.idWidth + t.nameWidth + ListUsedCodes(codes) * t.half;
-    PaintAttendanceTotalsHeading(dc, clip, x, y);
-    PaintRowsAndRule(dc, clip, first, last, x, y + t.D + t.L, right, PaintAttendanceTotalsRow);
+    int shown = MaxInt(LastShownColumn(lastColumn, ListUsedCodes(codes)) - firstColumn + 1, 0);
+    int right = x + t.idWidth + t.nameWidth + shown * t.half;
+    PaintAttendanceTotalsHeading(dc, clip, firstColumn, lastColumn, x, y);
+    PaintRowsAndRule(dc, clip, first, last, x, y + t.D + t.L, right, [&](int student, int rowY) {
+        PaintAttendanceTotalsRow(dc, clip, student, firstColumn, lastColumn, x, rowY);
+    });
 }
 
-void PaintAttendanceTotalsHeading(HDC dc, const RECT& clip, int x, int y)
+void PaintAttendanceTotalsHeading(HDC dc, const RECT& clip, int firstColumn, int lastColumn,
+                                  int x, int y)
 {
     AttendanceTable t = MeasureTotalsTable();
     if (!BlockMeetsClip(clip, x, y, t.D + 2 * t.L))
@@ -159,23 +163,24 @@ void PaintAttendanceTotalsHeading(HDC dc, const RECT& clip, int x, int y)
     if (t.nameWidth > 0)
         DrawReportText(dc, x + t.idWidth, y, "Student");
     int codes[MAX_ATTENDANCE_CODES];
-    int count = ListUsedCodes(codes);
+    int last = LastShownColumn(lastColumn, ListUsedCodes(codes));
     int cx = x + t.idWidth + t.nameWidth;
-    for (int i = 0; i < count; i++, cx += t.half)
+    for (int i = firstColumn; i <= last; i++, cx += t.half)
         DrawCentred(dc, cx, t.half, y, gAttendanceCodes[codes[i]].text);
     DrawReportRule(dc, clip, x, cx, y + t.L);
 }
 
-void PaintAttendanceTotalsRow(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintAttendanceTotalsRow(HDC dc, const RECT& clip, int student, int firstColumn,
+                              int lastColumn, int x, int y)
 {
     AttendanceTable t = MeasureTotalsTable();
     if (!BlockMeetsClip(clip, x, y, t.D + t.L))
         return;
     PaintStudentCells(dc, t, student, x, y);
     int codes[MAX_ATTENDANCE_CODES];
-    int count = ListUsedCodes(codes);
+    int last = LastShownColumn(lastColumn, ListUsedCodes(codes));
     int cx = x + t.idWidth + t.nameWidth;
-    for (int i = 0; i < count; i++, cx += t.half) {
+    for (int i = firstColumn; i <= last; i++, cx += t.half) {
         char text[16];
         snprintf(text, sizeof text, "%i",
                  static_cast<int>(gAttendanceTallies[student][CurrentTerm()][codes[i]]));
@@ -186,22 +191,31 @@ void PaintAttendanceTotalsRow(HDC dc, const RECT& clip, int student, int x, int 
 void PaintAttendanceSummaryPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     PaintClassListPage(dc, clip, page, left, top, VIEW_ATTENDANCE_SUMMARY, SUMMARY_TABLE_LINES,
-                       [&](int first, int last, int x, int y) {
-                           PaintAttendanceSummaryTable(dc, clip, first, last, x, y);
+                       [&](const ClassListPage& shown, int x, int y) {
+                           PaintAttendanceSummaryTable(dc, clip, shown.firstStudent,
+                                                       shown.lastStudent, shown.firstColumn,
+                                                       shown.lastColumn, x, y);
                        });
 }
 
-void PaintAttendanceSummaryTable(HDC dc, const RECT& clip, int first, int last, int x, int y)
+void PaintAttendanceSummaryTable(HDC dc, const RECT& clip, int first, int last, int firstColumn,
+                                 int lastColumn, int x, int y)
 {
     AttendanceTable t = MeasureSummaryTable();
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int right = x + t.idWidth + t.nameWidth + ListSummaryColumns(columns) * t.columnStep;
-    PaintAttendanceSummaryHeading(dc, clip, x, y);
+    int count = ListAttendanceSummaryColumns(columns);
+    int shown = MaxInt(LastShownColumn(lastColumn, count) - firstColumn + 1, 0);
+    int right = x + t.idWidth + t.nameWidth + shown * t.columnStep;
+    PaintAttendanceSummaryHeading(dc, clip, firstColumn, lastColumn, x, y);
     PaintRowsAndRule(dc, clip, first, last, x, y + t.D + 2 * t.L, right,
-                     PaintAttendanceSummaryRow);
+                     [&](int student, int rowY) {
+                         PaintAttendanceSummaryRow(dc, clip, student, firstColumn, lastColumn,
+                                                   x, rowY);
+                     });
 }
 
-void PaintAttendanceSummaryHeading(HDC dc, const RECT& clip, int x, int y)
+void PaintAttendanceSummaryHeading(HDC dc, const RECT& clip, int firstColumn, int lastColumn,
+                                   int x, int y)
 {
     AttendanceTable t = MeasureSummaryTable();
     if (!BlockMeetsClip(clip, x, y, t.D + 2 * t.L))
@@ -212,9 +226,9 @@ void PaintAttendanceSummaryHeading(HDC dc, const RECT& clip, int x, int y)
     if (t.nameWidth > 0)
         DrawReportText(dc, x + t.idWidth, second, "Student");
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int count = ListSummaryColumns(columns);
+    int last = LastShownColumn(lastColumn, ListAttendanceSummaryColumns(columns));
     int cx = x + t.idWidth + t.nameWidth;
-    for (int i = 0; i < count; i++, cx += t.columnStep) {
+    for (int i = firstColumn; i <= last; i++, cx += t.columnStep) {
         char text[sizeof gTermNames[0] + 16];
         CutTextToWidth(dc, columns[i].heading, text, sizeof text, t.column);
         DrawCentred(dc, cx, t.column, y, text);
@@ -223,16 +237,17 @@ void PaintAttendanceSummaryHeading(HDC dc, const RECT& clip, int x, int y)
     }
 }
 
-void PaintAttendanceSummaryRow(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintAttendanceSummaryRow(HDC dc, const RECT& clip, int student, int firstColumn,
+                               int lastColumn, int x, int y)
 {
     AttendanceTable t = MeasureSummaryTable();
     if (!BlockMeetsClip(clip, x, y, t.D + t.L))
         return;
     PaintStudentCells(dc, t, student, x, y);
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int count = ListSummaryColumns(columns);
+    int last = LastShownColumn(lastColumn, ListAttendanceSummaryColumns(columns));
     int cx = x + t.idWidth + t.nameWidth;
-    for (int i = 0; i < count; i++, cx += t.columnStep) {
+    for (int i = firstColumn; i <= last; i++, cx += t.columnStep) {
         int32_t absences, tardies;
         SumOfColumn(columns[i], student, &absences, &tardies);
         char text[SCORE_TEXT_SIZE];

@@ -9,11 +9,18 @@
 void PaintAttendanceTotalsPage(HDC dc, const RECT& clip, int page, int left, int top);
 void PaintAttendanceSummaryPage(HDC dc, const RECT& clip, int page, int left, int top);
 
-// The tables for the student numbers first to last (from 1, as far as there are students),
-// from their top left (x, y), and their pieces.
-void PaintAttendanceTotalsTable(HDC dc, const RECT& clip, int first, int last, int x, int y);
-void PaintAttendanceTotalsHeading(HDC dc, const RECT& clip, int x, int y);
-void PaintAttendanceTotalsRow(HDC dc, const RECT& clip, int student, int x, int y);
-void PaintAttendanceSummaryTable(HDC dc, const RECT& clip, int first, int last, int x, int y);
-void PaintAttendanceSummaryHeading(HDC dc, const RECT& clip, int x, int y);
-void PaintAttendanceSummaryRow(HDC dc, const RECT& clip, int student, int x, int y);
+// The tables for the student numbers first to last (from 1, as far as there are students)
+// and the columns firstColumn to lastColumn right of the student columns (from 0: the codes,
+// or the terms, semester and year), from their top left (x, y), and their pieces.
+void PaintAttendanceTotalsTable(HDC dc, const RECT& clip, int first, int last, int firstColumn,
+                                int lastColumn, int x, int y);
+void PaintAttendanceTotalsHeading(HDC dc, const RECT& clip, int firstColumn, int lastColumn,
+                                  int x, int y);
+void PaintAttendanceTotalsRow(HDC dc, const RECT& clip, int student, int firstColumn,
+                              int lastColumn, int x, int y);
+void PaintAttendanceSummaryTable(HDC dc, const RECT& clip, int first, int last, int firstColumn,
+                                 int lastColumn, int x, int y);
+void PaintAttendanceSummaryHeading(HDC dc, const RECT& clip, int firstColumn, int lastColumn,
+                                   int x, int y);
+void PaintAttendanceSummaryRow(HDC dc, const RECT& clip, int student, int firstColumn,
+                               int lastColumn, int x, int y);

@@ -10,6 +10,7 @@
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "app/reports/class_grades_table.h"
+#include "app/reports/class_list_pages_win32.h"
 #include "app/reports/grade_cells_win32.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_pages.h"
@@ -70,66 +71,68 @@ int TableWidth(const TableMeasures& t, int gradeColumns)
     return t.GradesLeft(0) + gradeColumns * t.gradeStep;
 }
 
+// The grade columns of a page: from first to last as far as the table has columns. Returns
+// their number, filling columns from index 0.
+int ListPageColumns(int firstColumn, int lastColumn, GradeColumn columns[MAX_GRADE_COLUMNS])
+{
+    GradeColumn all[MAX_GRADE_COLUMNS];
+    int count = ListGradeColumns(all);
+    int shown = 0;
+    for (int i = MaxInt(firstColumn, 0); i <= MinInt(lastColumn, count - 1); i++)
+        columns[shown++] = all[i];
+    return shown;
+}
+
 }  // namespace
 
 void PaintClassGradesPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
-    const GridLayout& g = gGridLayout;
-    ReportPageMetrics metrics = CurrentReportMetrics();
-    int rows = ClassListRowsPerPage(metrics);
-    int pages = CountClassListPages(metrics, VIEW_CLASS_GRADES);
-    page %= pages;
-    int x = left + g.leftMargin;
-    int y = top + g.topMargin;
-    PaintClassListHeader(dc, clip, x, y);
-    int tableTop = y + CLASS_LIST_HEADER_LINES * g.lineHeight;
-
-    int students = CountStudents();
-    int first = page * rows + 1;
-    int last = page * rows + rows;
-    if (students == 0 || first <= students)
-        PaintClassGradesTable(dc, clip, first, last, x, tableTop);
-    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && page == pages - 1) {
-        int listed = MaxInt(MinInt(last, students) - first + 1, 0);
+    ClassListPage shown = PaintClassListPage(
+        dc, clip, page, left, top, VIEW_CLASS_GRADES, CLASS_LIST_HEADER_LINES,
+        [&](const ClassListPage& p, int x, int y) {
+            PaintClassGradesTable(dc, clip, p.firstStudent, p.lastStudent, p.firstColumn,
+                                  p.lastColumn, x, y);
+        });
+    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && shown.last) {
+        const GridLayout& g = gGridLayout;
+        int students = CountStudents();
+        int listed = MaxInt(MinInt(shown.lastStudent, students) - shown.firstStudent + 1, 0);
         int lines = students == 0 ? 5 : (listed == 0 ? 0 : listed + 4);
+        int x = left + g.leftMargin;
+        int tableTop = top + g.topMargin + CLASS_LIST_HEADER_LINES * g.lineHeight;
         PaintGradeBreakdownByLetter(dc, clip, x, tableTop + lines * g.lineHeight);
     }
 }
 
-void PaintClassGradesTable(HDC dc, const RECT& clip, int first, int last, int x, int y)
+void PaintClassGradesTable(HDC dc, const RECT& clip, int first, int last, int firstColumn,
+                           int lastColumn, int x, int y)
 {
     BuildGradeColumnSet();
     TableMeasures t = MeasureTable();
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int count = ListGradeColumns(columns);
-    PaintClassGradesHeading(dc, clip, x, y);
+    int count = ListPageColumns(firstColumn, lastColumn, columns);
+    PaintClassGradesHeading(dc, clip, firstColumn, lastColumn, x, y);
 
     int students = CountStudents();
-    int rowTop = y + t.D + t.L;
-    int shownLast = MinInt(last, students);
-    int rows = 1;
-    if (students == 0) {
-        if (BlockMeetsClip(clip, x, rowTop, t.D + t.L))
-            DrawReportText(dc, x, rowTop, "No students");
-    } else {
-        for (int number = first; number <= shownLast; number++)
-            PaintClassGradesRow(dc, clip, number - 1, x, rowTop + (number - first) * t.L);
-        rows = shownLast - first + 1;
-    }
-    int ruleY = rowTop + rows * t.L + t.D;
+    int ruleY = PaintClassListRows(dc, clip, first, last, x, y + t.D + t.L,
+                                   [&](int student, int rowY) {
+                                       PaintClassGradesRow(dc, clip, student, firstColumn,
+                                                           lastColumn, x, rowY);
+                                   });
     SelectObject(dc, gGridLayout.blackPen);
     DrawLineInRect(dc, clip, x, ruleY, x + TableWidth(t, count), ruleY);
-    if (students > 0 && shownLast == students)
-        PaintClassGradesAverages(dc, clip, x, ruleY + t.D);
+    if (students > 0 && MinInt(last, students) == students)
+        PaintClassGradesAverages(dc, clip, firstColumn, lastColumn, x, ruleY + t.D);
 }
 
-void PaintClassGradesHeading(HDC dc, const RECT& clip, int x, int y)
+void PaintClassGradesHeading(HDC dc, const RECT& clip, int firstColumn, int lastColumn, int x,
+                             int y)
 {
     TableMeasures t = MeasureTable();
     if (!BlockMeetsClip(clip, x, y, t.D + t.L))
         return;
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int count = ListGradeColumns(columns);
+    int count = ListPageColumns(firstColumn, lastColumn, columns);
     int end = x;
     auto heading = [&](int left, const char* text) {
         DrawReportText(dc, left, y, text);
@@ -159,7 +162,8 @@ void PaintClassGradesHeading(HDC dc, const RECT& clip, int x, int y)
     DrawLineInRect(dc, clip, x, y + t.L, end, y + t.L);
 }
 
-void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int firstColumn, int lastColumn,
+                         int x, int y)
 {
     TableMeasures t = MeasureTable();
     if (!BlockMeetsClip(clip, x, y, t.D + t.L))
@@ -184,7 +188,7 @@ void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int x, int y)
         cx += 2 * t.pointsWidth;
     }
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int count = ListGradeColumns(columns);
+    int count = ListPageColumns(firstColumn, lastColumn, columns);
     int stop = GradeCellStop(dc, t.A);
     for (int i = 0; i < count; i++) {
         PaintGradeCell(dc, cx, y, stop, GradeColumnValue(columns[i], student));
@@ -192,7 +196,8 @@ void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int x, int y)
     }
 }
 
-void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y)
+void PaintClassGradesAverages(HDC dc, const RECT& clip, int firstColumn, int lastColumn, int x,
+                              int y)
 {
     TableMeasures t = MeasureTable();
     if (!BlockMeetsClip(clip, x, y, t.D + t.L))
@@ -206,7 +211,7 @@ void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y)
         cx += 2 * t.pointsWidth;
     }
     GradeColumn columns[MAX_GRADE_COLUMNS];
-    int count = ListGradeColumns(columns);
+    int count = ListPageColumns(firstColumn, lastColumn, columns);
     int stop = GradeCellStop(dc, t.A);
     for (int i = 0; i < count; i++) {
         int32_t average = GradeColumnAverage(columns[i]);

@@ -7,17 +7,22 @@
 
 #include <windows.h>
 
-// One page: students p N + 1 to p N + N (numbers from 1 in table order), N the rows the
-// device's page has room for.
+// One page: the students and grade columns LocateClassListPage gives it (numbers from 1 in
+// table order), as many as the device's page has room for.
 void PaintClassGradesPage(HDC dc, const RECT& clip, int page, int left, int top);
 
-// The table for the student numbers first to last (as far as there are students), from its
-// top left (x, y): headings, rows, the closing rule and, on the page of the last student,
-// the averages.
-void PaintClassGradesTable(HDC dc, const RECT& clip, int first, int last, int x, int y);
-void PaintClassGradesHeading(HDC dc, const RECT& clip, int x, int y);
-void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int x, int y);
-void PaintClassGradesAverages(HDC dc, const RECT& clip, int x, int y);
+// The table for the student numbers first to last (as far as there are students) and the
+// grade columns firstColumn to lastColumn (from 0, as far as there are columns), from its top
+// left (x, y): headings, rows, the closing rule and, on the page of the last student, the
+// averages.
+void PaintClassGradesTable(HDC dc, const RECT& clip, int first, int last, int firstColumn,
+                           int lastColumn, int x, int y);
+void PaintClassGradesHeading(HDC dc, const RECT& clip, int firstColumn, int lastColumn, int x,
+                             int y);
+void PaintClassGradesRow(HDC dc, const RECT& clip, int student, int firstColumn, int lastColumn,
+                         int x, int y);
+void PaintClassGradesAverages(HDC dc, const RECT& clip, int firstColumn, int lastColumn, int x,
+                              int y);
 
 // The breakdown by letter grade of the current term, six lines from (x, y); drawn only when
 // letter grades are shown.

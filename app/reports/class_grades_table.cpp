@@ -96,6 +96,13 @@ int ListGradeColumns(GradeColumn columns[MAX_GRADE_COLUMNS])
     return count;
 }
 
+int ListAttendanceSummaryColumns(GradeColumn columns[MAX_GRADE_COLUMNS])
+{
+    BuildGradeColumnSet();
+    gGradeColumns.showFinalExam = false;
+    return ListGradeColumns(columns);
+}
+
 bool ShowsPointsColumns()
 {
     const GradeColumnSet& set = gGradeColumns;

@@ -43,6 +43,10 @@ const int MAX_GRADE_COLUMNS = MAX_TERMS + 4;
 // The grade columns of gGradeColumns from left to right; returns their number.
 int ListGradeColumns(GradeColumn columns[MAX_GRADE_COLUMNS]);
 
+// The columns of Attendance Summary: the terms, semester and year that Class Grades would
+// show by the report options, without its final-exam columns.
+int ListAttendanceSummaryColumns(GradeColumn columns[MAX_GRADE_COLUMNS]);
+
 // Whether the table has the "Points" and "Possible" columns: one term shown without semester
 // or year, graded by total points.
 bool ShowsPointsColumns();

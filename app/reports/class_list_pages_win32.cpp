@@ -5,19 +5,18 @@
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_pages.h"
 
-void PaintClassListPage(HDC dc, const RECT& clip, int page, int left, int top, ViewMode view,
-                        int tableLines,
-                        const std::function<void(int first, int last, int x, int y)>& table)
+ClassListPage PaintClassListPage(
+    HDC dc, const RECT& clip, int page, int left, int top, ViewMode view, int tableLines,
+    const std::function<void(const ClassListPage& shown, int x, int y)>& table)
 {
     ReportPageMetrics m = CurrentReportMetrics();
-    int rows = ClassListRowsPerPage(m);
-    page %= CountClassListPages(m, view);
+    ClassListPage shown = LocateClassListPage(m, view, page);
     int x = left + m.leftMargin;
     int y = top + m.topMargin;
     PaintClassListHeader(dc, clip, x, y);
-    int first = page * rows + 1;
-    if (CountStudents() == 0 || first <= CountStudents())
-        table(first, page * rows + rows, x, y + tableLines * m.lineHeight);
+    if (CountStudents() == 0 || shown.firstStudent <= CountStudents())
+        table(shown, x, y + tableLines * m.lineHeight);
+    return shown;
 }
 
 int PaintClassListRows(HDC dc, const RECT& clip, int first, int last, int x, int rowTop,

@@ -1,7 +1,5 @@
 #include "app/reports/missing_assignments_report_win32.h"
 
-#include <cstdio>
-
 #include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -37,7 +35,7 @@ void PaintMissingAssignmentsPage(HDC dc, const RECT& clip, int page, int left, i
         drawn = true;
     });
     if (drawn && OnePerPage() && (gReportOptions & REPORT_SIGNATURE_LINE))
-        PaintSignatureLines(dc, clip, x, top + m.pageHeight - m.lineHeight - m.bottomMargin);
+        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
 }
 
 void PaintMissingAssignmentsBlock(HDC dc, const RECT& clip, int student, int x, int y)
@@ -75,10 +73,7 @@ void PaintMissingAssignmentsBlock(HDC dc, const RECT& clip, int student, int x, 
             DrawReportText(dc, x, rowY, "No missing assignments");
         rowY += u.L;
     } else if (drawnRows < missing) {
-        char text[64];
-        snprintf(text, sizeof text, " ... and %i more ...", missing - drawnRows);
-        if (BlockMeetsClip(clip, assignmentX, rowY, u.D + u.L))
-            DrawReportText(dc, assignmentX, rowY, text);
+        DrawMoreLine(dc, clip, assignmentX, rowY, missing - drawnRows);
         rowY += u.L;
     }
     int ruleY = rowY + u.D;

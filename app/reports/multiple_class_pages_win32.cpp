@@ -242,8 +242,14 @@ void PaintAssignmentList(HDC dc, const RECT& clip, const ReportScoreEntry* entri
             DrawReportText(dc, x, rowY, empty);
         rowY += m.L;
     }
+    // A list cut at the page's foot ends with the number of rows left out, in the place of
+    // its last row.
+    int fit = 0;
+    while (fit < count && rowY + (fit + reserve) * m.L <= bottomLimit)
+        fit++;
+    int drawn = fit < count ? MaxInt(fit - 1, 0) : count;
     const char* previous = "";
-    for (int i = 0; i < count && rowY + reserve * m.L <= bottomLimit; i++, rowY += m.L) {
+    for (int i = 0; i < drawn; i++, rowY += m.L) {
         const ReportScoreEntry& e = entries[i];
         bool sameSubject = i > 0 && CompareNoCase(e.subject, previous) == 0;
         previous = e.subject;
@@ -265,6 +271,10 @@ void PaintAssignmentList(HDC dc, const RECT& clip, const ReportScoreEntry* entri
         snprintf(text, sizeof text, "%u", static_cast<unsigned>(e.points));
         DrawReportTextRight(dc, x + m.points + GetTextWidth(dc, "Poin"), rowY, text);
     }
+    if (drawn < count) {
+        DrawMoreLine(dc, clip, x + m.assignment, rowY, count - drawn);
+        rowY += m.L;
+    }
     DrawReportRule(dc, clip, x, right, rowY + m.D);
 }
 
@@ -273,19 +283,33 @@ void PaintComments(HDC dc, const RECT& clip, const MergedStudent& s, int x, int 
 {
     MergedMeasures m = Measure();
     int term = CurrentTerm();
-    for (uint32_t k = 0; k < s.subjectCount && y + 3 * m.L <= bottomLimit; k++) {
-        const SubjectEntry& e = s.subjects[k];
-        if (!e.showComments || e.comment[term][0] == 0)
-            continue;
-        if (BlockMeetsClip(clip, x, y, COMMENT_BOX_LINES * m.L)) {
-            char label[sizeof e.subject + 2];
-            snprintf(label, sizeof label, "%s:", e.subject);
-            DrawCut(dc, x, y, label, m.subjectWidth);
-            RECT box = {x + m.subjectWidth, y, textRight, y + COMMENT_BOX_LINES * m.L};
-            DrawTextA(dc, e.comment[term], -1, &box, DT_WORDBREAK | DT_NOPREFIX);
-        }
-        y += COMMENT_BOX_LINES * m.L;
+    int shown[MAX_REPORT_SUBJECTS];
+    int count = 0;
+    for (uint32_t k = 0; k < s.subjectCount && k < MAX_REPORT_SUBJECTS; k++) {
+        if (s.subjects[k].showComments && s.subjects[k].comment[term][0] != 0)
+            shown[count++] = static_cast<int>(k);
     }
+    // Comments cut at the page's foot end with the number left out, in the place of the
+    // last box.
+    int fit = 0;
+    while (fit < count && y + fit * COMMENT_BOX_LINES * m.L + 3 * m.L <= bottomLimit)
+        fit++;
+    int drawn = fit < count ? MaxInt(fit - 1, 0) : count;
+    for (int i = 0; i < drawn; i++, y += COMMENT_BOX_LINES * m.L) {
+        const SubjectEntry& e = s.subjects[shown[i]];
+        if (!BlockMeetsClip(clip, x, y, COMMENT_BOX_LINES * m.L))
+            continue;
+        char label[sizeof e.subject + 2];
+        snprintf(label, sizeof label, "%s:", e.subject);
+        DrawCut(dc, x, y, label, m.subjectWidth);
+        RECT box = {x + m.subjectWidth, y, textRight, y + COMMENT_BOX_LINES * m.L};
+        char comment[sizeof e.comment[0]];
+        CopyStringSafe(comment, e.comment[term]);
+        FitTextToBox(dc, comment, sizeof comment, box.right - box.left, box.bottom - box.top);
+        DrawTextA(dc, comment, -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+    }
+    if (drawn < count)
+        DrawMoreLine(dc, clip, x, y, count - drawn);
 }
 
 void PaintMergedHeader(HDC dc, const RECT& clip, const MergedStudent& s, int x, int y)

@@ -226,6 +226,7 @@ void PermuteMergedStudents(int* order, int count)
 
 void ResetMultipleClassReport()
 {
+    SetDefaultPageSettings(&gMultiReportPageSettings);
     gReportScale = 100;
     gPageGeometry = {DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN,
                      LETTER_HEIGHT, LETTER_WIDTH};

@@ -93,7 +93,8 @@ extern MultiReportOptions gMultiReportOptions;
 const char MULTIPLE_REPORT_CAPTION[] = "Multiple class report";
 
 // An empty report with its default switches ("Show all terms" and "Show semester grade"),
-// the first term, and the page geometry of a letter page with inch margins at full scale.
+// the first term, and its own page set-up and geometry: a letter page with inch margins at
+// full scale.
 void ResetMultipleClassReport();
 
 // Appends a chosen file's path; beyond MAX_REPORT_CLASSES the path is dropped, with a

@@ -98,6 +98,7 @@ void ReadMultipleReportOptions(HWND dialog, unsigned scale)
     CopyStringSafe(options.schoolName, school);
     for (const SwitchBox& box : SWITCH_BOXES)
         options.*box.field = IsDlgItemChecked(dialog, box.id) ? 1 : 0;
+    // The report's own page set-up: nothing of it goes into the class the tables hold.
     gReportScale = scale;
-    gPageSettings.scale = static_cast<uint16_t>(scale);
+    gMultiReportPageSettings.scale = static_cast<uint16_t>(scale);
 }

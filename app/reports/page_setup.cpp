@@ -1,9 +1,14 @@
 #include "app/reports/page_setup.h"
 
+#include <algorithm>
+
 #include "app/model/class_tables.h"
+#include "app/model/view_mode.h"
 
 PageGeometry gPageGeometry;
 uint32_t gReportScale = 100;
+PageSettings gMultiReportPageSettings = {100, ORIENTATION_PORTRAIT, DEFAULT_MARGIN,
+                                         DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN};
 
 const char MARGINS_TOO_WIDE_MESSAGE[] =
     "The chosen margins do not allow enough space for some reports. The default margins will "
@@ -17,9 +22,17 @@ bool IsLandscape(uint16_t orientation)
 }
 
 // Hundredths of a millimetre to thousandths of an inch, truncated toward zero.
-int32_t ToThousandthsOfInch(int32_t value)
+int64_t ToThousandthsOfInch(int64_t value)
 {
-    return static_cast<int32_t>(int64_t(value) * 100 / 254);
+    return value * 100 / 254;
+}
+
+// A side's offset (margin less minimum margin) in thousandths of an inch, whatever the
+// values: a margin read from a file can be any 32-bit number.
+int32_t OffsetInInches(const PrinterPage& page, int64_t margin, int64_t minMargin)
+{
+    int64_t offset = margin - minMargin;
+    return ClampToInt32(page.inHundredthsOfMillimetres ? ToThousandthsOfInch(offset) : offset);
 }
 
 // The page in thousandths of an inch, with the offsets (margin less minimum margin) and the
@@ -35,16 +48,12 @@ PageInInches ConvertPage(const PrinterPage& page, int32_t width, int32_t height)
 {
     PageInInches inches = {width, height, {}, {}};
     for (int side = 0; side < 4; side++) {
-        inches.offsets[side] = page.margins[side] - page.minMargins[side];
-        inches.minMargins[side] = page.minMargins[side];
+        inches.offsets[side] = OffsetInInches(page, page.margins[side], page.minMargins[side]);
+        inches.minMargins[side] = OffsetInInches(page, page.minMargins[side], 0);
     }
     if (page.inHundredthsOfMillimetres) {
-        inches.width = ToThousandthsOfInch(inches.width);
-        inches.height = ToThousandthsOfInch(inches.height);
-        for (int side = 0; side < 4; side++) {
-            inches.offsets[side] = ToThousandthsOfInch(inches.offsets[side]);
-            inches.minMargins[side] = ToThousandthsOfInch(inches.minMargins[side]);
-        }
+        inches.width = ClampToInt32(ToThousandthsOfInch(inches.width));
+        inches.height = ClampToInt32(ToThousandthsOfInch(inches.height));
     }
     return inches;
 }
@@ -68,14 +77,61 @@ void StoreGeometry(const PageInInches& page)
 
 }  // namespace
 
+int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
+}
+
+bool IsPortrait(uint16_t orientation)
+{
+    return orientation == ORIENTATION_PORTRAIT || orientation == 3;
+}
+
+PageSettings& PageSettingsInUse()
+{
+    return gViewMode == VIEW_MULTIPLE_CLASS_REPORT ? gMultiReportPageSettings : gPageSettings;
+}
+
 void SetDefaultClassPageSettings()
 {
-    gPageSettings.scale = 100;
-    gPageSettings.orientation = ORIENTATION_PORTRAIT;
-    gPageSettings.left = DEFAULT_MARGIN;
-    gPageSettings.top = DEFAULT_MARGIN;
-    gPageSettings.right = DEFAULT_MARGIN;
-    gPageSettings.bottom = DEFAULT_MARGIN;
+    SetDefaultPageSettings(&gPageSettings);
+}
+
+void SetDefaultPageSettings(PageSettings* settings)
+{
+    settings->scale = 100;
+    settings->orientation = ORIENTATION_PORTRAIT;
+    settings->left = DEFAULT_MARGIN;
+    settings->top = DEFAULT_MARGIN;
+    settings->right = DEFAULT_MARGIN;
+    settings->bottom = DEFAULT_MARGIN;
+}
+
+void FitScaleAndOrientation(PageSettings* settings)
+{
+    if (settings->orientation < ORIENTATION_PORTRAIT || settings->orientation > 4)
+        settings->orientation = ORIENTATION_PORTRAIT;
+    uint32_t most = IsPortrait(settings->orientation) ? MAX_PORTRAIT_SCALE : MAX_REPORT_SCALE;
+    if (settings->scale < MIN_REPORT_SCALE || settings->scale > most)
+        settings->scale = 100;
+}
+
+void FitPageSettings(PageSettings* settings, const PrinterPage& printer)
+{
+    FitScaleAndOrientation(settings);
+    uint32_t* margins[4] = {&settings->left, &settings->top, &settings->right, &settings->bottom};
+    bool tooWide = false;
+    for (int side = 0; side < 4; side++) {
+        uint32_t minimum = static_cast<uint32_t>(std::max(printer.minMargins[side], 0));
+        *margins[side] = std::max(*margins[side], minimum);
+        tooWide = tooWide || OffsetInInches(printer, *margins[side], minimum) > DEFAULT_MARGIN;
+    }
+    if (!tooWide)
+        return;
+    for (int side = 0; side < 4; side++) {
+        uint32_t minimum = static_cast<uint32_t>(std::max(printer.minMargins[side], 0));
+        *margins[side] = std::max(uint32_t(DEFAULT_MARGIN), minimum);
+    }
 }
 
 void ComputeClassPageGeometry(const PrinterPage& page)
@@ -86,7 +142,7 @@ void ComputeClassPageGeometry(const PrinterPage& page)
         width = LETTER_WIDTH;
         height = LETTER_HEIGHT;
     }
-    uint16_t orientation = gPageSettings.orientation;
+    uint16_t orientation = PageSettingsInUse().orientation;
     if ((orientation == ORIENTATION_PORTRAIT && width > height) ||
         (orientation == ORIENTATION_LANDSCAPE && height > width)) {
         int32_t swap = width;
@@ -100,10 +156,10 @@ void FitChosenPage(OwnerWindow owner, const PrinterPage& page, uint16_t orientat
 {
     // The dialog's paper size is already turned to its orientation.
     PageInInches chosen = ConvertPage(page, page.paperWidth, page.paperHeight);
-    if (gReportScale > MAX_PORTRAIT_SCALE &&
-        (orientation == ORIENTATION_PORTRAIT || orientation == 3)) {
+    PageSettings& settings = PageSettingsInUse();
+    if (gReportScale > MAX_PORTRAIT_SCALE && IsPortrait(orientation)) {
         gReportScale = 100;
-        gPageSettings.scale = 100;
+        settings.scale = 100;
     }
     if (chosen.width < 7000 || chosen.height < 10000)
         SetLetterPaper(&chosen, orientation);
@@ -117,10 +173,10 @@ void FitChosenPage(OwnerWindow owner, const PrinterPage& page, uint16_t orientat
         SetLetterPaper(&chosen, orientation);
         for (int side = 0; side < 4; side++)
             chosen.offsets[side] = DEFAULT_MARGIN - chosen.minMargins[side];
-        gPageSettings.left = DEFAULT_MARGIN;
-        gPageSettings.top = DEFAULT_MARGIN;
-        gPageSettings.right = DEFAULT_MARGIN;
-        gPageSettings.bottom = DEFAULT_MARGIN;
+        settings.left = DEFAULT_MARGIN;
+        settings.top = DEFAULT_MARGIN;
+        settings.right = DEFAULT_MARGIN;
+        settings.bottom = DEFAULT_MARGIN;
     }
     StoreGeometry(chosen);
 }

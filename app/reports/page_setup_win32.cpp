@@ -112,17 +112,20 @@ void InitPageSetup(HWND window)
 
 void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames)
 {
+    PageSettings& settings = PageSettingsInUse();
+    // A class file may hold any numbers: only what the page set-up allows on this printer
+    // goes to it.
+    FitPageSettings(&settings, PrinterPageOf(gPageSetupDlg));
     LockedPrinter printer(devMode, devNames);
     if (!printer.Locked()) {
         gReportScale = 100;
         return;
     }
-    gReportScale = gPageSettings.scale != 0 ? gPageSettings.scale : 100;
-    gPageSetupDlg.rtMargin = {static_cast<LONG>(gPageSettings.left),
-                              static_cast<LONG>(gPageSettings.top),
-                              static_cast<LONG>(gPageSettings.right),
-                              static_cast<LONG>(gPageSettings.bottom)};
-    uint16_t orientation = gPageSettings.orientation;
+    gReportScale = settings.scale;
+    gPageSetupDlg.rtMargin = {static_cast<LONG>(settings.left), static_cast<LONG>(settings.top),
+                              static_cast<LONG>(settings.right),
+                              static_cast<LONG>(settings.bottom)};
+    uint16_t orientation = settings.orientation;
     if (orientation == 3)
         orientation = ORIENTATION_PORTRAIT;
     else if (orientation == 4)
@@ -132,29 +135,27 @@ void WritePrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames)
 
 void ReadPrinterPageSettings(HGLOBAL devMode, HGLOBAL devNames)
 {
+    PageSettings& settings = PageSettingsInUse();
     const RECT& margin = gPageSetupDlg.rtMargin;
+    PageSettings read = {static_cast<uint16_t>(gReportScale), ORIENTATION_PORTRAIT,
+                         static_cast<uint32_t>(margin.left), static_cast<uint32_t>(margin.top),
+                         static_cast<uint32_t>(margin.right),
+                         static_cast<uint32_t>(margin.bottom)};
     LockedPrinter printer(devMode, devNames);
     if (!printer.Locked()) {
-        gPageSettings.left = margin.left;
-        gPageSettings.top = margin.top;
-        gPageSettings.right = margin.right;
-        gPageSettings.bottom = margin.bottom;
-        gPageSettings.orientation = ORIENTATION_PORTRAIT;
-        gPageSettings.scale = 100;
+        read.scale = 100;
+        settings = read;
         return;
     }
-    uint16_t orientation = static_cast<uint16_t>(printer.mode->dmOrientation);
-    if (orientation != gPageSettings.orientation ||
-        uint32_t(margin.left) != gPageSettings.left || uint32_t(margin.top) != gPageSettings.top ||
-        uint32_t(margin.right) != gPageSettings.right ||
-        uint32_t(margin.bottom) != gPageSettings.bottom || gReportScale != gPageSettings.scale)
+    // The driver's orientation may be any number, and a scale right for landscape too large
+    // for portrait.
+    read.orientation = static_cast<uint16_t>(printer.mode->dmOrientation);
+    FitScaleAndOrientation(&read);
+    // The multiple-class report's own settings mark no class.
+    if (memcmp(&read, &settings, sizeof read) != 0 && &settings == &gPageSettings)
         gClassModified = 1;
-    gPageSettings.orientation = orientation;
-    gPageSettings.left = margin.left;
-    gPageSettings.top = margin.top;
-    gPageSettings.right = margin.right;
-    gPageSettings.bottom = margin.bottom;
-    gPageSettings.scale = static_cast<uint16_t>(gReportScale);
+    settings = read;
+    gReportScale = read.scale;
 }
 
 void ApplyClassPageSettings(HWND)
@@ -183,7 +184,7 @@ void ShowPageSetup(HWND window)
     }
     TakeDialogHandles();
     ReadPrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
-    FitChosenPage(window, PrinterPageOf(gPageSetupDlg), gPageSettings.orientation);
+    FitChosenPage(window, PrinterPageOf(gPageSetupDlg), PageSettingsInUse().orientation);
     if (IsReportView(gViewMode)) {
         services.UpdateLayout(window);
         services.Repaint(window);

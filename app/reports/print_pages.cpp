@@ -33,10 +33,6 @@ RowPages RowPagesOf(ViewMode view, const ReportPageMetrics& m)
 {
     int students = CountStudents();
     switch (view) {
-    case VIEW_CLASS_GRADES:
-    case VIEW_ATTENDANCE_TOTALS:
-    case VIEW_ATTENDANCE_SUMMARY:
-        return {1, students, ClassListRowsPerPage(m), CountClassListPages(m, view)};
     case VIEW_STUDENT_SCORES:
         return {students, MaxInt(CountGradedAssignments(), 1), ClassListRowsPerPage(m),
                 CountStudentScoresPages(ClassListRowsPerPage(m))};
@@ -108,6 +104,36 @@ void MapMissingAssignmentPages(const ReportPageMetrics& screen, const ReportPage
     *to = last + 1;
 }
 
+// The printout's pages that list the students of the screen's pages from to to, with all
+// their columns, and the printout's last page when the screen's last page is among them.
+void MapClassListPages(ViewMode view, const ReportPageMetrics& screen,
+                       const ReportPageMetrics& printer, int* from, int* to)
+{
+    int students = CountStudents();
+    int screenLast = CountClassListPages(screen, view) - 1;
+    int printerLast = CountClassListPages(printer, view) - 1;
+    ClassListPage firstShown = LocateClassListPage(screen, view, *from - 1);
+    ClassListPage lastShown = LocateClassListPage(screen, view, *to - 1);
+    int firstStudent = firstShown.firstStudent;
+    int lastStudent = MinInt(lastShown.lastStudent, students);
+    int first = -1, last = -1;
+    for (int p = 0; p <= printerLast; p++) {
+        ClassListPage page = LocateClassListPage(printer, view, p);
+        if (page.firstStudent > lastStudent || page.lastStudent < firstStudent)
+            continue;
+        if (first < 0)
+            first = p;
+        last = p;
+    }
+    // The breakdown by grade ends the report; an empty class lists nobody on any page.
+    if (*to - 1 >= screenLast || students == 0)
+        last = printerLast;
+    if (first < 0)
+        first = students == 0 ? 0 : last;
+    *from = first + 1;
+    *to = last + 1;
+}
+
 }  // namespace
 
 bool ForEachPrintedPage(int first, int last, int copies, bool collate,
@@ -175,10 +201,15 @@ void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
     int printerLast = CountLastReportPage(printer, view);
     int first = MinInt(MaxInt(*from, 1), screenLast + 1) - 1;
     int last = MinInt(MaxInt(*to, *from), screenLast + 1) - 1;
+    *from = first + 1;
+    *to = last + 1;
     if (view == VIEW_MISSING_ASSIGNMENTS) {
-        *from = first + 1;
-        *to = last + 1;
         MapMissingAssignmentPages(screen, printer, from, to);
+        return;
+    }
+    if (view == VIEW_CLASS_GRADES || view == VIEW_ATTENDANCE_TOTALS ||
+        view == VIEW_ATTENDANCE_SUMMARY) {
+        MapClassListPages(view, screen, printer, from, to);
         return;
     }
     RowPages onScreen = RowPagesOf(view, screen);

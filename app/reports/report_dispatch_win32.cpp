@@ -1,5 +1,6 @@
 #include "app/reports/report_dispatch_win32.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/drawing/device_layout.h"
@@ -37,30 +38,26 @@ ReportPageMetrics CurrentReportMetrics()
 
 void MeasureReportPage(HDC dc)
 {
-    int dotsX = GetDeviceCaps(dc, LOGPIXELSX);
-    int dotsY = GetDeviceCaps(dc, LOGPIXELSY);
-    int width = static_cast<int>(static_cast<int64_t>(dotsX) * gPageGeometry.paperWidth / 1000);
-    int height =
-        static_cast<int>(static_cast<int64_t>(dotsY) * gPageGeometry.paperHeight / 1000);
-    if (gPageSettings.scale == 0) {
-        gPageSettings.scale = 100;
-    } else if (gPageSettings.scale != 100) {
-        width = width * 100 / gPageSettings.scale;
-        height = height * 100 / gPageSettings.scale;
-    }
+    int64_t dotsX = GetDeviceCaps(dc, LOGPIXELSX);
+    int64_t dotsY = GetDeviceCaps(dc, LOGPIXELSY);
+    PageSettings& settings = PageSettingsInUse();
+    if (settings.scale == 0)
+        settings.scale = 100;
+    int64_t width = dotsX * gPageGeometry.paperWidth / 1000 * 100 / settings.scale;
+    int64_t height = dotsY * gPageGeometry.paperHeight / 1000 * 100 / settings.scale;
     int zoom = gGridLayout.zoomLevel;
-    gGridLayout.pageWidth = ZoomedSize(width, zoom);
-    gGridLayout.pageHeight = ZoomedSize(height, zoom);
+    gGridLayout.pageWidth = ZoomedSize(ClampToInt32(width), zoom);
+    gGridLayout.pageHeight = ZoomedSize(ClampToInt32(height), zoom);
 }
 
 void MeasureReportMargins(HDC dc)
 {
     int64_t dotsX = GetDeviceCaps(dc, LOGPIXELSX);
     int64_t dotsY = GetDeviceCaps(dc, LOGPIXELSY);
-    gGridLayout.topMargin = static_cast<int32_t>(dotsY * gPageGeometry.top / 1000);
-    gGridLayout.leftMargin = static_cast<int32_t>(dotsX * gPageGeometry.left / 1000);
-    gGridLayout.rightMargin = static_cast<int32_t>(dotsX * gPageGeometry.right / 1000);
-    gGridLayout.bottomMargin = static_cast<int32_t>(dotsY * gPageGeometry.bottom / 1000);
+    gGridLayout.topMargin = ClampToInt32(dotsY * gPageGeometry.top / 1000);
+    gGridLayout.leftMargin = ClampToInt32(dotsX * gPageGeometry.left / 1000);
+    gGridLayout.rightMargin = ClampToInt32(dotsX * gPageGeometry.right / 1000);
+    gGridLayout.bottomMargin = ClampToInt32(dotsY * gPageGeometry.bottom / 1000);
 }
 
 int GetLastReportPage()
@@ -144,6 +141,16 @@ void CutTextToWidth(HDC dc, const char* text, char* cut, size_t size, int width)
 {
     CopyStringSafe(cut, size, text);
     FitTextToWidth(dc, cut, size, width);
+}
+
+void DrawMoreLine(HDC dc, const RECT& clip, int x, int y, int more)
+{
+    ReportUnits u = CurrentReportUnits();
+    if (!BlockMeetsClip(clip, x, y, u.D + u.L))
+        return;
+    char text[64];
+    snprintf(text, sizeof text, " ... and %i more ...", more);
+    DrawReportText(dc, x, y, text);
 }
 
 void PaintReportTitle(HDC dc, int x, int y)

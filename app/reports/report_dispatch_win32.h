@@ -20,8 +20,8 @@ extern int32_t gLastReportPage;
 ReportPageMetrics CurrentReportMetrics();
 
 // The report page as it shows on screen, into the layout: the paper at the device's
-// resolution, scaled by the class's page scale and the layout's zoom; a page scale of 0 is
-// repaired to 100.
+// resolution, scaled by the page scale in use (PageSettingsInUse) and the layout's zoom; a
+// page scale of 0 is repaired to 100.
 void MeasureReportPage(HDC dc);
 // The page margins at the device's resolution, into the layout: report views draw inside
 // them, unscaled by zoom or page scale.
@@ -69,3 +69,7 @@ void DrawReportTextRight(HDC dc, int right, int y, const char* text);
 
 // text cut to width pixels (with "..." when it had to be) into a buffer of size bytes.
 void CutTextToWidth(HDC dc, const char* text, char* cut, size_t size, int width);
+
+// The line that ends a list cut at the page's foot, one line high from (x, y): " ... and "
+// the number of entries left out " more ...".
+void DrawMoreLine(HDC dc, const RECT& clip, int x, int y, int more);

@@ -22,8 +22,6 @@ const HelpTopicMap REPORTS_HELP_TOPICS[] = {
 namespace {
 
 const char TITLE[] = "Report Options";
-const unsigned MIN_SCALE = 50;
-const unsigned MAX_SCALE = 150;
 
 // The check boxes and the report switch each one sets. Bits 0x0010, 0x0100 and 0x0200 are
 // on no box and stay as they are; 0x1000 belongs to the Student Comments dialog.
@@ -105,13 +103,12 @@ unsigned ValidateScaleField(HWND dialog, int field)
     unsigned scale = GetDlgItemInt(dialog, field, &number, FALSE);
     if (!number)
         scale = 0;
-    if (scale < MIN_SCALE || scale > MAX_SCALE) {
+    if (scale < MIN_REPORT_SCALE || scale > MAX_REPORT_SCALE) {
         RefuseDlgField(dialog, "The scale factor must be between 50 and 150 percent.", TITLE,
                        field);
         return 0;
     }
-    uint16_t orientation = gPageSettings.orientation;
-    if (scale > MAX_PORTRAIT_SCALE && (orientation == ORIENTATION_PORTRAIT || orientation == 3)) {
+    if (scale > MAX_PORTRAIT_SCALE && IsPortrait(PageSettingsInUse().orientation)) {
         RefuseDlgField(dialog,
                        "The scale factor may not exceed 115 percent in portrait orientation.",
                        TITLE, field);

@@ -3,7 +3,9 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/reports/class_grades_table.h"
 #include "app/reports/multiple_class_report.h"
+#include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
 #include "app/reports/student_report_layout.h"
 
@@ -42,26 +44,39 @@ int PagesOfRows(int count, int rows, int extraLines)
     return pages;
 }
 
-// Pages of students down a class-list report, and with the breakdown by grade (option
-// 0x0008) one more when the last page has no room for its six lines below the rows. At
-// least 1: an empty class shows one page.
-int ClassListPagesDown(int rows, bool breakdown)
+// Whether the breakdown by grade (option 0x0008) needs a page of its own: the last page of
+// students has no room for its six lines below the rows. A class without students has its
+// one page, the breakdown below "No students".
+bool BreakdownNeedsAPage(int rows, bool breakdown)
 {
     int students = CountStudents();
-    int pages = CeilingDivide(students, rows);
-    if (breakdown) {
-        int lastRows = students % rows;
-        if (students > 0 && lastRows == 0)
-            lastRows = rows;
-        if (lastRows + CLASS_BREAKDOWN_LINES > rows)
-            pages++;
-    }
-    return MaxInt(pages, 1);
+    if (!breakdown || students == 0)
+        return false;
+    int lastRows = students % rows;
+    if (lastRows == 0)
+        lastRows = rows;
+    return lastRows + CLASS_BREAKDOWN_LINES > rows;
+}
+
+// Pages of students down a class-list report, and the breakdown's page. At least 1: an
+// empty class shows one page.
+int ClassListPagesDown(int rows, bool breakdown)
+{
+    return MaxInt(CeilingDivide(CountStudents(), rows), 1) +
+           (BreakdownNeedsAPage(rows, breakdown) ? 1 : 0);
 }
 
 bool BreakdownByGrade()
 {
     return (gReportOptions & REPORT_CLASS_BREAKDOWN) != 0;
+}
+
+int UsedAttendanceCodes()
+{
+    int count = 0;
+    for (const AttendanceCode& code : gAttendanceCodes)
+        count += code.text[0] != 0 ? 1 : 0;
+    return count;
 }
 
 }  // namespace
@@ -70,8 +85,10 @@ int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines)
 {
     if (m.lineHeight <= 0)
         return 1;
-    int room = m.pageHeight - reservedLines * m.lineHeight - m.topMargin - m.bottomMargin;
-    return MaxInt(room / m.lineHeight, 1);
+    // Margins far beyond the page must not wrap round to room for millions of rows.
+    int64_t room = int64_t(m.pageHeight) - int64_t(reservedLines) * m.lineHeight -
+                   m.topMargin - m.bottomMargin;
+    return MaxInt(ClampToInt32(room / m.lineHeight), 1);
 }
 
 int ClassListRowsPerPage(const ReportPageMetrics& m)
@@ -79,10 +96,77 @@ int ClassListRowsPerPage(const ReportPageMetrics& m)
     return ReportRowsPerPage(m, CLASS_LIST_RESERVED_LINES);
 }
 
+ClassListColumns MeasureClassListColumns(const ReportPageMetrics& m, ViewMode view)
+{
+    int A = m.averageCharWidth;
+    uint16_t flags = gClassHeader.displayFlags;
+    bool id = (flags & DISPLAY_SHOW_ID) != 0;
+    bool name = (flags & DISPLAY_SHOW_NAME) != 0;
+    ClassListColumns columns;
+    if (view == VIEW_ATTENDANCE_TOTALS) {
+        // Each student column is followed by a gap of 4 A; a code takes half a grade column.
+        columns.studentWidth = (id ? 22 * A : 0) + (name ? 38 * A : 0);
+        columns.width = columns.step = 8 * A;
+        columns.count = UsedAttendanceCodes();
+        return columns;
+    }
+    GradeColumn listed[MAX_GRADE_COLUMNS];
+    columns.studentWidth = (id ? 18 * A : 0) + (name ? 34 * A : 0);
+    if (view == VIEW_ATTENDANCE_SUMMARY) {
+        columns.count = ListAttendanceSummaryColumns(listed);
+    } else {
+        BuildGradeColumnSet();
+        columns.count = ListGradeColumns(listed);
+        if (ShowsPointsColumns())
+            columns.studentWidth += 2 * (10 * A + 2 * A);
+    }
+    columns.width = 16 * A;
+    columns.step = 16 * A + A;
+    return columns;
+}
+
+ClassListPages CountClassListPageGrid(const ReportPageMetrics& m, ViewMode view)
+{
+    ClassListColumns columns = MeasureClassListColumns(m, view);
+    ClassListPages grid;
+    grid.rowsPerPage = ClassListRowsPerPage(m);
+    grid.rowBlocks = MaxInt(CeilingDivide(CountStudents(), grid.rowsPerPage), 1);
+    // Up to the printable area's right edge: a table may reach into the right margin, as it
+    // always could, but never past what the printer prints.
+    int64_t room = int64_t(m.pageWidth) - m.leftMargin - columns.studentWidth - columns.width;
+    // A page too narrow for one column still shows one.
+    grid.columnsPerPage = room >= 0 && columns.step > 0
+                              ? MaxInt(ClampToInt32(room / columns.step) + 1, 1)
+                              : 1;
+    grid.pagesAcross = CeilingDivide(MaxInt(columns.count, 1), grid.columnsPerPage);
+    grid.breakdownPage =
+        BreakdownNeedsAPage(grid.rowsPerPage, view == VIEW_CLASS_GRADES && BreakdownByGrade());
+    return grid;
+}
+
 int CountClassListPages(const ReportPageMetrics& m, ViewMode view)
 {
-    return ClassListPagesDown(ClassListRowsPerPage(m),
-                              view == VIEW_CLASS_GRADES && BreakdownByGrade());
+    return CountClassListPageGrid(m, view).Pages();
+}
+
+ClassListPage LocateClassListPage(const ReportPageMetrics& m, ViewMode view, int page)
+{
+    ClassListPages grid = CountClassListPageGrid(m, view);
+    page = page >= 0 ? page % grid.Pages() : 0;
+    int rowBlock = page / grid.pagesAcross;
+    int columnBlock = page % grid.pagesAcross;
+    ClassListPage located;
+    located.firstStudent = rowBlock * grid.rowsPerPage + 1;
+    located.lastStudent = located.firstStudent + grid.rowsPerPage - 1;
+    located.firstColumn = columnBlock * grid.columnsPerPage;
+    located.lastColumn = located.firstColumn + grid.columnsPerPage - 1;
+    if (rowBlock == grid.rowBlocks) {
+        // The breakdown's own page lists nobody.
+        located.firstColumn = 0;
+        located.lastColumn = -1;
+    }
+    located.last = page == grid.Pages() - 1;
+    return located;
 }
 
 ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
@@ -167,8 +251,8 @@ int CountMissingAssignmentsPages(const ReportPageMetrics& m)
 
 int MissingAssignmentRowsLimit(const ReportPageMetrics& m)
 {
-    int lines = m.lineHeight > 0 ? (m.pageHeight - m.bottomMargin - m.topMargin) / m.lineHeight
-                                 : 0;
+    int64_t height = int64_t(m.pageHeight) - m.bottomMargin - m.topMargin;
+    int lines = m.lineHeight > 0 ? ClampToInt32(height / m.lineHeight) : 0;
     int rows = lines - MISSING_BLOCK_EXTRA_LINES;
     if (gReportOptions & REPORT_ONE_STUDENT_PER_PAGE) {
         if (gReportOptions & REPORT_CATEGORY_SUMMARY)

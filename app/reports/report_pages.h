@@ -32,15 +32,53 @@ int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines);
 // and Attendance Summary): below the eight lines of the heading and the table's own lines.
 int ClassListRowsPerPage(const ReportPageMetrics& m);
 
-// Pages of a class-list report: the students at ClassListRowsPerPage each, and in Class
-// Grades with the breakdown by grade one page more when the last page has no room for its six
-// lines. At least 1: an empty class shows one page.
+// The columns of a class-list table right of its student columns (the ID, the name, and in
+// Class Grades the points): Class Grades' grade columns, Attendance Totals' codes and
+// Attendance Summary's terms, semester and year. Each is width wide and the next starts step
+// further on.
+struct ClassListColumns {
+    int studentWidth;
+    int width;
+    int step;
+    int count;
+};
+ClassListColumns MeasureClassListColumns(const ReportPageMetrics& m, ViewMode view);
+
+// The pages of a class-list report. No column is drawn past the right edge of the page (the
+// printable area on the printer): the columns that do not fit go on to the following pages,
+// each of which lists the same students again; so a block of students takes pagesAcross
+// pages, one after the other. In Class Grades with the breakdown by grade one page more ends
+// the report when the last block has no room below its rows for the breakdown's six lines.
+// At least 1 page: an empty class shows one.
+struct ClassListPages {
+    int rowsPerPage;
+    int rowBlocks;        // blocks of students down the report, at least 1
+    int columnsPerPage;   // at least 1
+    int pagesAcross;
+    bool breakdownPage;
+
+    int Pages() const { return rowBlocks * pagesAcross + (breakdownPage ? 1 : 0); }
+};
+ClassListPages CountClassListPageGrid(const ReportPageMetrics& m, ViewMode view);
 int CountClassListPages(const ReportPageMetrics& m, ViewMode view);
+
+// What a page of a class-list report holds (the page index taken modulo the page count): the
+// students numbered first to last (from 1; none on the breakdown's own page), its columns
+// (from 0, inclusive), and whether it is the report's last page, which the breakdown by
+// grade ends.
+struct ClassListPage {
+    int firstStudent;
+    int lastStudent;
+    int firstColumn;
+    int lastColumn;
+    bool last;
+};
+ClassListPage LocateClassListPage(const ReportPageMetrics& m, ViewMode view, int page);
 
 // The Class Summary's grid of pages: category columns per page (16 characters each beside
 // the ID, name and term-grade columns), pages across and down, and all pages. The pages down
-// are those of CountClassListPages, with a row block more for the breakdown by grade as in
-// Class Grades.
+// are the class-list reports' blocks of students, with a row block more for the breakdown by
+// grade where Class Grades gives it a page.
 struct ClassSummaryPages {
     int columnsPerPage;
     int pagesAcross;

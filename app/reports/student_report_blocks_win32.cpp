@@ -408,15 +408,16 @@ void PaintAttendanceLines(HDC dc, const RECT& clip, int student, int x, int y)
     DrawValueRight(dc, right, y + u.L, FormatTenths, record.absences[CurrentTerm()]);
 }
 
-void PaintStudentComments(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintStudentComments(HDC dc, const RECT& clip, int student, int x, int y, int bottom)
 {
     ReportUnits u = CurrentReportUnits();
-    if (!BlockMeetsClip(clip, x, y, CommentLines() * u.L))
+    if (!BlockMeetsClip(clip, x, y, CommentLines() * u.L) || bottom <= y)
         return;
     char text[STUDENT_COMMENTS_SIZE];
     ComposeStudentComments(student, text, sizeof text);
     RECT area = {x, y, x + 40 * u.A + 26 * u.A + 11 * u.A + 10 * u.A + GetTextWidth(dc, "Possible"),
-                 clip.bottom};
+                 bottom};
+    FitTextToBox(dc, text, sizeof text, area.right - area.left, area.bottom - area.top);
     DrawTextA(dc, text, -1, &area, DT_WORDBREAK | DT_NOPREFIX);
 }
 
@@ -434,6 +435,20 @@ void PaintSignatureLines(HDC dc, const RECT& clip, int x, int y)
     DrawReportText(dc, end + 4 * A, y, "Date ");
     int dateEnd = end + 4 * A + GetTextWidth(dc, "Date ");
     DrawReportRule(dc, clip, dateEnd, dateEnd + 25 * A, ruleY);
+}
+
+int SignatureLineY(int top)
+{
+    ReportPageMetrics m = CurrentReportMetrics();
+    return top + m.pageHeight - m.lineHeight - m.bottomMargin;
+}
+
+int StudentPageBottom(int top)
+{
+    ReportPageMetrics m = CurrentReportMetrics();
+    if (gReportOptions & REPORT_SIGNATURE_LINE)
+        return SignatureLineY(top) - m.lineHeight;
+    return top + m.pageHeight - m.bottomMargin;
 }
 
 void PaintShortDate(HDC dc, const RECT& clip, Date1904 date, int x, int y)

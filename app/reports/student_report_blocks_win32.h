@@ -40,11 +40,18 @@ void PaintGradesSummaryYearRow(HDC dc, const RECT& clip, int student, int x, int
 // "Tardies" and "Absences" of the current term, on two lines.
 void PaintAttendanceLines(HDC dc, const RECT& clip, int student, int x, int y);
 
-// The comment text of the student, word-wrapped below y within the score table's width.
-void PaintStudentComments(HDC dc, const RECT& clip, int student, int x, int y);
+// The comment text of the student, word-wrapped below y within the score table's width and
+// above bottom; a longer text is cut there and ends in "...".
+void PaintStudentComments(HDC dc, const RECT& clip, int student, int x, int y, int bottom);
 
 // "Signature" and "Date" with the lines to write on, across the page's content width.
 void PaintSignatureLines(HDC dc, const RECT& clip, int x, int y);
+
+// On the page of a student whose top is top: where the signature line stands (its top, a
+// line above the bottom margin), and the lowest a block above it may reach: a line above the
+// signature line when it is shown (report option 0x2000), else the bottom margin.
+int SignatureLineY(int top);
+int StudentPageBottom(int top);
 
 // A date as its day and the month's three letters, in the user's short-date order (day first
 // for order 1, month first otherwise), without the year.

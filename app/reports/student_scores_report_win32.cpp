@@ -102,9 +102,9 @@ void PaintStudentScoresPage(HDC dc, const RECT& clip, int page, int left, int to
         PaintGradesSummary(dc, clip, student, x, tail);
         tail += GradesSummaryLines() * L;
     }
-    PaintStudentComments(dc, clip, student, x, tail);
+    PaintStudentComments(dc, clip, student, x, tail, StudentPageBottom(top));
     if (options & REPORT_SIGNATURE_LINE)
-        PaintSignatureLines(dc, clip, x, top + m.pageHeight - L - m.bottomMargin);
+        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
 }
 
 void PaintStudentScoreTable(HDC dc, const RECT& clip, int student, int first, int last, int x,

@@ -46,9 +46,9 @@ void PaintStudentSummaryPage(HDC dc, const RECT& clip, int page, int left, int t
         PaintAttendanceLines(dc, clip, student, x, y);
         y += ATTENDANCE_LINES * L;
     }
-    PaintStudentComments(dc, clip, student, x, y);
+    PaintStudentComments(dc, clip, student, x, y, StudentPageBottom(top));
     if (options & REPORT_SIGNATURE_LINE)
-        PaintSignatureLines(dc, clip, x, top + m.pageHeight - L - m.bottomMargin);
+        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
 }
 
 void PaintStudentAttendancePage(HDC dc, const RECT& clip, int page, int left, int top)

@@ -357,7 +357,8 @@ int ShowNotAClassMessage(HWND window, const char* fileName)
 
 int ConfirmSaveChanges(HWND window)
 {
-    if (gClassModified == 0)
+    // The multiple-class report only read the class the tables hold.
+    if (gClassModified == 0 || gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
         return 0;
     char text[400];
     MakeSavePromptText(gClassFileTitle, text, sizeof text);

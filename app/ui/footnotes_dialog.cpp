@@ -2,6 +2,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_paint.h"
@@ -60,6 +61,9 @@ INT_PTR CALLBACK FootnotesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 void EditFootnotes(HWND window)
 {
+    // The footnotes belong to a class, and the multiple-class report has none of its own.
+    if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
+        return;
     ClearRowColumnSelection(window);
     if (CommitCellEdit(window, END_STORE) != 0)
         return;

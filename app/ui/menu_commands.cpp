@@ -161,6 +161,9 @@ void UpdateEditMenu(HMENU menu)
 
     EnableItems(menu, IDM_SORT_STUDENTS_BY_ID, IDM_EDIT_EMAIL_ADDRESSES, false);
     EnableItems(menu, IDM_EDIT_GLOBAL_COMMENTS, IDM_GENERATE_RANDOM_IDS, false);
+    // The footnotes are the class's: the multiple-class report only read its classes.
+    EnableItems(menu, IDM_EDIT_FOOTNOTES, IDM_EDIT_FOOTNOTES,
+                gViewMode != VIEW_MULTIPLE_CLASS_REPORT);
     if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
         return;
     EnableItems(menu, IDM_EDIT_EMAIL_SERVER, IDM_EDIT_EMAIL_SERVER, true);

@@ -35,6 +35,19 @@ PrintSink* gPrintSink;
 
 const WORD MAX_PRINT_PAGE = 65535;
 
+// A job that failed, said under its name: the system's text for the error (a fixed text when
+// it has none) and that the printout is cancelled, so that nobody takes a cut one for whole.
+void ShowPrintFailure(HWND owner, const char* jobName, DWORD error)
+{
+    char text[400] = "";
+    Platform& platform = CurrentPlatform();
+    if (error == 0 || !platform.GetErrorText(error, text, sizeof text))
+        CopyStringSafe(text, "The printer reported an error.");
+    TrimWhiteSpace(text);
+    AppendStringSafe(text, "\n\nThe printout has been cancelled.");
+    platform.ShowMessageBox(owner, text, jobName[0] != 0 ? jobName : "Print", MSGBOX_ICONSTOP);
+}
+
 // The pages of the gradebook or attendance grid on a page of the given size and offsets: the
 // blocks of rows and columns, the padding of the attendance grid's first week (its columns
 // count whole class weeks from the week of the term's first day) and the last row and
@@ -72,17 +85,32 @@ GridPrintShape MeasureGridPrint(int pageWidth, int pageHeight, int left, int top
 void SendPages(const PrintJob& job, int first, int last,
                const std::function<void(HDC dc, int page)>& paint)
 {
-    if (first > last || !job.sink->StartJob(job.printer, job.name))
+    if (first > last)
         return;
-    ForEachPrintedPage(first, last, job.copies, job.collate, [&](int page) {
+    if (!job.sink->StartJob(job.printer, job.name)) {
+        ShowPrintFailure(job.owner, job.name, GetLastError());
+        return;
+    }
+    DWORD error = 0;
+    bool sent = ForEachPrintedPage(first, last, job.copies, job.collate, [&](int page) {
         HDC dc = job.sink->StartPage();
-        if (dc == nullptr)
+        if (dc == nullptr) {
+            error = GetLastError();
             return false;
+        }
         SelectObject(dc, gGridLayout.reportFont);
         paint(dc, page);
-        return job.sink->EndPage();
+        if (job.sink->EndPage())
+            return true;
+        error = GetLastError();
+        return false;
     });
-    job.sink->EndJob();
+    if (!sent) {
+        job.sink->AbortJob();
+        ShowPrintFailure(job.owner, job.name, error);
+    } else if (!job.sink->EndJob()) {
+        ShowPrintFailure(job.owner, job.name, GetLastError());
+    }
 }
 
 // The pages of a job without a range, or the dialog's range cut to the last page.
@@ -155,21 +183,25 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
             ShowCommonDialogError(window, error, "Print");
         return;
     }
+    DWORD noPrinterError = print.hDC == nullptr ? GetLastError() : 0;
     gPageSetupDlg.hDevMode = print.hDevMode;
     gPageSetupDlg.hDevNames = print.hDevNames;
     ReadPrinterPageSettings(print.hDevMode, print.hDevNames);
-    if (print.hDC == nullptr)
+    PrintJob job = {};
+    job.owner = window;
+    GetWindowTextA(window, job.name, sizeof job.name);
+    if (print.hDC == nullptr) {
+        ShowPrintFailure(window, job.name, noPrinterError);
         return;
+    }
 
     SpoolerPrintSink spooler;
-    PrintJob job = {};
     job.printer = print.hDC;
     job.sink = gPrintSink != nullptr ? gPrintSink : &spooler;
     TakeCopiesFromDialog(&print, &job);
     job.pageNumbers = (print.Flags & PD_PAGENUMS) != 0;
     job.from = print.nFromPage;
     job.to = print.nToPage;
-    GetWindowTextA(window, job.name, sizeof job.name);
     job.screen = CurrentReportMetrics();
 
     // The screen's fonts and metrics stand aside while the printer's are in force.
@@ -214,9 +246,14 @@ bool SpoolerPrintSink::EndPage()
     return ::EndPage(printer_) > 0;
 }
 
-void SpoolerPrintSink::EndJob()
+bool SpoolerPrintSink::EndJob()
 {
-    EndDoc(printer_);
+    return EndDoc(printer_) > 0;
+}
+
+void SpoolerPrintSink::AbortJob()
+{
+    AbortDoc(printer_);
 }
 
 PrintSink* SetPrintSink(PrintSink* sink)

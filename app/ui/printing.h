@@ -16,28 +16,33 @@ extern int32_t gPrintSelection;     // the selected assignment column when Print
 extern int32_t gContextMenuY;       // client y of the right click that opened a report menu
 
 // Where a job's pages go. The program sends them to the spooler on the printer DC; tests put
-// a sink of their own in its place (SetPrintSink).
+// a sink of their own in its place (SetPrintSink). A call that fails leaves the system's
+// error code for GetLastError, as the spooler's calls do.
 class PrintSink {
 public:
     virtual ~PrintSink() = default;
     // false: the job does not start.
     virtual bool StartJob(HDC printer, const char* name) = 0;
-    // The DC the page is drawn into; null ends the job.
+    // The DC the page is drawn into; null: the job cannot go on.
     virtual HDC StartPage() = 0;
-    // false ends the job.
+    // false: the job cannot go on.
     virtual bool EndPage() = 0;
-    virtual void EndJob() = 0;
+    // The job complete; false when it could not be finished.
+    virtual bool EndJob() = 0;
+    // The job cancelled with what it has sent so far, so that no cut printout comes out.
+    virtual void AbortJob() = 0;
 };
 
-// The spooler: StartDocA, StartPage, EndPage and EndDoc on the printer DC. With an output
-// file the job is written there instead of going to the printer's port.
+// The spooler: StartDocA, StartPage, EndPage, EndDoc and AbortDoc on the printer DC. With an
+// output file the job is written there instead of going to the printer's port.
 class SpoolerPrintSink : public PrintSink {
 public:
     explicit SpoolerPrintSink(const char* outputFile = nullptr) : outputFile_(outputFile) {}
     bool StartJob(HDC printer, const char* name) override;
     HDC StartPage() override;
     bool EndPage() override;
-    void EndJob() override;
+    bool EndJob() override;
+    void AbortJob() override;
 
 private:
     const char* outputFile_;
@@ -51,6 +56,7 @@ PrintSink* SetPrintSink(PrintSink* sink);
 // What a job sends, taken from the print dialog: the copies (made by the program alone: the
 // driver is set to one copy) and, with page numbers chosen, the range.
 struct PrintJob {
+    HWND owner;        // of the message that says a job failed
     HDC printer;
     int copies;
     bool collate;
@@ -82,7 +88,8 @@ void TakeCopiesFromDialog(PRINTDLGA* print, PrintJob* job);
 // the printable area as the page, the page offsets in its pixels.
 void CreatePrinterFonts(HDC printer);
 
-// The pages of each kind of view, sent through the job's sink.
+// The pages of each kind of view, sent through the job's sink. A spooler call that fails
+// cancels the job (AbortJob) and says so; nothing of it is printed.
 void PrintGridPages(const PrintJob& job);
 void PrintSeatingChart(const PrintJob& job);
 void PrintReportPages(const PrintJob& job);

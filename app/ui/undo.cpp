@@ -8,6 +8,7 @@
 #include "app/model/calendar.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
@@ -129,7 +130,7 @@ void SwapUndoGradeScale()
 void SwapUndoReportOptions()
 {
     std::swap(gUndo.options.reportOptions, gReportOptions);
-    std::swap(gUndo.options.pageScale, gPageSettings.scale);
+    std::swap(gUndo.options.pageScale, PageSettingsInUse().scale);
     std::swap(gUndo.options.reportScale, gReportScale);
 }
 
@@ -425,6 +426,14 @@ bool StepCanBeApplied()
     }
 }
 
+// In the multiple-class report a step changes only the report's own settings: the class the
+// tables hold was only read, and is not offered for saving.
+void MarkStepApplied()
+{
+    if (gViewMode != VIEW_MULTIPLE_CLASS_REPORT)
+        gClassModified = 1;
+}
+
 // One direction of the step; the exchanges are their own inverse.
 void ApplyStep(bool undo)
 {
@@ -539,7 +548,7 @@ void SaveUndoOptions()
     CopyBytes(area.gradeLetters, gGradeLetters);
     CopyBytes(area.gradeCutoffs, gGradeCutoffs);
     area.reportOptions = gReportOptions;
-    area.pageScale = gPageSettings.scale;
+    area.pageScale = PageSettingsInUse().scale;
     area.reportScale = gReportScale;
     area.otherTerm = gCurrentTerm;
 }
@@ -654,14 +663,14 @@ void GetUndoMenuText(char* text)
 void ApplyUndo()
 {
     ApplyStep(true);
-    gClassModified = 1;
+    MarkStepApplied();
     gUndo.redo = 1;
 }
 
 void ApplyRedo()
 {
     ApplyStep(false);
-    gClassModified = 1;
+    MarkStepApplied();
     gUndo.redo = 0;
 }
 

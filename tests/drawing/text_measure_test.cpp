@@ -105,4 +105,52 @@ TEST_F(TextMeasureTest, CutTextStaysInsideItsBuffer)
     EXPECT_EQ(memcmp(tiny.guard, "GGGG", 4), 0);
 }
 
+// Height of text word-wrapped to width, as DrawText draws it.
+int WrappedHeight(HDC dc, const char* text, int width)
+{
+    RECT box = {0, 0, width, 0};
+    DrawTextA(dc, text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return box.bottom;
+}
+
+// A text cut to a box of lines ends in "..." after whole words, the most that fit with the
+// dots; a text that fits is left alone, and a box lower than a line holds nothing.
+TEST_F(TextMeasureTest, TextCutToABoxEndsInDotsAfterWholeWords)
+{
+    const std::string comment =
+        "Works well with others and asks good questions, but the homework of the last three "
+        "weeks is still missing and the lab notebook needs to be finished before the test.";
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc_, &metrics);
+    const int width = GetTextWidth(dc_, "Works well with others and");
+    const int lines = WrappedHeight(dc_, comment.c_str(), width) / metrics.tmHeight;
+    ASSERT_GT(lines, 3);
+    for (int room : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(room) + " lines");
+        char text[256];
+        strcpy(text, comment.c_str());
+        FitTextToBox(dc_, text, sizeof text, width, room * metrics.tmHeight);
+        std::string cut = text;
+        ASSERT_GT(cut.size(), 3u);
+        ASSERT_EQ(cut.substr(cut.size() - 3), "...");
+        std::string kept = cut.substr(0, cut.size() - 3);
+        EXPECT_EQ(comment.compare(0, kept.size(), kept), 0) << cut;
+        // Whole words: the comment goes on with a blank after them.
+        EXPECT_EQ(comment[kept.size()], ' ') << cut;
+        EXPECT_LE(WrappedHeight(dc_, text, width), room * metrics.tmHeight);
+        // One word more would not fit.
+        size_t next = comment.find(' ', kept.size() + 1);
+        std::string longer = comment.substr(0, next) + "...";
+        EXPECT_GT(WrappedHeight(dc_, longer.c_str(), width), room * metrics.tmHeight) << longer;
+    }
+
+    char fits[256];
+    strcpy(fits, comment.c_str());
+    FitTextToBox(dc_, fits, sizeof fits, width, lines * metrics.tmHeight);
+    EXPECT_EQ(std::string(fits), comment);
+
+    FitTextToBox(dc_, fits, sizeof fits, width, metrics.tmHeight - 1);
+    EXPECT_STREQ(fits, "");
+}
+
 }  // namespace

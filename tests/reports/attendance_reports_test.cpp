@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,24 +41,38 @@ protected:
         return rows;
     }
 
-    // Every page of the current view, the rows of all of them together.
+    // Every page of the current view, the rows of all of them together: a row whose columns
+    // go on to the pages after has its figures of each page one after the other.
     std::map<std::string, std::vector<std::string>> AllRows()
     {
         std::map<std::string, std::vector<std::string>> rows;
         for (int p = 0; p <= GetLastReportPage(); p++) {
-            for (auto& row : RowFigures(RecordReportPage(p)))
-                rows.insert(row);
+            for (auto& row : RowFigures(RecordReportPage(p))) {
+                std::vector<std::string>& figures = rows[row.first];
+                figures.insert(figures.end(), row.second.begin(), row.second.end());
+            }
         }
         return rows;
     }
 
-    // The texts of the first heading line of Attendance Summary, left to right.
-    std::vector<std::string> SummaryColumnHeadings()
+    // The texts of a heading line of Attendance Summary (0 the first), left to right, on the
+    // pages of the first students: those up to the page that lists the next ones.
+    std::vector<std::string> SummaryHeadingLine(int line)
     {
-        PaintRecording page = RecordReportPage(0);
-        int top = gGridLayout.topMargin + 7 * gGridLayout.lineHeight;
-        return TrimmedTexts(LineAt(page, top));
+        int top = gGridLayout.topMargin + (7 + line) * gGridLayout.lineHeight;
+        std::vector<std::string> headings;
+        std::vector<std::string> firstStudents = StudentNamesIn(RecordReportPage(0));
+        for (int p = 0; p <= GetLastReportPage(); p++) {
+            PaintRecording page = RecordReportPage(p);
+            if (StudentNamesIn(page) != firstStudents)
+                break;
+            std::vector<std::string> texts = TrimmedTexts(LineAt(page, top));
+            headings.insert(headings.end(), texts.begin(), texts.end());
+        }
+        return headings;
     }
+
+    std::vector<std::string> SummaryColumnHeadings() { return SummaryHeadingLine(0); }
 };
 
 // Attendance Totals of each term, tallied as the view's command does: the used codes in code
@@ -175,10 +190,12 @@ TEST_F(AttendanceReportsTest, TermLayoutsAndOptionsChooseTheColumns)
         if (c.year)
             expected.push_back("Year");
         EXPECT_EQ(SummaryColumnHeadings(), expected);
-        // Each column has its "Ab" and "T" halves.
-        int second = gGridLayout.topMargin + 8 * gGridLayout.lineHeight;
-        std::vector<std::string> halves = TrimmedTexts(LineAt(RecordReportPage(0), second));
-        EXPECT_EQ(halves.size(), 1 + 2 * expected.size()) << "Student, then Ab and T";
+        // Each column has its "Ab" and "T" halves, after "Student" on each page.
+        std::vector<std::string> halves = SummaryHeadingLine(1);
+        size_t pages = std::count(halves.begin(), halves.end(), "Student");
+        EXPECT_EQ(halves.size(), pages + 2 * expected.size()) << "Student, then Ab and T";
+        EXPECT_EQ(std::count(halves.begin(), halves.end(), "Ab"),
+                  static_cast<long>(expected.size()));
     }
 }
 

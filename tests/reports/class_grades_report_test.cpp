@@ -47,6 +47,18 @@ protected:
         ReleaseDC(nullptr, dc);
         return rows;
     }
+
+    // The roster on a landscape page, whose width takes all of its columns: the pages follow
+    // the students alone.
+    void LayOutRosterOnLandscape()
+    {
+        ReadRosterClass();
+        gPageGeometry.paperWidth = 11000;
+        gPageGeometry.paperHeight = 8500;
+        LayOutReportView(VIEW_CLASS_GRADES);
+        ASSERT_EQ(CountClassListPageGrid(CurrentReportMetrics(), VIEW_CLASS_GRADES).pagesAcross,
+                  1);
+    }
 };
 
 int32_t RoundedMean(int64_t sum, int64_t count)
@@ -81,8 +93,7 @@ std::string LetterText(int32_t grade)
 
 TEST_F(ClassGradesReportTest, EveryStudentOnceInTableOrderOnThePagesTheCountGives)
 {
-    ReadRosterClass();
-    LayOutReportView(VIEW_CLASS_GRADES);
+    LayOutRosterOnLandscape();
     int rows = RowsPerPage();
     ASSERT_GT(rows, 6);
     // 250 students at rows a page, and a page more when the last one has no room for the
@@ -136,8 +147,7 @@ TEST_F(ClassGradesReportTest, AFixtureClassOnOnePage)
 // The averages row and the breakdown, worked out here from the grades of the class tables.
 TEST_F(ClassGradesReportTest, AveragesAndBreakdownAgreeWithTheClassTables)
 {
-    ReadRosterClass();
-    LayOutReportView(VIEW_CLASS_GRADES);
+    LayOutRosterOnLandscape();
     int term = ROSTER_CURRENT_TERM;
     int students = CountStudents();
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -50,6 +52,19 @@ void MergePrintoutSet()
     }
     SortMergedStudents();
     ASSERT_EQ(gMergedStudentCount, PRINTOUT_STUDENTS);
+}
+
+// The line that ends a cut list, null when there is none.
+const RecordedText* FindMoreLine(const PaintRecording& page)
+{
+    const RecordedText* found = nullptr;
+    for (const RecordedText& text : page.texts) {
+        if (text.text.rfind(" ... and ", 0) == 0) {
+            EXPECT_EQ(found, nullptr) << "a second: " << text.text;
+            found = &text;
+        }
+    }
+    return found;
 }
 
 class MultipleClassReportTest : public ReportViewTest {
@@ -219,7 +234,7 @@ TEST_F(MultipleClassReportTest, MissingListRowsAndTheBottom)
         snprintf(e.assignment, sizeof e.assignment, "Overdue %02d", i + 1);
     }
     full.missingCount[term] = MAX_REPORT_MISSING;
-    gPageSettings.scale = 150;
+    gMultiReportPageSettings.scale = 150;
     for (bool signature : {false, true}) {
         SCOPED_TRACE(signature ? "signature" : "no signature");
         gMultiReportOptions.showSignature = signature;
@@ -234,12 +249,81 @@ TEST_F(MultipleClassReportTest, MissingListRowsAndTheBottom)
         }
         EXPECT_GT(rows, 0);
         EXPECT_LT(rows, MAX_REPORT_MISSING);
-        EXPECT_LE(lastRowY + (signature ? 5 : 3) * L(), BottomLimit());
-        EXPECT_GT(lastRowY + L() + (signature ? 5 : 3) * L(), BottomLimit());
+        // The last line that leaves the room says how many rows were left out.
+        const RecordedText* more = FindMoreLine(cut);
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->text, " ... and " + std::to_string(MAX_REPORT_MISSING - rows) + " more ...");
+        EXPECT_EQ(more->y, lastRowY + L());
+        EXPECT_LE(more->y + (signature ? 5 : 3) * L(), BottomLimit());
+        EXPECT_GT(more->y + L() + (signature ? 5 : 3) * L(), BottomLimit());
         EXPECT_EQ(cut.Has("Signature "), signature);
         if (signature) {
             EXPECT_EQ(cut.Find("Signature ")[0]->y, BottomLimit());
         }
+    }
+}
+
+// A student in fifteen classes, each with its comment, forty missing and fifty scored
+// assignments, on a page too short for them: each list cut at the page's foot ends with how
+// many of its entries were left out, the comments too, in the place of what no longer fits.
+TEST_F(MultipleClassReportTest, CutListsSayHowManyWereLeftOut)
+{
+    MultiReportOptions& o = gMultiReportOptions;
+    o.showAttendance = o.showMissing = o.showSummary = o.showComments = 1;
+    o.showSignature = 0;
+    int term = gCurrentTerm;
+    MergedStudent& s = gMergedStudents[0];
+    for (int k = 0; k < MAX_REPORT_SUBJECTS; k++) {
+        s.subjects[k] = s.subjects[0];
+        snprintf(s.subjects[k].subject, sizeof s.subjects[k].subject, "Subject %02d", k + 1);
+        s.subjects[k].showComments = 1;
+        snprintf(s.subjects[k].comment[term], sizeof s.subjects[k].comment[term],
+                 "Comment %02d", k + 1);
+    }
+    s.subjectCount = MAX_REPORT_SUBJECTS;
+    for (int i = 0; i < MAX_REPORT_MISSING; i++) {
+        s.missing[term][i] = s.missing[term][0];
+        s.missing[term][i].points = 10;
+        snprintf(s.missing[term][i].assignment, sizeof s.missing[term][i].assignment,
+                 "Overdue %02d", i + 1);
+    }
+    s.missingCount[term] = MAX_REPORT_MISSING;
+    for (int i = 0; i < MAX_REPORT_SCORES; i++) {
+        s.scores[term][i] = s.missing[term][0];
+        snprintf(s.scores[term][i].assignment, sizeof s.scores[term][i].assignment,
+                 "Scored %02d", i + 1);
+    }
+    s.scoreCount[term] = MAX_REPORT_SCORES;
+
+    // A page of 150 percent is shorter than the fifty scored assignments or the fifteen
+    // comments of four lines each.
+    struct Case {
+        int page;
+        const char* prefix;
+        int entries;
+        uint16_t scale;
+    };
+    const Case cases[] = {{0, "Overdue ", MAX_REPORT_MISSING, 100},
+                          {1, "Scored ", MAX_REPORT_SCORES, 150},
+                          {2, "Comment ", MAX_REPORT_SUBJECTS, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        gMultiReportPageSettings.scale = c.scale;
+        LayOutReportView(VIEW_MULTIPLE_CLASS_REPORT);
+        PaintRecording page = RecordReportPage(c.page);
+        int shown = 0, lastY = 0;
+        for (const RecordedText& text : page.texts) {
+            if (text.text.rfind(c.prefix, 0) == 0) {
+                shown++;
+                lastY = std::max(lastY, text.y);
+            }
+        }
+        EXPECT_GT(shown, 0);
+        const RecordedText* more = FindMoreLine(page);
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->text, " ... and " + std::to_string(c.entries - shown) + " more ...");
+        EXPECT_GT(more->y, lastY);
+        EXPECT_LE(more->y + 3 * L(), BottomLimit());
     }
 }
 
@@ -358,6 +442,7 @@ TEST_F(MultipleReportOptionsTest, EnablingFollowsTheReportsLayout)
 // report scale and the class's page scale; the view is laid out again.
 TEST_F(MultipleReportOptionsTest, OkStoresTheSettings)
 {
+    uint16_t classScale = gPageSettings.scale;
     std::string longName(80, 'x');
     EditWith({[&longName](HWND dialog) {
         TypeInto(dialog, IDC_MULTIPLE_SCHOOL, ("  " + longName).c_str());
@@ -377,8 +462,10 @@ TEST_F(MultipleReportOptionsTest, OkStoresTheSettings)
         EXPECT_EQ(o.*field, 1u);
     // The first class asked for the signature line: the box turned it off.
     EXPECT_EQ(o.showSignature, 0u);
+    // The report's own scale: the class the tables hold keeps its page set-up.
     EXPECT_EQ(gReportScale, 80u);
-    EXPECT_EQ(gPageSettings.scale, 80);
+    EXPECT_EQ(gMultiReportPageSettings.scale, 80);
+    EXPECT_EQ(gPageSettings.scale, classScale);
     EXPECT_EQ(services_.Names(), (std::vector<std::string>{"clear", "commit", "undo options",
                                                            "layout", "repaint"}));
     EXPECT_EQ(GetLastReportPage(), 3 * PRINTOUT_STUDENTS - 1);
@@ -411,9 +498,9 @@ TEST_F(MultipleReportOptionsTest, RefusedScalesKeepTheDialogOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in orientation " + std::to_string(c.orientation));
-        gPageSettings.orientation = c.orientation;
+        gMultiReportPageSettings.orientation = c.orientation;
         gReportScale = 100;
-        gPageSettings.scale = 100;
+        gMultiReportPageSettings.scale = 100;
         gMultiReportOptions.showYear = 0;
         TestPlatform().messageBoxes.clear();
         std::vector<DialogStep> steps = {[&c](HWND dialog) {

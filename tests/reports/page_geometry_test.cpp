@@ -1,8 +1,15 @@
 // The page geometry from the printer's page and the class's page set-up.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
+#include "app/model/view_mode.h"
 #include "app/reports/page_setup.h"
+#include "app/reports/report_pages.h"
+#include "tests/model/class_file_sink.h"
 #include "tests/model/fake_platform.h"
 
 namespace {
@@ -18,6 +25,7 @@ protected:
     void SetUp() override
     {
         TestPlatform().Reset();
+        gViewMode = VIEW_GRADEBOOK;
         SetDefaultClassPageSettings();
         gReportScale = 100;
         gPageGeometry = {};
@@ -136,6 +144,124 @@ TEST_F(PageGeometryTest, SmallPapersBecomeLetter)
     // Any landscape page is less than 10 inches high: letter, turned.
     FitChosenPage(nullptr, LetterPage(14000, 8500), 4);
     ExpectGeometry(11000, 8500, 750);
+}
+
+
+std::string Describe(const PageSettings& s)
+{
+    return std::to_string(s.scale) + " " + std::to_string(s.orientation) + " " +
+           std::to_string(s.left) + " " + std::to_string(s.top) + " " + std::to_string(s.right) +
+           " " + std::to_string(s.bottom);
+}
+
+// What a class file may hold in its page set-up comes out as the page set-up allows on the
+// printer: 50 to 150 percent (115 in portrait) else 100, the orientations 1 to 4 else
+// portrait, no margin below the printer's minimum, and the default inch on every side when a
+// margin leaves more than an inch beside its minimum (thousandths of an inch, or hundredths of
+// a millimetre where the page set-up is metric).
+TEST_F(PageGeometryTest, FittedPageSettingsAreWhatThePageSetupAllows)
+{
+    const uint32_t HUGE_MARGIN = 0x80000000u;
+    struct Case {
+        PageSettings stored;
+        bool metric;
+        PageSettings expect;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0}, false, {100, 1, 250, 250, 250, 250}},
+        {{65535, 7, HUGE_MARGIN, HUGE_MARGIN, HUGE_MARGIN, HUGE_MARGIN}, false,
+         {100, 1, 1000, 1000, 1000, 1000}},
+        {{150, 2, 0xFFFFFFFFu, 1000, 1000, 1000}, false, {150, 2, 1000, 1000, 1000, 1000}},
+        {{130, 1, 1000, 1000, 1000, 1000}, false, {100, 1, 1000, 1000, 1000, 1000}},
+        {{116, 3, 1000, 1000, 1000, 1000}, false, {100, 3, 1000, 1000, 1000, 1000}},
+        {{115, 3, 1000, 1000, 1000, 1000}, false, {115, 3, 1000, 1000, 1000, 1000}},
+        {{150, 4, 1000, 1000, 1000, 1000}, false, {150, 4, 1000, 1000, 1000, 1000}},
+        {{49, 2, 1000, 1000, 1000, 1000}, false, {100, 2, 1000, 1000, 1000, 1000}},
+        {{151, 2, 1000, 1000, 1000, 1000}, false, {100, 2, 1000, 1000, 1000, 1000}},
+        {{50, 5, 1000, 1000, 1000, 1000}, false, {50, 1, 1000, 1000, 1000, 1000}},
+        // An inch beside the minimum is the most the page set-up takes.
+        {{100, 1, 1250, 200, 1000, 1000}, false, {100, 1, 1250, 250, 1000, 1000}},
+        {{100, 1, 1251, 200, 1000, 1000}, false, {100, 1, 1000, 1000, 1000, 1000}},
+        {{100, 2, 3040, 0, 2540, 2540}, true, {100, 2, 3040, 500, 2540, 2540}},
+        {{100, 2, 3100, 0, 2540, 2540}, true, {100, 2, 1000, 1000, 1000, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.stored) + (c.metric ? " metric" : ""));
+        PrinterPage printer = LetterPage();
+        if (c.metric)
+            printer = {21590, 27940, {2540, 2540, 2540, 2540}, {500, 500, 500, 500}, true};
+        PageSettings settings = c.stored;
+        FitPageSettings(&settings, printer);
+        EXPECT_EQ(Describe(settings), Describe(c.expect));
+        // Fitted settings stay as they are.
+        PageSettings again = settings;
+        FitPageSettings(&again, printer);
+        EXPECT_EQ(Describe(again), Describe(settings));
+    }
+}
+
+// Margins of any 32-bit size reach the geometry without overflowing: offsets beyond the
+// 32-bit range are held at its ends.
+TEST_F(PageGeometryTest, ExtremeMarginsDoNotOverflowTheGeometry)
+{
+    PrinterPage page = {8500, 11000, {INT32_MIN, INT32_MAX, 0, -1}, {250, -250, 250, 250}, false};
+    ComputeClassPageGeometry(page);
+    EXPECT_EQ(gPageGeometry.left, INT32_MIN);
+    EXPECT_EQ(gPageGeometry.top, INT32_MAX);
+    EXPECT_EQ(gPageGeometry.right, -250);
+    EXPECT_EQ(gPageGeometry.bottom, -251);
+    page.inHundredthsOfMillimetres = true;
+    ComputeClassPageGeometry(page);
+    EXPECT_EQ(gPageGeometry.left, static_cast<int32_t>((int64_t(INT32_MIN) - 250) * 100 / 254));
+
+    // Rows of such a page are counted in 64 bits: none for margins past the page, and as
+    // many as the arithmetic gives for margins before it.
+    ReportPageMetrics huge = {5100, 6600, 50, 25, 0, INT32_MAX, 0, INT32_MAX};
+    EXPECT_EQ(ClassListRowsPerPage(huge), 1);
+    huge.topMargin = huge.bottomMargin = INT32_MIN;
+    EXPECT_EQ(ClassListRowsPerPage(huge), (6600 - 500 + 2 * 2147483648LL) / 50);
+}
+
+// A class file whose page set-up holds the extremes, read back and applied to a letter
+// printer at 600 dots an inch: a page in range, and a page count a real page gives.
+TEST_F(PageGeometryTest, ExtremePageSettingsFromAClassFileGiveARealPage)
+{
+    const PageSettings extremes[] = {
+        {0, 0, 0, 0, 0, 0},
+        {65535, 7, 0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u},
+        {65535, 0, 0xFFFFFFFFu, 0, 0x80000000u, 0},
+    };
+    for (const PageSettings& stored : extremes) {
+        SCOPED_TRACE(Describe(stored));
+        ResetToNewClass();
+        gViewMode = VIEW_GRADEBOOK;
+        gPageSettings = stored;
+        ClassFileSinkToMemory file;
+        ASSERT_TRUE(EncodeClassFile(&file));
+        SetDefaultClassPageSettings();
+        ASSERT_EQ(DecodeClassFile(nullptr, file.data.data(), file.data.size()), 0);
+        ASSERT_EQ(memcmp(&gPageSettings, &stored, sizeof stored), 0);
+
+        // As opening the class does: the settings fitted to the printer, then its page.
+        PrinterPage printer = LetterPage();
+        FitPageSettings(&gPageSettings, printer);
+        const PageSettings& s = gPageSettings;
+        printer.margins[0] = static_cast<int32_t>(s.left);
+        printer.margins[1] = static_cast<int32_t>(s.top);
+        printer.margins[2] = static_cast<int32_t>(s.right);
+        printer.margins[3] = static_cast<int32_t>(s.bottom);
+        ComputeClassPageGeometry(printer);
+        EXPECT_EQ(s.scale, 100);
+        EXPECT_EQ(s.orientation, 1);
+        ExpectGeometry(8500, 11000, gPageGeometry.left);
+        EXPECT_GE(gPageGeometry.left, 0);
+        EXPECT_LE(gPageGeometry.left, 1000);
+        // 600 dots an inch on the printable area, 9-point lines.
+        auto dots = [](int32_t thousandths) { return thousandths * 600 / 1000; };
+        int offset = dots(gPageGeometry.left);
+        ReportPageMetrics m = {4800, 6300, 75, 31, offset, offset, offset, offset};
+        EXPECT_EQ(ClassListRowsPerPage(m), (6300 - 10 * 75 - 2 * offset) / 75);
+        EXPECT_GE(ClassListRowsPerPage(m), (6300 - 10 * 75 - 1200) / 75);
+    }
 }
 
 }  // namespace

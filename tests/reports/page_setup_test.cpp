@@ -111,9 +111,10 @@ TEST_F(PageSetupTest, ReadingBackMarksTheClassOnlyWhenSomethingChanged)
     EXPECT_EQ(gClassModified, 0u);
 }
 
-// What the hook types into the Page Setup dialog's margin fields before pressing OK; a null
-// field is left as it is.
+// What the hook types into the Page Setup dialog's margin fields before pressing OK (a null
+// field is left as it is), and the orientation button it clicks (0 for none).
 const char* gTypedMargin;
+int gOrientationButton;
 bool gDialogSeen;
 HHOOK gHook;
 
@@ -127,6 +128,8 @@ LRESULT CALLBACK PressOkInPageSetup(int code, WPARAM wParam, LPARAM lParam)
             gDialogSeen = true;
             if (gTypedMargin != nullptr)
                 SetDlgItemTextA(dialog, edt4, gTypedMargin);
+            if (gOrientationButton != 0)
+                PostMessageA(GetDlgItem(dialog, gOrientationButton), BM_CLICK, 0, 0);
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         } else if (strcmp(className, "#32770") == 0) {
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -135,9 +138,10 @@ LRESULT CALLBACK PressOkInPageSetup(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(gHook, code, wParam, lParam);
 }
 
-void RunPageSetup(const char* typedMargin)
+void RunPageSetup(const char* typedMargin, int orientationButton = 0)
 {
     gTypedMargin = typedMargin;
+    gOrientationButton = orientationButton;
     gDialogSeen = false;
     gHook = SetWindowsHookExA(WH_CBT, PressOkInPageSetup, NULL, GetCurrentThreadId());
     ASSERT_NE(gHook, (HHOOK)NULL);
@@ -169,14 +173,63 @@ TEST_F(PageSetupTest, AMarginOfOneAndAHalfInchesIsRefused)
     EXPECT_EQ(gClassModified, 1u);
 }
 
+// A landscape class at 130 percent turned to portrait in Page Setup goes back to 100.
 TEST_F(PageSetupTest, PortraitCapsTheReportScale)
 {
-    gPageSettings = {130, 1, 1000, 1000, 1000, 1000};
+    gPageSettings = {130, 2, 1000, 1000, 1000, 1000};
     ApplyClassPageSettings(NULL);
     EXPECT_EQ(gReportScale, 130u);
-    RunPageSetup(nullptr);
+    RunPageSetup(nullptr, rad1);
+    EXPECT_EQ(gPageSettings.orientation, 1);
     EXPECT_EQ(gReportScale, 100u);
     EXPECT_EQ(gPageSettings.scale, 100);
+}
+
+// A class file's page set-up is fitted to the printer when the class is opened: 130 percent
+// is too much for portrait, orientation 9 is none, margins below the printer's minimum are
+// raised to it and margins of more than an inch beside it become the default inch. What goes
+// to the printer's DEVMODE and page set-up is the fitted settings.
+TEST_F(PageSetupTest, OpenedClassSettingsAreFittedToThePrinter)
+{
+    const RECT& minimum = gPageSetupDlg.rtMinMargin;
+    gPageSettings = {130, 9, 0, 0, 0, 0};
+    ApplyClassPageSettings(NULL);
+    EXPECT_EQ(gPageSettings.scale, 100);
+    EXPECT_EQ(gPageSettings.orientation, 1);
+    EXPECT_EQ(gPageSettings.left, static_cast<uint32_t>(minimum.left));
+    EXPECT_EQ(gPageSettings.bottom, static_cast<uint32_t>(minimum.bottom));
+    EXPECT_EQ(gReportScale, 100u);
+    EXPECT_EQ(DevModeOrientation(gPrintDlg.hDevMode), 1);
+    EXPECT_EQ(gPageGeometry.left, 0);
+
+    gPageSettings = {65535, 2, 0x80000000u, 1000, 1000, 1000};
+    ApplyClassPageSettings(NULL);
+    EXPECT_EQ(gPageSettings.scale, 100);
+    EXPECT_EQ(gPageSettings.orientation, 2);
+    EXPECT_EQ(gPageSettings.left, 1000u);
+    EXPECT_EQ(gPageSetupDlg.rtMargin.left, 1000);
+    EXPECT_EQ(gPageGeometry.left, 1000 - minimum.left);
+    EXPECT_EQ(gPageGeometry.paperWidth, 11000);
+}
+
+// The driver's orientation may be any number: what is not one of the four is portrait, and a
+// scale too large for portrait goes back to 100, in the class and in force.
+TEST_F(PageSetupTest, TheDriversOrientationIsReadIntoRange)
+{
+    for (short orientation : {0, 7, -3}) {
+        SCOPED_TRACE(orientation);
+        gPageSettings = {130, 2, 1000, 1000, 1000, 1000};
+        ApplyClassPageSettings(NULL);
+        gClassModified = 0;
+        DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(gPrintDlg.hDevMode));
+        mode->dmOrientation = orientation;
+        GlobalUnlock(gPrintDlg.hDevMode);
+        ReadPrinterPageSettings(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+        EXPECT_EQ(gPageSettings.orientation, 1);
+        EXPECT_EQ(gPageSettings.scale, 100);
+        EXPECT_EQ(gReportScale, 100u);
+        EXPECT_EQ(gClassModified, 1u);
+    }
 }
 
 TEST_F(PageSetupTest, ReportViewsAreLaidOutAgainAndARefusedEditStopsTheCommand)

@@ -3,6 +3,7 @@
 // the printout's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +35,24 @@ void AddStudents(int count)
 {
     for (int s = 0; s < count; s++)
         snprintf(gStudents[s].name, sizeof gStudents[s].name, "Student %03d", s + 1);
+}
+
+// Screen pages from to to, and the printout's pages that hold what they hold.
+struct PageRange {
+    int from, to;
+    int printerFrom, printerTo;
+};
+
+void ExpectPrintoutPages(ViewMode view, const ReportPageMetrics& screen,
+                         const ReportPageMetrics& printer, const std::vector<PageRange>& ranges)
+{
+    for (const PageRange& r : ranges) {
+        SCOPED_TRACE(std::to_string(r.from) + " to " + std::to_string(r.to));
+        int from = r.from, to = r.to;
+        MapScreenPagesToPrinter(view, screen, printer, &from, &to);
+        EXPECT_EQ(from, r.printerFrom);
+        EXPECT_EQ(to, r.printerTo);
+    }
 }
 
 class ReportPagesTest : public testing::Test {
@@ -128,6 +147,105 @@ TEST_F(ReportPagesTest, ClassSummaryPagesAcrossAndDown)
     for (int c = 0; c < 7; c++)
         gCategorySets[0].categories[c].weight = WEIGHT_NOT_GRADED;
     EXPECT_EQ(CountClassSummaryPages(Page(HeightForRows(20), 1200)).pagesAcross, 1);
+}
+
+// A six-term class with IDs and names, all term grades, the semester and the year: five
+// columns of 16 characters right of 18 + 34, each followed by a gap of one.
+void SetUpSixTermClass(int students)
+{
+    AddStudents(students);
+    gClassHeader.lastTermIndex = LAYOUT_SIX_TERMS;
+    gClassHeader.finalExamWeight = 0;
+    gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID | DISPLAY_SHOW_LETTERS;
+    gReportOptions = REPORT_ALL_TERM_GRADES | REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE;
+    gCurrentTerm = 0;
+}
+
+// No column runs past the page's right edge: the columns that do not fit go on to the next
+// pages across, each listing the same students, and pages across follow each other within a
+// block of students. The tables start at the left margin of 100 and may reach into the right
+// one: 520 of student columns, then columns 160 wide every 170.
+TEST_F(ReportPagesTest, ClassListColumnsGoOnToPagesAcross)
+{
+    SetUpSixTermClass(50);
+    struct Case {
+        ViewMode view;
+        int width;
+        int columnsPerPage;
+        int pagesAcross;
+    };
+    const Case cases[] = {
+        {VIEW_CLASS_GRADES, 1500, 5, 1},   // 100 + 520 + 4 x 170 + 160 = 1460 of 1500
+        {VIEW_CLASS_GRADES, 1460, 5, 1},   // exactly
+        {VIEW_CLASS_GRADES, 1459, 4, 2},
+        {VIEW_CLASS_GRADES, 1200, 3, 2},
+        {VIEW_CLASS_GRADES, 700, 1, 5},    // not one column beside the students: one a page
+        {VIEW_ATTENDANCE_SUMMARY, 1200, 3, 2},
+        // Codes 80 wide beside 220 + 380 of student columns: 50 left of 750, one a page.
+        {VIEW_ATTENDANCE_TOTALS, 750, 1, 3},
+        {VIEW_ATTENDANCE_TOTALS, 900, 2, 2},
+        {VIEW_ATTENDANCE_TOTALS, 940, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.view) + ", " + std::to_string(c.width) +
+                     " wide");
+        ReportPageMetrics m = Page(HeightForRows(20), c.width);
+        ClassListPages grid = CountClassListPageGrid(m, c.view);
+        EXPECT_EQ(grid.columnsPerPage, c.columnsPerPage);
+        EXPECT_EQ(grid.pagesAcross, c.pagesAcross);
+        EXPECT_EQ(grid.rowBlocks, 3);
+        EXPECT_EQ(CountClassListPages(m, c.view), 3 * c.pagesAcross);
+        EXPECT_EQ(CountLastReportPage(m, c.view), 3 * c.pagesAcross - 1);
+        ClassListColumns columns = MeasureClassListColumns(m, c.view);
+        for (int p = 0; p < grid.Pages(); p++) {
+            ClassListPage page = LocateClassListPage(m, c.view, p);
+            EXPECT_EQ(page.firstStudent, p / c.pagesAcross * 20 + 1) << p;
+            EXPECT_EQ(page.lastStudent, page.firstStudent + 19) << p;
+            EXPECT_EQ(page.firstColumn, p % c.pagesAcross * c.columnsPerPage) << p;
+            EXPECT_EQ(page.last, p == grid.Pages() - 1) << p;
+            // The page's last column ends on the page unless it stands alone.
+            int shown = std::min(page.lastColumn, columns.count - 1) - page.firstColumn + 1;
+            if (shown > 1) {
+                EXPECT_LE(100 + columns.studentWidth + (shown - 1) * columns.step + columns.width,
+                          c.width) << p;
+            }
+        }
+    }
+}
+
+// With the breakdown by grade and no room for it below the last block of students, one page
+// more ends the report, listing nobody; it stands after all the last block's pages across.
+TEST_F(ReportPagesTest, ClassListBreakdownPageComesAfterThePagesAcross)
+{
+    SetUpSixTermClass(40);
+    gReportOptions |= REPORT_CLASS_BREAKDOWN;
+    ReportPageMetrics m = Page(HeightForRows(20), 1200);
+    ClassListPages grid = CountClassListPageGrid(m, VIEW_CLASS_GRADES);
+    EXPECT_TRUE(grid.breakdownPage);
+    EXPECT_EQ(grid.Pages(), 2 * 2 + 1);
+    ClassListPage lastOfStudents = LocateClassListPage(m, VIEW_CLASS_GRADES, 3);
+    EXPECT_EQ(lastOfStudents.firstStudent, 21);
+    EXPECT_EQ(lastOfStudents.firstColumn, 3);
+    EXPECT_FALSE(lastOfStudents.last);
+    ClassListPage breakdown = LocateClassListPage(m, VIEW_CLASS_GRADES, 4);
+    EXPECT_GT(breakdown.firstStudent, 40);
+    EXPECT_LT(breakdown.lastColumn, breakdown.firstColumn);
+    EXPECT_TRUE(breakdown.last);
+    // Attendance Summary has no breakdown.
+    EXPECT_EQ(CountClassListPages(m, VIEW_ATTENDANCE_SUMMARY), 4);
+}
+
+// A range of screen pages prints the printout's pages of the same students, all their
+// columns, though the printer's page takes fewer columns than the screen's.
+TEST_F(ReportPagesTest, ScreenPagesBecomeThePrintoutsPagesAcross)
+{
+    SetUpSixTermClass(70);
+    ReportPageMetrics screen = Page(HeightForRows(30), 1500);   // 1-30, 31-60, 61-70
+    ReportPageMetrics printer = Page(HeightForRows(20), 1200);  // 1-20 ... 61-70, 2 across
+    ASSERT_EQ(CountClassListPages(screen, VIEW_CLASS_GRADES), 3);
+    ASSERT_EQ(CountClassListPages(printer, VIEW_CLASS_GRADES), 8);
+    ExpectPrintoutPages(VIEW_CLASS_GRADES, screen, printer,
+                        {{1, 3, 1, 8}, {2, 2, 3, 6}, {3, 3, 7, 8}, {1, 1, 1, 4}});
 }
 
 // The breakdown by grade (option 0x0008) stands on the very last page: a row block more when
@@ -333,24 +451,14 @@ TEST_F(ReportPagesTest, ScreenPageNumbersBecomeThePrintoutsPages)
     AddStudents(70);
     ReportPageMetrics screen = Page(HeightForRows(30));    // pages 1-30, 31-60, 61-70
     ReportPageMetrics printer = Page(HeightForRows(20));   // 1-20, 21-40, 41-60, 61-70
-    struct Case {
-        int from, to;
-        int printerFrom, printerTo;
-    };
-    const Case cases[] = {
-        {1, 3, 1, 4},     // everything
-        {2, 2, 2, 3},     // students 31-60
-        {3, 3, 4, 4},     // students 61-70
-        {1, 1, 1, 2},     // students 1-30
-        {2, 9, 2, 4},     // past the last page
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
-        int from = c.from, to = c.to;
-        MapScreenPagesToPrinter(VIEW_CLASS_GRADES, screen, printer, &from, &to);
-        EXPECT_EQ(from, c.printerFrom);
-        EXPECT_EQ(to, c.printerTo);
-    }
+    ExpectPrintoutPages(VIEW_CLASS_GRADES, screen, printer,
+                        {
+                            {1, 3, 1, 4},   // everything
+                            {2, 2, 2, 3},   // students 31-60
+                            {3, 3, 4, 4},   // students 61-70
+                            {1, 1, 1, 2},   // students 1-30
+                            {2, 9, 2, 4},   // past the last page
+                        });
 
     // With the breakdown the screen's last page and the printout's extra page go together.
     gReportOptions = REPORT_CLASS_BREAKDOWN;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -607,6 +608,74 @@ TEST_F(StudentReportsTest, StudentSummaryStacksItsBlocks)
     page = RecordReportPage(0);
     EXPECT_FALSE(page.Has("Tardies"));
     EXPECT_FALSE(page.Has("Term"));
+}
+
+// The words of a text, whatever the blanks and line breaks between them.
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    std::string word;
+    while (stream >> word)
+        words.push_back(word);
+    return words;
+}
+
+// Student Summary: comments longer than the room left below the blocks stop a line above the
+// signature line (or, without it, at the bottom margin) and end in "..."; the words shown are
+// the comments' first ones, whole.
+TEST_F(StudentReportsTest, LongCommentsStopAboveTheSignatureLine)
+{
+    ReadGeneratedClass(PROGRESS_FIXTURE);
+    ASSERT_TRUE(gReportOptions & REPORT_SIGNATURE_LINE);
+    ASSERT_TRUE(gReportOptions & REPORT_STUDENT_COMMENTS);
+    const int student = 2;
+    const int term = gCurrentTerm;
+    // The comment before the term's, the student's and the one after, each full, of words
+    // in pairs on lines of their own: more lines than any page has.
+    char* parts[] = {gGlobalCommentBefore[term], gStudentComments[student][term],
+                     gGlobalCommentAfter[term]};
+    std::vector<std::string> written;
+    for (char* part : parts) {
+        std::string text;
+        while (text.size() + 10 < sizeof gGlobalCommentBefore[0]) {
+            written.push_back("word" + std::to_string(written.size() + 1));
+            text += written.back() + (written.size() % 2 == 0 ? "\r\n" : " ");
+        }
+        CopyStringSafe(part, sizeof gGlobalCommentBefore[0], text.c_str());
+    }
+    for (bool signature : {true, false}) {
+        SCOPED_TRACE(signature ? "signature" : "no signature");
+        if (!signature)
+            gReportOptions &= static_cast<uint16_t>(~REPORT_SIGNATURE_LINE);
+        LayOutReportView(VIEW_STUDENT_SUMMARY);
+        PaintRecording page = RecordReportPage(student);
+        int bottom = signature ? SignatureY() - L()
+                               : gGridLayout.pageHeight - gGridLayout.bottomMargin;
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
+        TEXTMETRICA metrics;
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        std::string shown;
+        for (const RecordedText& text : page.texts) {
+            if (text.text.rfind("word", 0) == 0) {
+                EXPECT_LE(text.y + metrics.tmHeight, bottom) << text.text;
+                shown += text.text + " ";
+            }
+        }
+        EXPECT_EQ(page.Has("Signature "), signature);
+        std::vector<std::string> words = WordsOf(shown);
+        ASSERT_GE(words.size(), 2u);
+        ASSERT_LT(words.size(), written.size());
+        // Whole words from the start, the last followed by the dots.
+        std::string& last = words.back();
+        ASSERT_GT(last.size(), 3u);
+        EXPECT_EQ(last.substr(last.size() - 3), "...");
+        last.resize(last.size() - 3);
+        EXPECT_EQ(words, std::vector<std::string>(written.begin(), written.begin() + words.size()));
+    }
 }
 
 // The dates of one code on a Student Attendance page, read back as "Mon D" from the month

@@ -335,7 +335,8 @@ public:
         pages++;
         return true;
     }
-    void EndJob() override {}
+    bool EndJob() override { return true; }
+    void AbortJob() override {}
     ~CountingSink() override
     {
         if (dc_ != nullptr)

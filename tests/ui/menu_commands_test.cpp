@@ -325,8 +325,9 @@ TEST_F(MenuTest, EditMenuStateByViewAndSelection)
          Union(Union(withStudents, studentSorts), {47})},
         {"class grades", VIEW_CLASS_GRADES, 3, 1, DISPLAY_SHOW_NAME, -1, -1,
          Union(withStudents, studentSorts)},
+        // The footnotes are the class's, which the report only read.
         {"multiple-class report", VIEW_MULTIPLE_CLASS_REPORT, 3, 1, DISPLAY_SHOW_NAME, -1, -1,
-         {56}},
+         {}},
     };
     // Nothing of the program's on the clipboard: Paste waits for a row or column there.
     ASSERT_TRUE(OpenClipboard(window_));

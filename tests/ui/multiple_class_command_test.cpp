@@ -18,9 +18,11 @@
 #include "app/model/class_file_win32.h"
 #include "app/model/class_password.h"
 #include "app/model/class_tables.h"
+#include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/multiple_class_report.h"
+#include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/resources/resource.h"
@@ -58,6 +60,14 @@ std::string FileList(const std::string& folder, const std::vector<std::string>& 
 int CancelPassword(OwnerWindow)
 {
     return 0;
+}
+
+// What a printer dialog's answer does when the teacher turns the page.
+void TurnPrinterPage(HGLOBAL devMode, short orientation)
+{
+    DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(devMode));
+    mode->dmOrientation = orientation;
+    GlobalUnlock(devMode);
 }
 
 class MultipleClassCommandTest : public WindowTest {
@@ -278,7 +288,7 @@ TEST_F(MultipleClassCommandTest, ARefusedLastFileLeavesTheClassUntitled)
             ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
             EXPECT_EQ(TestPlatform().messageBoxes[0].text, NEWER_VERSION_MESSAGE);
         }
-        // Whatever marks the class modified (Edit Footnotes, a print), saving asks for a name.
+        // Were the class ever marked modified, File > Save would ask for a name.
         gClassModified = 1;
         Command(IDM_SAVE);
         ASSERT_EQ(TestUiSeams().fileDialogCalls.size(), 2u);
@@ -338,6 +348,114 @@ TEST_F(MultipleClassCommandTest, NothingIsWrittenThroughReportOptionsAndPrint)
     EXPECT_EQ(sink.pages.size(), static_cast<size_t>(2 * PRINTOUT_STUDENTS));
     ExpectPrintoutFilesUnchanged();
     EXPECT_TRUE(ReadFileBytes(PathOf("Before.tbk")) == before);
+}
+
+// In the report's view nothing reaches the class the tables hold, which the report only read:
+// Edit Footnotes is grayed and does nothing; Report Options, Undo, Page Setup and a print
+// whose dialog turned the page change the report's own settings and mark no class; Open and
+// Exit then ask nothing, and every class file stays byte for byte as it was.
+TEST_F(MultipleClassCommandTest, TheReportChangesNoClassAndOffersNoneForSaving)
+{
+    char savedRecentFiles[260], savedRecentAssignments[260];
+    CopyStringSafe(savedRecentFiles, gRecentFilesPath);
+    CopyStringSafe(savedRecentAssignments, gRecentAssignmentsPath);
+    CopyStringSafe(gRecentFilesPath, PathOf("Recent Files").c_str());
+    CopyStringSafe(gRecentAssignmentsPath, PathOf("Recent Assignments").c_str());
+    MetafileSink sink;
+    previousSink_ = SetPrintSink(&sink);
+
+    for (bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "exit" : "open");
+        ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+        ASSERT_EQ(gViewMode, VIEW_MULTIPLE_CLASS_REPORT);
+        const PageSettings classSettings = gPageSettings;
+        char footnotes[MAX_FOOTNOTES][22];
+        memcpy(footnotes, gFootnotes, sizeof footnotes);
+
+        HMENU edit = GetSubMenu(GetMenu(window_), 1);
+        SendMessageA(window_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+        EXPECT_TRUE(GetMenuState(edit, IDM_EDIT_FOOTNOTES, MF_BYCOMMAND) & MF_GRAYED);
+        RunDialogScript([this] { Command(IDM_EDIT_FOOTNOTES); }, {});
+
+        RunDialogScript([this] { Command(IDM_REPORT_OPTIONS); },
+                        {[](HWND dialog) {
+                            TypeInto(dialog, IDC_MULTIPLE_SCALE, "90");
+                            ClickButton(dialog, IDOK);
+                        }});
+        EXPECT_EQ(gReportScale, 90u);
+        Command(IDM_UNDO);
+        EXPECT_EQ(gReportScale, 100u);
+        Command(IDM_UNDO);
+        EXPECT_EQ(gReportScale, 90u);
+
+        TestUiSeams().pageSetupAnswer = [](PAGESETUPDLGA* dialog) {
+            dialog->rtMargin.left = 750;
+            TurnPrinterPage(dialog->hDevMode, DMORIENT_LANDSCAPE);
+            return TRUE;
+        };
+        Command(IDM_PAGE_SETUP);
+        EXPECT_EQ(gMultiReportPageSettings.orientation, ORIENTATION_LANDSCAPE);
+        EXPECT_EQ(gMultiReportPageSettings.left, 750u);
+
+        // The print dialog turns the page back to portrait.
+        TestUiSeams().printDialogAnswer = [](PRINTDLGA* dialog) {
+            TurnPrinterPage(dialog->hDevMode, DMORIENT_PORTRAIT);
+            dialog->hDC = CreateTestPrinterDC(dialog->hDevMode, dialog->hDevNames);
+            dialog->nCopies = 1;
+            return TRUE;
+        };
+        Command(IDM_PRINT);
+        EXPECT_EQ(sink.pages.size(), static_cast<size_t>(PRINTOUT_STUDENTS));
+        EXPECT_EQ(gMultiReportPageSettings.orientation, ORIENTATION_PORTRAIT);
+
+        EXPECT_EQ(gClassModified, 0u);
+        EXPECT_EQ(memcmp(&gPageSettings, &classSettings, sizeof classSettings), 0);
+        EXPECT_EQ(memcmp(gFootnotes, footnotes, sizeof footnotes), 0);
+
+        TestPlatform().messageBoxes.clear();
+        if (exit) {
+            // Even a class marked modified by some other way is not offered.
+            gClassModified = 1;
+            SendMessageA(window_, WM_CLOSE, 0, 0);
+            EXPECT_FALSE(IsWindow(window_));
+        } else {
+            TestUiSeams().fileDialogAnswers.push_back(PathOf("02.tbk"));
+            Command(IDM_OPEN);
+            EXPECT_EQ(gViewMode, VIEW_GRADEBOOK);
+            EXPECT_STREQ(gClassHeader.subject, "art");
+        }
+        for (const auto& box : TestPlatform().messageBoxes)
+            EXPECT_NE(box.caption, "Save") << box.text;
+        ExpectPrintoutFilesUnchanged();
+        sink.pages.clear();
+    }
+    CopyStringSafe(gRecentFilesPath, savedRecentFiles);
+    CopyStringSafe(gRecentAssignmentsPath, savedRecentAssignments);
+}
+
+// Page Setup in the report's view weighs the portrait limit on the report's own orientation,
+// not on that of the class the tables hold.
+TEST_F(MultipleClassCommandTest, PageSetupKeepsALandscapeReportsScale)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    ASSERT_TRUE(IsPortrait(gPageSettings.orientation));
+    TestUiSeams().pageSetupAnswer = [](PAGESETUPDLGA* dialog) {
+        TurnPrinterPage(dialog->hDevMode, DMORIENT_LANDSCAPE);
+        return TRUE;
+    };
+    Command(IDM_PAGE_SETUP);
+    RunDialogScript([this] { Command(IDM_REPORT_OPTIONS); },
+                    {[](HWND dialog) {
+                        TypeInto(dialog, IDC_MULTIPLE_SCALE, "130");
+                        ClickButton(dialog, IDOK);
+                    }});
+    ASSERT_EQ(gReportScale, 130u);
+    Command(IDM_PAGE_SETUP);
+    EXPECT_EQ(gMultiReportPageSettings.orientation, ORIENTATION_LANDSCAPE);
+    EXPECT_EQ(gReportScale, 130u);
+    EXPECT_EQ(gMultiReportPageSettings.scale, 130u);
+    EXPECT_TRUE(IsPortrait(gPageSettings.orientation));
+    ExpectPrintoutFilesUnchanged();
 }
 
 // The right-click menu: "Print " + the name of the student at the top of the window + "...",

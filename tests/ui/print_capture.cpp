@@ -4,7 +4,10 @@
 
 bool MetafileSink::StartJob(HDC printer, const char* name)
 {
+    if (Fails(START_JOB))
+        return false;
     jobs++;
+    jobStart_ = pages.size();
     reference_ = printer;
     jobName = name;
     return true;
@@ -12,13 +15,51 @@ bool MetafileSink::StartJob(HDC printer, const char* name)
 
 HDC MetafileSink::StartPage()
 {
+    if (Fails(START_PAGE))
+        return nullptr;
     current_ = CreateEnhMetaFileA(reference_, nullptr, nullptr, nullptr);
     return current_;
 }
 
 bool MetafileSink::EndPage()
 {
-    pages.push_back(ReadMetafile(CloseEnhMetaFile(current_)));
+    PaintRecording page = ReadMetafile(CloseEnhMetaFile(current_));
+    current_ = nullptr;
+    if (Fails(END_PAGE))
+        return false;
+    pages.push_back(page);
+    return true;
+}
+
+bool MetafileSink::EndJob()
+{
+    if (Fails(END_JOB))
+        return false;
+    ended++;
+    return true;
+}
+
+void MetafileSink::AbortJob()
+{
+    if (current_ != nullptr)
+        DeleteEnhMetaFile(CloseEnhMetaFile(current_));
+    current_ = nullptr;
+    pages.resize(jobStart_);
+    aborted++;
+}
+
+void MetafileSink::FailAt(Call call, int occurrence, DWORD error)
+{
+    failing_ = call;
+    occurrence_ = occurrence;
+    error_ = error;
+}
+
+bool MetafileSink::Fails(Call call)
+{
+    if (call != failing_ || ++calls_[call] != occurrence_)
+        return false;
+    SetLastError(error_);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/platform.h"
@@ -27,6 +28,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/printing.h"
 #include "app/ui/selection.h"
+#include "tests/model/class_file_sink.h"
+#include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
 #include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
@@ -88,26 +91,59 @@ protected:
 
     void Print() { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PRINT, 0), 0); }
 
-    // Class-list rows on a page of the test printer, measured here: the 9-point report font
-    // at the report scale on the printer DC, the printable height and the page offsets.
-    int PrinterRowsPerPage()
+    // The 9-point report font at the report scale on the test printer's DC, measured here.
+    TEXTMETRICA PrinterFontMetrics()
     {
         HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
-        int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
         LOGFONTA font = {};
-        font.lfHeight = -MulDiv(9, dotsY, 72) * static_cast<int>(gReportScale) / 100;
+        font.lfHeight = -MulDiv(9, GetDeviceCaps(printer, LOGPIXELSY), 72) *
+                        static_cast<int>(gReportScale) / 100;
         CopyStringSafe(font.lfFaceName, "Arial");
         HFONT handle = CreateFontIndirectA(&font);
         SelectObject(printer, handle);
         TEXTMETRICA metrics;
         GetTextMetricsA(printer, &metrics);
-        int line = metrics.tmHeight + metrics.tmExternalLeading;
-        int height = GetDeviceCaps(printer, VERTRES);
-        int top = dotsY * gPageGeometry.top / 1000;
-        int bottom = dotsY * gPageGeometry.bottom / 1000;
         DeleteDC(printer);
         DeleteObject(handle);
+        return metrics;
+    }
+
+    // Class-list rows on a page of the test printer: the printable height less ten lines and
+    // the page offsets.
+    int PrinterRowsPerPage()
+    {
+        TEXTMETRICA metrics = PrinterFontMetrics();
+        HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+        int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
+        int height = GetDeviceCaps(printer, VERTRES);
+        DeleteDC(printer);
+        int line = metrics.tmHeight + metrics.tmExternalLeading;
+        int top = dotsY * gPageGeometry.top / 1000;
+        int bottom = dotsY * gPageGeometry.bottom / 1000;
         return (height - 10 * line - top - bottom) / line;
+    }
+
+    // Every text of every page received on the printable area: right of the left margin,
+    // between the top and bottom margins, and no further right than the printer prints.
+    void ExpectTextsOnThePrintableArea()
+    {
+        HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+        int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
+        int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
+        RECT content = {dotsX * gPageGeometry.left / 1000, dotsY * gPageGeometry.top / 1000,
+                        GetDeviceCaps(printer, HORZRES),
+                        GetDeviceCaps(printer, VERTRES) - dotsY * gPageGeometry.bottom / 1000};
+        DeleteDC(printer);
+        int height = PrinterFontMetrics().tmHeight;
+        for (size_t p = 0; p < sink_.pages.size(); p++) {
+            for (const RecordedText& text : sink_.pages[p].texts) {
+                SCOPED_TRACE("page " + std::to_string(p) + ": \"" + text.text + "\"");
+                EXPECT_GE(text.x, content.left);
+                EXPECT_GE(text.y, content.top);
+                EXPECT_LE(text.Right(), content.right);
+                EXPECT_LE(text.y + height, content.bottom);
+            }
+        }
     }
 
     // The first student's name on each page received ("" for a page without one).
@@ -378,6 +414,179 @@ TEST_F(PrintingTest, DialogFailuresAreShownButCancelIsNot)
         }
         EXPECT_EQ(sink_.jobs, 0);
     }
+}
+
+// A class whose page set-up holds numbers the page set-up never allows (margins of 0 and of
+// 2^31, scales of 0 and 65535, orientations 0 and 7), opened with File > Open and printed:
+// its settings come out in range, Page Setup is offered them in range, and the printout
+// lists every student once, every text on the printable area of the paper.
+TEST_F(PrintingTest, ExtremePageSettingsOfAClassFilePrintOnThePaper)
+{
+    const uint32_t HUGE_MARGIN = 0x80000000u;
+    const PageSettings extremes[] = {{0, 0, 0, 0, 0, 0},
+                                     {65535, 7, HUGE_MARGIN, HUGE_MARGIN, HUGE_MARGIN,
+                                      HUGE_MARGIN},
+                                     {65535, 0, 0, HUGE_MARGIN, 0xFFFFFFFFu, 1}};
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string path = std::string(temp) + "tallowbrook extreme page " +
+                             std::to_string(GetCurrentProcessId()) + ".tbk";
+    for (const PageSettings& stored : extremes) {
+        SCOPED_TRACE(std::to_string(stored.scale) + " " + std::to_string(stored.orientation) +
+                     " " + std::to_string(stored.left));
+        OpenRosterClass(window_);
+        gPageSettings = stored;
+        ClassFileSinkToMemory file;
+        ASSERT_TRUE(EncodeClassFile(&file));
+        WriteFileBytes(path, file.data);
+        gClassModified = 0;
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_OPEN, 0), 0);
+        ASSERT_EQ(CountStudents(), ROSTER_STUDENTS);
+
+        const PageSettings& opened = gPageSettings;
+        EXPECT_EQ(opened.scale, 100);
+        EXPECT_EQ(opened.orientation, 1);
+        for (uint32_t margin : {opened.left, opened.top, opened.right, opened.bottom})
+            EXPECT_LE(margin, 1000u + 1000u);
+        EXPECT_EQ(gReportScale, 100u);
+
+        ShowReportView(window_, VIEW_CLASS_GRADES);
+        sink_.pages.clear();
+        AnswerPrintDialog();
+        Print();
+        ASSERT_EQ(static_cast<int>(sink_.pages.size()),
+                  ClassListPages(ROSTER_STUDENTS, PrinterRowsPerPage(), true));
+        EXPECT_EQ(AllNames(), StudentNamesInTableOrder());
+        ExpectTextsOnThePrintableArea();
+
+        // What Page Setup is offered: the class's settings, in range.
+        bool offered = false;
+        TestUiSeams().pageSetupAnswer = [&](PAGESETUPDLGA* dialog) {
+            offered = true;
+            const RECT& margin = dialog->rtMargin;
+            const RECT& minimum = dialog->rtMinMargin;
+            EXPECT_GE(margin.left, minimum.left);
+            EXPECT_GE(margin.top, minimum.top);
+            for (LONG side : {margin.left, margin.top, margin.right, margin.bottom}) {
+                EXPECT_GE(side, 0);
+                EXPECT_LE(side, 2000);
+            }
+            DEVMODEA* mode = static_cast<DEVMODEA*>(GlobalLock(dialog->hDevMode));
+            EXPECT_EQ(mode->dmOrientation, DMORIENT_PORTRAIT);
+            GlobalUnlock(dialog->hDevMode);
+            return FALSE;
+        };
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PAGE_SETUP, 0), 0);
+        EXPECT_TRUE(offered);
+        TestUiSeams().pageSetupAnswer = nullptr;
+    }
+    DeleteFileA(path.c_str());
+}
+
+// Class Grades and Attendance Summary of a six-term class with IDs and names, on portrait
+// letter: the columns that do not fit the printable width go on to the page after, which
+// lists the same students again; no text is drawn off the printable area, every column heading
+// stands once on a page of each block of students, every student on each page of its block.
+TEST_F(PrintingTest, WideClassListsContinueTheirColumnsOnTheFollowingPage)
+{
+    OpenGeneratedClass(window_, "summaries_six_year");
+    ASSERT_EQ(gClassHeader.lastTermIndex, LAYOUT_SIX_TERMS);
+    ASSERT_EQ(gClassHeader.displayFlags & (DISPLAY_SHOW_ID | DISPLAY_SHOW_NAME),
+              DISPLAY_SHOW_ID | DISPLAY_SHOW_NAME);
+    ASSERT_EQ(gPageGeometry.paperWidth, 8500);
+    gReportOptions |= REPORT_ALL_TERM_GRADES | REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE;
+    struct Case {
+        ViewMode view;
+        std::vector<std::string> headings;
+    };
+    const Case cases[] = {
+        {VIEW_CLASS_GRADES,
+         {"1st Term", "2nd Term", "3rd Term", "1st Semester", "Final Exam", "Year"}},
+        {VIEW_ATTENDANCE_SUMMARY, {"1st Term", "2nd Term", "3rd Term", "1st Semester", "Year"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.view));
+        ShowReportView(window_, c.view);
+        sink_.pages.clear();
+        AnswerPrintDialog();
+        Print();
+        ASSERT_EQ(sink_.pages.size(), 2u);
+        ExpectTextsOnThePrintableArea();
+        std::vector<std::string> headings;
+        for (const PaintRecording& page : sink_.pages) {
+            EXPECT_EQ(StudentNamesIn(page), StudentNamesInTableOrder());
+            for (const std::string& heading : c.headings) {
+                if (page.Has(heading))
+                    headings.push_back(heading);
+            }
+        }
+        EXPECT_EQ(headings, c.headings);
+    }
+}
+
+// A spooler call that fails cancels the job and says so under the job's name, with the
+// system's text for its error: nothing of a cut printout is printed, and nothing is said
+// to have been. A dialog that gives no printer DC is said aloud too.
+TEST_F(PrintingTest, AFailingJobIsCancelledAndSaidAloud)
+{
+    OpenRosterClass(window_);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    char title[256];
+    GetWindowTextA(window_, title, sizeof title);
+    char systemText[256] = "";
+    ASSERT_TRUE(CurrentPlatform().GetErrorText(ERROR_OUT_OF_PAPER, systemText, sizeof systemText));
+    TrimWhiteSpace(systemText);
+    struct Case {
+        MetafileSink::Call call;
+        int occurrence;
+        DWORD error;
+        int aborted;
+        const char* text;   // null: the system's text for the error
+    };
+    const Case cases[] = {
+        {MetafileSink::START_JOB, 1, ERROR_OUT_OF_PAPER, 0, nullptr},
+        {MetafileSink::START_PAGE, 2, ERROR_OUT_OF_PAPER, 1, nullptr},
+        {MetafileSink::END_PAGE, 1, ERROR_OUT_OF_PAPER, 1, nullptr},
+        {MetafileSink::END_PAGE, 3, 0, 1, "The printer reported an error."},
+        {MetafileSink::END_JOB, 1, ERROR_OUT_OF_PAPER, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.call) + " #" + std::to_string(c.occurrence));
+        MetafileSink failing;
+        failing.FailAt(c.call, c.occurrence, c.error);
+        SetPrintSink(&failing);
+        TestPlatform().messageBoxes.clear();
+        AnswerPrintDialog();
+        Print();
+        EXPECT_EQ(failing.aborted, c.aborted);
+        EXPECT_EQ(failing.ended, 0);
+        if (c.call != MetafileSink::END_JOB) {
+            EXPECT_TRUE(failing.pages.empty());
+        }
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        const auto& shown = TestPlatform().messageBoxes[0];
+        EXPECT_EQ(shown.caption, title);
+        EXPECT_EQ(shown.flags, static_cast<unsigned>(MSGBOX_ICONSTOP));
+        std::string expected = c.text != nullptr ? c.text : systemText;
+        EXPECT_EQ(shown.text, expected + "\n\nThe printout has been cancelled.");
+        EXPECT_EQ(gPrinting, 0u);
+    }
+    SetPrintSink(&sink_);
+
+    // The dialog said OK but gave no printer DC.
+    TestPlatform().messageBoxes.clear();
+    TestUiSeams().printDialogAnswer = [](PRINTDLGA* dialog) {
+        dialog->hDC = nullptr;
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return TRUE;
+    };
+    Print();
+    EXPECT_EQ(sink_.jobs, 0);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, title);
+    EXPECT_NE(TestPlatform().messageBoxes[0].text.find("The printout has been cancelled."),
+              std::string::npos);
 }
 
 // With the same metrics the print loop draws each page exactly as the screen shows it on its
