@@ -115,6 +115,8 @@ private:
 };
 
 sockaddr_in LoopbackAddress(std::uint16_t port);
+// A dotted IPv4 address and a port.
+sockaddr_in AddressOf(const std::string& dotted, std::uint16_t port);
 // A loopback port that nothing listens on.
 std::uint16_t ClosedPort();
 
