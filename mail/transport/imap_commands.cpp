@@ -215,6 +215,7 @@ void QLIMAPConnection::Append(const ImapCommandContext& given, const std::string
     try {
         TransferProgressScope progress(GetConnection().GetCallback(), source->Length(), true);
         GetConnection().WriteBytes(source->Data(), source->Length());
+        progress.Complete();
     } catch (...) {
         GetConnection().Disconnect();
         throw;

@@ -49,6 +49,7 @@ QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLByteChannel& connection,
                 text.SetLength(length + step);
                 left -= step;
             }
+            progress.Complete();
         }
         connection.ReceiveLine(text);
         if (text.Length() > kMaxResponseBytes)
