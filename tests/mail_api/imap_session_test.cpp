@@ -243,6 +243,21 @@ protected:
         EXPECT_EQ(QuelMessageCreateFromData(&message, text.data(), static_cast<int>(text.size())), QUEL_OK);
         return Keep(message);
     }
+    // A new mailbox of seven messages (UIDs 1 to 7), selected, with the UIDs of the set
+    // marked deleted.
+    void SevenMessagesSelected(QuelHandle session, const wchar_t* box, QuelHandle deletedUids)
+    {
+        QuelImapDeleteMailbox(session, box);
+        ASSERT_EQ(QuelImapCreateMailbox(session, box), QUEL_OK);
+        for (int i = 1; i <= 7; ++i)
+            ASSERT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr,
+                                            Message("Subject: message " + std::to_string(i) + "\r\n\r\nbody\r\n")),
+                      QUEL_OK);
+        ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
+        const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
+        const QuelImapStoreRecord mark = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
+        ASSERT_EQ(QuelImapStore(session, deletedUids, &mark, kUid), QUEL_OK);
+    }
     // The responses seen since the mark, and the mark moved past them.
     std::vector<Seen> Since()
     {
@@ -430,15 +445,9 @@ TEST_F(ImapSession, MailboxesMessagesAndTheirRecords)
 
 TEST_F(ImapSession, ThroughASocks5ProxyWithStartTls)
 {
-    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
-    QuelProxySettings socks = {};
-    socks.server = L"127.0.0.1";
-    socks.port = PeerPort("socks_port");
-    socks.account = socksUser.c_str();
-    socks.password = socksPassword.c_str();
-    socks.type = PROXY_SOCKS5;
+    const Socks5Peer socks;
     const QuelHandle session = NewSession(kTls);
-    ASSERT_EQ(QuelImapConnectEx(session, L"127.0.0.1", PeerPort("imap_port"), &socks, nullptr, 0), QUEL_OK);
+    ASSERT_EQ(QuelImapConnectEx(session, L"127.0.0.1", PeerPort("imap_port"), &socks.settings, nullptr, 0), QUEL_OK);
     ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_PLAIN), QUEL_OK);
     Since();
     ASSERT_EQ(QuelImapExamineMailbox(session, L"INBOX"), QUEL_OK);
@@ -473,16 +482,7 @@ TEST_F(ImapSession, AnOpenRangeExpungesOnlyTheUidsItHoldsOnAUidplusServer)
     ASSERT_EQ(QuelImapConnect(session, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
     ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
     const wchar_t* box = L"Open range";
-    QuelImapDeleteMailbox(session, box);
-    ASSERT_EQ(QuelImapCreateMailbox(session, box), QUEL_OK);
-    for (int i = 1; i <= 7; ++i)
-        ASSERT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr,
-                                        Message("Subject: message " + std::to_string(i) + "\r\n\r\nbody\r\n")),
-                  QUEL_OK);
-    ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
-    const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
-    const QuelImapStoreRecord mark = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
-    ASSERT_EQ(QuelImapStore(session, Set({3, 7}), &mark, kUid), QUEL_OK);
+    ASSERT_NO_FATAL_FAILURE(SevenMessagesSelected(session, box, Set({3, 7})));
     auto uids = [&] {
         Since();
         EXPECT_EQ(QuelImapSearch(session, nullptr, kUid), QUEL_OK);
@@ -566,16 +566,7 @@ TEST_F(ImapSession, StrictInstanceOverStartTlsWithTheExpungeEmulation)
               QUEL_OK);
 
     const wchar_t* box = L"Emulation";
-    QuelImapDeleteMailbox(session, box);
-    ASSERT_EQ(QuelImapCreateMailbox(session, box), QUEL_OK);
-    for (int i = 1; i <= 7; ++i)
-        ASSERT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr,
-                                        Message("Subject: message " + std::to_string(i) + "\r\n\r\nbody\r\n")),
-                  QUEL_OK);
-    ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
-    const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
-    const QuelImapStoreRecord mark = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
-    ASSERT_EQ(QuelImapStore(session, Set({3, 5, 7}), &mark, kUid), QUEL_OK);
+    ASSERT_NO_FATAL_FAILURE(SevenMessagesSelected(session, box, Set({3, 5, 7})));
 
     EXPECT_EQ(QuelImapExpunge(session, Set({5}), 1), QUEL_ERR_NOT_SUPPORTED);
     recorder.states.clear();

@@ -135,13 +135,7 @@ std::wstring Subject(QuelHandle message)
 
 TEST_F(Pop3Dovecot, EveryKindOfLogin)
 {
-    QuelProxySettings socks = {};
-    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
-    socks.server = L"127.0.0.1";
-    socks.port = PeerPort("socks_port");
-    socks.account = socksUser.c_str();
-    socks.password = socksPassword.c_str();
-    socks.type = PROXY_SOCKS5;
+    const Socks5Peer socks;
     const std::wstring strict = Widen(PeerFact("strict_address"));
     const std::wstring fixed = Widen(PeerFact("pop3s_fixed_address"));
     const struct {
@@ -158,7 +152,7 @@ TEST_F(Pop3Dovecot, EveryKindOfLogin)
         {"CRAM-MD5 in plain", L"127.0.0.1", PeerPort("pop3_port"), 0, nullptr, QUEL_POP3_AUTH_CRAM_MD5, QUEL_OK},
         {"PLAIN over TLS on 995", fixed.c_str(), PeerPort("pop3s_fixed_port"), kTls, nullptr, QUEL_POP3_AUTH_PLAIN,
          QUEL_OK},
-        {"any way through SOCKS5", L"127.0.0.1", PeerPort("pop3_port"), 0, &socks, QUEL_POP3_AUTH_ANY, QUEL_OK},
+        {"any way through SOCKS5", L"127.0.0.1", PeerPort("pop3_port"), 0, &socks.settings, QUEL_POP3_AUTH_ANY, QUEL_OK},
         {"USER/PASS after STLS where plain text is refused", strict.c_str(), PeerPort("strict_pop3_port"), kTls,
          nullptr, QUEL_POP3_AUTH_USER_PASS, QUEL_OK},
         // before STLS that instance offers no login at all: nothing is tried, chosen or not

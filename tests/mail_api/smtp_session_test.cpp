@@ -361,18 +361,12 @@ TEST_F(AiosmtpdTest, AStopInTheMiddleOfTheMessageIsTheLastReportAndTellsThePartS
 // it. Nothing of one connect's way carries over to the next.
 TEST(SmtpExim, EachConnectTakesItsOwnWayAndChecksTheNameItWasGiven)
 {
-    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
-    QuelProxySettings socks = {};
-    socks.server = L"127.0.0.1";
-    socks.port = PeerPort("socks_port");
-    socks.account = socksUser.c_str();
-    socks.password = socksPassword.c_str();
-    socks.type = PROXY_SOCKS5;
+    const Socks5Peer socks;
     const std::uint16_t port = PeerPort("exim_port");
     const sockaddr_in unnamed = AddressOf(PeerFact("unnamed_address"), port);
     const QuelConnectTarget target = {&unnamed, "client.example.test", nullptr};
     const QuelHandle session = NewSession(30, kTls);
-    ASSERT_EQ(QuelSmtpConnectEx(session, L"localhost", port, &socks, nullptr, 0), QUEL_OK);
+    ASSERT_EQ(QuelSmtpConnectEx(session, L"localhost", port, &socks.settings, nullptr, 0), QUEL_OK);
     EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
     ASSERT_EQ(QuelSmtpConnectEx(session, L"localhost", port, nullptr, nullptr, 0), QUEL_OK);
     EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
