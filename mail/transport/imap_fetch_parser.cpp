@@ -450,11 +450,13 @@ bool FetchParser::SkipExtension(int depth)
 bool FetchParser::ParseSection(FetchItems& items)
 {
     Section section;
-    const std::size_t close = std::string(text_ + pos_, length_ - pos_).find(']');
-    if (close == std::string::npos)
+    // searched in place: the rest of the text may hold a literal of many megabytes
+    const void* close = std::memchr(text_ + pos_, ']', length_ - pos_);
+    if (close == nullptr)
         return Fail("Cannot parse BODY[] attribute");
-    section.name.assign(text_ + pos_, close);
-    pos_ += close + 1;
+    const std::size_t nameLength = static_cast<const char*>(close) - (text_ + pos_);
+    section.name.assign(text_ + pos_, nameLength);
+    pos_ += nameLength + 1;
     if (At('<')) {
         ++pos_;
         if (!ReadNumber(section.origin))
