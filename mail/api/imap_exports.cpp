@@ -228,7 +228,6 @@ int QUEL_CALL QuelImapAppendMessage(QuelOpaqueImapSession session, const wchar_t
         context.message = &message;
         imap.Append(context, encoded, flags != nullptr ? &flagList : nullptr,
                     dateTime != nullptr ? &dateText : nullptr, locked->Model());
-        imap.ThrowStopAfterCommand();
         return QUEL_OK;
     });
 }

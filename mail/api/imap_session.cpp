@@ -63,12 +63,12 @@ void QuelImapSessionObject::SetTransferSize(std::size_t total)
 
 void QuelImapSessionObject::CompleteSend()
 {
-    CompleteFromScope(bytesSent_, PROGRESS_BYTES);
+    CompleteBytes(bytesSent_, PROGRESS_BYTES);
 }
 
 void QuelImapSessionObject::CompleteReceive()
 {
-    CompleteFromScope(bytesReceived_, PROGRESS_SERVER_REPLY);
+    CompleteBytes(bytesReceived_, PROGRESS_SERVER_REPLY);
 }
 
 int QuelImapSessionObject::ReportException(const QLNetException& exception, const char* exportName)

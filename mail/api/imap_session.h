@@ -25,9 +25,6 @@ public:
     void CompleteSend() override;
     void CompleteReceive() override;
 
-    // A stop of the progress function at the end of a transfer, once the command is over.
-    void ThrowStopAfterCommand() { ThrowKeptStop(); }
-
     int ReportException(const QLNetException& exception, const char* exportName) override;
 
 protected:

@@ -43,7 +43,7 @@ int QUEL_CALL QuelPop3ConnectEx(QuelOpaquePop3Session session, const wchar_t* ho
             std::string hostText;
             if (!ConvertHost(host, hostText))
                 return QUEL_ERR_INVALID_ARGUMENT;
-            pop3.ConnectToAddress(*address);
+            pop3.ConnectToAddress(*address, hostText);
             pop3.SetHost(hostText);
             return QUEL_OK;
         }

@@ -46,7 +46,14 @@ void QuelPOP3SessionObject::SetTransferSize(std::size_t total)
 
 void QuelPOP3SessionObject::CompleteReceive()
 {
-    CompleteFromScope(bytesReceived_, PROGRESS_BYTES);
+    CompleteBytes(bytesReceived_, PROGRESS_BYTES);
+}
+
+void QuelPOP3SessionObject::OnConnectionChanged(QLConnection* connection)
+{
+    QuelConnectionCallback::OnConnectionChanged(connection);
+    if (connection != nullptr)
+        sizes_.clear();
 }
 
 int QuelPOP3SessionObject::ReportException(const QLNetException& exception, const char* exportName)
@@ -78,12 +85,11 @@ int QuelPOP3SessionObject::RetrieveMessage(int number, bool headersOnly, QuelHan
         return QUEL_ERR_INVALID_ARGUMENT;
     const std::uint32_t size = sizes_[static_cast<unsigned>(number)];
     QLMemoryStream stream(size < kMaxInitialCapacity ? size : kMaxInitialCapacity, true);
-    ForgetKeptStop();
     {
         TransferProgressScope scope(this, size, false);
         Retrieve(static_cast<unsigned>(number), stream, headersOnly);
+        scope.Complete();
     }
-    ThrowKeptStop();
     QuelMessageFactory factory;
     QLMessage* parsed = ParseMessageFromBuffer(stream.TakeBuffer(), false, factory);
     if (parsed == nullptr)

@@ -36,6 +36,9 @@ public:
     void OnBytesReceived(std::size_t count) override;
     void SetTransferSize(std::size_t total) override;
     void CompleteReceive() override;
+    // A new connection: message numbers hold within one connection only (RFC 1939), so
+    // those of the last message list name nothing here.
+    void OnConnectionChanged(QLConnection* connection) override;
 
     // Logs, and folds the POP3 client's own codes into QUEL_ERR_COMMAND_FAILED.
     int ReportException(const QLNetException& exception, const char* exportName) override;
@@ -47,8 +50,8 @@ private:
     bool IsListed(int number) const { return number >= 1 && sizes_.count(static_cast<unsigned>(number)) != 0; }
 
     std::uint32_t bytesReceived_ = 0;
-    // The size of each message of the last message list, by its number; numbers keep their
-    // meaning until the next list, deletions notwithstanding.
+    // The size of each message of the last message list of this connection, by its number;
+    // numbers keep their meaning until the next list, deletions notwithstanding.
     std::map<unsigned, std::uint32_t> sizes_;
 };
 

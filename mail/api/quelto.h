@@ -121,7 +121,8 @@ typedef int(QUEL_CALL* UserCallback)(QuelHandle session, const ProgressRecord* p
 struct sockaddr_in;
 
 /* A prepared server address for QuelSmtpConnectEx, and the two names the session greets
- * with. */
+ * with. The host given beside it is the name that TLS checks the server's certificate
+ * against, as with QuelPop3ConnectEx's prepared address. */
 typedef struct QuelConnectTarget {
     const struct sockaddr_in* address;
     const char* localName;

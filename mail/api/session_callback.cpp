@@ -66,24 +66,6 @@ void QuelConnectionCallback::OnServerReply(const char* text, int code)
     Report(PROGRESS_SERVER_REPLY, reinterpret_cast<std::intptr_t>(text), code);
 }
 
-void QuelConnectionCallback::CompleteFromScope(std::uint32_t& counter, int kind)
-{
-    try {
-        CompleteBytes(counter, kind);
-    } catch (const QLNetException& stop) {
-        keptStop_.reset(new QLNetException(stop));
-    }
-}
-
-void QuelConnectionCallback::ThrowKeptStop()
-{
-    if (keptStop_ == nullptr)
-        return;
-    const QLNetException stop = *keptStop_;
-    keptStop_.reset();
-    throw stop;
-}
-
 int FoldSessionResult(int code, int low, int high)
 {
     if (code == 0)

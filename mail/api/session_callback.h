@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 // The kinds of ProgressRecord.
@@ -49,17 +48,10 @@ protected:
     void CompleteBytes(std::uint32_t& counter, int kind);
     // A new sized transfer (0 ends it): the total, and the counter starts again.
     void StartTransfer(std::uint32_t& counter, std::size_t total);
-    // CompleteBytes at the end of a transfer's scope, which may be an exception's way out: a
-    // stop of the progress function there is kept, and thrown by ThrowKeptStop once the
-    // scope has ended.
-    void CompleteFromScope(std::uint32_t& counter, int kind);
-    void ThrowKeptStop();
-    void ForgetKeptStop() { keptStop_.reset(); }
 
     std::uint32_t transferTotal_ = 0;
 
 private:
-    std::unique_ptr<QLNetException> keptStop_;
     std::mutex cancelLock_;
     bool cancel_ = false;
     UserCallback userCallback_;

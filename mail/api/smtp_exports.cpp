@@ -59,7 +59,7 @@ int Connect(QuelSMTPSessionObject& session, const wchar_t* host, int port, const
         if (!ConvertHost(host, hostText) || target->address == nullptr)
             return QUEL_ERR_INVALID_ARGUMENT;
         session.SetGreetingNames(TextOrEmpty(target->localName), TextOrEmpty(target->alternativeName));
-        session.ConnectToAddress(*target->address);
+        session.ConnectToAddress(*target->address, hostText);
         return QUEL_OK;
     }
     ServerAddress server;

@@ -45,7 +45,7 @@ void QuelSMTPSessionObject::SetTransferSize(std::size_t total)
 
 void QuelSMTPSessionObject::CompleteSend()
 {
-    CompleteFromScope(bytesSent_, PROGRESS_BYTES);
+    CompleteBytes(bytesSent_, PROGRESS_BYTES);
 }
 
 void QuelSMTPSessionObject::OnReply(int, int code, const std::string& reply)
@@ -64,7 +64,6 @@ int QuelSMTPSessionObject::ReportException(const QLNetException& exception, cons
 
 int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
 {
-    ForgetKeptStop();
     std::vector<std::string> senders;
     if (!message.GetFromAddresses(senders) || senders.empty())
         return QUEL_ERR_MISSING_FIELD;
@@ -117,22 +116,21 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
         return abandon(QUEL_ERR_COMMAND_FAILED);
 
     QLChannelStream stream(GetConnection());
-    bool written = false;
+    bool accepted = false;
     try {
-        {
-            TransferProgressScope scope(this, message.GetSize(), true);
-            written = message.Write(stream, true);
-        }
-        ThrowKeptStop();
-        if (!written)
+        // the end of data sends the last piece of the text: only then has all of it moved
+        TransferProgressScope scope(this, message.GetSize(), true);
+        if (!message.Write(stream, true))
             throw QLNetException("Cannot generate message source", QUEL_ERR_NETWORK);
+        accepted = EndData(stream);
+        scope.Complete();
     } catch (...) {
-        // Half a message is on its way and only the end of data can end it: whatever the
+        // Half a message may be on its way and only the end of data can end it: whatever the
         // session sent next would become part of the message. The connection goes instead.
         GetConnection().Disconnect();
         throw;
     }
-    if (!EndData(stream))
+    if (!accepted)
         return QUEL_ERR_COMMAND_FAILED;
     OnStateChanged(SMTP_STATE_DATA_ACCEPTED);
     return QUEL_OK;

@@ -38,6 +38,8 @@ public:
     // Records the proxy and the real destination (proxy_handshake.cpp); a type of 0 leaves
     // the connection direct.
     void EnableProxy(const QuelProxySettings& settings, const std::string& host, std::uint16_t port);
+    // Makes the next connect direct: the proxy of an earlier one must not carry it.
+    void ClearProxy();
     void ConnectThroughProxy();
 
     // The host name the server's TLS certificate must carry. Without one, the destination

@@ -25,7 +25,10 @@ public:
     virtual ~QLConnectionCallback() {}
 };
 
-// Brackets one transfer of known size, so the session can report its progress.
+// Brackets one transfer of known size, so the session can report its progress. Its owner
+// calls Complete once every byte has moved: the session then reports what it lacks of the
+// total. A transfer left by an exception (a failure, a cancel, a stop by the session)
+// reports no more than the bytes that moved.
 class TransferProgressScope {
 public:
     TransferProgressScope(QLConnectionCallback* callback, std::size_t total, bool sending)
@@ -38,13 +41,18 @@ public:
     TransferProgressScope& operator=(const TransferProgressScope&) = delete;
     ~TransferProgressScope()
     {
+        if (callback_ != nullptr)
+            callback_->SetTransferSize(0);
+    }
+
+    void Complete()
+    {
         if (callback_ == nullptr)
             return;
         if (sending_)
             callback_->CompleteSend();
         else
             callback_->CompleteReceive();
-        callback_->SetTransferSize(0);
     }
 
 private:

@@ -208,6 +208,21 @@ bool QLIMAPConnection::LastIsContinuation() const
     return !responses_.empty() && responses_.back()->GetKind() == QUEL_IMAP_CONTINUATION;
 }
 
+bool QLIMAPConnection::SendWhole(const std::string& text, const ImapCommandContext* context, bool tagged)
+{
+    if (EndsWithLiteralMarker(text)) {
+        PrintLog("IMAP command refused: it ends with a literal marker");
+        throw QLNetException("IMAP command ends with a literal marker", QUEL_ERR_INVALID_ARGUMENT);
+    }
+    if (!SendCommand(text, context, true, tagged))
+        return false;
+    if (!LastIsContinuation())
+        return true;
+    PrintLog("IMAP server asks for more of a command that has no more: %s", LastResponseText().c_str());
+    GetConnection().Disconnect();
+    return false;
+}
+
 // ---- connecting
 
 void QLIMAPConnection::OpenSession(std::uint16_t)
@@ -223,7 +238,7 @@ void QLIMAPConnection::OpenSession(std::uint16_t)
         throw QLNetException("Server rejects imap connection: " + line, QUEL_ERR_SERVER_REJECTED);
     }
     auto askCapabilities = [this] {
-        if (!SendCommand("CAPABILITY", nullptr, true, true)) {
+        if (!SendWhole("CAPABILITY", nullptr)) {
             PrintLog("Cannot retrieve imap capabilities!!!");
             throw QLNetException("Cannot retrieve imap capabilities!!!", QUEL_ERR_COMMAND_FAILED);
         }
@@ -231,7 +246,7 @@ void QLIMAPConnection::OpenSession(std::uint16_t)
     askCapabilities();
     if (!UsesTls())
         return;
-    if (!SendCommand("STARTTLS", nullptr, true, true) || LastIsContinuation()) {
+    if (!SendWhole("STARTTLS", nullptr)) {
         const std::string text = LastResponseText();
         PrintLog("IMAP server doesn't support SSL '%s'", text.c_str());
         throw QLNetException("IMAP server doesn't support SSL: " + text, QUEL_ERR_TLS_NOT_SUPPORTED);
@@ -256,7 +271,7 @@ int QLIMAPConnection::LoginCommand(const std::string& user, const std::string& p
         PrintLog("User name or password cannot be quoted: LOGIN not sent");
         return QUEL_ERR_UNEXPECTED;
     }
-    return SendCommand(command, nullptr, true, true) && !LastIsContinuation() ? QUEL_OK : QUEL_ERR_COMMAND_FAILED;
+    return SendWhole(command, nullptr) ? QUEL_OK : QUEL_ERR_COMMAND_FAILED;
 }
 
 int QLIMAPConnection::Sasl(int type, const std::string& user, const std::string& password)

@@ -141,6 +141,11 @@ private:
     void ApplyResponse(const QLIMAPResponse& response);
     // Whether the last collected response asks for more.
     bool LastIsContinuation() const;
+    // Sends a command (or the last line of one) that takes no more: true for a tagged OK. A
+    // text that ends with a literal marker is refused (QUEL_ERR_INVALID_ARGUMENT, nothing
+    // sent); a server that asks for more anyway has taken part of it for a literal and
+    // waits for bytes that would be the next command: the connection ends.
+    bool SendWhole(const std::string& text, const ImapCommandContext* context, bool tagged = true);
     // The command, then each literal's bytes after the server's go-ahead.
     bool SendWithLiterals(const std::string& text, const ImapCommandContext* context);
     ImapCommandContext MakeContext(const char16_t* mailbox, const char16_t* second) const;
@@ -149,6 +154,13 @@ private:
                            int end);
     [[noreturn]] void ThrowRefused(const std::string& name);
     void RequireSelected(const char* name) const;
+    // UID SEARCH DELETED: the deleted messages' UIDs, ascending; false when the server sent
+    // no SEARCH response.
+    bool SearchDeleted(const ImapCommandContext& context, std::vector<std::uint32_t>& uids);
+    // The UIDs that the caller's set holds, or (`held` false) does not hold.
+    std::vector<std::uint32_t> UidsBySet(const std::vector<std::uint32_t>& uids, std::uint32_t setHandle, bool held);
+    // UID EXPUNGE of the deleted messages that the set holds as this library reads it.
+    void ExpungeCheckedUids(std::uint32_t setHandle);
     void EmulateUidExpunge(std::uint32_t setHandle);
 
     int LoginCommand(const std::string& user, const std::string& password);

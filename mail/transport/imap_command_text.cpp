@@ -1,5 +1,6 @@
 #include "mail/transport/imap_command_text.h"
 
+#include "mail/core/ascii.h"
 #include "mail/core/character_set.h"
 #include "mail/core/imap_text.h"
 
@@ -32,4 +33,17 @@ bool AppendImapAsciiText(std::string& out, const char16_t* text, int flags)
         return false;
     out += bytes;
     return true;
+}
+
+bool EndsWithLiteralMarker(const std::string& line)
+{
+    if (line.empty() || line.back() != '}')
+        return false;
+    std::size_t end = line.size() - 1;
+    if (end > 0 && line[end - 1] == '+')
+        --end;
+    std::size_t start = end;
+    while (start > 0 && IsDigit(line[start - 1]))
+        --start;
+    return start < end && start > 0 && line[start - 1] == '{';
 }

@@ -18,3 +18,6 @@ bool QuoteImapString(const std::string& text, std::string& out);
 // text, an empty one without IMAP_TEXT_MAY_BE_EMPTY, a unit that does not convert, or
 // (IMAP_TEXT_ATOM) a text that is not an atom.
 bool AppendImapAsciiText(std::string& out, const char16_t* text, int flags);
+// Whether the command line ends with a literal marker, "{n}" or the non-synchronizing
+// "{n+}" (RFC 7888): a server takes the bytes after the line end for the literal.
+bool EndsWithLiteralMarker(const std::string& line);

@@ -35,8 +35,9 @@ std::string Quoted(const std::string& text)
 }
 
 // The criteria cut at each synchronizing literal: the lines that end with a literal marker
-// (or the command), and the literal bytes between them. CR or LF outside a literal, and a
-// literal whose marker or bytes are not whole, are refused before anything is sent.
+// (or the command), and the literal bytes between them. CR or LF outside a literal, a
+// literal whose marker or bytes are not whole, and a command whose last line ends with a
+// marker of its own are refused before anything is sent.
 void SplitLiterals(const std::string& text, std::vector<std::string>& lines, std::vector<std::string>& literals)
 {
     std::size_t start = 0;
@@ -44,6 +45,8 @@ void SplitLiterals(const std::string& text, std::vector<std::string>& lines, std
         const std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             lines.push_back(text.substr(start));
+            if (EndsWithLiteralMarker(lines.back()))
+                ThrowInvalid("IMAP command ends with a literal marker");
             return;
         }
         if (text.compare(end, 2, "\r\n") != 0 || end == start || text[end - 1] != '}')
@@ -61,6 +64,18 @@ void SplitLiterals(const std::string& text, std::vector<std::string>& lines, std
         literals.push_back(text.substr(end + 2, count));
         start = end + 2 + count;
     }
+}
+
+// The text of the UIDs (ascending); empty for none.
+std::string UidSetText(ImapObjectFactory& factory, const std::vector<std::uint32_t>& uids)
+{
+    std::string text;
+    if (uids.empty())
+        return text;
+    const int result = factory.SequenceSetTextOfNumbers(uids, text);
+    if (result != QUEL_OK)
+        throw QLNetException("Cannot create sequense set object string", result);
+    return text;
 }
 
 } // namespace
@@ -83,7 +98,7 @@ void QLIMAPConnection::RunMailboxCommand(const char* name, const std::string& te
                                          int start, int end)
 {
     ReportState(start);
-    if (!SendCommand(text, &context, true, true) || LastIsContinuation())
+    if (!SendWhole(text, &context))
         ThrowRefused(name);
     ReportState(end);
 }
@@ -215,11 +230,12 @@ void QLIMAPConnection::Append(const ImapCommandContext& given, const std::string
     try {
         TransferProgressScope progress(GetConnection().GetCallback(), source->Length(), true);
         GetConnection().WriteBytes(source->Data(), source->Length());
+        progress.Complete();
     } catch (...) {
         GetConnection().Disconnect();
         throw;
     }
-    if (!SendCommand(std::string(), &context, true, false) || LastIsContinuation())
+    if (!SendWhole(std::string(), &context, false))
         ThrowRefused("APPEND");
     ReportState(IMAP_STATE_APPEND + 1);
 }
@@ -239,10 +255,10 @@ bool QLIMAPConnection::SendWithLiterals(const std::string& text, const ImapComma
                 throw;
             }
         }
-        if (!SendCommand(lines[i], context, true, i == 0))
-            return false;
+        if (last)
+            return SendWhole(lines[i], context, i == 0);
         // a server that does not wait for the literal has refused it: nothing more is sent
-        if (LastIsContinuation() != !last)
+        if (!SendCommand(lines[i], context, true, i == 0) || !LastIsContinuation())
             return false;
     }
     return true;
@@ -303,8 +319,14 @@ void QLIMAPConnection::Expunge(const std::string* set, std::uint32_t setHandle, 
     }
     if ((GetCapabilities() & IMAP_CAPS_UIDPLUS) != 0) {
         RequireSelected("UID EXPUNGE");
-        RunMailboxCommand("UID EXPUNGE", "UID EXPUNGE " + *set, MakeContext(selected_.c_str(), nullptr),
-                          IMAP_STATE_EXPUNGE, IMAP_STATE_EXPUNGE + 1);
+        // To the server "*" is the largest UID in use (RFC 3501 section 9), so 9:* with 7 the
+        // largest would be 7:9 and remove message 7; this library's set holds 9 and up. Such
+        // a set goes as the UIDs it holds here.
+        if (set->find('*') != std::string::npos)
+            ExpungeCheckedUids(setHandle);
+        else
+            RunMailboxCommand("UID EXPUNGE", "UID EXPUNGE " + *set, MakeContext(selected_.c_str(), nullptr),
+                              IMAP_STATE_EXPUNGE, IMAP_STATE_EXPUNGE + 1);
         return;
     }
     if (strict) {
@@ -314,75 +336,97 @@ void QLIMAPConnection::Expunge(const std::string* set, std::uint32_t setHandle, 
     EmulateUidExpunge(setHandle);
 }
 
-void QLIMAPConnection::EmulateUidExpunge(std::uint32_t setHandle)
+bool QLIMAPConnection::SearchDeleted(const ImapCommandContext& context, std::vector<std::uint32_t>& uids)
 {
-    RequireSelected("UID SEARCH DELETED");
-    const ImapCommandContext context = MakeContext(selected_.c_str(), nullptr);
     searchFound_ = false;
     searchResult_.clear();
     collectSearch_ = true;
     try {
-        ReportState(IMAP_STATE_EXPUNGE);
-        if (!SendCommand("UID SEARCH DELETED", &context, true, true) || LastIsContinuation())
+        if (!SendWhole("UID SEARCH DELETED", &context))
             ThrowRefused("UID SEARCH DELETED");
     } catch (...) {
         collectSearch_ = false;
         throw;
     }
     collectSearch_ = false;
-    if (!searchFound_)
-        return;
-    // the deleted messages outside the caller's set keep their mark, but not through EXPUNGE
-    std::vector<std::uint32_t> spared;
-    std::sort(searchResult_.begin(), searchResult_.end());
-    for (const std::uint32_t uid : searchResult_) {
+    uids.swap(searchResult_);
+    searchResult_.clear();
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    return searchFound_;
+}
+
+std::vector<std::uint32_t> QLIMAPConnection::UidsBySet(const std::vector<std::uint32_t>& uids,
+                                                       std::uint32_t setHandle, bool held)
+{
+    std::vector<std::uint32_t> chosen;
+    for (const std::uint32_t uid : uids) {
         bool contained = false;
         const int result = factory_.SequenceSetContains(setHandle, uid, contained);
         if (result != QUEL_OK)
             throw QLNetException("Cannot manipulate sequense set object", result);
-        if (!contained && (spared.empty() || spared.back() != uid))
-            spared.push_back(uid);
+        if (contained == held)
+            chosen.push_back(uid);
     }
-    searchResult_.clear();
-    std::string sparedText;
-    if (!spared.empty()) {
-        const int result = factory_.SequenceSetTextOfNumbers(spared, sparedText);
-        if (result != QUEL_OK)
-            throw QLNetException("Cannot create sequense set object string", result);
-    }
-    auto store = [&](const char* change) {
-        RunMailboxCommand("STORE", "UID STORE " + sparedText + change, context, IMAP_STATE_STORE,
-                          IMAP_STATE_STORE + 1);
-    };
-    if (!sparedText.empty())
-        store(" -FLAGS.SILENT (\\deleted)");
+    return chosen;
+}
+
+void QLIMAPConnection::ExpungeCheckedUids(std::uint32_t setHandle)
+{
+    const ImapCommandContext context = MakeContext(selected_.c_str(), nullptr);
+    ReportState(IMAP_STATE_EXPUNGE);
+    std::vector<std::uint32_t> deleted;
+    SearchDeleted(context, deleted);
+    const std::string uids = UidSetText(factory_, UidsBySet(deleted, setHandle, true));
+    // none of them deleted: nothing to remove
+    if (!uids.empty() && !SendWhole("UID EXPUNGE " + uids, &context))
+        ThrowRefused("UID EXPUNGE");
+    ReportState(IMAP_STATE_EXPUNGE + 1);
+}
+
+void QLIMAPConnection::EmulateUidExpunge(std::uint32_t setHandle)
+{
+    RequireSelected("UID SEARCH DELETED");
+    const ImapCommandContext context = MakeContext(selected_.c_str(), nullptr);
+    ReportState(IMAP_STATE_EXPUNGE);
+    std::vector<std::uint32_t> deleted;
+    if (!SearchDeleted(context, deleted))
+        return;
+    // the deleted messages outside the caller's set keep their mark, but not through EXPUNGE
+    const std::string spared = UidSetText(factory_, UidsBySet(deleted, setHandle, false));
+    const std::string unmark = "UID STORE " + spared + " -FLAGS.SILENT (\\deleted)";
+    const std::string mark = "UID STORE " + spared + " +FLAGS.SILENT (\\deleted)";
+    if (!spared.empty())
+        RunMailboxCommand("STORE", unmark, context, IMAP_STATE_STORE, IMAP_STATE_STORE + 1);
     try {
         RunMailboxCommand("EXPUNGE", "EXPUNGE", context, IMAP_STATE_EXPUNGE, IMAP_STATE_EXPUNGE + 1);
     } catch (const QLNetException&) {
-        // the marks taken away must come back, or those messages lose them for good
-        if (!sparedText.empty() && GetConnection().IsConnected()) {
+        // The marks taken away must come back, or those messages lose them for good. Without
+        // state reports: the session's progress function may have stopped the EXPUNGE.
+        if (!spared.empty() && GetConnection().IsConnected()) {
             try {
-                store(" +FLAGS.SILENT (\\deleted)");
+                if (!SendWhole(mark, &context))
+                    ThrowRefused("STORE");
             } catch (const QLNetException& restore) {
-                PrintLog("Cannot mark messages %s deleted again: %s", sparedText.c_str(), restore.what());
+                PrintLog("Cannot mark messages %s deleted again: %s", spared.c_str(), restore.what());
             }
         }
         throw;
     }
-    if (!sparedText.empty())
-        store(" +FLAGS.SILENT (\\deleted)");
+    if (!spared.empty())
+        RunMailboxCommand("STORE", mark, context, IMAP_STATE_STORE, IMAP_STATE_STORE + 1);
 }
 
 void QLIMAPConnection::Noop()
 {
-    SendCommand("NOOP", nullptr, true, true);
+    SendWhole("NOOP", nullptr);
 }
 
 void QLIMAPConnection::Logout()
 {
     ReportState(IMAP_STATE_LOGOUT);
     // the server's BYE, when it closes before its tagged OK arrives, ends the session as well
-    if (!SendCommand("LOGOUT", nullptr, true, true) &&
+    if (!SendWhole("LOGOUT", nullptr) &&
         !(GetResponses().back()->GetKind() == QUEL_IMAP_STATUS &&
           GetResponses().back()->GetStatus() == QUEL_IMAP_BYE && !GetConnection().IsConnected()))
         ThrowRefused("LOGOUT");

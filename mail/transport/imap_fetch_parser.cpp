@@ -1,7 +1,8 @@
 // FETCH responses (RFC 3501 section 7.4.2): flags, envelopes with their address lists, body
 // structures with and without extension data, message data and body sections. The text is
 // parsed into plain values first, then the record is built from them; a grammar error leaves
-// the whole line unparsed. Message data stays in the response's text, never copied.
+// the whole line unparsed. Message data stays in the response's text, never copied, but for
+// a quoted string with escapes, which is kept unescaped.
 #include "mail/transport/imap_response.h"
 #include "mail/transport/imap_tokens.h"
 
@@ -50,11 +51,15 @@ struct Body {
     std::vector<NString> languages;
 };
 
+// Message data: where its bytes lie in the text, or (a quoted string with escapes) the bytes
+// unescaped.
 struct Section {
     std::string name;
     std::uint32_t origin = 0;
     std::size_t start = 0, length = 0;
     bool nil = true;
+    bool unescaped = false;
+    std::string bytes;
 };
 
 struct FetchItems {
@@ -98,8 +103,8 @@ private:
         pos_ += digits;
         return digits != 0;
     }
-    // A quoted string, a literal or NIL; with `where`, the literal's place in the text.
-    bool ReadNString(NString& value, std::size_t* where = nullptr);
+    // A quoted string, a literal or NIL.
+    bool ReadNString(NString& value);
     bool ReadString(std::string& value)
     {
         NString read;
@@ -125,22 +130,18 @@ private:
     const char* error_ = nullptr;
 };
 
-bool FetchParser::ReadNString(NString& value, std::size_t* where)
+bool FetchParser::ReadNString(NString& value)
 {
     const char* bytes = text_ + pos_;
     const std::size_t length = length_ - pos_;
     value.nil = false;
     if (const std::size_t quoted = ParseQuotedString(bytes, length, value.value)) {
-        if (where != nullptr)
-            *where = pos_ + 1;
         pos_ += quoted;
         return true;
     }
     std::uint32_t count;
     if (const std::size_t marker = ParseLiteralHeader(bytes, length, count)) {
         value.value.assign(bytes + marker + 2, count);
-        if (where != nullptr)
-            *where = pos_ + marker + 2;
         pos_ += marker + 2 + count;
         return true;
     }
@@ -449,11 +450,13 @@ bool FetchParser::SkipExtension(int depth)
 bool FetchParser::ParseSection(FetchItems& items)
 {
     Section section;
-    const std::size_t close = std::string(text_ + pos_, length_ - pos_).find(']');
-    if (close == std::string::npos)
+    // searched in place: the rest of the text may hold a literal of many megabytes
+    const void* close = std::memchr(text_ + pos_, ']', length_ - pos_);
+    if (close == nullptr)
         return Fail("Cannot parse BODY[] attribute");
-    section.name.assign(text_ + pos_, close);
-    pos_ += close + 1;
+    const std::size_t nameLength = static_cast<const char*>(close) - (text_ + pos_);
+    section.name.assign(text_ + pos_, nameLength);
+    pos_ += nameLength + 1;
     if (At('<')) {
         ++pos_;
         if (!ReadNumber(section.origin))
@@ -467,18 +470,36 @@ bool FetchParser::ParseSection(FetchItems& items)
     return true;
 }
 
+// Read in place: a literal's bytes, or a quoted string without escapes, stay where they are
+// in the text; only a quoted string with escapes is kept as its unescaped bytes.
 bool FetchParser::ParseMessageData(Section& section)
 {
-    NString value;
-    std::size_t where = 0;
-    if (!ReadNString(value, &where))
-        return false;
-    section.nil = value.nil;
-    if (!value.nil) {
-        section.start = where;
-        section.length = value.value.size();
+    const char* bytes = text_ + pos_;
+    const std::size_t length = length_ - pos_;
+    section.nil = false;
+    std::uint32_t count;
+    if (const std::size_t marker = ParseLiteralHeader(bytes, length, count)) {
+        section.start = pos_ + marker + 2;
+        section.length = count;
+        pos_ += marker + 2 + count;
+        return true;
     }
-    return true;
+    if (const std::size_t quoted = ParseQuotedString(bytes, length, section.bytes)) {
+        // without escapes the value is the text between the quotes
+        section.unescaped = section.bytes.size() + 2 != quoted;
+        section.start = pos_ + 1;
+        section.length = section.bytes.size();
+        if (!section.unescaped)
+            section.bytes.clear();
+        pos_ += quoted;
+        return true;
+    }
+    if (ParseNil(bytes, length)) {
+        section.nil = true;
+        pos_ += 3;
+        return true;
+    }
+    return false;
 }
 
 // A header text as the records give it: RFC 2047 words decoded.
@@ -550,7 +571,14 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
     fetch.uid = items.uid;
     fetch.size = items.size;
     auto data = [&](const Section& section, const char*& bytes, unsigned int& length) {
-        bytes = section.nil ? nullptr : text_.Data() + section.start;
+        if (section.nil) {
+            bytes = nullptr;
+        } else if (section.unescaped) {
+            bytes_.push_back(section.bytes);
+            bytes = bytes_.back().data();
+        } else {
+            bytes = text_.Data() + section.start;
+        }
         length = static_cast<unsigned int>(section.length);
     };
     data(items.rfc822, fetch.rfc822, fetch.rfc822Length);

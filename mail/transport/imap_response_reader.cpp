@@ -31,7 +31,11 @@ QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLByteChannel& connection,
     connection.ReceiveLine(text);
     std::uint64_t count;
     std::size_t markerStart;
-    while (EndsWithLiteralMarker(text.Data(), text.Length(), count, markerStart)) {
+    // Only the text read after the last literal can end with a marker: a literal's own bytes
+    // may end with "{n}" too.
+    std::size_t lineStart = 0;
+    while (EndsWithLiteralMarker(text.Data() + lineStart, text.Length() - lineStart, count, markerStart)) {
+        markerStart += lineStart;
         if (count > kMaxResponseBytes || text.Length() + 2 + count > kMaxResponseBytes)
             RefuseTooLarge(connection);
         if (!text.Append("\r\n", 2))
@@ -49,7 +53,9 @@ QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLByteChannel& connection,
                 text.SetLength(length + step);
                 left -= step;
             }
+            progress.Complete();
         }
+        lineStart = text.Length();
         connection.ReceiveLine(text);
         if (text.Length() > kMaxResponseBytes)
             RefuseTooLarge(connection);

@@ -106,8 +106,9 @@ public:
     // Connects the socket connection to a prepared address (no proxy), or to one resolved
     // entry (of the proxy when one is given) for the host and port, then starts TLS at once
     // on the grammar's TLS port and opens the protocol's session. TLS checks the server's
-    // certificate against the host, else the address. Windows tree only.
-    void ConnectToAddress(const sockaddr_in& address);
+    // certificate against the host, else (an empty one) the address. Each connect takes its
+    // way anew: no proxy or name of an earlier one stays. Windows tree only.
+    void ConnectToAddress(const sockaddr_in& address, const std::string& host);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
     // The rest of a connect, on a channel already open to the port: TLS at once on the
     // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. A session

@@ -17,12 +17,15 @@ QLConnection& SocketOf(QLByteChannel& channel)
 
 } // namespace
 
-void QLLineProtocol::ConnectToAddress(const sockaddr_in& address)
+void QLLineProtocol::ConnectToAddress(const sockaddr_in& address, const std::string& host)
 {
     QLConnection& socket = SocketOf(*channel_);
     ReportState(STATE_CONNECT);
     tlsActive_ = false;
-    socket.SetServerName(std::string());
+    // Nothing of an earlier connect's way holds: a prepared address is reached directly, and
+    // the certificate must name the host the caller gives, not the address it resolved to.
+    socket.ClearProxy();
+    socket.SetServerName(host);
     socket.ConnectToAddress(address);
     StartSession(ntohs(address.sin_port));
 }
@@ -33,6 +36,7 @@ void QLLineProtocol::Connect(const addrinfo& entry, std::uint16_t port, const Qu
     QLConnection& socket = SocketOf(*channel_);
     ReportState(STATE_CONNECT);
     tlsActive_ = false;
+    socket.ClearProxy();
     if (proxy != nullptr)
         socket.EnableProxy(*proxy, host, port);
     // the certificate must name the host the caller asked for

@@ -5,7 +5,7 @@
 #include "mail/core/debug_log.h"
 #include "mail/transport/sasl.h"
 
-#include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -201,12 +201,18 @@ void QLPOPConnection::Uidl(QLPop3Cache& list)
     std::string reply;
     if (!SendCommand("UIDL", POP3_OK, &reply))
         throw QLNetException("UIDL command failed with reply " + reply, QUEL_ERR_POP3_UIDL_FAILED);
+    // a number names one message: listed twice, either entry could be the one acted on
+    std::unordered_set<std::uint32_t> listed;
     ReadBody("UIDL", kMaxListingBytes, [&](const std::string& line) {
         std::size_t position = 0;
         std::uint32_t number = 0;
         if (ReadNumber(line, position, number) && position < line.size() && line[position] == ' ') {
             const std::size_t start = line.find_first_not_of(' ', position);
             if (start != std::string::npos) {
+                if (!listed.insert(number).second) {
+                    PrintLog("UIDL listing names message %u twice", number);
+                    throw QLNetException("UIDL listing names a message twice", QUEL_ERR_NETWORK);
+                }
                 // the whole id: a cut one could equal another's
                 list.AddMessage(number, line.substr(start, line.find(' ', start) - start), 0);
                 return;
@@ -247,8 +253,7 @@ void QLPOPConnection::Retrieve(unsigned number, QLStream& output, bool headersOn
     if (!SendCommand(command, POP3_OK, &reply))
         throw QLNetException("RETR or TOP command failed with reply " + reply, QUEL_ERR_POP3_RETR_FAILED);
     PrintLog("Receiving message data");
-    // a message has no cap here: every line goes straight on to the caller's stream
-    ReadBody(headersOnly ? "TOP" : "RETR", std::numeric_limits<std::size_t>::max(), [&](const std::string& line) {
+    ReadBody(headersOnly ? "TOP" : "RETR", kMaxMessageBytes, [&](const std::string& line) {
         if (!output.WriteLine(line.data(), line.size()))
             throw QLNetException("Cannot store message data", QUEL_ERR_STREAM);
     });

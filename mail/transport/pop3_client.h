@@ -76,6 +76,10 @@ public:
     // characters, RFC 1939): room for 450,000 messages and more, far above any real
     // mailbox. A longer listing ends the connection as a protocol error.
     static constexpr std::size_t kMaxListingBytes = 64u * 1024 * 1024;
+    // The cap on a message that RETR or TOP brings, counted the same way: some 280 MB of
+    // text in lines of 76 bytes, far above what any mail server takes (commonly 25 to 150
+    // MB). A longer message ends the connection as a protocol error.
+    static constexpr std::size_t kMaxMessageBytes = 512u * 1024 * 1024;
 
     // Over the connection (a TLS-capable one when `useTls`).
     QLPOPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls);
@@ -96,6 +100,7 @@ public:
     // SMTP (line_protocol.h).
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
     // UIDL into the list's working list, then LIST for the sizes; returns the total size.
+    // A UIDL listing that names a message twice is a protocol error: it ends the connection.
     void Uidl(QLPop3Cache& list);
     std::uint64_t List(QLPop3Cache& list);
     // RETR, or TOP with no body lines, into the stream line by line.

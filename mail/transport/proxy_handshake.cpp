@@ -76,6 +76,17 @@ void QLConnection::EnableProxy(const QuelProxySettings& settings, const std::str
     destinationPort_ = port;
 }
 
+void QLConnection::ClearProxy()
+{
+    proxyType_ = PROXY_NONE;
+    proxyServer_.clear();
+    proxyAccount_.clear();
+    proxyPassword_.clear();
+    proxyPort_ = 0;
+    destinationHost_.clear();
+    destinationPort_ = 0;
+}
+
 void QLConnection::ConnectThroughProxy()
 {
     switch (proxyType_) {

@@ -21,10 +21,15 @@ void ReadHttpConnectReply(QLByteChannel& channel)
     channel.ReceiveLine(line);
     if (line.Length() < 10 || std::string(line.Data(), 5) != "HTTP/" || line.Data()[9] != '2')
         channel.ThrowNetError("HTTP Proxy connection failed", QUEL_ERR_SOCKET);
-    do {
+    // a proxy that never ends its header would hold the connect for good
+    for (std::size_t count = 0;; ++count) {
         line.Clear();
         channel.ReceiveLine(line);
-    } while (!line.Empty());
+        if (line.Empty())
+            return;
+        if (count == kMaxHttpConnectHeaderLines)
+            channel.ThrowNetError("HTTP Proxy reply has too many header lines", QUEL_ERR_SOCKET);
+    }
 }
 
 void ReadSocks4Reply(QLByteChannel& channel)

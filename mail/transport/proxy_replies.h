@@ -5,8 +5,11 @@
 
 #include "mail/transport/byte_channel.h"
 
+// Header lines a reply to HTTP CONNECT may have; a proxy sends a few.
+const std::size_t kMaxHttpConnectHeaderLines = 100;
+
 // The status line of the reply to HTTP CONNECT (a 2xx) and its header lines up to the empty
-// line; what follows belongs to the server.
+// line, at most kMaxHttpConnectHeaderLines; what follows belongs to the server.
 void ReadHttpConnectReply(QLByteChannel& channel);
 // The 8-byte SOCKS4 reply.
 void ReadSocks4Reply(QLByteChannel& channel);

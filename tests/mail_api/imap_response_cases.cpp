@@ -14,6 +14,23 @@ ImapResponseCase LongSearch()
     return {"0001", line, "search " + set};
 }
 
+// A body structure of one text part inside `depth` multiparts, and its dump.
+std::string Nested(int depth)
+{
+    std::string body = R"(("text" "plain" NIL NIL NIL "7bit" 1 1))";
+    for (int i = 0; i < depth; ++i)
+        body = "(" + body + R"( "mixed"))";
+    return body;
+}
+
+std::string NestedDump(int depth)
+{
+    std::string dump = R"((3 text/plain size=1 id=null desc=null enc="7bit" lines=1))";
+    for (int i = 0; i < depth; ++i)
+        dump = "(0 multipart/mixed " + dump + ")";
+    return dump;
+}
+
 std::vector<ImapResponseCase> MakeCases()
 {
     std::vector<ImapResponseCase> cases = {
@@ -211,6 +228,9 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001", "* 3 FETCH (BODY[]<0> {5}\r\nabcde BODY[1] NIL RFC822.HEADER \"H\")",
          R"(fetch 3 flags=0x0 - header="H" []<0>="abcde" [1]<0>=null)"},
         {"0001", "* 4 FETCH (RFC822 {3}\r\nabc RFC822.TEXT NIL)", R"(fetch 4 flags=0x0 - rfc822="abc")"},
+        // quoted message data comes unescaped
+        {"0001", R"f(* 15 FETCH (BODY[1] "a\"b\\c" RFC822 "x\\y" RFC822.HEADER "h\"" RFC822.TEXT "plain"))f",
+         R"f(fetch 15 flags=0x0 - rfc822="x\y" header="h"" text="plain" [1]<0>="a"b\c")f"},
         // a multipart with full extension data in both parts and its own
         {"0001",
          R"(* 5 FETCH (BODYSTRUCTURE (("text" "plain" ("charset" "us-ascii") "<id1@x>" "Noten" "7bit" 10 1 "md5a" ("inline" NIL) "de" "loc1")("text" "html" NIL NIL NIL "quoted-printable" 20 2 NIL NIL ("de" "en") "loc2") "alternative" ("boundary" "b1") NIL "en" "locm")))",
@@ -249,12 +269,9 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001", R"(* 10 FETCH (BODY[1]NIL))", "unparsed"},
         {"0001", R"(* 10 FETCH (BODYSTRUCTURE ("text" "plain" ("a") NIL NIL "7bit" 1 1)))", "unparsed"},
         {"0001", R"(* 10 FETCH (ENVELOPE (NIL NIL NIL NIL NIL NIL NIL NIL NIL)))", "unparsed"},
-        {"0001", "* 10 FETCH (BODYSTRUCTURE " + std::string(64, '(') + R"("text" "plain" NIL NIL NIL "7bit" 1 1)" +
-                     std::string(64, ')') + " \"mixed\"))",
-         "unparsed"},
-        {"0001", "* 10 FETCH (BODYSTRUCTURE " + std::string(63, '(') + R"("text" "plain" NIL NIL NIL "7bit" 1 1)" +
-                     std::string(63, ')') + ")",
-         "unparsed"},
+        // body structures nest 63 multiparts deep around a part, not one more
+        {"0001", "* 10 FETCH (BODY " + Nested(63) + ")", "fetch 10 flags=0x0 - body=" + NestedDump(63)},
+        {"0001", "* 10 FETCH (BODY " + Nested(64) + ")", "unparsed"},
         // ---- what is not a response
         {"0001", "", "unparsed"},
         {"0001", "*", "unparsed"},

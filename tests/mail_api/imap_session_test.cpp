@@ -1,9 +1,10 @@
 // The IMAP exports against dovecot, with every response recorded as the result function
 // received it: mailboxes with "&" and "Ä" in their names, STATUS, APPEND with flags and a
 // date, a SEARCH tree with a literal, FETCH, COPY, STORE and UID EXPUNGE, a refused command
-// and a command without a selected mailbox; then the instance on 127.0.0.2, which refuses
-// logins in the clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE; and
-// a session through the SOCKS5 peer.
+// and a command without a selected mailbox; UID EXPUNGE of an open range and caller texts
+// ending with a literal marker; then the instance on 127.0.0.2, which refuses logins in the
+// clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE; and a session
+// through the SOCKS5 peer.
 // The account's maildir (dovecot's own storage, read through Z:) confirms each state.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/kept_handles.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,21 @@ protected:
         EXPECT_EQ(QuelMessageCreateFromData(&message, text.data(), static_cast<int>(text.size())), QUEL_OK);
         return Keep(message);
     }
+    // A new mailbox of seven messages (UIDs 1 to 7), selected, with the UIDs of the set
+    // marked deleted.
+    void SevenMessagesSelected(QuelHandle session, const wchar_t* box, QuelHandle deletedUids)
+    {
+        QuelImapDeleteMailbox(session, box);
+        ASSERT_EQ(QuelImapCreateMailbox(session, box), QUEL_OK);
+        for (int i = 1; i <= 7; ++i)
+            ASSERT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr,
+                                            Message("Subject: message " + std::to_string(i) + "\r\n\r\nbody\r\n")),
+                      QUEL_OK);
+        ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
+        const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
+        const QuelImapStoreRecord mark = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
+        ASSERT_EQ(QuelImapStore(session, deletedUids, &mark, kUid), QUEL_OK);
+    }
     // The responses seen since the mark, and the mark moved past them.
     std::vector<Seen> Since()
     {
@@ -428,15 +445,9 @@ TEST_F(ImapSession, MailboxesMessagesAndTheirRecords)
 
 TEST_F(ImapSession, ThroughASocks5ProxyWithStartTls)
 {
-    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
-    QuelProxySettings socks = {};
-    socks.server = L"127.0.0.1";
-    socks.port = PeerPort("socks_port");
-    socks.account = socksUser.c_str();
-    socks.password = socksPassword.c_str();
-    socks.type = PROXY_SOCKS5;
+    const Socks5Peer socks;
     const QuelHandle session = NewSession(kTls);
-    ASSERT_EQ(QuelImapConnectEx(session, L"127.0.0.1", PeerPort("imap_port"), &socks, nullptr, 0), QUEL_OK);
+    ASSERT_EQ(QuelImapConnectEx(session, L"127.0.0.1", PeerPort("imap_port"), &socks.settings, nullptr, 0), QUEL_OK);
     ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_PLAIN), QUEL_OK);
     Since();
     ASSERT_EQ(QuelImapExamineMailbox(session, L"INBOX"), QUEL_OK);
@@ -463,6 +474,84 @@ TEST_F(ImapSession, ArgumentsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(recorder.seen.empty());
 }
 
+// To the server "*" is the largest UID in use: 9:* with 7 the largest would be 7:9 and remove
+// UID 7. The library reads 9:* as every UID from 9 up, and the server gets what it reads.
+TEST_F(ImapSession, AnOpenRangeExpungesOnlyTheUidsItHoldsOnAUidplusServer)
+{
+    const QuelHandle session = NewSession(0);
+    ASSERT_EQ(QuelImapConnect(session, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
+    ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+    const wchar_t* box = L"Open range";
+    ASSERT_NO_FATAL_FAILURE(SevenMessagesSelected(session, box, Set({3, 7})));
+    auto uids = [&] {
+        Since();
+        EXPECT_EQ(QuelImapSearch(session, nullptr, kUid), QUEL_OK);
+        const std::vector<Seen> seen = Since();
+        const Seen* found = Find(seen, QUEL_IMAP_SEARCH);
+        return found != nullptr ? found->detail : std::string("(none)");
+    };
+    auto from = [&](unsigned low) {
+        const QuelHandle set = Set({});
+        EXPECT_EQ(QuelImapSequenceSetAddRange(set, low, 0), QUEL_OK);
+        return set;
+    };
+
+    recorder.states.clear();
+    ASSERT_EQ(QuelImapExpunge(session, from(9), 0), QUEL_OK);
+    EXPECT_EQ(recorder.states, (std::vector<int>{36, 37}));
+    EXPECT_EQ(uids(), "1,2,3,4,5,6,7");
+    ASSERT_EQ(QuelImapExpunge(session, from(5), 0), QUEL_OK);
+    EXPECT_EQ(uids(), "1,2,3,4,5,6");
+
+    ASSERT_EQ(QuelImapCloseMailbox(session), QUEL_OK);
+    ASSERT_EQ(QuelImapDeleteMailbox(session, box), QUEL_OK);
+    EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+}
+
+// A text that ends with a literal marker would make the server wait for the literal and read
+// the next command as its bytes: refused, nothing sent, and the session goes on.
+TEST_F(ImapSession, CallerTextsThatEndWithALiteralMarkerAreRefused)
+{
+    const QuelHandle session = NewSession(0);
+    ASSERT_EQ(QuelImapConnect(session, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
+    ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+    ASSERT_EQ(QuelImapSelectMailbox(session, L"INBOX"), QUEL_OK);
+    const QuelHandle first = Set({1});
+    ImapSearchCriterion since = {};
+    since.type = QUEL_SEARCH_SINCE;
+    since.argument1.text = L"{5}";
+    QuelImapSearchRecord byDate = {1, -1, 1, {}, &since};
+    byDate.criteria.count = 1;
+    const struct {
+        const char* what;
+        std::function<int()> run;
+    } cases[] = {
+        {"STORE item text", [&] {
+             QuelImapStoreRecord raw = {1, 1, {0}, nullptr};
+             raw.item.text = L"FLAGS {5}";
+             return QuelImapStore(session, first, &raw, 0);
+         }},
+        {"raw FETCH text", [&] {
+             ImapFetchItems raw = {1, QUEL_IMAP_FETCH_RAW, {0}, nullptr};
+             raw.data.text = L"BODY[] {12}";
+             return QuelImapFetch(session, first, &raw, 0);
+         }},
+        {"SEARCH criteria text", [&] {
+             const QuelImapSearchRecord search = {1, -1, 0, {L"SUBJECT {3}"}, nullptr};
+             return QuelImapSearch(session, &search, 0);
+         }},
+        {"a SEARCH date", [&] { return QuelImapSearch(session, &byDate, 0); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Since();
+        EXPECT_EQ(each.run(), QUEL_ERR_INVALID_ARGUMENT);
+        EXPECT_TRUE(Since().empty());
+        EXPECT_EQ(QuelImapCheck(session), QUEL_OK);
+    }
+    EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+}
+
 TEST_F(ImapSession, StrictInstanceOverStartTlsWithTheExpungeEmulation)
 {
     const std::wstring strict = Widen(PeerFact("strict_address"));
@@ -477,16 +566,7 @@ TEST_F(ImapSession, StrictInstanceOverStartTlsWithTheExpungeEmulation)
               QUEL_OK);
 
     const wchar_t* box = L"Emulation";
-    QuelImapDeleteMailbox(session, box);
-    ASSERT_EQ(QuelImapCreateMailbox(session, box), QUEL_OK);
-    for (int i = 1; i <= 7; ++i)
-        ASSERT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr,
-                                        Message("Subject: message " + std::to_string(i) + "\r\n\r\nbody\r\n")),
-                  QUEL_OK);
-    ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
-    const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
-    const QuelImapStoreRecord mark = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
-    ASSERT_EQ(QuelImapStore(session, Set({3, 5, 7}), &mark, kUid), QUEL_OK);
+    ASSERT_NO_FATAL_FAILURE(SevenMessagesSelected(session, box, Set({3, 5, 7})));
 
     EXPECT_EQ(QuelImapExpunge(session, Set({5}), 1), QUEL_ERR_NOT_SUPPORTED);
     recorder.states.clear();

@@ -1,7 +1,8 @@
 // The POP3 and message-info list exports against dovecot: logins of every kind (over STLS,
 // TLS at once on port 995, through a SOCKS5 proxy, the instance that refuses plain text
-// before STLS), the mailbox as lists with a received history, retrieval, deletion and QUIT,
-// a retrieval stopped midway; and the list exports' own checks.
+// before STLS, a prepared address that the certificate does not name), the mailbox as lists
+// with a received history, retrieval, deletion and QUIT, a retrieval stopped midway, numbers
+// of an earlier connection; and the list exports' own checks.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/kept_handles.h"
 #include "tests/mail_api/watchdog.h"
@@ -134,13 +135,7 @@ std::wstring Subject(QuelHandle message)
 
 TEST_F(Pop3Dovecot, EveryKindOfLogin)
 {
-    QuelProxySettings socks = {};
-    const std::wstring socksUser = Widen(PeerFact("socks_user")), socksPassword = Widen(PeerFact("socks_password"));
-    socks.server = L"127.0.0.1";
-    socks.port = PeerPort("socks_port");
-    socks.account = socksUser.c_str();
-    socks.password = socksPassword.c_str();
-    socks.type = PROXY_SOCKS5;
+    const Socks5Peer socks;
     const std::wstring strict = Widen(PeerFact("strict_address"));
     const std::wstring fixed = Widen(PeerFact("pop3s_fixed_address"));
     const struct {
@@ -157,7 +152,7 @@ TEST_F(Pop3Dovecot, EveryKindOfLogin)
         {"CRAM-MD5 in plain", L"127.0.0.1", PeerPort("pop3_port"), 0, nullptr, QUEL_POP3_AUTH_CRAM_MD5, QUEL_OK},
         {"PLAIN over TLS on 995", fixed.c_str(), PeerPort("pop3s_fixed_port"), kTls, nullptr, QUEL_POP3_AUTH_PLAIN,
          QUEL_OK},
-        {"any way through SOCKS5", L"127.0.0.1", PeerPort("pop3_port"), 0, &socks, QUEL_POP3_AUTH_ANY, QUEL_OK},
+        {"any way through SOCKS5", L"127.0.0.1", PeerPort("pop3_port"), 0, &socks.settings, QUEL_POP3_AUTH_ANY, QUEL_OK},
         {"USER/PASS after STLS where plain text is refused", strict.c_str(), PeerPort("strict_pop3_port"), kTls,
          nullptr, QUEL_POP3_AUTH_USER_PASS, QUEL_OK},
         // before STLS that instance offers no login at all: nothing is tried, chosen or not
@@ -259,29 +254,76 @@ TEST_F(Pop3Dovecot, NewMessagesRetrievedMarkedAndDeletedAcrossSessions)
     EXPECT_EQ(MaildirFiles().size(), 1u);
 }
 
+// Every progress record; the first bytes report is answered 7, which stops the call.
+struct Reports {
+    std::vector<ProgressRecord> records;
+    bool stopOnBytes = true;
+};
+
 int QUEL_CALL StopOnBytes(QuelHandle, const ProgressRecord* record, void* context)
 {
-    if (record->kind != 1)
-        return 0;
-    ++*static_cast<int*>(context);
-    return 7;
+    Reports& reports = *static_cast<Reports*>(context);
+    reports.records.push_back(*record);
+    return record->kind == 1 && reports.stopOnBytes ? 7 : 0;
 }
 
 TEST_F(Pop3Dovecot, ARetrievalStoppedMidwayClosesTheConnection)
 {
     Seed({Message(1, 20000)});
     TempFolder folder;
-    int reports = 0;
+    Reports reports;
     const QuelHandle session = LoggedIn(StopOnBytes, &reports);
     const QuelHandle list = NewList(folder.File(u"history"));
     ASSERT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+    reports.records.clear();
     QuelOpaqueMessage message = 0;
     EXPECT_EQ(QuelPop3RetrieveMessage(session, &message, 1, 0), 7);
     EXPECT_EQ(message, 0u);
-    EXPECT_GE(reports, 1);
+    // the stop is the last the progress function hears, and it heard part of the message
+    ASSERT_FALSE(reports.records.empty());
+    const ProgressRecord& last = reports.records.back();
+    EXPECT_EQ(last.kind, 1);
+    EXPECT_LT(last.value, last.value2);
+    EXPECT_EQ(last.value2, static_cast<std::intptr_t>(Message(1, 20000).size()));
     // the rest of the message must not pass for DELE's answer: DELE is not sent
     EXPECT_EQ(QuelPop3DeleteMessage(session, 1), QUEL_ERR_NOT_CONNECTED);
     EXPECT_EQ(MaildirFiles().size(), 1u);
+}
+
+// Message numbers hold within one connection (RFC 1939): after a reconnect the same number
+// may name another message, so the last listing names nothing until a new one.
+TEST_F(Pop3Dovecot, MessageNumbersOfAnEarlierConnectionNameNothing)
+{
+    Seed({Message(1), Message(2), Message(3)});
+    TempFolder folder;
+    const QuelHandle session = LoggedIn();
+    ASSERT_EQ(QuelPop3RetrieveMessageList(session, NewList(folder.File(u"history"))), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+    ASSERT_EQ(QuelPop3Connect(session, L"127.0.0.1", PeerPort("pop3_port"), 0), QUEL_OK);
+    ASSERT_EQ(QuelPop3Authenticate(session, user_.c_str(), password_.c_str(), QUEL_POP3_AUTH_ANY), QUEL_OK);
+    QuelOpaqueMessage message = 0;
+    EXPECT_EQ(QuelPop3DeleteMessage(session, 1), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(QuelPop3RetrieveMessage(session, &message, 2, 0), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(message, 0u);
+    // a listing of this connection names them again
+    ASSERT_EQ(QuelPop3RetrieveMessageList(session, NewList(folder.File(u"history"))), QUEL_OK);
+    EXPECT_EQ(QuelPop3DeleteMessage(session, 1), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+    EXPECT_EQ(MaildirFiles().size(), 2u);
+}
+
+// A prepared address is not what the certificate names: the host given beside it is.
+TEST_F(Pop3Dovecot, APreparedAddressIsCheckedAgainstTheHostNameGiven)
+{
+    Seed({Message(1)});
+    const sockaddr_in unnamed = AddressOf(PeerFact("unnamed_address"), PeerPort("pop3_port"));
+    const QuelHandle session = NewSession(kTls);
+    ASSERT_EQ(QuelPop3ConnectEx(session, L"localhost", 0, nullptr, &unnamed, 0), QUEL_OK);
+    EXPECT_EQ(QuelPop3Authenticate(session, user_.c_str(), password_.c_str(), QUEL_POP3_AUTH_USER_PASS), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+    // the address as the name to check: the certificate does not carry it
+    const std::wstring address = Widen(PeerFact("unnamed_address"));
+    EXPECT_EQ(QuelPop3ConnectEx(session, address.c_str(), 0, nullptr, &unnamed, 0), QUEL_ERR_NETWORK);
 }
 
 TEST(Pop3MessageInfoList, TheListExportsCheckTheirArguments)

@@ -53,11 +53,13 @@ TEST(SessionCallback, BytesAreReportedOnlyInsideASizedTransferAndNeverPastItsTot
         TransferProgressScope scope(&session, 1000, true);
         session.OnBytesSent(400);
         session.OnBytesSent(400);
+        scope.Complete();
     }
     {
         TransferProgressScope scope(&session, 500, true);
         session.OnBytesSent(450);
         session.OnBytesSent(450);  // overshoots: capped
+        scope.Complete();
     }
     std::vector<std::pair<std::intptr_t, int>> bytes;
     for (const ProgressRecord& record : seen.records) {
@@ -75,6 +77,23 @@ TEST(SessionCallback, BytesAreReportedOnlyInsideASizedTransferAndNeverPastItsTot
     TransferProgressScope scope(&quiet, 10, true);
     quiet.OnBytesSent(5);
     quiet.OnStateChanged(4);
+}
+
+// A transfer that failed, or was cancelled or stopped, moved only part of its bytes: its
+// last report says so.
+TEST(SessionCallback, AnUncompletedTransferReportsOnlyTheBytesThatMoved)
+{
+    Seen seen;
+    Session session(Record, &seen);
+    try {
+        TransferProgressScope scope(&session, 1000, true);
+        session.OnBytesSent(300);
+        throw QLNetException("Connection cancelled", -5);
+    } catch (const QLNetException&) {
+    }
+    ASSERT_EQ(seen.records.size(), 1u);
+    EXPECT_EQ(seen.records[0].value, 300);
+    EXPECT_EQ(seen.records[0].value2, 1000);
 }
 
 TEST(SessionCallback, ANonZeroAnswerStopsTheOperationWithThatCode)

@@ -1,9 +1,10 @@
 // The SMTP exports against what a real MTA will not do on request: the aiosmtpd servers of
 // the peer fixture (refused recipients, a refused greeting, a silent server, a close in the
-// middle of DATA, an answer slow enough to cancel), and scripted servers for replies that
-// no server should send (data injected after STARTTLS, malformed and endless replies) and for
-// what the client must not send (a password in the clear, a command with a line break), and
-// the recording server for the envelope paths made from addresses.
+// middle of DATA, an answer slow enough to cancel, a send stopped by its progress function),
+// exim reached through a proxy, directly and at a prepared address, scripted servers for
+// replies that no server should send (data injected after STARTTLS, malformed and endless
+// replies) and for what the client must not send (a password in the clear, a command with a
+// line break), and the recording server for the envelope paths made from addresses.
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
@@ -431,6 +432,55 @@ TEST_F(AiosmtpdTest, AProgressFunctionThatAnswersNonZeroStopsTheCallWithItsAnswe
     stopper.stopAtState = -1;
     EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_OK);
     EXPECT_GT(Envelopes().size(), before);
+}
+
+// Every progress record; the first bytes report is answered 11, which stops the send.
+struct ByteStopper {
+    std::vector<ProgressRecord> records;
+};
+
+int QUEL_CALL StopAtFirstBytes(QuelHandle, const ProgressRecord* record, void* context)
+{
+    static_cast<ByteStopper*>(context)->records.push_back(*record);
+    return record->kind == 1 ? 11 : 0;
+}
+
+TEST_F(AiosmtpdTest, AStopInTheMiddleOfTheMessageIsTheLastReportAndTellsThePartSent)
+{
+    ByteStopper stopper;
+    const QuelHandle session = LoggedIn(StopAtFirstBytes, &stopper);
+    const QuelHandle message = Keep(NewMessage(L"ann@example.test", nullptr, nullptr, 300000));
+    const std::size_t before = Envelopes().size();
+    EXPECT_EQ(QuelSmtpSendMessage(session, message), 11);
+    ASSERT_FALSE(stopper.records.empty());
+    const ProgressRecord& last = stopper.records.back();
+    EXPECT_EQ(last.kind, 1);
+    EXPECT_GT(last.value, 0);
+    EXPECT_LT(last.value, last.value2);
+    EXPECT_EQ(Envelopes().size(), before);
+}
+
+// One session connected again and again, with TLS: through a SOCKS5 proxy, then directly, then
+// to a prepared address that the certificate does not name, with the host name given beside
+// it. Nothing of one connect's way carries over to the next.
+TEST(SmtpExim, EachConnectTakesItsOwnWayAndChecksTheNameItWasGiven)
+{
+    const Socks5Peer socks;
+    const std::uint16_t port = PeerPort("exim_port");
+    const sockaddr_in unnamed = AddressOf(PeerFact("unnamed_address"), port);
+    const QuelConnectTarget target = {&unnamed, "client.example.test", nullptr};
+    const QuelHandle session = NewSession(30, kTls);
+    ASSERT_EQ(QuelSmtpConnectEx(session, L"localhost", port, &socks.settings, nullptr, 0), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    ASSERT_EQ(QuelSmtpConnectEx(session, L"localhost", port, nullptr, nullptr, 0), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    ASSERT_EQ(QuelSmtpConnectEx(session, L"localhost", port, nullptr, &target, 0), QUEL_OK);
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    // the address as the name to check: the certificate does not carry it
+    const std::wstring address = Widen(PeerFact("unnamed_address"));
+    EXPECT_EQ(QuelSmtpConnectEx(session, address.c_str(), port, nullptr, &target, 0), QUEL_ERR_NETWORK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
 }
 
 // ---- scripted servers

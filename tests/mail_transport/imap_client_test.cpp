@@ -1,9 +1,10 @@
 // The IMAP client over scripted servers: what no real server sends on request (greetings
 // that refuse, bytes after the STARTTLS go-ahead, a refused STARTTLS, a BYE in mid-command, a
 // reply with another tag, SASL exchanges left open, a command's responses without end, a
-// refused literal, an EXPUNGE refused inside the emulation of UID EXPUNGE) and what the
-// client must not send (credentials unquoted or in the clear, line breaks outside literals,
-// commands without a selected mailbox).
+// refused literal, an unexpected continuation request, an EXPUNGE refused inside the
+// emulation of UID EXPUNGE) and what the client must not send (credentials unquoted or in the
+// clear, line breaks outside literals, texts ending with a literal marker, commands without a
+// selected mailbox, a "*" that the server reads otherwise).
 #include "mail/transport/imap_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -15,6 +16,7 @@
 #include "tests/mail_transport/captured_log.h"
 #endif
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -311,6 +313,62 @@ TEST_F(ImapClientTest, LineBreaksOutsideLiteralsAreRefusedBeforeSending)
     EXPECT_TRUE(Channel().connected);
 }
 
+// A line that ends with a literal marker makes the server wait for the literal's bytes, and
+// the next command would be read as them: such a text is refused before anything is sent.
+TEST_F(ImapClientTest, CallerTextsThatEndWithALiteralMarkerAreRefusedBeforeSending)
+{
+    Client& client = Selected({"0004 OK stored\r\n"});
+    const std::size_t sent = Channel().commands.size();
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"FETCH items", [&] { client.Fetch("1", " BODY[] {5}", false); }},
+        {"STORE items", [&] { client.Store("1", " FLAGS {12}", true); }},
+        {"a non-synchronizing literal", [&] { client.Store("1", " FLAGS {5+}", false); }},
+        {"SEARCH criteria", [&] {
+             const std::string criteria = " SINCE {11}";
+             client.Search(nullptr, &criteria, false);
+         }},
+        {"SEARCH criteria after a literal", [&] {
+             const std::string criteria = " SUBJECT {3}\r\nabc SINCE {11}";
+             client.Search(nullptr, &criteria, false);
+         }},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(ThrownCode(each.run), QUEL_ERR_INVALID_ARGUMENT) << each.what;
+    EXPECT_EQ(Channel().commands.size(), sent);
+    EXPECT_TRUE(Channel().connected);
+    // a marker inside the line is no literal
+    client.Store("1", " FLAGS ({5} x)", false);
+    EXPECT_EQ(Channel().commands.back(), "0004 STORE 1 FLAGS ({5} x)");
+}
+
+// A server that asks for more of a command that has no more has taken part of it for a
+// literal: it waits for bytes, and the next command would be read as them.
+TEST_F(ImapClientTest, AnUnexpectedContinuationRequestEndsTheConnection)
+{
+    const struct {
+        const char* what;
+        std::function<void(Client&)> run;
+        int expected;
+    } cases[] = {
+        {"FETCH", [](Client& client) { client.Fetch("1", " FLAGS", false); }, QUEL_ERR_COMMAND_FAILED},
+        {"NOOP", [](Client& client) { client.Noop(); }, QUEL_OK},
+        {"the last line of a SEARCH", [](Client& client) {
+             const std::string criteria = " SUBJECT {3}\r\nabc";
+             client.Search(nullptr, &criteria, false);
+         }, QUEL_ERR_COMMAND_FAILED},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Client& client = Selected({"+ go on\r\n", "+ more\r\n"});
+        EXPECT_EQ(ThrownCode([&] { each.run(client); }), each.expected);
+        EXPECT_FALSE(Channel().connected);
+        EXPECT_EQ(ThrownCode([&] { client.SelectedStateCommand("CHECK", 24, 25); }), QUEL_ERR_NOT_CONNECTED);
+    }
+}
+
 TEST_F(ImapClientTest, SearchLiteralsWaitForTheGoAhead)
 {
     Client& client = Selected({"+ go\r\n", "* SEARCH 2\r\n0004 OK done\r\n", "0005 NO [BADCHARSET] no literal\r\n"});
@@ -374,12 +432,44 @@ TEST_F(ImapClientTest, UidExpungeEmulationRestoresTheMarksWhenExpungeIsRefused)
     const std::vector<std::string> expected = {"0004 UID SEARCH DELETED", "0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)",
                                                "0006 EXPUNGE", "0007 UID STORE 3,7 +FLAGS.SILENT (\\deleted)"};
     EXPECT_EQ(std::vector<std::string>(Channel().commands.end() - 4, Channel().commands.end()), expected);
-    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36, 34, 35}));
+    // the marks come back without state reports: the EXPUNGE may have been stopped by them
+    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36}));
 
     // strict: refused without UIDPLUS, nothing sent
     const std::size_t sent = Channel().commands.size();
     EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, true); }), QUEL_ERR_NOT_SUPPORTED);
     EXPECT_EQ(Channel().commands.size(), sent);
+}
+
+// To a server "*" is the largest UID in use, here every UID from the low end up: a set with
+// "*" goes to UID EXPUNGE as the deleted UIDs it holds here (the fake set holds 5 alone).
+TEST_F(ImapClientTest, UidExpungeSendsAnOpenSetAsTheUidsItHolds)
+{
+    const char caps[] = "* CAPABILITY IMAP4rev1 UIDPLUS\r\n0001 OK done\r\n";
+    const struct {
+        const char* set;
+        std::vector<std::string> answers;
+        std::vector<std::string> sent;
+        std::vector<int> states;
+    } cases[] = {
+        {"9:*", {"* SEARCH 3 5 7\r\n0004 OK done\r\n", "* 2 EXPUNGE\r\n0005 OK done\r\n"},
+         {"0004 UID SEARCH DELETED", "0005 UID EXPUNGE 5"}, {36, 37}},
+        {"9:*", {"* SEARCH 3 7\r\n0004 OK done\r\n"}, {"0004 UID SEARCH DELETED"}, {36, 37}},
+        {"9:12", {"0004 OK done\r\n"}, {"0004 UID EXPUNGE 9:12"}, {36, 37}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.set);
+        std::vector<std::string> answers = {caps, "0002 OK in\r\n", "* 7 EXISTS\r\n0003 OK [READ-WRITE] sel\r\n"};
+        answers.insert(answers.end(), each.answers.begin(), each.answers.end());
+        Client& client = Open(kGreeting, answers);
+        client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", false);
+        client.Select("INBOX", u"INBOX");
+        reports.states.clear();
+        const std::string set = each.set;
+        client.Expunge(&set, 1, true);
+        EXPECT_EQ(std::vector<std::string>(Channel().commands.begin() + 3, Channel().commands.end()), each.sent);
+        EXPECT_EQ(reports.states, each.states);
+    }
 }
 
 } // namespace

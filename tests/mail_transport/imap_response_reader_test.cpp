@@ -1,6 +1,6 @@
-// Reading IMAP responses from scripted servers: literals holding CR LF, two literals in one
-// response, a literal in many segments, the transfer report of message data, and literals
-// above the cap.
+// Reading IMAP responses from scripted servers: literals holding CR LF or ending like a
+// marker, two literals in one response, a literal in many segments, the transfer report of
+// message data, and literals above the cap.
 #include "mail/transport/imap_response.h"
 
 #include "mail/api/quelto_results.h"
@@ -164,6 +164,20 @@ TEST_F(ImapReader, ALiteralInManySegments)
     EXPECT_EQ(TextOf(*response), head + "\r\n" + literal + " UID 4)");
     EXPECT_EQ(callback_.sizes, (std::vector<std::size_t>{literal.size(), 0}));
     EXPECT_GE(callback_.received - before, literal.size());
+}
+
+// A literal's own bytes may end with what looks like a marker: only the text after the
+// literal can announce another.
+TEST_F(ImapReader, ALiteralThatEndsWithAMarkerClosesItsResponse)
+{
+    Serve("* LIST () \"/\" {6}\r\nabc{3}\r\n0001 OK LIST done\r\n");
+    const auto list = Read();
+    EXPECT_EQ(TextOf(*list), "* LIST () \"/\" {6}\r\nabc{3}");
+    ASSERT_EQ(list->GetKind(), QUEL_IMAP_LIST);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(list->GetRecord().data.list.mailbox)), u"abc{3}");
+    const auto done = Read();
+    EXPECT_EQ(TextOf(*done), "0001 OK LIST done");
+    EXPECT_EQ(done->GetStatus(), QUEL_IMAP_OK | QUEL_IMAP_TAGGED);
 }
 
 TEST_F(ImapReader, AnEmptyLineIsAnUnparsedResponse)

@@ -134,31 +134,53 @@ TEST_F(Pop3Test, AFailedUpgradeClosesTheSessionAndNoLoginIsSent)
         });
 }
 
-TEST_F(Pop3Test, ListingsWithoutEndFailAtTheirCap)
+TEST_F(Pop3Test, AUidlListingThatNamesAMessageTwiceIsAProtocolError)
 {
+    QLPOPConnection& pop3 = Open(kGreeting, {kCapaNone, "+OK\r\n1 first\r\n2 second\r\n1 again\r\n.\r\n"});
+    List list;
+    EXPECT_EQ(ThrownCode([&] { pop3.Uidl(list); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+}
+
+TEST_F(Pop3Test, ListingsAndMessagesWithoutEndFailAtTheirCap)
+{
+    auto same = [](std::string line) { return [line](std::size_t) { return line; }; };
     const struct {
         const char* what;
-        const char* reply;  // the answer to the command, then `line` without end
-        std::string line;
+        const char* reply;  // the answer to the command, then the lines without end
+        std::function<std::string(std::size_t)> line;  // the n-th of them, all of one length
         std::size_t cap;
         std::function<void(QLPOPConnection&, List&)> run;
     } cases[] = {
-        {"CAPA", "+OK\r\n", "X-FILLER\r\n", QLPOPConnection::kMaxReplyBytes,
+        {"CAPA", "+OK\r\n", same("X-FILLER\r\n"), QLPOPConnection::kMaxReplyBytes,
          [](QLPOPConnection& pop3, List&) { pop3.Capa(); }},
-        {"UIDL", "+OK\r\n", "1 " + std::string(64, 'u') + "\r\n", QLPOPConnection::kMaxListingBytes,
-         [](QLPOPConnection& pop3, List& list) { pop3.Uidl(list); }},
-        {"LIST", "+OK\r\n", "1 120\r\n", QLPOPConnection::kMaxListingBytes,
+        // every message once: a number listed twice would end it sooner
+        {"UIDL", "+OK\r\n",
+         [](std::size_t n) {
+             std::string number = std::to_string(n);
+             return number.insert(0, 8 - number.size(), '0') + " " + std::string(64, 'u') + "\r\n";
+         },
+         QLPOPConnection::kMaxListingBytes, [](QLPOPConnection& pop3, List& list) { pop3.Uidl(list); }},
+        {"LIST", "+OK\r\n", same("1 120\r\n"), QLPOPConnection::kMaxListingBytes,
          [](QLPOPConnection& pop3, List& list) { pop3.List(list); }},
+#ifdef _WIN32
+        // half a gigabyte, line by line, takes minutes through the host tree's sanitizers
+        {"RETR", "+OK message follows\r\n", same(std::string(998, 'm') + "\r\n"), QLPOPConnection::kMaxMessageBytes,
+         [](QLPOPConnection& pop3, List&) {
+             QLNullStream discarded;
+             pop3.Retrieve(1, discarded, false);
+         }},
+#endif
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
         QLPOPConnection& pop3 = Open(kGreeting, {kCapaNone, each.reply});
-        Channel().endless = each.line;
+        Channel().endlessLine = each.line;
         List list;
         EXPECT_EQ(ThrownCode([&] { each.run(pop3, list); }), QUEL_ERR_NETWORK);
         EXPECT_FALSE(Channel().connected);
         // the client stopped at the cap, each line counted with its cost
-        const std::size_t line = each.line.size();
+        const std::size_t line = each.line(1).size();
         const std::size_t lines = each.cap / (line - 2 + QLLineProtocol::kLineCostBytes);
         EXPECT_GE(Channel().served, lines * line);
         EXPECT_LE(Channel().served, lines * line + 4096);

@@ -1,4 +1,4 @@
-// The scope around one sized transfer tells the session its total and its end.
+// The scope around one sized transfer tells the session its total, its completion and its end.
 #include "mail/transport/connection_callback.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +26,18 @@ TEST(TransferProgressScope, ReportsTotalThenCompletionThenZero)
     {
         TransferProgressScope scope(&log, 1234, true);
         EXPECT_EQ(log.calls, std::vector<std::string>({"size 1234"}));
+        scope.Complete();
     }
     {
         TransferProgressScope scope(&log, 99, false);
+        scope.Complete();
     }
     EXPECT_EQ(log.calls, std::vector<std::string>({"size 1234", "sent", "size 0", "size 99", "received", "size 0"}));
 }
 
-// The end is reported when an exception leaves the transfer too.
-TEST(TransferProgressScope, EndsOnExceptions)
+// A transfer that an exception ends has not completed: only its end is reported, never the
+// bytes it lacks.
+TEST(TransferProgressScope, ATransferLeftByAnExceptionIsNotCompleted)
 {
     CallLog log;
     try {
@@ -42,9 +45,10 @@ TEST(TransferProgressScope, EndsOnExceptions)
         throw 1;
     } catch (int) {
     }
-    EXPECT_EQ(log.calls, std::vector<std::string>({"size 10", "sent", "size 0"}));
+    EXPECT_EQ(log.calls, std::vector<std::string>({"size 10", "size 0"}));
     // without a callback there is nobody to tell
     TransferProgressScope quiet(nullptr, 10, true);
+    quiet.Complete();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // SOCKS5 with a user name) to a scripted server, and through scripted proxies for the bytes
 // on the wire and the replies a real proxy will not give.
 #include "mail/transport/connection.h"
+#include "mail/transport/proxy_replies.h"
 
 #include "mail/api/quelto_results.h"
 #include "mail/core/streams.h"
@@ -204,6 +205,25 @@ TEST(HttpProxy, RepliesOtherThan2xxFail)
         EXPECT_EQ(run.code, QUEL_ERR_SOCKET) << reply;
         EXPECT_EQ(run.message, "HTTP Proxy connection failed") << reply;
     }
+}
+
+// A proxy that never ends its header would hold the connect for good.
+TEST(HttpProxy, TheReplyHeaderHasACap)
+{
+    const std::string request = "CONNECT mail.example.test:25 HTTP/1.1\r\nHost: mail.example.test:25\r\n\r\n";
+    std::string header;
+    for (std::size_t i = 0; i < kMaxHttpConnectHeaderLines; ++i)
+        header += "X-Filler: " + std::to_string(i) + "\r\n";
+    const ScriptedProxyRun longest = RunScriptedProxy(
+        PROXY_HTTP_CONNECT, ProxyTexts(), "mail.example.test",
+        {{request.size(), "HTTP/1.1 200 Connection established\r\n" + header + "\r\n" + kGreeting}});
+    EXPECT_EQ(longest.code, 0) << longest.message;
+    EXPECT_EQ(longest.greeting, "220 greeting");
+    const ScriptedProxyRun endless = RunScriptedProxy(
+        PROXY_HTTP_CONNECT, ProxyTexts(), "mail.example.test",
+        {{request.size(), "HTTP/1.1 200 Connection established\r\n" + header + "X-Filler: one more\r\n"}});
+    EXPECT_EQ(endless.code, QUEL_ERR_SOCKET);
+    EXPECT_EQ(endless.message, "HTTP Proxy reply has too many header lines");
 }
 
 TEST(Socks4Proxy, HostNameGoesToTheProxyAsSocks4a)

@@ -33,7 +33,7 @@ public:
         if (!connected)
             throw QLNetException("ReadBytesFromSocket - socket is not created", QUEL_ERR_NOT_CONNECTED);
         while (input_.size() < count && Endless())
-            input_ += endless;
+            input_ += NextEndless();
         if (input_.size() < count)
             throw QLNetException("ReadBytes - select() timed out", QUEL_ERR_TIMEOUT);
         std::memcpy(buffer, input_.data(), count);
@@ -43,7 +43,12 @@ public:
             GetCallback()->OnBytesReceived(count);
         return count;
     }
-    std::size_t BytesAvailable() override { return input_.size() + (Endless() ? endless.size() : 0); }
+    std::size_t BytesAvailable() override
+    {
+        if (input_.empty() && Endless())
+            input_ += NextEndless();
+        return input_.size();
+    }
     void Negotiate() override
     {
         if (negotiationFails)
@@ -81,17 +86,21 @@ public:
     int negotiations = 0;
     // A TLS handshake that times out (which leaves the socket open).
     bool negotiationFails = false;
-    // Sent again and again once every scripted answer is out.
+    // Sent again and again once every scripted answer is out; or, when set, the lines that
+    // endlessLine makes of their number (from 1), so that they can differ.
     std::string endless;
+    std::function<std::string(std::size_t)> endlessLine;
     // The bytes the client has read.
     std::size_t served = 0;
 
 private:
-    bool Endless() const { return !endless.empty() && answers_.empty(); }
+    bool Endless() const { return (!endless.empty() || endlessLine) && answers_.empty(); }
+    std::string NextEndless() { return endlessLine ? endlessLine(++endlessSent_) : endless; }
 
     std::string input_;
     std::deque<std::string> answers_;
     std::size_t scanned_ = 0;
+    std::size_t endlessSent_ = 0;
 };
 
 // The code of the QLNetException the call throws; QUEL_OK when it throws none.

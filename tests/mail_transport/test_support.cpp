@@ -235,6 +235,15 @@ sockaddr_in LoopbackAddress(std::uint16_t port)
     return address;
 }
 
+sockaddr_in AddressOf(const std::string& dotted, std::uint16_t port)
+{
+    sockaddr_in address = LoopbackAddress(port);
+    address.sin_addr.s_addr = inet_addr(dotted.c_str());
+    if (address.sin_addr.s_addr == INADDR_NONE)
+        throw std::runtime_error("not an IPv4 address: " + dotted);
+    return address;
+}
+
 std::uint16_t ClosedPort()
 {
     SOCKET s = Listen(1);

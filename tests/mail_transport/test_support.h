@@ -115,6 +115,8 @@ private:
 };
 
 sockaddr_in LoopbackAddress(std::uint16_t port);
+// A dotted IPv4 address and a port.
+sockaddr_in AddressOf(const std::string& dotted, std::uint16_t port);
 // A loopback port that nothing listens on.
 std::uint16_t ClosedPort();
 
@@ -137,3 +139,17 @@ inline std::wstring Widen(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
 }
+
+// The settings of the SOCKS5 peer with the account its fixture made; they point into the
+// object, which therefore stays where it is made.
+struct Socks5Peer {
+    Socks5Peer() : user(Widen(PeerFact("socks_user"))), password(Widen(PeerFact("socks_password")))
+    {
+        settings = {L"127.0.0.1", PeerPort("socks_port"), user.c_str(), password.c_str(), PROXY_SOCKS5};
+    }
+    Socks5Peer(const Socks5Peer&) = delete;
+    Socks5Peer& operator=(const Socks5Peer&) = delete;
+
+    std::wstring user, password;
+    QuelProxySettings settings;
+};
