@@ -340,7 +340,7 @@ void SortMergedStudents()
     static int order[MAX_MERGED_STUDENTS];
     std::iota(order, order + count, 0);
     std::stable_sort(order, order + count, [](int a, int b) {
-        return CompareNoCase(gMergedNameForms[a], gMergedNameForms[b]) < 0;
+        return CollateNoCase(gMergedNameForms[a], gMergedNameForms[b]) < 0;
     });
     PermuteMergedStudents(order, count);
 

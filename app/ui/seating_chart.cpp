@@ -46,7 +46,7 @@ void SortSeatListByName()
             char first[NAME_FORM_SIZE], second[NAME_FORM_SIZE];
             ToLastFirstName(gStudents[gSeatList[i]].name, first, sizeof first);
             ToLastFirstName(gStudents[gSeatList[i + 1]].name, second, sizeof second);
-            if (CompareNoCase(first, second) > 0) {
+            if (CollateNoCase(first, second) > 0) {
                 SwapSeatListEntries(i, i + 1);
                 swapped = true;
             }
