@@ -100,6 +100,7 @@ struct ExactPercent {
     int64_t numerator;
     int64_t denominator;
 
+    ExactPercent() = default;
     ExactPercent(int32_t tenths) : numerator(tenths), denominator(1) {}
     ExactPercent(int64_t numerator_, int64_t denominator_)
         : numerator(numerator_), denominator(denominator_)

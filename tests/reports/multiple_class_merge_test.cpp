@@ -202,7 +202,7 @@ protected:
     {
         SCOPED_TRACE(std::string(gStudents[slot].name) + " in " + e.subject);
         for (int t = 0; t <= layout; t++) {
-            EXPECT_EQ(e.termGrade[t], GetTermGrade(t, slot)) << t;
+            EXPECT_EQ(PercentTenths(e.termGrade[t]), GetTermGrade(t, slot)) << t;
             EXPECT_EQ(e.termLetter[t], Letter(GetTermGrade(t, slot))) << t;
             EXPECT_EQ(e.absences[t], gStudents[slot].absences[t]);
             EXPECT_EQ(e.tardies[t], gStudents[slot].tardies[t]);
@@ -210,10 +210,10 @@ protected:
         bool semesters = layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
         for (int semester = 0; semester < 2; semester++) {
             int32_t grade = semesters ? GetSemesterGrade(semester, slot) : -1;
-            EXPECT_EQ(e.semesterGrade[semester], grade);
+            EXPECT_EQ(PercentTenths(e.semesterGrade[semester]), grade);
             EXPECT_EQ(e.semesterLetter[semester], semesters ? Letter(grade) : "");
         }
-        EXPECT_EQ(e.yearGrade, GetYearGrade(slot));
+        EXPECT_EQ(PercentTenths(e.yearGrade), GetYearGrade(slot));
         EXPECT_EQ(e.yearLetter, Letter(GetYearGrade(slot)));
     }
 
