@@ -177,12 +177,12 @@ int SeatColumnsInUse()
 void FindSeatOfStudent(int student, int* row, int* column)
 {
     *row = *column = -1;
-    if (student < 0)
+    if (student < 0 || SeatRowsInUse() == 0 || SeatColumnsInUse() == 0)
         return;
-    int rows = SeatRowsInUse();
-    int columns = SeatColumnsInUse();
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < columns; c++) {
+    // A seat past the size in use keeps its student for when the chart grows again: the
+    // student is seated there, not without a seat to be given a second one.
+    for (int r = 0; r < MAX_SEAT_ROWS; r++) {
+        for (int c = 0; c < MAX_SEAT_COLUMNS; c++) {
             if (gSeatingChart.seat[r][c] == student) {
                 *row = r;
                 *column = c;

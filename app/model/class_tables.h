@@ -400,7 +400,9 @@ void InsertAssignmentSlot(int slot);
 int SeatRowsInUse();
 int SeatColumnsInUse();
 
-// The student's seat, row-major from the top left; row and column -1 when there is none.
+// The student's seat, row-major from the top left over the whole 20 by 20 chart (a seat past
+// the size in use is kept for when the chart grows); row and column -1 when there is none or
+// the chart has no rows or columns.
 void FindSeatOfStudent(int student, int* row, int* column);
 // Gives one named student the first empty seat, rows from the bottom up; nothing when there
 // is none.

@@ -127,6 +127,14 @@ void ArrangeSeats()
                 gSeatingChart.seat[r][c] = SEAT_EMPTY;
         }
     }
+    // Everybody is seated anew: a seat kept past the size in use would seat a student twice
+    // once the chart grows again.
+    for (auto& row : gSeatingChart.seat) {
+        for (int16_t& seat : row) {
+            if (seat >= 0)
+                seat = SEAT_EMPTY;
+        }
+    }
 
     gSeatListLast = -1;
     for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++)
