@@ -41,9 +41,10 @@ const uint32_t MAX_CELL_POINTS = 1000;
 const size_t SCORE_TEXT_SIZE = 16;
 
 // Decimal text to tenths, without trimming: digits, then optionally "." or "," and up to
-// one decimal, a second decimal rounding half up and any further digits ignored; at least one
-// digit in all. PARSE_FAILED for anything else (an empty text, a lone "." or ","). Digits beyond any score's range saturate, so a
-// long number stays large instead of wrapping.
+// one decimal, a second decimal rounding half up and any further digits ignored; at least
+// one digit in all. PARSE_FAILED for anything else (an empty text, a lone "." or ",").
+// Digits beyond any score's range saturate, so a long number stays large instead of
+// wrapping.
 int64_t ParseTenths(const char* text);
 
 // The score cell's first parser: trims text in place; empty gives SCORE_EMPTY, a special
