@@ -32,6 +32,9 @@ void ImportText(HWND window);
 void ImportTextFileByPath(HWND window, const char* path);
 void ToggleHotSync(HWND window);
 void CheckHotSyncRegistration(HWND window);
+// After a successful save: a class enabled for HotSync under a new id, which its file did not
+// hold yet, is registered now that it does.
+void RegisterSavedHotSyncClass();
 void InitImportOptions(HWND window);
 void LoadHotSyncLibraries();
 

@@ -43,6 +43,9 @@ const char TOO_MANY_STUDENTS[] =
     "students per class.";
 const char NOT_SAVED[] =
     "This class has not yet been saved. It must be saved before enabling HotSync.";
+const char CONDUIT_FAILED[] =
+    "HotSync could not be enabled for this class because the HotSync conduit could not be "
+    "installed: %s.";
 const char MOVED_TEXT[] =
     "This class appears to have been moved, renamed, or copied after HotSync was enabled. "
     "HotSync is no longer enabled for this class. Do you want to enable HotSync for this "
@@ -70,6 +73,10 @@ struct ConduitManager {
 ConduitManager gConduitManager;
 HMODULE gHotSyncApi;
 HsRefreshConduitInfoProc gRefreshConduitInfo;
+
+// The id a class took because another file held its own: registered once the class file
+// holds it, so that a class closed unsaved leaves no registration behind. 0 when none waits.
+uint32_t gUnsavedHotSyncId;
 
 template <typename Proc>
 void Bind(HMODULE module, const char* name, Proc* proc)
@@ -238,13 +245,40 @@ bool WriteClassPath(HKEY key, const char* name)
                           static_cast<DWORD>(strlen(gClassPath) + 1)) == ERROR_SUCCESS;
 }
 
-// A copied class takes a unique id of its own, with the passwords kept for the old one.
+// A copied class takes a unique id of its own, with both passwords kept for the old one.
 void GiveClassNewUniqueId()
 {
     uint32_t oldId = gClassHeader.classUniqueId;
     gClassHeader.classUniqueId = GetNow();
     gClassModified = 1;
     CopyEmailPassword(oldId, gClassHeader.classUniqueId);
+    CopyServicePassword(oldId, gClassHeader.classUniqueId);
+}
+
+HKEY CreateProgramKey()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, PROGRAM_REGISTRY_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+// One step of the conduit's installation: false, with why it failed in reason, when the
+// conduit manager lacks the call or refused it.
+template <typename Proc, typename... Arguments>
+bool RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
+                    Arguments... arguments)
+{
+    if (proc == nullptr) {
+        snprintf(reason, size, "the conduit manager has no %s", name);
+        return false;
+    }
+    int result = proc(arguments...);
+    if (result == 0)
+        return true;
+    snprintf(reason, size, "%s failed with error %d", name, result);
+    return false;
 }
 
 }  // namespace
@@ -288,30 +322,42 @@ void ToggleHotSync(HWND window)
             return;
     }
     RegisterClassForHotSync();
-    InstallHotSyncConduit();
+    char reason[160];
+    if (InstallHotSyncConduit(reason, sizeof reason))
+        return;
+    // A half-installed conduit and a class that counts as enabled would both be wrong.
+    UnregisterClassForHotSync();
+    char message[sizeof CONDUIT_FAILED + sizeof reason];
+    snprintf(message, sizeof message, CONDUIT_FAILED, reason);
+    platform.ShowMessageBox(window, message, "Enable HotSync", MSGBOX_ICONSTOP);
 }
 
-void InstallHotSyncConduit()
+bool InstallHotSyncConduit(char* reason, size_t size)
 {
     const ConduitManager& cm = gConduitManager;
     if (cm.module == nullptr)
-        return;
+        return true;
     char conduit[MAX_PATH];
     GetProgramFolder(conduit);
-    if (conduit[0] == 0 || !AppendStringSafe(conduit, CONDUIT_LIBRARY))
-        return;
+    if (conduit[0] == 0 || !AppendStringSafe(conduit, CONDUIT_LIBRARY)) {
+        snprintf(reason, size, "the program's folder has no usable path");
+        return false;
+    }
     // each step runs only when the one before it succeeded
-    bool done = cm.installCreator != nullptr &&
-                cm.installCreator(HOTSYNC_CREATOR, CONDUIT_TYPE_APPLICATION) == 0 &&
-                cm.setCreatorName != nullptr && cm.setCreatorName(HOTSYNC_CREATOR, conduit) == 0 &&
-                cm.setCreatorFile != nullptr &&
-                cm.setCreatorFile(HOTSYNC_CREATOR, CONDUIT_NAME) == 0 &&
-                cm.setCreatorDirectory != nullptr &&
-                cm.setCreatorDirectory(HOTSYNC_CREATOR, CONDUIT_NAME) == 0 &&
-                cm.setCreatorPriority != nullptr &&
-                cm.setCreatorPriority(HOTSYNC_CREATOR, CONDUIT_PRIORITY) == 0;
+    bool done =
+        RunConduitStep("CmInstallCreator", cm.installCreator, reason, size, HOTSYNC_CREATOR,
+                       CONDUIT_TYPE_APPLICATION) &&
+        RunConduitStep("CmSetCreatorName", cm.setCreatorName, reason, size, HOTSYNC_CREATOR,
+                       static_cast<const char*>(conduit)) &&
+        RunConduitStep("CmSetCreatorFile", cm.setCreatorFile, reason, size, HOTSYNC_CREATOR,
+                       CONDUIT_NAME) &&
+        RunConduitStep("CmSetCreatorDirectory", cm.setCreatorDirectory, reason, size,
+                       HOTSYNC_CREATOR, CONDUIT_NAME) &&
+        RunConduitStep("CmSetCreatorPriority", cm.setCreatorPriority, reason, size,
+                       HOTSYNC_CREATOR, CONDUIT_PRIORITY);
     if (done)
         RefreshConduitInfo();
+    return done;
 }
 
 void RemoveHotSyncConduit()
@@ -326,17 +372,36 @@ void RemoveHotSyncConduit()
 void RegisterClassForHotSync()
 {
     gHotSyncEnabled = 0;
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, PROGRAM_REGISTRY_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    gUnsavedHotSyncId = 0;
+    HKEY key = CreateProgramKey();
+    if (key == nullptr)
         return;
     char name[16];
     MakeValueName(gClassHeader.classUniqueId, name);
-    // another file holds this id
+    // Another file holds this id: the class takes a new one, registered once it is saved.
     if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
         GiveClassNewUniqueId();
-        MakeValueName(gClassHeader.classUniqueId, name);
+        gUnsavedHotSyncId = gClassHeader.classUniqueId;
+        gHotSyncEnabled = 1;
+    } else if (WriteClassPath(key, name)) {
+        gHotSyncEnabled = 1;
     }
+    RegCloseKey(key);
+}
+
+void RegisterSavedHotSyncClass()
+{
+    uint32_t waiting = gUnsavedHotSyncId;
+    gUnsavedHotSyncId = 0;
+    // A copy saved under another id, or a class that is no longer enabled, registers nothing.
+    if (waiting == 0 || waiting != gClassHeader.classUniqueId || !gHotSyncEnabled)
+        return;
+    gHotSyncEnabled = 0;
+    HKEY key = CreateProgramKey();
+    if (key == nullptr)
+        return;
+    char name[16];
+    MakeValueName(waiting, name);
     if (WriteClassPath(key, name))
         gHotSyncEnabled = 1;
     RegCloseKey(key);
@@ -344,6 +409,7 @@ void RegisterClassForHotSync()
 
 void UnregisterClassForHotSync()
 {
+    gUnsavedHotSyncId = 0;
     HKEY key = OpenProgramKey();
     if (key == nullptr)
         return;
@@ -369,6 +435,7 @@ DWORD CountHotSyncClasses()
 void CheckHotSyncRegistration(HWND window)
 {
     gHotSyncEnabled = 0;
+    gUnsavedHotSyncId = 0;
     HKEY key = OpenProgramKey();
     if (key == nullptr)
         return;

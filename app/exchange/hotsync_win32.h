@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 // HKEY_CURRENT_USER key of the program's settings and the HotSync class values.
 extern const char PROGRAM_REGISTRY_KEY[];
 // The handheld application's creator, under which the conduit is installed.
@@ -18,7 +20,9 @@ extern const char HOTSYNC_CREATOR[];
 const DWORD MAX_HOTSYNC_CLASSES = 16;
 const int MAX_HOTSYNC_STUDENTS = 50;
 
-void InstallHotSyncConduit();
+// Installs the conduit when the conduit manager is loaded: false, with why it failed in
+// reason (size bytes), when a step failed; the steps after it are not tried.
+bool InstallHotSyncConduit(char* reason, size_t size);
 void RemoveHotSyncConduit();
 void RegisterClassForHotSync();
 void UnregisterClassForHotSync();

@@ -29,6 +29,7 @@ const uint32_t ERROR_NAME_TOO_LONG = 206;
 // A student page written in a class folder; used once it is linked from an index.
 struct ClassWebPage {
     char nameForm[NAME_FORM_SIZE];   // how the report merges students
+    char id[16];
     char subject[64];
     char teacher[32];
     char link[WEB_INDEX_LINK_SIZE];
@@ -47,8 +48,9 @@ bool FolderTaken(const char* folder)
     return false;
 }
 
-// Links the entry to the first page not yet linked of that student in a class of that
-// subject and teacher; classes of one subject are merged, and written, in the same order.
+// Links the entry to the first page not yet linked of that student, by name and ID, in a
+// class of that subject and teacher; classes of one subject are merged, and written, in the
+// same order. Another student of the same name has another ID: his page is never linked.
 void FindEntryPage(WebIndexEntry* entry)
 {
     char nameForm[NAME_FORM_SIZE];
@@ -56,6 +58,7 @@ void FindEntryPage(WebIndexEntry* entry)
     entry->link[0] = 0;
     for (ClassWebPage& page : gClassWebPages) {
         if (!page.linked && CompareNoCase(page.nameForm, nameForm) == 0 &&
+            strcmp(page.id, gWebIndexStudentId) == 0 &&
             strcmp(page.subject, entry->subject) == 0 &&
             strcmp(page.teacher, entry->teacher) == 0) {
             page.linked = true;
@@ -95,6 +98,7 @@ int RecordClassWebPages(OwnerWindow window, const char* folder)
             continue;
         ClassWebPage page = {};
         ToLastFirstName(gStudents[slot].name, page.nameForm, sizeof page.nameForm);
+        CopyStringSafe(page.id, gStudents[slot].id);
         CopyStringSafe(page.subject, gClassHeader.subject);
         CopyStringSafe(page.teacher, gClassHeader.teacher);
         snprintf(page.link, sizeof page.link, "%s/%s", folder, pageName);
@@ -222,6 +226,10 @@ void WriteMergedStudentWebPages(OwnerWindow window, int term)
         BeginWebIndex(student.name, student.id);
         for (uint32_t s = 0; s < student.subjectCount; s++) {
             const SubjectEntry& subject = student.subjects[s];
+            // A class that lists the student without this ID may mean somebody else of the
+            // name: its grades stay off the page.
+            if (strcmp(subject.id, student.id) != 0)
+                continue;
             AddWebIndexEntry(subject.subject, subject.teacher, subject.termGrade[term],
                              subject.termLetter[term]);
         }

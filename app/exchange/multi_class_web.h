@@ -7,6 +7,8 @@
 // the subject is empty) with "-2", "-3", ... appended to a name already taken in this
 // export, and the pages really written there are remembered, so that an index link opens
 // the page of that student in that class; a subject without such a page is listed unlinked.
+// An index page shows only the subjects whose class lists the student with the index's own
+// ID, and links only pages of that ID.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +58,7 @@ int WriteWebIndexPage(OwnerWindow window, int term);
 int WriteWebIndexHeadingRow(OwnerWindow window, int term);
 int WriteWebIndexRows(OwnerWindow window);
 
-// The index pages of every merged student with term's grades. Two merged students whose
-// index pages would have one name stop them, with a message naming both.
+// The index pages of every merged student with term's grades in the classes that list him
+// with his ID. Two merged students whose index pages would have one name stop them, with a
+// message naming both.
 void WriteMergedStudentWebPages(OwnerWindow window, int term);

@@ -85,6 +85,11 @@ int MakeStudentPageName(OwnerWindow window, const char* salt, const char* name, 
     return 0;
 }
 
+bool HasPageKey(const char* id)
+{
+    return !PageKey(id, true).empty();
+}
+
 int FindStudentPageNameClash(OwnerWindow window, const char* salt, int* first, int* second)
 {
     static char names[MAX_STUDENTS][STUDENT_PAGE_NAME_SIZE];

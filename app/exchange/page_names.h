@@ -41,6 +41,10 @@ int NewStudentPageSalt(OwnerWindow window);
 int MakeStudentPageName(OwnerWindow window, const char* salt, const char* name, const char* id,
                         char* out, size_t size);
 
+// Whether an ID code holds a character that takes part in a page name; a student whose ID
+// holds none gets no page.
+bool HasPageKey(const char* id);
+
 // Looks for two used student slots whose pages would have the same name; the export is
 // refused when there are. 0 when looked, with the two slots in *first and *second (first
 // below second) or -1 in both when none share a name; 1 when a page name failed (shown).

@@ -143,7 +143,8 @@ void ImportText(HWND window)
         return;
     gDocumentsFolder[0] = 0;
 
-    ImportTextFile(window);
+    if (ImportTextFile(window) == 0)
+        services.ClearUndo();
     RecountScoresAndGrades();
     services.UpdateLayout(window);
     services.Repaint(window);

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <string>
 
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
@@ -41,10 +42,6 @@ const HelpTopicMap FOLDERS_HELP_TOPICS[] = {
 
 namespace {
 
-const char WEB_SITE_TITLE[] = "Export to Web Site";
-const char NO_ID_FOR_WEB[] =
-    "One or more students in this class do not have an ID. They will not be included in any web "
-    "pages created for this class.";
 const char NAMES_QUESTION[] =
     "Many schools do not allow student names on web pages.\r\nDo you want to include student "
     "names in this export?";
@@ -180,7 +177,8 @@ bool StartWebSite(HWND window, bool multiClass)
     unsigned icon = multiClass ? MSGBOX_ICONINFORMATION : MSGBOX_ICONEXCLAMATION;
     gIncludeStudentName = CurrentPlatform().ShowMessageBox(window, question, WEB_EXPORT_TITLE,
                                                            MSGBOX_YESNO | icon) == ANSWER_YES;
-    return ChooseWebSiteFolder(window) && CreateWebSiteFolder(window);
+    return ChooseWebSiteFolder(window) && CreateWebSiteFolder(window) &&
+           ConfirmWebSiteFolder(window) == 0;
 }
 
 void ExportWebSite(HWND window)
@@ -288,8 +286,9 @@ void ExportToWeb(HWND window)
     CurrentWindowServices().ClearSelection(window);
     if (CurrentWindowServices().CommitCellEdit(window))
         return;
-    if (AnyStudentWithoutId())
-        CurrentPlatform().ShowMessageBox(window, NO_ID_FOR_WEB, WEB_EXPORT_TITLE,
+    std::string warning = StudentsWithoutPageWarning();
+    if (!warning.empty())
+        CurrentPlatform().ShowMessageBox(window, warning.c_str(), WEB_EXPORT_TITLE,
                                          MSGBOX_ICONINFORMATION);
     if (DialogBoxParamA(gAppInstance, "WEBSITE", window, WebsiteDlgProc, 0) != 1)
         return;
@@ -326,7 +325,7 @@ int WriteClassWebFolder(HWND window)
         return 1;
     }
     AppendStringSafe(gExportPath, "\\");
-    if (WriteWebSiteFiles(window))
+    if (ConfirmWebSiteFolder(window) || WriteWebSiteFiles(window))
         return 1;
     return RecordClassWebPages(window, folder);
 }

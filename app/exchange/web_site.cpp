@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/exchange/export_platform.h"
 #include "app/exchange/export_writer.h"
@@ -19,6 +20,14 @@ const char WEB_EXPORT_TITLE[] = "Export to Web";
 const char PAGE_NAME_CLASH_MESSAGE[] =
     "The web site was not written: the students \"%s\" and \"%s\" would share one web page. "
     "Change the name or ID code of one of them, then export again.";
+const char WEB_SITE_TITLE[] = "Export to Web Site";
+const char NO_ID_FOR_WEB[] =
+    "One or more students in this class do not have an ID. They will not be included in any web "
+    "pages created for this class.";
+const char NO_PAGE_FOR_ID[] =
+    "The ID codes of these students hold none of the characters a web page is named by (the "
+    "letters A to Z, digits, blanks, commas, hyphens and periods), so they will get no page of "
+    "their own in a web site of this class:";
 
 namespace {
 
@@ -162,6 +171,11 @@ const char LOGIN_PAGE_FORM[] =
 const size_t LOGIN_PAGE_SIZE = sizeof LOGIN_PAGE_FORM + PAGE_SALT_SIZE;
 
 const char* const LOGIN_PAGE_FILES[][2] = {{"index", "htm"}, {"index", "html"}, {"default", "html"}};
+const char* const ROBOTS_FILE[2] = {"robots", "txt"};
+const char* const STYLE_SHEET_FILE[2] = {"style", "css"};
+
+// Students named one a line in the warning before the choice of export; the rest counted.
+const int NAMED_WITHOUT_PAGE = 10;
 
 bool IsHexDigit(char c)
 {
@@ -177,6 +191,34 @@ void ExportFolder(char* folder, size_t size)
             start = i + 1;
     }
     snprintf(folder, size, "%.*s", static_cast<int>(start), gExportPath);
+}
+
+// The salt of the login page in gExportPath's folder into salt; false (salt empty) when its
+// index.htm is missing or no login page of ours.
+bool ReadFolderSalt(char* salt)
+{
+    char folder[EXPORT_PATH_SIZE];
+    char path[EXPORT_PATH_SIZE];
+    static char page[LOGIN_PAGE_SIZE + 1024];
+    ExportFolder(folder, sizeof folder);
+    salt[0] = 0;
+    if (!MakeFolderFilePath(folder, LOGIN_PAGE_FILES[0][0], LOGIN_PAGE_FILES[0][1], path,
+                            sizeof path))
+        return false;
+    size_t length = CurrentExportPlatform().ReadExportFile(path, page, sizeof page);
+    return FindLoginPageSalt(page, length, salt);
+}
+
+// ", " and name.extension appended to list when that file of folder holds anything: an empty
+// one has nothing to lose.
+void AddFileHeld(const char* folder, const char* const (&file)[2], std::string* list)
+{
+    char path[EXPORT_PATH_SIZE];
+    char start[2];
+    if (!MakeFolderFilePath(folder, file[0], file[1], path, sizeof path) ||
+        CurrentExportPlatform().ReadExportFile(path, start, sizeof start) == 0)
+        return;
+    *list += (list->empty() ? "" : ", ") + std::string(file[0]) + "." + file[1];
 }
 
 // Writes one fixed file of the site into gExportPath's folder: non-zero when written.
@@ -251,17 +293,54 @@ int WriteWebSiteLoginPage(OwnerWindow window, const char* name, const char* exte
 
 int TakeWebSiteSalt(OwnerWindow window)
 {
+    return !ReadFolderSalt(gStudentPageSalt) && NewStudentPageSalt(window) ? 1 : 0;
+}
+
+int ConfirmWebSiteFolder(OwnerWindow window)
+{
+    char salt[PAGE_SALT_SIZE];
+    if (ReadFolderSalt(salt))
+        return 0;
     char folder[EXPORT_PATH_SIZE];
-    char path[EXPORT_PATH_SIZE];
-    static char page[LOGIN_PAGE_SIZE + 1024];
     ExportFolder(folder, sizeof folder);
-    gStudentPageSalt[0] = 0;
-    if (MakeFolderFilePath(folder, LOGIN_PAGE_FILES[0][0], LOGIN_PAGE_FILES[0][1], path,
-                           sizeof path)) {
-        size_t length = CurrentExportPlatform().ReadExportFile(path, page, sizeof page);
-        FindLoginPageSalt(page, length, gStudentPageSalt);
+    std::string held;
+    AddFileHeld(folder, ROBOTS_FILE, &held);
+    AddFileHeld(folder, STYLE_SHEET_FILE, &held);
+    for (const auto& file : LOGIN_PAGE_FILES)
+        AddFileHeld(folder, file, &held);
+    if (held.empty())
+        return 0;
+    std::string shown = folder;
+    if (shown.size() > 1 && shown[shown.size() - 2] != ':' &&
+        (shown.back() == '\\' || shown.back() == '/'))
+        shown.pop_back();
+    std::string question = "The folder \"" + shown + "\" already holds files that this web site " +
+                           "would replace: " + held + ".\r\nDo you want to replace them?";
+    return CurrentPlatform().ShowMessageBox(window, question.c_str(), WEB_SITE_TITLE,
+                                            MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) == ANSWER_YES
+               ? 0
+               : 1;
+}
+
+std::string StudentsWithoutPageWarning()
+{
+    bool withoutId = false;
+    std::string named;
+    int count = 0;
+    int students = CountStudents();
+    for (int s = 0; s < students; s++) {
+        const char* id = gStudents[s].id;
+        if (id[0] == 0)
+            withoutId = true;
+        else if (!HasPageKey(id) && count++ < NAMED_WITHOUT_PAGE)
+            named += std::string("\r\n") + gStudents[s].name;
     }
-    return gStudentPageSalt[0] == 0 && NewStudentPageSalt(window) ? 1 : 0;
+    std::string warning = withoutId ? NO_ID_FOR_WEB : "";
+    if (count == 0)
+        return warning;
+    if (count > NAMED_WITHOUT_PAGE)
+        named += "\r\n ... and " + std::to_string(count - NAMED_WITHOUT_PAGE) + " more";
+    return warning + (withoutId ? "\r\n\r\n" : "") + NO_PAGE_FOR_ID + named;
 }
 
 int PrepareWebSiteSalt(OwnerWindow window)
@@ -286,8 +365,8 @@ int PrepareWebSiteSalt(OwnerWindow window)
 
 int WriteWebSiteFixedFiles(OwnerWindow window)
 {
-    if (!WriteWebSiteRobotsFile(window, "robots", "txt") ||
-        !WriteWebSiteStyleSheet(window, "style", "css"))
+    if (!WriteWebSiteRobotsFile(window, ROBOTS_FILE[0], ROBOTS_FILE[1]) ||
+        !WriteWebSiteStyleSheet(window, STYLE_SHEET_FILE[0], STYLE_SHEET_FILE[1]))
         return 1;
     for (const auto& file : LOGIN_PAGE_FILES) {
         if (!WriteWebSiteLoginPage(window, file[0], file[1]))

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "app/model/platform.h"
 
@@ -17,7 +18,10 @@ extern const char ROBOTS_TEXT[];
 extern const char STYLE_SHEET_TEXT[];
 
 extern const char WEB_EXPORT_TITLE[];
+extern const char WEB_SITE_TITLE[];
 extern const char PAGE_NAME_CLASH_MESSAGE[];   // printf form: the two students' names
+extern const char NO_ID_FOR_WEB[];
+extern const char NO_PAGE_FOR_ID[];
 
 // The login page for the salt, into out (size bytes); false when it does not fit.
 bool MakeLoginPage(const char* salt, char* out, size_t size);
@@ -40,6 +44,17 @@ int WriteWebSiteLoginPage(OwnerWindow window, const char* name, const char* exte
 // Takes the salt of the login page already in gExportPath's folder, or draws a new one.
 // 0 to go on; 1 stopped (shown).
 int TakeWebSiteSalt(OwnerWindow window);
+
+// Before a site goes into gExportPath's folder: when that folder holds any of the site's
+// fixed files and its index.htm is no login page of ours (a web root, Documents), asks
+// whether to replace them. 0 to go on (nothing there, our own site, or Yes); 1 when the
+// answer was No and nothing may be written.
+int ConfirmWebSiteFolder(OwnerWindow window);
+
+// The warning before Export to Web about the students of the class who get no page: those
+// without an ID, and, named one a line, those whose ID code gives no page name. Empty when
+// every student gets a page.
+std::string StudentsWithoutPageWarning();
 
 // Takes the folder's salt (a class folder of a multi-class site keeps the root's); then
 // refuses, with a message naming both, a class in which two students' pages would have one

@@ -83,6 +83,7 @@ void FillSubject(SubjectEntry* subject, int slot)
     subject->showComments = (gReportOptions & REPORT_STUDENT_COMMENTS) ? 1 : 0;
     CopyStringSafe(subject->subject, gClassHeader.subject);
     CopyStringSafe(subject->teacher, gClassHeader.teacher);
+    CopyStringSafe(subject->id, student.id);
     for (int t = 0; t <= layout; t++) {
         ExactPercent grade = ExactTermGrade(t, slot);
         subject->termGrade[t] = grade;
@@ -152,6 +153,15 @@ void TakeMergedName(int m, const char* name)
 {
     CopyStringSafe(gMergedStudents[m].name, name);
     ToLastFirstName(name, gMergedNameForms[m], NAME_FORM_SIZE);
+}
+
+// Students are matched by name; two of one name whose IDs are both known and differ are
+// two students.
+bool IsSameStudent(int m, const char* nameForm, const char* id)
+{
+    const char* mergedId = gMergedStudents[m].id;
+    return CompareNoCase(gMergedNameForms[m], nameForm) == 0 &&
+           (id[0] == 0 || mergedId[0] == 0 || strcmp(id, mergedId) == 0);
 }
 
 int CompareScores(const ReportScoreEntry& a, const ReportScoreEntry& b)
@@ -275,8 +285,9 @@ int MergeClassStudents(OwnerWindow owner, int slot)
     MultiReportOptions& options = gMultiReportOptions;
     char name[NAME_FORM_SIZE];
     ToLastFirstName(gStudents[slot].name, name, sizeof name);
+    const char* id = gStudents[slot].id;
     int m = 0;
-    while (m < gMergedStudentCount && CompareNoCase(gMergedNameForms[m], name) != 0)
+    while (m < gMergedStudentCount && !IsSameStudent(m, name, id))
         m++;
     if (m == gMergedStudentCount) {
         if (gMergedStudentCount >= MAX_MERGED_STUDENTS) {
@@ -297,7 +308,9 @@ int MergeClassStudents(OwnerWindow owner, int slot)
         return -1;
     }
     FillSubject(&merged.subjects[merged.subjectCount++], slot);
-    CopyStringSafe(merged.id, gStudents[slot].id);
+    // A class that lists the student without an ID does not take away the one known.
+    if (id[0] != 0)
+        CopyStringSafe(merged.id, id);
     TakeMergedName(m, gStudents[slot].name);
 
     for (int t = 0; t <= options.reportLastTermIndex; t++) {

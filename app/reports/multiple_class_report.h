@@ -1,9 +1,10 @@
 // The multiple-class report: the class files a teacher chose, read one after another into
-// the class tables, and their students gathered by name into one record each, with an entry
-// per class ("subject"): grades, letters, attendance and comments per term, and per term the
-// scored and the missing assignments of all subjects. Plain code over the class tables, built
-// in both trees; the reading of the files, the painting and the options dialog are the
-// Windows tree's. The web export of the view reads the same records.
+// the class tables, and their students gathered by name and ID into one record each (two of
+// one name whose IDs are both known and differ stay apart), with an entry per class
+// ("subject"): grades, letters, attendance and comments per term, and per term the scored
+// and the missing assignments of all subjects. Plain code over the class tables, built in
+// both trees; the reading of the files, the painting and the options dialog are the Windows
+// tree's. The web export of the view reads the same records.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ const uint32_t KEPT_ENTRY_POINTS = 9999;
 struct SubjectEntry {
     char subject[64];                // the class header's subject
     char teacher[32];                // the class header's teacher
+    char id[16];                     // the student's ID code in that class
     char termLetter[MAX_TERMS][5];   // letters empty when the class shows none
     char semesterLetter[2][5];
     char yearLetter[5];
@@ -52,7 +54,7 @@ struct ReportScoreEntry {
 // A student gathered across the classes; scoreCount and missingCount say how many entries of
 // each term's lists are used, from the front.
 struct MergedStudent {
-    char id[16];     // as in the class merged last
+    char id[16];     // the last one of the classes merged that list one, empty for none
     char name[32];   // as in the class merged last
     uint32_t subjectCount;
     uint32_t scoreCount[MAX_TERMS];
@@ -103,8 +105,9 @@ void AddReportClassPath(OwnerWindow owner, const char* path);
 // first one merged is left out, with a message the first time.
 void AddClassToMergedReport(OwnerWindow owner);
 
-// Finds or adds the merged record of the student in slot and gives it the class's subject
-// entry and assignments. The record's index, or -1 when the student could not be added (too
+// Finds or adds the merged record of the student in slot (the first of the same name in
+// last-name-first form, without case, whose ID is the student's or where either ID is empty)
+// and gives it the class's subject entry and assignments. The record's index, or -1 when the student could not be added (too
 // many students, or too many subjects for him): the class's later students are not merged.
 int MergeClassStudents(OwnerWindow owner, int slot);
 

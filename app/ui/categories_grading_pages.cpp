@@ -94,6 +94,40 @@ bool RefuseWeight(HWND page, int field)
     return RefuseCategories(page, message, field);
 }
 
+// The named assignments of the current term that count under category slot c.
+int CountAssignmentsInCategory(int c)
+{
+    int term = CurrentTerm();
+    int count = 0;
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        const Assignment& assignment = gAssignments[term][a];
+        if (assignment.name[0] != 0 && assignment.category == c)
+            count++;
+    }
+    return count;
+}
+
+// A category without a name still counts its assignments, and its weight would be stored as
+// 0: the grades would change with nothing on the page to show why. False, with the refusal
+// shown, when assignments of the term are in category slot i.
+bool AcceptCategoryWithoutName(HWND page, int i)
+{
+    int count = CountAssignmentsInCategory(i);
+    if (count == 0)
+        return true;
+    char message[160];
+    if (count == 1)
+        snprintf(message, sizeof message,
+                 "1 assignment of this term is in this category. Give it another category "
+                 "before you remove the category's name.");
+    else
+        snprintf(message, sizeof message,
+                 "%i assignments of this term are in this category. Give them another "
+                 "category before you remove the category's name.",
+                 count);
+    return RefuseCategories(page, message, IDC_CATEGORY_NAME + i);
+}
+
 bool ValidateCategories(HWND page)
 {
     int drops = 0;
@@ -134,6 +168,12 @@ bool ValidateCategories(HWND page)
     uint16_t extraWeight;
     if (!ReadWeight(extraText, &extraWeight))
         return RefuseWeight(page, IDC_EXTRA_CREDIT_WEIGHT);
+    for (int i = 0; i < TEACHER_CATEGORIES; i++) {
+        char name[FIELD_TEXT_SIZE];
+        GetTrimmedDlgText(page, IDC_CATEGORY_NAME + i, name, sizeof name);
+        if (name[0] == 0 && !AcceptCategoryWithoutName(page, i))
+            return false;
+    }
     return true;
 }
 

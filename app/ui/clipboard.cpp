@@ -83,10 +83,15 @@ void MoveStudentRow(int from, int to, bool copy)
 {
     SaveUndoMove(copy ? UNDO_COPY_STUDENT : UNDO_MOVE_STUDENT, from, to);
     PackStudentRecord(from);
+    // The record leaves out what only this class knows of the student (the locked grades
+    // among it); a student moved inside the class keeps all of it.
+    const Student moved = gStudents[from];
     if (!copy)
         DeleteStudentSlot(from);
     InsertStudentSlot(to);
     UnpackStudentRecord(to);
+    if (!copy)
+        gStudents[to] = moved;
     UpdateSeatsForStudents();
     ComputeAttendanceTotals();
     RecomputeStudentAverage(to);

@@ -351,11 +351,13 @@ void ShowScoreCellMenu(HWND window, int x, int y, int row, int column)
 }
 
 // The column may hold scores, which count once it has a name: grades are recounted. The open
-// edit ends first, so that its text cannot overwrite the chosen name.
+// edit ends first, so that its text cannot overwrite the chosen name. A named column is no
+// place for a recent assignment: choosing one would replace the assignment there.
 void ShowRecentAssignmentsMenu(HWND window, int x, int y, int column)
 {
     ClearRowColumnSelection(window);
-    if (CommitCellEdit(window, END_STORE) != 0 || gRecentAssignments.count == 0)
+    if (CommitCellEdit(window, END_STORE) != 0 || gRecentAssignments.count == 0 ||
+        gAssignments[CurrentTerm()][column].name[0] != 0)
         return;
     int count = MinInt(static_cast<int>(gRecentAssignments.count), MAX_RECENT_ASSIGNMENTS);
     HMENU menu = CreatePopupMenu();

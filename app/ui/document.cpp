@@ -272,11 +272,14 @@ void OpenRecentFile(HWND window, int entry)
     int count = MinInt(static_cast<int>(gRecentFiles.count), MAX_RECENT_FILES);
     if (entry < 0 || entry >= count)
         return;
-    if (!BeginReplacingClass(window))
-        return;
+    // Taken before the save prompt, whose Save As puts the saved class first in the list.
     char listed[sizeof gClassPath];
     CopyStringSafe(listed, gRecentFiles.entries[entry].path);
+    if (!BeginReplacingClass(window))
+        return;
     CopyStringSafe(gClassPath, listed);
+    // The password prompt of the reader names the class being opened.
+    CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
     if (!ReadClassAtPath(window)) {
         // The reader may have put the path first in the list before refusing the file, so
         // the entry is found by its path, in its long form and as it was listed.
@@ -374,8 +377,10 @@ int SaveClass(HWND window)
     if (gClassPath[0] == 0)
         return SaveClassAs(window);
     int result = WriteClassFile(window);
-    if (result == 0)
+    if (result == 0) {
         gClassModified = 0;
+        RegisterSavedHotSyncClass();
+    }
     return result;
 }
 
@@ -404,6 +409,7 @@ int SaveClassAs(HWND window)
     }
     CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
     CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
+    RegisterSavedHotSyncClass();
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;
@@ -415,12 +421,22 @@ int SaveClassAs(HWND window)
 
 int ExitApplication(HWND window)
 {
-    if (CommitCellEdit(window, END_STORE) != 0 || ConfirmSaveChanges(window) != 0)
+    if (!AgreeToEndSession(window))
         return 1;
-    SaveZoomSetting();
-    SaveRecentFiles();
-    SaveRecentAssignments();
+    SaveProgramSettings();
     CurrentUiSeams().CallHtmlHelp(nullptr, nullptr, HH_UNINITIALIZE_COMMAND, gHtmlHelpCookie);
     DestroyWindow(window);
     return 0;
+}
+
+bool AgreeToEndSession(HWND window)
+{
+    return CommitCellEdit(window, END_STORE) == 0 && ConfirmSaveChanges(window) == 0;
+}
+
+void SaveProgramSettings()
+{
+    SaveZoomSetting();
+    SaveRecentFiles();
+    SaveRecentAssignments();
 }

@@ -44,3 +44,10 @@ int SaveClassAs(HWND window);
 
 // File > Exit and WM_CLOSE: non-zero when the user stopped it and the window stays.
 int ExitApplication(HWND window);
+
+// What Exit asks before the class goes (the open edit ended, the offer to save), also asked
+// when Windows logs off or shuts down: false when the teacher stopped it.
+bool AgreeToEndSession(HWND window);
+
+// What the program keeps across runs, saved on the way out: the zoom and the recent lists.
+void SaveProgramSettings();

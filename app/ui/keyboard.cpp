@@ -129,9 +129,10 @@ void EditTodaysAttendance(HWND window)
     uint32_t day = (today - yearStart) / SECONDS_PER_DAY;
     if (day >= static_cast<uint32_t>(MAX_SCHOOL_DAYS))
         return;
-    // A day after the term's last class day (a weekend that ends the term) has no column.
+    // A day without class (a weekend, a hidden non-school day) has no column of its own:
+    // the column it maps to is the next class day's, where a code typed for today would land.
     uint32_t column = gDayColumnOfDay[day];
-    if (column >= gDayColumnCount)
+    if (column >= gDayColumnCount || gDayColumns[column] != day)
         return;
     BeginEditAttendanceCode(window, 0, static_cast<int>(column));
 }

@@ -137,6 +137,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE:
         ExitApplication(window);
         return 0;
+    case WM_QUERYENDSESSION:
+        // Logging off or shutting down ends the process without WM_CLOSE.
+        return AgreeToEndSession(window) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        if (wParam)
+            SaveProgramSettings();
+        return 0;
     case WM_SETCURSOR:
         // Only the client area gets the arrow; the frame keeps its sizing cursors.
         if (LOWORD(lParam) != HTCLIENT)

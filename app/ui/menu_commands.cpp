@@ -261,8 +261,6 @@ void DispatchMenuCommand(HWND window, LPARAM, WPARAM wParam)
         return;
     }
     if (id >= IDM_VIEW_GRADEBOOK && id <= IDM_VIEW_MISSING_ASSIGNMENTS) {
-        if (id == IDM_VIEW_ATTENDANCE_TOTALS)
-            TallyAttendanceCodes();
         SetViewMode(window, id - IDM_VIEW_GRADEBOOK);
         return;
     }

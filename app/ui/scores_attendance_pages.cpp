@@ -1,6 +1,8 @@
 #include "app/ui/scores_attendance_pages.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -60,31 +62,88 @@ void FillScoresPage(HWND page)
     }
 }
 
+// A special score's text as it is stored: trimmed, and a longer text (pasted or set) cut to
+// the four characters a code holds.
+void ReadSpecialScoreText(HWND page, int i, char (&text)[FIELD_READ_SIZE])
+{
+    GetTrimmedDlgText(page, IDC_SPECIAL_TEXT + i, text, sizeof text);
+    text[CODE_LIMIT] = 0;
+    TrimWhiteSpace(text);
+}
+
+bool IsDigitText(const char* begin, const char* end)
+{
+    if (begin == end)
+        return false;
+    for (const char* c = begin; c < end; c++) {
+        if (!isdigit(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
+// The form of a percent a score cell takes: a number, or a "-" and a number, then "%". The
+// form alone counts: the points of any one assignment could make its value fail to fit.
+bool IsPercentForm(const char* text)
+{
+    char number[FIELD_READ_SIZE];
+    CopyStringSafe(number, text);
+    size_t length = strlen(number);
+    if (length == 0 || number[length - 1] != '%')
+        return false;
+    number[length - 1] = 0;
+    // A number has a digit; "%" and "-%" alone are none.
+    if (strpbrk(number, "0123456789") == nullptr)
+        return false;
+    if (number[0] == '-')
+        number[0] = '0';
+    return ParseTenths(number) >= 0;
+}
+
+// The form of a ratio a score cell takes: whole numbers a "/" b, b not 0.
+bool IsRatioForm(const char* text)
+{
+    const char* slash = strchr(text, '/');
+    if (slash == nullptr || !IsDigitText(text, slash))
+        return false;
+    const char* end = text + strlen(text);
+    return IsDigitText(slash + 1, end) && strspn(slash + 1, "0") < strlen(slash + 1);
+}
+
 // What a special score's text must not read as: a number, a percent or a ratio, each of
-// which a score cell would take as points. The parsers work on copies, over assignment 0.
+// which a score cell would take as points.
 const char* SpecialScoreRefusal(const char* text)
 {
     if (ParseTenths(text) >= 0)
         return "Numbers may not be used as special scores.";
-    char copy[FIELD_READ_SIZE];
-    CopyStringSafe(copy, text);
-    ScoreValue value = SCORE_INVALID;
-    if (static_cast<int16_t>(ParsePercentScore(copy, 0, &value)) >= 0)
+    if (IsPercentForm(text))
         return "Percents may not be used as special scores.";
-    CopyStringSafe(copy, text);
-    if (static_cast<int16_t>(ParseRatioScore(copy, 0, &value)) >= 0)
+    if (IsRatioForm(text))
         return "Ratios may not be used as special scores.";
     return nullptr;
 }
 
+// Whether code text i repeats one of the texts before it, blanks trimmed, case ignored: two
+// codes that look alike in a cell would count differently.
+bool RepeatsEarlierCode(const char (*texts)[FIELD_READ_SIZE], int i)
+{
+    for (int j = 0; j < i; j++) {
+        if (texts[i][0] != 0 && CompareNoCase(texts[i], texts[j]) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool ValidateScoresPage(HWND page)
 {
+    char texts[MAX_SPECIAL_SCORES][FIELD_READ_SIZE];
     for (int i = 0; i < MAX_SPECIAL_SCORES; i++) {
-        char text[FIELD_READ_SIZE];
-        GetTrimmedDlgText(page, IDC_SPECIAL_TEXT + i, text, sizeof text);
-        if (text[0] == 0)
+        ReadSpecialScoreText(page, i, texts[i]);
+        if (texts[i][0] == 0)
             continue;
-        const char* refusal = SpecialScoreRefusal(text);
+        const char* refusal = SpecialScoreRefusal(texts[i]);
+        if (refusal == nullptr && RepeatsEarlierCode(texts, i))
+            refusal = "Each special score must be different from the others.";
         if (refusal != nullptr) {
             RefuseDlgField(page, refusal, SCORES_TITLE, IDC_SPECIAL_TEXT + i);
             return false;
@@ -98,9 +157,7 @@ void ApplyScoresPage(HWND page)
     gClassModified = 1;
     for (int i = 0; i < MAX_SPECIAL_SCORES; i++) {
         char text[FIELD_READ_SIZE];
-        GetTrimmedDlgText(page, IDC_SPECIAL_TEXT + i, text, sizeof text);
-        // A longer text (pasted or set) is cut to the four characters a code holds.
-        text[CODE_LIMIT] = 0;
+        ReadSpecialScoreText(page, i, text);
         CopyStringSafe(gSpecialScores[i].text, text);
         int meaning = GetDlgComboSel(page, IDC_SPECIAL_MEANING + i);
         if (meaning >= 0)
@@ -155,16 +212,23 @@ ScoreValue ReadWholeNumberField(HWND page, int id, uint32_t maximum)
 
 bool ValidateAttendancePage(HWND page)
 {
+    char texts[MAX_ATTENDANCE_CODES][FIELD_READ_SIZE];
     bool anyCode = false;
-    for (int i = 0; i < MAX_ATTENDANCE_CODES && !anyCode; i++) {
-        char text[CODE_LIMIT + 1];
-        GetTrimmedDlgText(page, IDC_ATTENDANCE_CODE + i, text, sizeof text);
-        anyCode = text[0] != 0;
+    for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
+        GetTrimmedDlgText(page, IDC_ATTENDANCE_CODE + i, texts[i], CODE_LIMIT + 1);
+        anyCode = anyCode || texts[i][0] != 0;
     }
     if (!anyCode) {
         RefuseDlgField(page, "You must have at least one attendance code.", ATTENDANCE_TITLE,
                        IDC_ATTENDANCE_CODE);
         return false;
+    }
+    for (int i = 1; i < MAX_ATTENDANCE_CODES; i++) {
+        if (RepeatsEarlierCode(texts, i)) {
+            RefuseDlgField(page, "Each attendance code must be different from the others.",
+                           ATTENDANCE_TITLE, IDC_ATTENDANCE_CODE + i);
+            return false;
+        }
     }
     if (ReadPointsField(page, IDC_ATTENDANCE_DEDUCTION, MAX_DEDUCTION_PERCENT) == SCORE_INVALID) {
         RefuseDlgField(page, "The percent deduction must be a decimal from 0 to 100.",

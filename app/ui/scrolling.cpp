@@ -10,6 +10,10 @@ namespace {
 
 const int WHEEL_NOTCH = 120;
 
+// The part of a notch that the wheel turned and that has not scrolled yet: a fine-grained
+// wheel sends many small deltas that only together make a notch.
+int gWheelRemainder;
+
 enum ViewKind { GRID_VIEW, SEATING_VIEW, REPORT_VIEW };
 
 ViewKind CurrentViewKind()
@@ -150,7 +154,13 @@ void HandleMouseWheel(HWND window, WPARAM request)
 {
     if (CurrentViewKind() == GRID_VIEW)
         HideFootnoteTooltip();
-    int notches = static_cast<short>(HIWORD(request)) / WHEEL_NOTCH;
+    int delta = static_cast<short>(HIWORD(request));
+    // A turn back the other way starts afresh.
+    if ((delta < 0) != (gWheelRemainder < 0))
+        gWheelRemainder = 0;
+    gWheelRemainder += delta;
+    int notches = gWheelRemainder / WHEEL_NOTCH;
+    gWheelRemainder -= notches * WHEEL_NOTCH;
     int rows = -notches;
     if (rows == 0)
         return;

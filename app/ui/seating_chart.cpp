@@ -29,6 +29,13 @@ bool IsAssignable(int16_t seat)
     return seat != SEAT_UNAVAILABLE && seat != SEAT_HIDDEN;
 }
 
+// A seat that names a slot holding a student. A row deleted in place leaves an empty slot
+// before the students after it, who keep their seats.
+bool IsSeatOfStudent(int16_t seat)
+{
+    return IsStudentSeat(seat) && gStudents[seat].name[0] != 0;
+}
+
 void SwapSeatListEntries(int a, int b)
 {
     uint32_t kept = gSeatList[a];
@@ -165,7 +172,7 @@ void UpdateSeatsForStudents()
     for (int r = 0; r < rows; r++) {
         for (int c = 0; c < columns; c++) {
             int16_t seat = gSeatingChart.seat[r][c];
-            if (IsAssignable(seat) && (seat >= students || seat < SEAT_EMPTY))
+            if (IsAssignable(seat) && !IsSeatOfStudent(seat))
                 gSeatingChart.seat[r][c] = SEAT_EMPTY;
         }
     }

@@ -27,8 +27,8 @@ extern int32_t gSeatListLast;
 // seated column by column from the left, each column from its bottom row up.
 void ArrangeSeats();
 
-// Empties the seats of slots that no longer hold a student and seats every student who has
-// no seat.
+// Empties the seats of slots that no longer hold a student (a student after an emptied slot
+// keeps his) and seats every student before the first empty slot who has no seat.
 void UpdateSeatsForStudents();
 
 // The title band and the seats from the first to the last row and column, clipped against

@@ -684,7 +684,9 @@ void UndoLastChange(HWND window)
     else
         ApplyUndo();
     RecountScoresAndGrades();
+    // Steps that give back attendance or the school year's dates change the days counted.
     ComputeAttendanceTotals();
+    TallyAttendanceCodes();
     UpdateGridColumnLimit(window);
     RepaintWindow(window);
 }

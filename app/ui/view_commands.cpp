@@ -169,6 +169,9 @@ void SetViewMode(HWND window, int view)
 {
     if (!BeginViewCommand(window))
         return;
+    // Counted once the open edit is stored: a code just typed is one of the days.
+    if (view == VIEW_ATTENDANCE_TOTALS)
+        TallyAttendanceCodes();
     ClearUndo();
     bool keepRow = IsGridView(gViewMode) && IsGridView(view) && view != gViewMode;
     gViewMode = static_cast<ViewMode>(view);

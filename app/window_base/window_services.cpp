@@ -17,6 +17,7 @@ public:
     void Repaint(HWND) override {}
     void SaveUndoOptions() override {}
     void SaveUndoEmailSettings() override {}
+    void ClearUndo() override {}
     int SaveClass(HWND) override { return 1; }
     int SaveClassAs(HWND) override { return 1; }
     int SelectedStudent() override { return -1; }

@@ -34,6 +34,10 @@ public:
     virtual void SaveUndoOptions() = 0;
     virtual void SaveUndoEmailSettings() = 0;
 
+    // A change that takes no undo step of its own (an import) leaves none behind: the step
+    // before it would put back data the change has replaced.
+    virtual void ClearUndo() = 0;
+
     // File > Save and File > Save As of the open class: 0 saved; non-zero when it was not
     // (cancelled, or refused with its own message).
     virtual int SaveClass(HWND window) = 0;

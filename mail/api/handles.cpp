@@ -59,6 +59,7 @@ void HandleRegistry::FreeEntry(Entry& entry)
     entry.owner = std::thread::id();
     entry.depth = 0;
     entry.generation = (entry.generation + 1) & kHandleGenerationMask;
+    free_.push(static_cast<std::uint32_t>(&entry - entries_.data()));
 }
 
 QuelHandle HandleRegistry::Create(const std::function<QuelCommonObject*(QuelHandle)>& construct)
@@ -67,11 +68,13 @@ QuelHandle HandleRegistry::Create(const std::function<QuelCommonObject*(QuelHand
     QuelHandle handle = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        while (index < entries_.size() && (entries_[index].object != nullptr || entries_[index].reserved))
-            ++index;
-        if (index == entries_.size()) {
+        if (!free_.empty()) {
+            index = free_.top();
+            free_.pop();
+        } else {
             if (entries_.size() >= kMaxHandleSlots)
                 return 0;
+            index = static_cast<std::uint32_t>(entries_.size());
             entries_.emplace_back();
         }
         entries_[index].reserved = true;

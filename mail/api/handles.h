@@ -1,7 +1,9 @@
 // Handles and their registries. Every object the exported interface hands out is known to
 // the caller only as a 32-bit handle: its kind in the top byte, then a generation count and
 // the index of its slot in that kind's registry. The generation changes each time a slot is
-// freed, so a released handle stays invalid after its slot is given to a new object.
+// freed, so a released handle stays invalid while its slot is given to new objects, until
+// the count comes round again. The slot index takes most of the 24 bits: one received
+// message may hold a great many parts, each with a handle of its own.
 //
 // A registry is a monitor: one mutex guards its slots, and each slot records which thread
 // holds the object's lock. A thread that finds the object busy waits on the registry's
@@ -16,14 +18,15 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <queue>
 #include <thread>
 #include <vector>
 
 class QuelCommonObject;
 
 const int kHandleKindCount = QUEL_HANDLE_LOG_TARGET;
-const int kHandleIndexBits = 14;
-const int kHandleGenerationBits = 10;
+const int kHandleIndexBits = 18;
+const int kHandleGenerationBits = 6;
 const std::uint32_t kHandleIndexMask = (1u << kHandleIndexBits) - 1;
 const std::uint32_t kHandleGenerationMask = (1u << kHandleGenerationBits) - 1;
 // Objects of one kind alive at once.
@@ -88,7 +91,7 @@ public:
 
     int GetKind() const { return kind_; }
 
-    // The create operation: takes a free slot (the first one, else a new one at the end),
+    // The create operation: takes a free slot (the lowest one, else a new one at the end),
     // builds the object outside the mutex with the slot's handle and gives it one reference
     // (the caller's). Returns the handle, or 0 when every slot is taken; an exception of the
     // construction frees the slot and passes on.
@@ -138,6 +141,9 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     std::vector<Entry> entries_;
+    // indices of the free slots, lowest on top: a create takes one without walking the
+    // slots in use
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<std::uint32_t>> free_;
 };
 
 // The library's registry of a kind (1 to 11). The registries are made on the first call of

@@ -4,6 +4,7 @@
 #include "mail/api/list_objects.h"
 #include "mail/api/message_objects.h"
 #include "mail/core/file_utils.h"
+#include "mail/core/header_grammar.h"
 #include "mail/core/mime_types.h"
 #include "mail/core/transfer_encoding.h"
 
@@ -33,20 +34,6 @@ struct WorkingFields {
     QLContent type;
     QLContent disposition;
 };
-
-// RFC 2046 section 5.1.1: 1 to 70 of these, not ending in a blank.
-bool IsValidBoundary(const std::string& boundary)
-{
-    static const char kExtra[] = "'()+_,-./:=? ";
-    if (boundary.empty() || boundary.size() > 70 || boundary.back() == ' ')
-        return false;
-    for (const char c : boundary) {
-        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!alphanumeric && std::strchr(kExtra, c) == nullptr)
-            return false;
-    }
-    return true;
-}
 
 // The body in the chosen transfer encoding, lines ending in CR; null when it cannot be
 // encoded. "7bit" is a promise about the data, not an encoding: data that breaks it is
@@ -281,7 +268,9 @@ int FinishPart(QuelHandle handle, const QuelPartDescription& description, const 
     QLMessagePart& part = *locked->AsAnyPart();
     if (description.contentId != nullptr) {
         std::string id;
-        if (!ConvertIdentifier(description.contentId, id))
+        // the id goes between "<" and ">" as it is: anything but a msg-id could end the field
+        // there and add fields or body lines of its own
+        if (!ConvertIdentifier(description.contentId, id) || !IsValidMessageId(id.c_str()))
             return QUEL_ERR_INVALID_ARGUMENT;
         part.SetContentId(id.c_str());
     }

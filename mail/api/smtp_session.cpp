@@ -77,6 +77,11 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     // known before the server is asked anything, so no transaction is left open for it
     if (recipients.empty())
         return QUEL_ERR_NO_RECIPIENTS;
+    std::string path;
+    for (const std::vector<std::string>* addresses : {&senders, &recipients})
+        for (const std::string& address : *addresses)
+            if (!MakeSmtpPath(address, path))
+                return QUEL_ERR_INVALID_ARGUMENT;
 
     OnStateChanged(SMTP_STATE_MAIL_FROM);
     bool opened = false;

@@ -32,8 +32,7 @@ int CheckAddress(const mbyte_string& address)
         PrintLog("E-mail address contains non-ascii characters");
         return QUEL_ERR_INVALID_ARGUMENT;
     }
-    // the grammar takes a bare local part as an address too; a mail address has a domain
-    if (!IsValidAddrSpec(bytes.c_str()) || bytes.find('@') == std::string::npos) {
+    if (!IsValidMailAddress(bytes.c_str())) {
         PrintLog("Invalid e-mail address: %s", bytes.c_str());
         return QUEL_ERR_INVALID_ARGUMENT;
     }
@@ -158,21 +157,43 @@ bool QLAddressHelperBase::ReadContacts(QLMessage& message, bool lenient, std::ve
                                        std::vector<mbyte_string>& addresses)
 {
     std::vector<std::string> texts, bare;
-    return GetParsedLists(message, texts, bare) && DecodeHeaderTextList(&message, texts, lenient, names) &&
-           DecodeHeaderTextList(&message, bare, lenient, addresses);
+    if (!GetParsedLists(message, texts, bare) || !DecodeHeaderTextList(&message, texts, lenient, names))
+        return false;
+    // An address is plain text: what reads as an encoded word inside one is part of the
+    // address, and decoded it could name other mailboxes.
+    const CS::CharacterSet* set = message.GetCharacterSet();
+    for (const std::string& address : bare) {
+        mbyte_string units;
+        if (set->ToUnicode(address.data(), address.size(), units) != address.size()) {
+            if (!lenient)
+                return false;
+            units.clear();
+            QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(address.data(), address.size(), units);
+        }
+        addresses.push_back(units);
+    }
+    return true;
 }
 
 bool QLAddressHelperBase::SetFromContacts(QLMessage& message, const std::vector<mbyte_string>& names,
                                           const std::vector<mbyte_string>& addresses)
 {
-    std::vector<std::string> texts, encodedAddresses;
+    std::vector<std::string> texts, asciiAddresses;
     try {
-        if (!EncodeHeaderTextList(names, texts) || !EncodeHeaderTextList(addresses, encodedAddresses))
+        if (!EncodeHeaderTextList(names, texts))
             return false;
     } catch (const std::exception&) {
         return false;
     }
-    return WriteField(message, texts, encodedAddresses);
+    // addresses are written as they are, never encoded; WriteField checks them
+    const CS::CharacterSet* ascii = QLCharacterSet::GetUSASCIICharacterSet();
+    for (const mbyte_string& address : addresses) {
+        std::string bytes;
+        if (ascii->FromUnicode(address.data(), address.size(), bytes) != address.size())
+            return false;
+        asciiAddresses.push_back(bytes);
+    }
+    return WriteField(message, texts, asciiAddresses);
 }
 
 bool QLAddressHelperBase::WriteField(QLMessage& message, const std::vector<std::string>& texts,
@@ -181,6 +202,11 @@ bool QLAddressHelperBase::WriteField(QLMessage& message, const std::vector<std::
     QLMessagePart* root = message.GetRootPart();
     if (root == nullptr || texts.size() != addresses.size())
         return false;
+    // an address is put between "<" and ">" as it is: one that is not a single mail address
+    // would end the entry early and add others to the field
+    for (const std::string& address : addresses)
+        if (!IsValidMailAddress(address.c_str()))
+            return false;
     std::string value;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i != 0)

@@ -60,19 +60,21 @@ class QLAddressHelperBase {
 public:
     virtual ~QLAddressHelperBase() {}
 
-    // The field's display texts and addresses, decoded from header encoding with the
-    // message's character set; false when the field cannot be read or a text decoded.
+    // The field's display texts, decoded from header encoding with the message's character
+    // set, and its addresses read as plain text with that set (never as encoded words);
+    // false when the field cannot be read or a text decoded.
     virtual bool ReadContacts(QLMessage& message, bool lenient, std::vector<mbyte_string>& names,
                               std::vector<mbyte_string>& addresses);
     // The field's display texts (as written) and bare addresses; true when both are read.
     virtual bool GetParsedLists(QLMessage& message, std::vector<std::string>& texts,
                                 std::vector<std::string>& addresses);
-    // Encodes both lists (one character set for each) and writes the field.
+    // Encodes the names (one character set for all) and writes the field; false when an
+    // address is not US-ASCII.
     virtual bool SetFromContacts(QLMessage& message, const std::vector<mbyte_string>& names,
                                  const std::vector<mbyte_string>& addresses);
     // Joins the entries, `text <address>`, with a comma and a fold between them, and sets
     // the field (an empty list removes it); false, with the field untouched, when the lists
-    // differ in length.
+    // differ in length or an address is not a mail address (IsValidMailAddress).
     virtual bool WriteField(QLMessage& message, const std::vector<std::string>& texts,
                             const std::vector<std::string>& addresses);
     // Appends one entry to what the field holds (an unreadable field counts as empty).

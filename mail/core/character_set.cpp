@@ -342,3 +342,14 @@ bool HasKana(const char16_t* units, std::size_t count)
     }
     return false;
 }
+
+void ToUnicodeFallback(const CS::CharacterSet* set, const char* bytes, std::size_t length, mbyte_string& text)
+{
+    if (dynamic_cast<const CS::UTF_8CharacterSet*>(set) == nullptr) {
+        QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes, length, text);
+        return;
+    }
+    auto_buffer<char16_t, 256> units;
+    DecodeUTF8Replacing(units, bytes, length);
+    text.append(units.Data(), units.Length());
+}

@@ -138,3 +138,8 @@ public:
 
 // Hiragana, katakana or half-width katakana.
 bool HasKana(const char16_t* units, std::size_t count);
+
+// The text of received bytes that `set` could not convert whole: in utf-8 each ill-formed
+// sequence becomes U+FFFD and the rest reads as it should; in any other set every byte
+// becomes the unit of its value (the pass-through set). Appends; never fails.
+void ToUnicodeFallback(const CS::CharacterSet* set, const char* bytes, std::size_t length, mbyte_string& text);

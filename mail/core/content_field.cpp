@@ -1,6 +1,7 @@
 #include "mail/core/content_field.h"
 
 #include "mail/api/quelto_results.h"
+#include "mail/core/ascii.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
 
@@ -53,6 +54,68 @@ void AppendQuotedContent(const std::string& text, std::string& output)
             output += '\\';
         output += c;
     }
+}
+
+// RFC 2231 attribute-char: what an extended value carries as it is; all else is escaped.
+bool IsAttributeChar(char c)
+{
+    return c > 0x20 && c < 0x7F && c != '*' && c != '\'' && c != '%' && !IsMimeTSpecial(c);
+}
+
+// RFC 2231 sections 3 and 4: name*0*=charset''%XX...;<fold>name*1*=%XX... in the best
+// character set, each piece of whole characters on a line of its own.
+void AppendExtendedParameter(const std::string& name, const mbyte_string& value, std::string& output)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string ignored;
+    const CS::CharacterSet* set = QLCharacterSet::ConvertWithBestCharacterSet(value.data(), value.size(), ignored);
+    std::size_t index = 0;
+    auto head = [&] {
+        return name + "*" + std::to_string(index) + "*=" + (index == 0 ? set->GetName() + "''" : std::string());
+    };
+    auto escaped = [&](std::size_t start, std::size_t count) {
+        std::string bytes, text;
+        set->FromUnicode(value.data() + start, count, bytes);
+        for (const char c : bytes) {
+            if (IsAttributeChar(c)) {
+                text += c;
+            } else {
+                text += '%';
+                text += kHex[static_cast<unsigned char>(c) >> 4];
+                text += kHex[c & 0x0F];
+            }
+        }
+        return text;
+    };
+    SplitWholeCharacters(
+        value.data(), value.size(), kHeaderLineWidth,
+        // the tab of the fold, the piece and the ";" after it
+        [&](std::size_t start, std::size_t count) { return 1 + head().size() + escaped(start, count).size() + 1; },
+        [&](std::size_t start, std::size_t count) {
+            if (index != 0)
+                output += ";\r\t";
+            output += head() + escaped(start, count);
+            ++index;
+        });
+}
+
+// name="value". A boundary is written as it is: it is the delimiter text itself, and
+// encoded it would no longer match the delimiter lines. Other values are encoded for a
+// header; one too long for a line of its own goes in RFC 2231 pieces.
+void AppendParameter(const std::string& name, const mbyte_string& value, std::string& output)
+{
+    std::string text;
+    const bool boundary = EqualsNoCase(name.c_str(), "boundary") && ToAscii(value, text) && IsValidBoundary(text);
+    if (!boundary)
+        EncodeHeaderTextW(value.data(), value.size(), text, 0, kNoLineWidthLimit);
+    std::string quoted = name + "=\"";
+    AppendQuotedContent(text, quoted);
+    quoted += '"';
+    // the tab of the fold before it and the ";" that may follow
+    if (text.find('\r') == std::string::npos && 1 + quoted.size() + 1 <= kMaxHeaderLineLength)
+        output += quoted;
+    else
+        AppendExtendedParameter(name, value, output);
 }
 
 } // namespace
@@ -135,20 +198,15 @@ bool QLContent::FormatFieldText(std::string& output) const
     if (value_.empty() || !ToAscii(value_, output))
         return false;
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        std::string name, encoded;
+        std::string name;
         if (!ToAscii(names_[i], name))
             return false;
+        output += ";\r\t";
         try {
-            if (!EncodeHeaderTextW(values_[i].data(), values_[i].size(), encoded, 0, kNoLineWidthLimit))
-                return false;
+            AppendParameter(name, values_[i], output);
         } catch (const std::exception&) {
             return false;
         }
-        output += ";\r\t";
-        output += name;
-        output += "=\"";
-        AppendQuotedContent(encoded, output);
-        output += '"';
     }
     return true;
 }

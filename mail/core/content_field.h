@@ -45,8 +45,9 @@ public:
     const char16_t* FindParameterValue(const char* name) const;
 
     // The value, then for each parameter ";", a fold (CR and a tab), name "=" and the value
-    // encoded for a header between double quotes. False when the value is empty or a text
-    // cannot be converted.
+    // encoded for a header between double quotes (a valid boundary as it is); a value too
+    // long for one line in the pieces of RFC 2231 instead. False when the value is empty or
+    // a text cannot be converted.
     bool FormatFieldText(std::string& output) const;
 
     // Fills the content from a parsed field: the value from the field's property of that

@@ -7,9 +7,14 @@
 
 namespace {
 
+// The device names Windows resolves in any folder: the serial and parallel ports go from 0
+// to 9 and take the superscript digits one to three as well.
 const char16_t* const kReservedNames[] = {
-    u"con",  u"prn",  u"aux",  u"nul",  u"clock$", u"com1", u"com2", u"com3", u"com4", u"com5", u"com6", u"com7",
-    u"com8", u"com9", u"lpt1", u"lpt2", u"lpt3",   u"lpt4", u"lpt5", u"lpt6", u"lpt7", u"lpt8", u"lpt9",
+    u"con", u"prn", u"aux", u"nul", u"clock$", u"conin$", u"conout$",
+    u"com0", u"com1", u"com2", u"com3", u"com4", u"com5", u"com6", u"com7", u"com8", u"com9",
+    u"com\u00b9", u"com\u00b2", u"com\u00b3",
+    u"lpt0", u"lpt1", u"lpt2", u"lpt3", u"lpt4", u"lpt5", u"lpt6", u"lpt7", u"lpt8", u"lpt9",
+    u"lpt\u00b9", u"lpt\u00b2", u"lpt\u00b3",
 };
 
 bool EqualsAsciiNoCase(const mbyte_string& text, const char16_t* lower)
@@ -85,9 +90,12 @@ bool IsValidFileName(const mbyte_string& name)
     for (char16_t unit : name)
         if (!IsLongFileNameChar(unit))
             return false;
-    // Windows takes "nul.tar.gz" for the device as much as "nul.txt": the part before the
-    // first full stop decides
-    return !IsReservedName(name.substr(0, name.find(u'.')));
+    // Windows takes "nul.tar.gz" for the device as much as "nul.txt", and "nul .txt" too: the
+    // part before the first full stop decides, without the blanks that end it
+    mbyte_string stem = name.substr(0, name.find(u'.'));
+    while (!stem.empty() && stem.back() == u' ')
+        stem.pop_back();
+    return !IsReservedName(stem);
 }
 
 int MapSystemErrorToFileError(unsigned long systemError)

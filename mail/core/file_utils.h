@@ -59,7 +59,7 @@ bool GetDriveRoot(const mbyte_string& path, mbyte_string& root);
 void JoinPath(const mbyte_string& folder, const mbyte_string& name, mbyte_string& path);
 // Not empty, every character allowed in long file names, not ending in a blank or a full
 // stop (so neither "." nor ".."), and not a reserved device name before its first full stop
-// ("con", "nul.txt", "nul.tar.gz").
+// and the blanks before it ("con", "nul.txt", "nul.tar.gz", "nul .txt", "conout$").
 bool IsValidFileName(const mbyte_string& name);
 // The file error code of a system error code.
 int MapSystemErrorToFileError(unsigned long systemError);

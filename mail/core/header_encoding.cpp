@@ -7,8 +7,7 @@
 
 namespace {
 
-// RFC 2047 section 2: the longest encoded word. Only words that must be split are held to
-// it; the others keep their length.
+// RFC 2047 section 2: the longest encoded word.
 const std::size_t kMaxEncodedWordLength = 75;
 
 const int kQFlags = QP_Q_MODE | QP_ESCAPE_QUOTE;
@@ -21,8 +20,8 @@ bool IsBlankUnit(char16_t unit)
     return unit == u' ' || unit == u'\t';
 }
 
-// Converts a run with the set; a run it cannot convert goes through the pass-through set
-// when lenient and fails otherwise.
+// Converts a run with the set; a run it cannot convert is read through the fallback when
+// lenient and fails otherwise.
 bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t length, bool lenient,
                 mbyte_string& output)
 {
@@ -35,7 +34,7 @@ bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t leng
     }
     if (!lenient)
         return false;
-    QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes, length, output);
+    ToUnicodeFallback(set, bytes, length, output);
     return true;
 }
 
@@ -47,16 +46,7 @@ bool OnlyBlanks(const char* begin, const char* end)
     return true;
 }
 
-// Units of the character starting at `index`: a surrogate pair stays whole.
-std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t index)
-{
-    if (index + 1 < count && units[index] >= 0xD800 && units[index] <= 0xDBFF && units[index + 1] >= 0xDC00 &&
-        units[index + 1] <= 0xDFFF)
-        return 2;
-    return 1;
-}
-
-// Lays chunks of header text out on folded lines.
+// Lays header text out on folded lines: plain pieces, or encoded words.
 class HeaderLineWriter {
 public:
     HeaderLineWriter(std::string& output, const CS::CharacterSet* set, const CS::CharacterSet* codec, int code,
@@ -66,10 +56,16 @@ public:
     {
     }
 
+    // A piece after the first begins with the space it may be folded before: the fold
+    // goes in front of that space, which then begins the next line, so that unfolding
+    // (taking out the line break alone) gives back the text.
     void WritePlain(const char16_t* units, std::size_t count)
     {
-        if (!fresh_ && (column_ > width_ || lineLength_ + count > kMaxHeaderLineLength))
-            Fold();
+        if (!fresh_ && (column_ > width_ || lineLength_ + count > kMaxHeaderLineLength)) {
+            output_ += '\r';
+            column_ = 0;
+            lineLength_ = 0;
+        }
         for (std::size_t i = 0; i < count; ++i)
             output_ += static_cast<char>(units[i]);
         column_ += count;
@@ -77,30 +73,15 @@ public:
         fresh_ = false;
     }
 
+    // As many encoded words as it takes to keep each within 75 characters, each of whole
+    // characters converted on its own (stateful sets such as ISO-2022-JP return to ASCII
+    // at the end of each).
     void WriteEncoded(const char16_t* units, std::size_t count)
     {
-        const std::size_t length = Encode(units, count);
-        const std::size_t onThisLine = lineLength_ + (wroteWord_ ? 1 : 0) + WordLength(length);
-        const bool fitsHere = onThisLine <= kMaxHeaderLineLength;
-        const bool fitsAlone = 1 + WordLength(length) <= kMaxHeaderLineLength;
-        if (fitsHere || (!fresh_ && fitsAlone)) {
-            WriteWord(length);
-            return;
-        }
-        // on character boundaries, so that every word converts on its own (stateful sets
-        // such as ISO-2022-JP return to ASCII at the end of each)
-        std::size_t start = 0;
-        while (start < count) {
-            std::size_t take = CharacterUnits(units, count, start);
-            while (start + take < count) {
-                const std::size_t next = take + CharacterUnits(units, count, start + take);
-                if (WordLength(Encode(units + start, next)) > kMaxEncodedWordLength)
-                    break;
-                take = next;
-            }
-            WriteWord(Encode(units + start, take));
-            start += take;
-        }
+        SplitWholeCharacters(
+            units, count, kMaxEncodedWordLength,
+            [&](std::size_t start, std::size_t length) { return WordLength(Encode(units + start, length)); },
+            [&](std::size_t start, std::size_t length) { WriteWord(Encode(units + start, length)); });
     }
 
 private:
@@ -113,12 +94,15 @@ private:
 
     std::size_t WordLength(std::size_t textLength) const { return set_->GetName().size() + 7 + textLength; }
 
-    // Writes the word held in encoded_.
+    // Writes the word held in encoded_. Blanks between encoded words are no part of the
+    // text, so the fold between them is CR and a tab.
     void WriteWord(std::size_t length)
     {
         const std::size_t word = WordLength(length);
         if (!fresh_ && (column_ + length > width_ || lineLength_ + 1 + word > kMaxHeaderLineLength)) {
-            Fold();
+            output_ += "\r\t";
+            column_ = 0;
+            lineLength_ = 1;
         } else if (wroteWord_) {
             output_ += ' ';
             ++lineLength_;
@@ -128,13 +112,6 @@ private:
         lineLength_ += word;
         fresh_ = false;
         wroteWord_ = true;
-    }
-
-    void Fold()
-    {
-        output_ += "\r\t";
-        column_ = 0;
-        lineLength_ = 1;
     }
 
     std::string& output_;
@@ -149,75 +126,159 @@ private:
     auto_buffer<char, 256> encoded_;
 };
 
+// Where plain text may be folded: before a space that follows something and is followed by
+// something other than a blank (folding before a tab, or before one of several blanks, would
+// not read back the same once the library's own unfolding joins the lines with one space).
+std::vector<std::size_t> PlainPieceStarts(const mbyte_string& units)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 1; i + 1 < units.size(); ++i)
+        if (units[i] == u' ' && !IsBlankUnit(units[i + 1]))
+            starts.push_back(i);
+    return starts;
+}
+
+// Every piece fits on a line of its own (the first behind `column`).
+bool PlainPiecesFit(const std::vector<std::size_t>& starts, std::size_t count, std::size_t column)
+{
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : count;
+        if ((i == 0 ? column : 0) + end - starts[i] > kMaxHeaderLineLength)
+            return false;
+    }
+    return true;
+}
+
+// What is found where an encoded word may start. NoneLater: the "?" or the "?=" that a word
+// would need comes nowhere after, so no word starts here or anywhere further on; the
+// scanning stops there, which keeps a text full of unclosed "=?" to one pass.
+enum class WordScan { Found, NotHere, NoneLater };
+
+struct EncodedWordParts {
+    const char* nameStart;
+    const char* charsetEnd;  // before the "*" of a language, else the name's end
+    const char* nameEnd;
+    char letter;
+    const char* start;
+    const char* end;
+    const char* after;
+};
+
+// The first `first` followed by `second` in [from, end), or null. Searches are bounded by
+// the text's end, found once, so that none of them measures the rest of the text again.
+const char* FindPair(const char* from, const char* end, char first, char second)
+{
+    while (from < end) {
+        const char* hit = static_cast<const char*>(std::memchr(from, first, static_cast<std::size_t>(end - from)));
+        if (hit == nullptr || end - hit < 2)
+            return nullptr;
+        if (hit[1] == second)
+            return hit;
+        from = hit + 1;
+    }
+    return nullptr;
+}
+
+WordScan ScanEncodedWord(const char* text, const char* end, EncodedWordParts& word)
+{
+    if (end - text < 2 || text[0] != '=' || text[1] != '?')
+        return WordScan::NotHere;
+    word.nameStart = text + 2;
+    word.nameEnd = static_cast<const char*>(
+        std::memchr(word.nameStart, '?', static_cast<std::size_t>(end - word.nameStart)));
+    if (word.nameEnd == nullptr)
+        return WordScan::NoneLater;
+    const char c = end - word.nameEnd >= 3 ? word.nameEnd[1] : '\0';
+    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || word.nameEnd[2] != '?')
+        return WordScan::NotHere;
+    const char* star = static_cast<const char*>(
+        std::memchr(word.nameStart, '*', static_cast<std::size_t>(word.nameEnd - word.nameStart)));
+    word.charsetEnd = star != nullptr ? star : word.nameEnd;
+    word.letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
+    word.start = word.nameEnd + 3;
+    word.end = FindPair(word.start, end, '?', '=');
+    if (word.end == nullptr)
+        return WordScan::NoneLater;
+    word.after = word.end + 2;
+    return WordScan::Found;
+}
+
+enum class WordDecoding { Decoded, NotAWord, NoneLater, Unconvertible };
+
+// Decodes the encoded word that may start at `text` and appends its text; `after` is set
+// past a decoded word.
+WordDecoding DecodeWordAt(QLCharacterSetResolver* resolver, const char* text, const char* end, bool lenient,
+                          mbyte_string& output, const char*& after)
+{
+    EncodedWordParts word;
+    const WordScan scan = ScanEncodedWord(text, end, word);
+    if (scan != WordScan::Found)
+        return scan == WordScan::NotHere ? WordDecoding::NotAWord : WordDecoding::NoneLater;
+    auto_buffer<char, 256> bytes;
+    if (word.letter == 'Q')
+        QuotedPrintableDecode(bytes, word.start, word.end - word.start, true);
+    else
+        Base64DecodeUnpadded(bytes, word.start, word.end - word.start);
+    const std::string charset(word.nameStart, word.charsetEnd);
+    const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
+                                                      : QLCharacterSet::GetCharacterSetByName(charset.c_str());
+    if (!ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output))
+        return WordDecoding::Unconvertible;
+    after = word.after;
+    return WordDecoding::Decoded;
+}
+
 } // namespace
 
 const char* ParseEncodedWord(const char* text, std::string& charset, std::string& language, char& letter,
                              const char*& start, const char*& end)
 {
-    if (text[0] != '=' || text[1] != '?')
+    EncodedWordParts word;
+    if (ScanEncodedWord(text, text + std::strlen(text), word) != WordScan::Found)
         return nullptr;
-    const char* nameStart = text + 2;
-    const char* nameEnd = std::strchr(nameStart, '?');
-    if (nameEnd == nullptr)
-        return nullptr;
-    const char c = nameEnd[1];
-    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || nameEnd[2] != '?')
-        return nullptr;
-    const char* textStart = nameEnd + 3;
-    const char* textEnd = std::strstr(textStart, "?=");
-    if (textEnd == nullptr)
-        return nullptr;
-    const char* star = static_cast<const char*>(std::memchr(nameStart, '*', nameEnd - nameStart));
-    charset.assign(nameStart, star != nullptr ? star : nameEnd);
-    language.assign(star != nullptr ? star + 1 : nameEnd, nameEnd);
-    letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
-    start = textStart;
-    end = textEnd;
-    return textEnd + 2;
+    charset.assign(word.nameStart, word.charsetEnd);
+    language.assign(word.charsetEnd == word.nameEnd ? word.nameEnd : word.charsetEnd + 1, word.nameEnd);
+    letter = word.letter;
+    start = word.start;
+    end = word.end;
+    return word.after;
 }
 
 const char* DecodeEncodedWord(QLCharacterSetResolver* resolver, const char* text, bool lenient,
                               mbyte_string& output)
 {
-    std::string charset, language;
-    char letter;
-    const char* start;
-    const char* end;
-    const char* after = ParseEncodedWord(text, charset, language, letter, start, end);
-    if (after == nullptr)
-        return nullptr;
-    auto_buffer<char, 256> bytes;
-    if (letter == 'Q')
-        QuotedPrintableDecode(bytes, start, end - start, true);
-    else
-        Base64Decode(bytes, start, end - start);
-    const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
-                                                      : QLCharacterSet::GetCharacterSetByName(charset.c_str());
-    if (!ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output))
-        return nullptr;
-    return after;
+    const char* after = nullptr;
+    return DecodeWordAt(resolver, text, text + std::strlen(text), lenient, output, after) == WordDecoding::Decoded
+               ? after
+               : nullptr;
 }
 
 bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const CS::CharacterSet* set,
                       bool lenient, mbyte_string& output)
 {
     output.clear();
+    const char* const end = text + std::strlen(text);
     const char* runStart = text;
     bool afterWord = false;
-    for (const char* p = std::strstr(text, "=?"); p != nullptr; p = std::strstr(p, "=?")) {
+    for (const char* p = FindPair(text, end, '=', '?'); p != nullptr; p = FindPair(p, end, '=', '?')) {
         mbyte_string word;
-        const char* after = DecodeEncodedWord(resolver, p, lenient, word);
-        if (after == nullptr) {
+        const char* after = nullptr;
+        const WordDecoding decoding = DecodeWordAt(resolver, p, end, lenient, word, after);
+        if (decoding == WordDecoding::NoneLater)
+            break;
+        if (decoding == WordDecoding::NotAWord) {
             p += 2;  // ordinary text of the plain run
             continue;
         }
+        // strict decoding fails on a word it cannot read, as on plain text
+        if (decoding == WordDecoding::Unconvertible)
+            return false;
         if (!(afterWord && OnlyBlanks(runStart, p)) && !ConvertRun(set, runStart, p - runStart, lenient, output))
             return false;
         output += word;
         afterWord = true;
         runStart = p = after;
     }
-    const char* end = runStart + std::strlen(runStart);
     if (afterWord && OnlyBlanks(runStart, end))
         return true;
     return ConvertRun(set, runStart, end - runStart, lenient, output);
@@ -270,6 +331,14 @@ void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output
     output += "?=";
 }
 
+std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t index)
+{
+    if (index + 1 < count && units[index] >= 0xD800 && units[index] <= 0xDBFF && units[index + 1] >= 0xDC00 &&
+        units[index + 1] <= 0xDFFF)
+        return 2;
+    return 1;
+}
+
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
                       std::size_t column, std::size_t width)
 {
@@ -302,8 +371,21 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
         encode = true;
     }
 
+    // plain text with a run too long for any line (RFC 5322 section 2.1.1) goes in encoded
+    // words, which can be split
+    const std::vector<std::size_t> starts = encode ? std::vector<std::size_t>() : PlainPieceStarts(units);
+    if (!encode && !PlainPiecesFit(starts, units.size(), column))
+        encode = true;
+
     HeaderLineWriter writer(output, set, codec, code, column, width);
     const std::size_t count = units.size();
+    if (!encode) {
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : count;
+            writer.WritePlain(units.data() + starts[i], end - starts[i]);
+        }
+        return true;
+    }
     for (std::size_t i = 0; i < count;) {
         // leading blanks, a run of other units, and one following blank
         const std::size_t start = i;
@@ -313,10 +395,7 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
             ++i;
         if (i < count)
             ++i;
-        if (encode)
-            writer.WriteEncoded(units.data() + start, i - start);
-        else
-            writer.WritePlain(units.data() + start, i - start);
+        writer.WriteEncoded(units.data() + start, i - start);
     }
     return true;
 }

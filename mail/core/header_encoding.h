@@ -20,8 +20,7 @@ enum : int {
 const std::size_t kHeaderLineWidth = 76;
 // Passed as the width where the caller sets no limit.
 const std::size_t kNoLineWidthLimit = static_cast<std::size_t>(-1);
-// No header line the encoder writes passes this many octets (RFC 5322 section 2.1.1),
-// except a run of plain text with no blank to fold at.
+// No header line the encoder writes passes this many octets (RFC 5322 section 2.1.1).
 const std::size_t kMaxHeaderLineLength = 998;
 
 // How a message maps charset names to character sets, and which set its plain header text
@@ -39,14 +38,14 @@ public:
 const char* ParseEncodedWord(const char* text, std::string& charset, std::string& language, char& letter,
                              const char*& start, const char*& end);
 // Decodes one encoded word and appends its text; the charset is looked up through the
-// resolver when one is given, else in the registry (iso-8859-1 for an unknown name). Bytes
-// the charset cannot convert are appended through the 8-bit pass-through set when lenient,
-// and make the call fail (null) otherwise.
+// resolver when one is given, else in the registry (iso-8859-1 for an unknown name). A B
+// word's last group counts without its padding. Bytes the charset cannot convert are read
+// through ToUnicodeFallback when lenient, and make the call fail (null) otherwise.
 const char* DecodeEncodedWord(QLCharacterSetResolver* resolver, const char* text, bool lenient,
                               mbyte_string& output);
 // Decodes a header value: encoded words, and the plain runs between them through `set`.
 // Blanks between two encoded words, and after the last one, are dropped. The output is
-// cleared first; false (strict only) when a run cannot be converted.
+// cleared first; false (strict only) when a run or an encoded word cannot be converted.
 bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const CS::CharacterSet* set,
                       bool lenient, mbyte_string& output);
 // Decodes each text with the resolver's character set (iso-8859-1 without a resolver) and
@@ -63,10 +62,13 @@ bool EncodeEncodedWordText(const char16_t* units, std::size_t count, int code, c
 // Appends "=?" name "?" letter "?" text "?=".
 void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output, const char* text,
                       std::size_t length);
-// Writes bytes of the set as header text starting at `column`: unchanged when us-ascii text
-// needs no encoding, else as encoded words; folded with CR and a tab before a word that
-// would pass `width`. An encoded word that would not fit within kMaxHeaderLineLength is
-// split into several on character boundaries. The output is replaced; always true.
+// Writes bytes of the set as header text starting at `column`. Us-ascii text that needs no
+// encoding is written unchanged, folded once the column has passed `width` with a CR put
+// before a space between words (so that unfolding gives back the text); text that needs
+// encoding, or has a run too long for a line, is written as encoded words of at most 75
+// characters, each of whole characters, folded with CR and a tab before a word whose
+// encoded text would pass `width`. No line passes kMaxHeaderLineLength. The output is
+// replaced; always true.
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
                       std::size_t column, std::size_t width);
 // The same in the first character set that represents the whole text; throws as
@@ -80,6 +82,45 @@ bool EncodeHeaderTextList(const std::vector<mbyte_string>& texts, std::vector<st
 // the caller owns the result, null on failure.
 basic_buffer<char>* EncodeTextWithBestCharacterSet(const char16_t* units, std::size_t count, int transferCode,
                                                    int* chosenCode, std::string& charsetName);
+
+// Units of the character starting at `index`: two for a surrogate pair, else one.
+std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t index);
+
+// Splits units into pieces of whole characters, each the longest whose measure(start,
+// length) stays within `limit` (a character that passes it alone is a piece of its own), and
+// calls emit(start, length) for each in order. The measure must grow with the length.
+template <class Measure, class Emit>
+void SplitWholeCharacters(const char16_t* units, std::size_t count, std::size_t limit, Measure measure, Emit emit)
+{
+    if (count == 0)
+        return;
+    if (measure(0, count) <= limit) {
+        emit(0, count);
+        return;
+    }
+    std::vector<std::size_t> starts;  // of each character, then the end
+    for (std::size_t i = 0; i < count; i += CharacterUnits(units, count, i))
+        starts.push_back(i);
+    starts.push_back(count);
+    const std::size_t characters = starts.size() - 1;
+    for (std::size_t first = 0; first < characters;) {
+        auto fits = [&](std::size_t n) { return measure(starts[first], starts[first + n] - starts[first]) <= limit; };
+        // `good` characters fit (or are the one a piece must take), `bad` do not: the count
+        // doubles until it does not fit, then the gap is halved
+        const std::size_t left = characters - first;
+        std::size_t good = 1, bad = left + 1;
+        for (std::size_t n = 2; n <= left && bad == left + 1; n *= 2)
+            (fits(n) ? good : bad) = n;
+        if (bad == left + 1 && good < left)
+            (fits(left) ? good : bad) = left;
+        while (bad - good > 1) {
+            const std::size_t middle = good + (bad - good) / 2;
+            (fits(middle) ? good : bad) = middle;
+        }
+        emit(starts[first], starts[first + good] - starts[first]);
+        first += good;
+    }
+}
 
 // Each CR with the blanks after it becomes one space (a line feed after the CR stays).
 std::string UnfoldHeaderText(const std::string& raw);

@@ -241,7 +241,14 @@ bool QLHeader::GetBoundaryParameter(std::string& boundary)
     if (field == nullptr)
         return false;
     return field->GetParameter("boundary", boundary) ||
-           GetExtendedParameter(field->GetParameters(), "boundary", boundary);
+           ::GetExtendedParameter(field->GetParameters(), "boundary", boundary);
+}
+
+bool QLHeader::GetExtendedParameter(const char* fieldName, const char* name, std::string& value,
+                                    std::string& charset)
+{
+    QLHeaderField* field = ParsedField(fieldName);
+    return field != nullptr && ::GetExtendedParameter(field->GetParameters(), name, value, &charset);
 }
 
 bool QLHeader::GetAddressProperty(const char* fieldName, const char* property, std::vector<std::string>& values)

@@ -113,6 +113,9 @@ public:
     // The "boundary" parameter of Content-Type; when the field gives it only in the form
     // of RFC 2231, its decoded value.
     bool GetBoundaryParameter(std::string& boundary);
+    // A parameter of the named field given in the form of RFC 2231: its bytes and the
+    // charset it declares (GetExtendedParameter); false when the field gives no such form.
+    bool GetExtendedParameter(const char* fieldName, const char* name, std::string& value, std::string& charset);
     // fieldName: From, To, CC, BCC, Sender or Reply-To; property: kPropertyAddresses or
     // kPropertyAddressTexts.
     bool GetAddressProperty(const char* fieldName, const char* property, std::vector<std::string>& values);

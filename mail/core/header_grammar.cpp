@@ -24,6 +24,53 @@ bool IsControl(char c)
     return u < 0x20 || u == 0x7F;
 }
 
+bool IsAtext(char c)
+{
+    return IsLetter(c) || IsDigit(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
+}
+
+// Printable US-ASCII, space or tab.
+bool IsTextOrBlank(char c)
+{
+    return (c >= 0x20 && c <= 0x7E) || c == '\t';
+}
+
+// p is at an opening quote: a quoted string of printable text and blanks, "\" quoting one
+// of them, with nothing folded or commented. Appends the contents without quotes and escapes;
+// p when there is no such string.
+const char* ScanStrictQuotedString(const char* p, std::string& contents)
+{
+    std::string text;
+    for (const char* q = p + 1;; ++q) {
+        char c = *q;
+        if (c == '"') {
+            contents += text;
+            return q + 1;
+        }
+        if (c == '\\')
+            c = *++q;
+        if (!IsTextOrBlank(c))
+            return p;
+        text += c;
+    }
+}
+
+// p is at "[": "[" dtext... "]" (RFC 5322 section 3.4.1, without folding or quoting); p when
+// there is none.
+const char* ScanDomainLiteral(const char* p)
+{
+    const char* q = p + 1;
+    while ((*q >= 33 && *q <= 90) || (*q >= 94 && *q <= 126))
+        ++q;
+    return *q == ']' ? q + 1 : p;
+}
+
+// A dot-atom, or a domain literal of dtext; p when there is neither.
+const char* ScanStrictDomain(const char* p)
+{
+    return *p == '[' ? ScanDomainLiteral(p) : ScanDotAtomText(p);
+}
+
 // Index of the three-letter name at p, or -1.
 int MatchName3(const char* p, const char* const* names, int count)
 {
@@ -441,7 +488,16 @@ const char* ParseAddrSpec(const char* p, std::string& address, std::string& comm
 {
     const char* start = SkipAndCollectComments(p, comments);
     std::string local;
-    const char* q = *start == '"' ? ScanQuotedString(start, local) : ParseAtomRun(start, local, true, false, true);
+    const char* q = start;
+    if (*start == '"') {
+        // kept quoted, escapes and all: its contents may hold "@", "<", "," or blanks, which
+        // written bare would make other addresses
+        std::string contents;
+        q = ScanQuotedString(start, contents);
+        local.assign(start, q);
+    } else {
+        q = ParseAtomRun(start, local, true, false, true);
+    }
     if (local.empty())
         return start;
     address += local;
@@ -460,13 +516,87 @@ const char* ParseAddrSpec(const char* p, std::string& address, std::string& comm
     return SkipAndCollectComments(end, comments);
 }
 
+const char* ScanDotAtomText(const char* p)
+{
+    const char* q = p;
+    for (;;) {
+        const char* atom = q;
+        while (IsAtext(*q))
+            ++q;
+        if (q == atom)
+            return p;
+        if (*q != '.' || !IsAtext(q[1]))
+            return q;
+        ++q;
+    }
+}
+
+bool ParseStrictAddrSpec(const char* text, std::string& local, bool& quoted, std::string& domain)
+{
+    local.clear();
+    domain.clear();
+    if (text == nullptr)
+        return false;
+    const char* p = text;
+    quoted = *p == '"';
+    if (quoted) {
+        const char* q = ScanStrictQuotedString(p, local);
+        if (q == p)
+            return false;
+        p = q;
+    } else {
+        const char* q = ScanDotAtomText(p);
+        if (q == p)
+            return false;
+        local.assign(p, q);
+        p = q;
+    }
+    if (*p == '\0')
+        return true;
+    if (*p != '@')
+        return false;
+    const char* start = p + 1;
+    const char* end = ScanStrictDomain(start);
+    if (end == start || *end != '\0')
+        return false;
+    domain.assign(start, end);
+    return true;
+}
+
 bool IsValidAddrSpec(const char* text)
 {
-    if (text == nullptr || *text == '\0')
+    std::string local, domain;
+    bool quoted = false;
+    return ParseStrictAddrSpec(text, local, quoted, domain);
+}
+
+bool IsValidMailAddress(const char* text)
+{
+    std::string local, domain;
+    bool quoted = false;
+    return ParseStrictAddrSpec(text, local, quoted, domain) && !domain.empty();
+}
+
+bool IsValidMessageId(const char* text)
+{
+    if (text == nullptr)
         return false;
-    std::string address, comments;
-    ParseAddrSpec(text, address, comments);
-    return address == text;
+    const char* at = ScanDotAtomText(text);
+    if (at == text || *at != '@')
+        return false;
+    const char* end = ScanStrictDomain(at + 1);
+    return end != at + 1 && *end == '\0';
+}
+
+bool IsValidBoundary(const std::string& boundary)
+{
+    static const char kOthers[] = "'()+_,-./:=? ";
+    if (boundary.empty() || boundary.size() > 70 || boundary.back() == ' ')
+        return false;
+    for (const char c : boundary)
+        if (!IsLetter(c) && !IsDigit(c) && (c == '\0' || std::strchr(kOthers, c) == nullptr))
+            return false;
+    return true;
 }
 
 const char* ParseAngleAddr(const char* p, std::string& address)
@@ -812,12 +942,22 @@ std::size_t ExtendedValueStart(const std::string& text)
 
 } // namespace
 
-bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value)
+bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
+                          std::string* charset)
 {
     value.clear();
+    if (charset != nullptr)
+        charset->clear();
+    // the charset of the prefix that begins an escaped value
+    const auto takePrefix = [&](const std::string& text) {
+        const std::size_t start = ExtendedValueStart(text);
+        if (charset != nullptr && start != 0)
+            charset->assign(text, 0, text.find('\''));
+        return start;
+    };
     const auto whole = parameters.find(name + "*");
     if (whole != parameters.end()) {
-        AppendPercentDecoded(whole->second, ExtendedValueStart(whole->second), value);
+        AppendPercentDecoded(whole->second, takePrefix(whole->second), value);
         return true;
     }
     // the pieces in order, up to the first one missing
@@ -827,7 +967,7 @@ bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& n
         const auto escaped = parameters.find(piece + "*");
         const auto plain = parameters.find(piece);
         if (escaped != parameters.end())
-            AppendPercentDecoded(escaped->second, index == 0 ? ExtendedValueStart(escaped->second) : 0, value);
+            AppendPercentDecoded(escaped->second, index == 0 ? takePrefix(escaped->second) : 0, value);
         else if (plain != parameters.end())
             value += plain->second;
         else

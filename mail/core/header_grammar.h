@@ -73,15 +73,30 @@ const char* ScanFieldWord(const char* p);
 // A domain literal "[...]" with "\" quoting (appended as written, brackets included; an
 // unterminated one is not recognised), else a dotted atom run.
 const char* ParseDomain(const char* p, std::string& domain);
-// Blanks and comments (collected into `comments`), the local part (a quoted string, whose
-// quotes are dropped, or a dotted atom run), and when "@" and a domain follow, "@", the
-// domain and the blanks and comments after it. Without "@" and a domain the local part is
+// Blanks and comments (collected into `comments`), the local part (a quoted string, kept as
+// written with its quotes and escapes, or a dotted atom run), and when "@" and a domain
+// follow, "@", the domain and the blanks and comments after it. Without "@" and a domain the local part is
 // still appended to `address`, but the position returned is the one after the leading
 // blanks and comments: the local part is not consumed.
 const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments);
-// True when the text is not empty and is, character for character, the address that
-// ParseAddrSpec takes from it: blanks, comments and quoting make it invalid.
+// RFC 5322 dot-atom-text: atoms of atext joined by single full stops; p when there is none.
+const char* ScanDotAtomText(const char* p);
+// The whole text is an RFC 5322 addr-spec written without comments, folding or obsolete
+// forms: a local part (a dot-atom, or a quoted string of printable text and blanks), and
+// "@" with a domain (a dot-atom, or a domain literal of dtext) or nothing (a bare local
+// part). `local` gets the local part's contents (a quoted one without its quotes and
+// escapes), `domain` the domain as written, empty without one.
+bool ParseStrictAddrSpec(const char* text, std::string& local, bool& quoted, std::string& domain);
+// ParseStrictAddrSpec accepts it (a bare local part counts).
 bool IsValidAddrSpec(const char* text);
+// ParseStrictAddrSpec accepts it with a domain: an address mail can go to.
+bool IsValidMailAddress(const char* text);
+// An RFC 5322 msg-id between its angle brackets: a dot-atom, "@", and a dot-atom or a domain
+// literal of dtext.
+bool IsValidMessageId(const char* text);
+// A multipart boundary of RFC 2046 section 5.1.1: 1 to 70 of its characters, not ending in a
+// space.
+bool IsValidBoundary(const std::string& boundary);
 // After blanks and comments, "<", a bare address, ">", then blanks and comments.
 const char* ParseAngleAddr(const char* p, std::string& address);
 // An angle address, else a bare address, else a domain, else an atom run; lenient, when none
@@ -159,5 +174,7 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters);
 // A parameter given in the form of RFC 2231 as the parser stored it: name "*" with a
 // charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... (a piece
 // whose name ends in "*" is escaped, and the first of those has the prefix). The value's
-// bytes are taken as they are, whatever the charset. False when neither form is present.
-bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value);
+// bytes are taken as they are; `charset`, when given, receives the prefix's charset (empty
+// without one). False when neither form is present.
+bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
+                          std::string* charset = nullptr);

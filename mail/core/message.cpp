@@ -312,8 +312,8 @@ bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSe
     if (!fallback)
         return false;
     text.clear();
-    const CS::CharacterSet* passThrough = QLCharacterSet::GetUSASCII8bitCharacterSet();
-    return passThrough->ToUnicode(bytes, length, text) == length;
+    ToUnicodeFallback(set, bytes, length, text);
+    return true;
 }
 
 bool HtmlPartsToText(QLMessagePart* root, QLMessage* message, mbyte_string& text)

@@ -66,8 +66,8 @@ public:
     // Sets the root part's field to the value in header encoding; an empty value removes
     // the field. False when the value cannot be encoded.
     bool SetField(const char* name, const mbyte_string& value);
-    // RFC 2047 decoding with the message's character set; lenient decoding reads plain text
-    // the set cannot convert byte by byte instead of failing.
+    // RFC 2047 decoding with the message's character set; lenient decoding reads text the
+    // set cannot convert through ToUnicodeFallback instead of failing.
     bool DecodeHeaderText(const char* text, bool lenient, mbyte_string& output);
     bool EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
                           std::size_t lineWidth);
@@ -105,8 +105,8 @@ protected:
 bool EndsWithLineEnd(const char* bytes, std::size_t length, bool forTransport);
 // Undoes the transfer encoding (the raw bytes stand in when there is nothing to undo) and
 // converts the bytes with the set; true when every byte converted. With the fallback a
-// text the set cannot convert is read byte by byte instead (each byte the unit of its
-// value).
+// text the set cannot convert is read through ToUnicodeFallback instead (utf-8 with its
+// ill-formed sequences replaced, any other set byte by byte), and the result is true.
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,
                     const char* transferEncoding, bool crlf, bool fallback, mbyte_string& text);
 // Appends the text of each HTML body under the root, converted from HTML; the charsets are

@@ -3,13 +3,17 @@
 #include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/guid.h"
+#include "mail/core/header_grammar.h"
 #include "mail/core/message.h"
 #include "mail/core/mime_types.h"
 #include "mail/core/text_message.h"
 #include "mail/core/transfer_encoding.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 const char* const kBoundaryPrefix = "=_net_velmor_";
@@ -20,6 +24,39 @@ namespace {
 basic_buffer<char>* WindowOnto(const char* bytes, std::size_t length)
 {
     return new static_buffer<char>(const_cast<char*>(bytes), length, length);
+}
+
+// Stands in for a GUID where the system makes none: a boundary must differ from those of
+// the multiparts around it (a counter) and is best not found in a body either (random bytes
+// drawn once per process).
+void MakeUniqueBytes(unsigned char (&bytes)[16])
+{
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t random = [] {
+        std::random_device device;
+        return static_cast<std::uint64_t>(device()) << 32 ^ device();
+    }();
+    const std::uint64_t halves[] = {random, ++counter};
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(halves[i / 8] >> (8 * (i % 8)));
+}
+
+// The name a field gives a part, in header encoding. The form of RFC 2231 comes first: it
+// declares its charset, so its bytes are carried as one encoded word of that charset and
+// read as every name is (a charset no word could name is read as us-ascii).
+bool FindFileNameParameter(QLHeader& header, const char* field, bool (QLHeader::*getPlain)(const char*, std::string&),
+                           const char* parameter, std::string& name)
+{
+    std::string bytes, charset;
+    if (header.GetExtendedParameter(field, parameter, bytes, charset)) {
+        if (charset.empty() || *ScanToken(charset.c_str()) != '\0')
+            charset = "us-ascii";
+        auto_buffer<char> encoded;
+        Base64Encode(encoded, bytes.data(), bytes.size());
+        name = "=?" + charset + "?B?" + std::string(encoded.Data(), encoded.Length()) + "?=";
+        return true;
+    }
+    return (header.*getPlain)(parameter, name);
 }
 
 } // namespace
@@ -89,8 +126,10 @@ void QLMessagePart::CollectParts(std::vector<QLMessagePart*>& parts, unsigned se
 bool QLMessagePart::GetFileName(std::string& name)
 {
     if (!fileName_.valid)
-        fileName_.valid = header_.GetDispositionParameter("filename", fileName_.text) ||
-                          header_.GetContentTypeParameter("name", fileName_.text);
+        fileName_.valid = FindFileNameParameter(header_, "Content-Disposition", &QLHeader::GetDispositionParameter,
+                                                "filename", fileName_.text) ||
+                          FindFileNameParameter(header_, "Content-Type", &QLHeader::GetContentTypeParameter, "name",
+                                                fileName_.text);
     if (fileName_.valid) {
         name = fileName_.text;
         return true;
@@ -372,7 +411,7 @@ void QLMessageCompositePart::GenerateBoundary()
     unsigned char guid[16];
     if (!CreateGuid(guid)) {
         PrintLog("Cannot generate guild for boundary - message is corrupted");
-        return;
+        MakeUniqueBytes(guid);
     }
     GuidToText(guid, boundary_);
 }

@@ -123,9 +123,10 @@ QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields&
         const std::size_t partLength = FindSubPartEnd(bytes + cursor, length - cursor, boundary, empty);
         // a delimiter right after a delimiter encloses no part at all
         if (!empty) {
+            // a part that cannot be made fails the whole message: it is read whole or not at all
             QLMessagePart* part = ReadSubPart(bytes + cursor, partLength, fold, factory, enclosing);
             if (part == nullptr)
-                break;
+                return nullptr;
             created->AddSubPart(part, false);
         }
         cursor += partLength;

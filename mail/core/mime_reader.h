@@ -39,7 +39,8 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields);
 // A leaf over all the bytes, or, when the fields describe a multipart with a boundary, a
 // multipart split at its delimiter lines. Multiparts nested kMaxMultipartDepth deep or
 // more, and multiparts whose delimiter lines an enclosing multipart would take for its own,
-// are leaves. Null when the factory makes no part. The part takes the field objects.
+// are leaves. Null when the factory cannot make the part or any of its sub-parts. The part
+// takes the field objects.
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
                                     QLMessageFactory& factory);
 // Reads lines from the stream's position up to and including the first delimiter line of

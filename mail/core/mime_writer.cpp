@@ -71,8 +71,9 @@ bool QLMessagePartBase::WriteHeader(QLStream& stream, bool forTransport)
         const std::string text = name.substr(0, nameLength) + ": " + field->GetValue(false);
         bool first = true;
         // every line after the first continues the field: a break inside a value that is
-        // not followed by a blank must not start a field of its own, nor end the header
-        const bool written = ForEachLine(text.data(), text.size(), forTransport,
+        // not followed by a blank must not start a field of its own, nor end the header.
+        // A bare LF breaks the line in every form, as readers take it for a line end.
+        const bool written = ForEachLine(text.data(), text.size(), true,
                                          [&](const char* line, std::size_t size, bool) {
             const bool continues = !first && (size == 0 || !IsHeaderBlank(line[0]));
             first = false;

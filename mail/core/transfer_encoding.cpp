@@ -37,10 +37,10 @@ public:
         const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
         // Whole groups of four digits on a group boundary go straight into the output;
         // anything else (line breaks, padding, stray characters) takes the careful path.
-        out.Reserve(out.Length() + length / 4 * 3);
-        const bool roomy = out.Capacity() - out.Length() >= length / 4 * 3;
         for (std::size_t i = 0; i < length && !finished_; ++i) {
-            if (roomy && pending_ == 0) {
+            // The room is weighed each time the fast path starts: a group carried over from
+            // the last piece, completed here first, has already taken some of it.
+            if (pending_ == 0 && HasRoom(out, (length - i) / 4 * 3)) {
                 char* to = out.Data() + out.Length();
                 const char* const start = to;
                 for (; i + 4 <= length; i += 4, to += 3) {
@@ -70,7 +70,25 @@ public:
 
     int Pending() const { return static_cast<int>(pending_); }
 
+    // The digits of a last group short of its padding: two give one byte, three give two.
+    void FinishUnpadded(basic_buffer<char>& out)
+    {
+        if (finished_ || pending_ == 0)
+            return;
+        while (pending_ < 4)
+            group_[pending_++] = '=';
+        pending_ = 0;
+        DecodeGroup(out);
+    }
+
 private:
+    static bool HasRoom(basic_buffer<char>& out, std::size_t bytes)
+    {
+        if (out.Capacity() - out.Length() < bytes)
+            out.Reserve(out.Length() + bytes);
+        return out.Capacity() - out.Length() >= bytes;
+    }
+
     void DecodeGroup(basic_buffer<char>& out)
     {
         // padding never starts a group: such a group ends the data with nothing
@@ -359,6 +377,13 @@ int Base64Decode(basic_buffer<char>& buffer, const char* text, std::size_t lengt
     Base64Decoder decoder;
     decoder.Decode(buffer, text, length);
     return decoder.Pending();
+}
+
+void Base64DecodeUnpadded(basic_buffer<char>& buffer, const char* text, std::size_t length)
+{
+    Base64Decoder decoder;
+    decoder.Decode(buffer, text, length);
+    decoder.FinishUnpadded(buffer);
 }
 
 bool Base64EncodeStream(QLStream& output, QLStream& input)

@@ -43,6 +43,9 @@ int Base64Encode(basic_buffer<char>& buffer, const void* data, std::size_t lengt
 // Appends the decoded bytes, skipping characters outside the alphabet and stopping after
 // the padded group; returns the characters of an incomplete group left at the end.
 int Base64Decode(basic_buffer<char>& buffer, const char* text, std::size_t length);
+// The same for the text of an encoded word, whose last group may lack its padding: its
+// digits still give their bytes (two digits one byte, three two), as readers take them.
+void Base64DecodeUnpadded(basic_buffer<char>& buffer, const char* text, std::size_t length);
 
 // Appends one byte's form (with a null buffer only measures); returns its length, 1 or 3.
 int QuotedPrintableEncodeByte(unsigned char byte, int flags, basic_buffer<char>* buffer);

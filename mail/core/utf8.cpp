@@ -20,6 +20,78 @@ bool IsLowSurrogate(char32_t unit)
     throw std::invalid_argument("source string is corrupted");
 }
 
+// The bytes a lead byte takes after it, 0 for a byte that cannot lead a sequence (a trail
+// byte, C0, C1, FE, FF).
+std::size_t TrailCount(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 1;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 2;
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 3;
+    if (lead >= 0xF8 && lead <= 0xFB)
+        return 4;
+    if (lead >= 0xFC && lead <= 0xFD)
+        return 5;
+    return 0;
+}
+
+// Whether `byte` may follow `lead` as its first trail byte: an overlong form shows there,
+// since only the shortest form of a code point leaves it this high.
+bool IsFirstTrail(unsigned char lead, unsigned char byte)
+{
+    unsigned char lowest = 0x80;
+    switch (lead) {
+    case 0xE0: lowest = 0xA0; break;
+    case 0xF0: lowest = 0x90; break;
+    case 0xF8: lowest = 0x88; break;
+    case 0xFC: lowest = 0x84; break;
+    default: break;
+    }
+    return byte >= lowest && byte <= 0xBF;
+}
+
+// Decodes into `decoded`; an ill-formed sequence throws, or with `replace` becomes one
+// U+FFFD: a lead byte with the trail bytes that were right so far, or a byte that cannot
+// begin a sequence (the replacement practice of Unicode, as Python's "replace" does it).
+void Decode(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total, bool replace)
+{
+    for (std::size_t i = 0; i < total;) {
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            decoded.Append(lead);
+            ++i;
+            continue;
+        }
+        const std::size_t trail = TrailCount(lead);
+        std::size_t taken = 0;  // trail bytes that fit the sequence
+        while (trail != 0 && taken < trail && i + 1 + taken < total &&
+               (taken == 0 ? IsFirstTrail(lead, in[i + 1]) : (in[i + 1 + taken] & 0xC0) == 0x80))
+            ++taken;
+        if (trail == 0 || taken < trail) {
+            if (!replace)
+                Corrupted();
+            decoded.Append(u'\uFFFD');
+            i += 1 + taken;
+            continue;
+        }
+        char32_t point = lead & (0x3F >> trail);
+        for (std::size_t k = 1; k <= trail; ++k)
+            point = (point << 6) | (in[i + k] & 0x3F);
+        i += trail + 1;
+        if (point < 0x10000) {
+            decoded.Append(static_cast<char16_t>(point));
+        } else if (point <= 0x10FFFF) {
+            point -= 0x10000;
+            decoded.Append(static_cast<char16_t>(0xD800 + (point >> 10)));
+            decoded.Append(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
+        } else {
+            decoded.Append(u'?');
+        }
+    }
+}
+
 } // namespace
 
 void EncodeUTF8(basic_buffer<char>& buffer, const char16_t* units, std::ptrdiff_t count, bool append)
@@ -60,54 +132,16 @@ void EncodeUTF8(basic_buffer<char>& buffer, const char16_t* units, std::ptrdiff_
 
 void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_t length, bool append)
 {
-    // smallest code point of each sequence length, to refuse overlong forms
-    static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
     const std::size_t total = length < 0 ? std::strlen(bytes) : static_cast<std::size_t>(length);
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
     // decoded aside first, so that corrupted input leaves the buffer as it was
     auto_buffer<char16_t, 256> decoded;
-    for (std::size_t i = 0; i < total;) {
-        const unsigned char lead = in[i];
-        if (lead < 0x80) {
-            decoded.Append(lead);
-            ++i;
-            continue;
-        }
-        std::size_t trail;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            trail = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            trail = 2;
-        else if (lead >= 0xF0 && lead <= 0xF7)
-            trail = 3;
-        else if (lead >= 0xF8 && lead <= 0xFB)
-            trail = 4;
-        else if (lead >= 0xFC && lead <= 0xFD)
-            trail = 5;
-        else
-            Corrupted();
-        if (trail >= total - i)
-            Corrupted();
-        char32_t point = lead & (0x3F >> trail);
-        for (std::size_t k = 1; k <= trail; ++k) {
-            if ((in[i + k] & 0xC0) != 0x80)
-                Corrupted();
-            point = (point << 6) | (in[i + k] & 0x3F);
-        }
-        if (point < kMinimum[trail + 1])
-            Corrupted();
-        i += trail + 1;
-        if (point < 0x10000) {
-            decoded.Append(static_cast<char16_t>(point));
-        } else if (point <= 0x10FFFF) {
-            point -= 0x10000;
-            decoded.Append(static_cast<char16_t>(0xD800 + (point >> 10)));
-            decoded.Append(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
-        } else {
-            decoded.Append(u'?');
-        }
-    }
+    Decode(decoded, reinterpret_cast<const unsigned char*>(bytes), total, false);
     if (!append)
         buffer.Clear();
     buffer.Append(decoded.Data(), decoded.Length());
+}
+
+void DecodeUTF8Replacing(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length)
+{
+    Decode(buffer, reinterpret_cast<const unsigned char*>(bytes), length, true);
 }

@@ -15,3 +15,6 @@ void EncodeUTF8(basic_buffer<char>& buffer, const char16_t* units, std::ptrdiff_
 // short, a stray or missing trail byte, an overlong form, or the bytes C0, C1, FE and FF.
 // Code points above U+10FFFF become '?'.
 void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_t length, bool append);
+// Lenient decoding, for received text that claims to be UTF-8: appends the units, each
+// ill-formed sequence (as DecodeUTF8 refuses them) replaced by one U+FFFD. Never throws.
+void DecodeUTF8Replacing(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length);

@@ -3,6 +3,7 @@
 #include "mail/api/quelto_results.h"
 #include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
+#include "mail/core/header_grammar.h"
 #include "mail/core/streams.h"
 
 #include <vector>
@@ -56,7 +57,163 @@ private:
     QLByteChannel& connection_;
 };
 
+// ---- envelope paths (RFC 5321 section 4.1.2)
+
+bool IsLetDig(char c)
+{
+    return IsLetter(c) || IsDigit(c);
+}
+
+// Ldh-str: letters, digits and hyphens, beginning and ending with a letter or a digit.
+bool IsLdhLabel(const std::string& text)
+{
+    if (text.empty() || !IsLetDig(text.front()) || !IsLetDig(text.back()))
+        return false;
+    for (const char c : text)
+        if (!IsLetDig(c) && c != '-')
+            return false;
+    return true;
+}
+
+// Pieces of the text between separators; empty pieces included.
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        pieces.push_back(text.substr(start, at - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+bool IsIPv4Literal(const std::string& text)
+{
+    const std::vector<std::string> parts = Split(text, '.');
+    if (parts.size() != 4)
+        return false;
+    for (const std::string& part : parts) {
+        if (part.empty() || part.size() > 3)
+            return false;
+        int value = 0;
+        for (const char c : part) {
+            if (!IsDigit(c))
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255)
+            return false;
+    }
+    return true;
+}
+
+// Groups of 1 to 4 hex digits separated by ":"; the empty text is no group.
+bool CountHexGroups(const std::string& text, std::size_t& count)
+{
+    count = 0;
+    if (text.empty())
+        return true;
+    for (const std::string& group : Split(text, ':')) {
+        if (group.empty() || group.size() > 4)
+            return false;
+        for (const char c : group)
+            if (HexValue(c) < 0)
+                return false;
+        ++count;
+    }
+    return true;
+}
+
+// IPv6-addr: eight groups, or at most six around one "::"; an IPv4 address may stand for
+// the last two.
+bool IsIPv6Literal(std::string text)
+{
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return false;
+    if (text.find('.', colon) != std::string::npos) {
+        if (!IsIPv4Literal(text.substr(colon + 1)))
+            return false;
+        text = text.substr(0, colon + 1) + "0:0";
+    }
+    const std::size_t gap = text.find("::");
+    std::size_t before = 0, after = 0;
+    if (gap == std::string::npos)
+        return CountHexGroups(text, before) && before == 8;
+    return text.find("::", gap + 1) == std::string::npos && CountHexGroups(text.substr(0, gap), before) &&
+           CountHexGroups(text.substr(gap + 2), after) && before + after <= 6;
+}
+
+// address-literal: "[" IPv4 / "IPv6:" IPv6 / tag ":" dcontent "]".
+bool IsAddressLiteral(const std::string& literal)
+{
+    if (literal.size() < 2 || literal.front() != '[' || literal.back() != ']')
+        return false;
+    const std::string inner = literal.substr(1, literal.size() - 2);
+    if (IsIPv4Literal(inner))
+        return true;
+    const std::size_t colon = inner.find(':');
+    if (colon == std::string::npos || !IsLdhLabel(inner.substr(0, colon)))
+        return false;
+    if (EqualsNoCase(inner.substr(0, colon).c_str(), "IPv6"))
+        return IsIPv6Literal(inner.substr(colon + 1));
+    if (colon + 1 == inner.size())
+        return false;
+    for (std::size_t i = colon + 1; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (!((c >= 33 && c <= 90) || (c >= 94 && c <= 126)))
+            return false;
+    }
+    return true;
+}
+
+bool IsSmtpDomain(const std::string& domain)
+{
+    if (domain.front() == '[')
+        return IsAddressLiteral(domain);
+    for (const std::string& label : Split(domain, '.'))
+        if (!IsLdhLabel(label))
+            return false;
+    return true;
+}
+
+// The path between "<" and ">" of MAIL FROM or RCPT TO; throws when there is none.
+std::string EnvelopePath(const std::string& address)
+{
+    std::string path;
+    if (!MakeSmtpPath(address, path))
+        throw QLNetException("Invalid envelope address", QUEL_ERR_INVALID_ARGUMENT);
+    return path;
+}
+
 } // namespace
+
+bool MakeSmtpPath(const std::string& address, std::string& path)
+{
+    std::string local, domain;
+    bool quoted = false;
+    if (!ParseStrictAddrSpec(address.c_str(), local, quoted, domain) || domain.empty() || !IsSmtpDomain(domain))
+        return false;
+    path.clear();
+    const char* end = ScanDotAtomText(local.c_str());
+    if (end != local.c_str() && *end == '\0') {
+        path = local;
+    } else {
+        // Quoted-string of RFC 5321: printable text and spaces, "\" before a quote or a
+        // backslash
+        path = '"';
+        for (const char c : local) {
+            if (c < 0x20 || c > 0x7E)
+                return false;
+            if (c == '"' || c == '\\')
+                path += '\\';
+            path += c;
+        }
+        path += '"';
+    }
+    path += '@';
+    path += domain;
+    return true;
+}
 
 QLSMTPConnection::QLSMTPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls)
     : QLLineProtocol(kSmtpGrammar, std::move(connection), useTls)
@@ -146,13 +303,13 @@ void QLSMTPConnection::Authenticate(int type, const std::string& user, const std
 bool QLSMTPConnection::MailFrom(const std::string& address)
 {
     PrintLog("Sender: %s", address.c_str());
-    return SendCommand("MAIL FROM:<" + address + ">", 250);
+    return SendCommand("MAIL FROM:<" + EnvelopePath(address) + ">", 250);
 }
 
 bool QLSMTPConnection::RcptTo(const std::string& address)
 {
     PrintLog("Recipient: %s", address.c_str());
-    return SendCommand("RCPT TO:<" + address + ">", 250);
+    return SendCommand("RCPT TO:<" + EnvelopePath(address) + ">", 250);
 }
 
 bool QLSMTPConnection::Data()

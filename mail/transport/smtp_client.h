@@ -43,6 +43,11 @@ enum SmtpAuthType : int {
     SMTP_AUTH_NTLM = 4,
 };
 
+// The RFC 5321 path of a mail address (RFC 5322 addr-spec, IsValidMailAddress): the domain
+// a name of letters, digits and hyphens or an address literal of its grammar, a quoted local
+// part written bare when it can be and else quoted again. False for any other address.
+bool MakeSmtpPath(const std::string& address, std::string& path);
+
 class QLSMTPConnection : public QLLineProtocol {
 public:
     // A whole reply (all its lines) longer than this fails the connection.
@@ -64,7 +69,8 @@ public:
     // mechanisms this client lacks).
     void Authenticate(int type, const std::string& user, const std::string& password, bool onlyThis);
 
-    // The transaction commands: false when the server refuses.
+    // The transaction commands: false when the server refuses. An address that makes no
+    // envelope path (MakeSmtpPath) throws QUEL_ERR_INVALID_ARGUMENT before anything is sent.
     bool MailFrom(const std::string& address);
     bool RcptTo(const std::string& address);
     bool Data();

@@ -13,6 +13,7 @@
 #include "app/exchange/text_export.h"
 #include "app/exchange/text_export_win32.h"
 #include "app/exchange/web_export_win32.h"
+#include "app/exchange/web_site.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
 #include "app/model/grade_engine.h"
@@ -45,6 +46,16 @@ std::string ReadFileBytes(const std::string& path)
         bytes.append(buffer, count);
     CloseHandle(file);
     return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(bytes.size(), written) << path;
 }
 
 void DeleteWebPathValue()
@@ -309,6 +320,74 @@ TEST_F(ExportWindowTest, SiteGoesIntoTheBrowsedFolderWhichPathRemembers)
                     {[](HWND dialog) { ClickButton(dialog, IDOK); }});
     ASSERT_EQ(2u, TestUiSeams().folderBrowserCalls.size());
     EXPECT_EQ(folder, TestUiSeams().folderBrowserCalls[1].preselected);
+}
+
+// A folder the browser chose that holds a page of its own (a web root, Documents): the
+// question names what it holds; No leaves the folder byte for byte as it was, nothing of the
+// site in it; Yes puts the site there.
+TEST_F(ExportWindowTest, FolderWithItsOwnIndexPageIsAskedAboutFirst)
+{
+    gUseNewFolderBrowser = 1;
+    std::string folder = OutputPath("own-web-root");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string own = "<html><body>The school's own home page</body></html>\r\n";
+    const std::string notes = "not part of any web site";
+    for (const char* name : {"index.html", "robots.txt", "style.css", "index.htm",
+                             "default.html"})
+        DeleteFileA((folder + "\\" + name).c_str());
+    WriteFileBytes(folder + "\\index.html", own);
+    WriteFileBytes(folder + "\\notes.txt", notes);
+    auto listing = [&] {
+        std::string all;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return all;
+        do
+            all += std::string(found.cFileName) + "=" +
+                   ReadFileBytes(folder + "\\" + found.cFileName) + "\n";
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return all;
+    };
+    const std::string before = listing();
+
+    for (int answer : {ANSWER_NO, ANSWER_YES}) {
+        TestPlatform().Reset();
+        TestUiSeams().folderAnswers.push_back(folder);
+        TestPlatform().QueueAnswer(ANSWER_OK);   // the students without an ID
+        TestPlatform().QueueAnswer(ANSWER_NO);   // no names on the pages
+        TestPlatform().QueueAnswer(answer);
+        RunDialogScript([&] { ExportToWeb(window_); },
+                        {[](HWND dialog) { ClickButton(dialog, IDOK); }});
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_EQ(3u, boxes.size());
+        EXPECT_EQ("The folder \"" + folder + "\" already holds files that this web site would "
+                  "replace: index.html.\r\nDo you want to replace them?",
+                  boxes[2].text);
+        EXPECT_EQ("Export to Web Site", boxes[2].caption);
+        EXPECT_EQ(MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION, boxes[2].flags);
+        if (answer == ANSWER_NO) {
+            EXPECT_EQ(before, listing());
+        }
+    }
+    EXPECT_NE(own, ReadFileBytes(folder + "\\index.html"));
+    EXPECT_NE("(missing)", ReadFileBytes(folder + "\\index.htm"));
+    EXPECT_EQ(notes, ReadFileBytes(folder + "\\notes.txt"));
+}
+
+// The warning before the choice names the students whose ID code names no page, beside
+// saying that some have no ID.
+TEST_F(ExportWindowTest, WarningNamesTheStudentsWhoGetNoPage)
+{
+    CopyStringSafe(gStudents[1].id, "\xC9\xC9#");
+    RunDialogScript([&] { ExportToWeb(window_); },
+                    {[](HWND dialog) { ClickButton(dialog, IDCANCEL); }});
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_EQ(std::string(NO_ID_FOR_WEB) + "\r\n\r\n" + NO_PAGE_FOR_ID + "\r\nLee, Sam",
+              TestPlatform().messageBoxes[0].text);
+    EXPECT_EQ("Export to Web", TestPlatform().messageBoxes[0].caption);
+    EXPECT_EQ(MSGBOX_ICONINFORMATION, TestPlatform().messageBoxes[0].flags);
 }
 
 TEST_F(ExportWindowTest, FoldersDialogWithAStoredPathAndAFolderThatExists)

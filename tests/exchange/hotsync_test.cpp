@@ -160,7 +160,15 @@ protected:
         gClassModified = 0;
     }
 
-    static void DeleteProgramCredentialsOf(uint32_t id) { StoreEmailPassword(id, ""); }
+    // Both passwords kept for the class id.
+    static void DeleteProgramCredentialsOf(uint32_t id)
+    {
+        StoreEmailPassword(id, "");
+        uint32_t open = gClassHeader.classUniqueId;
+        gClassHeader.classUniqueId = id;
+        StoreServicePassword("");
+        gClassHeader.classUniqueId = open;
+    }
 
     // The window, created as the program starts, with a saved class of `students` students.
     void StartWithClass(int students)
@@ -274,20 +282,48 @@ TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
     EXPECT_EQ(Calls(), enabled);
 }
 
-TEST_F(HotSyncTest, TheConduitStepsStopAtTheFirstFailure)
+// A conduit step that fails: the steps after it are not tried, the class is not registered,
+// the conduit is removed unless another class still uses it, and the teacher is told which
+// step failed.
+TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
 {
+    const std::string install = "program:condmgr.dll|CmInstallCreator|Tbwk,1";
+    const std::string name = "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll";
+    const std::string file = "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook";
+    const std::string removed = "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk";
+    const std::string refreshed = "program:HSAPI.dll|HsRefreshConduitInfo|";
+    struct Case {
+        const char* failing;
+        bool otherClass;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {"CmSetCreatorFile", false, {install, name, file, removed, refreshed}},
+        {"CmSetCreatorFile", true, {install, name, file}},
+        {"CmInstallCreator", false, {install, removed, refreshed}},
+    };
     CopyStandIns(ProgramFolder());
-    SetEnvironmentVariableA("TB_HOTSYNC_FAIL", "CmSetCreatorFile");
-    StartWithClass(3);
-    Toggle();
-    EXPECT_EQ(gHotSyncEnabled, 1u) << "the class is registered all the same";
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "program:condmgr.dll|CmGetCorePath|260",
-                           "program:condmgr.dll|CmGetCorePath|260",
-                           "program:condmgr.dll|CmInstallCreator|Tbwk,1",
-                           "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
-                           "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook"}));
-    EXPECT_TRUE(TestPlatform().messageBoxes.empty()) << "results are not reported";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.otherClass ? " beside another class" : ""));
+        SetEnvironmentVariableA("TB_HOTSYNC_FAIL", c.failing);
+        DeleteProgramValues();
+        if (c.otherClass)
+            WriteValue(ValueName(1000), std::string("C:\\Classes\\Other.tbk") + '\0');
+        StartWithClass(3);
+        TestPlatform().Reset();
+        DeleteFileA(logPath_.c_str());
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
+        EXPECT_EQ(CountHotSyncClasses(), c.otherClass ? 1u : 0u);
+        EXPECT_EQ(Calls(), c.calls);
+        const std::string message = std::string("HotSync could not be enabled for this class "
+                                                "because the HotSync conduit could not be "
+                                                "installed: ") +
+                                    c.failing + " failed with error -1.";
+        ExpectBox(0, message.c_str(), "Enable HotSync", MSGBOX_ICONSTOP);
+        EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        DestroyWindowUnderTest();
+    }
 }
 
 TEST_F(HotSyncTest, LimitsOfTheHandheldApplication)
@@ -406,21 +442,53 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
     }
 }
 
-TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOne)
+// A class whose id another file holds takes a new id with both its passwords. The new id is
+// registered once the class file holds it: a class closed unsaved leaves no registration to
+// count against the limit, a saved one is registered with its path.
+TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
 {
-    StartWithClass(3);
-    WriteValue(ValueName(CLASS_ID), std::string("C:\\Original\\Algebra.tbk") + '\0');
-    ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
-    Toggle();
-    EXPECT_EQ(gHotSyncEnabled, 1u);
-    ASSERT_NE(gClassHeader.classUniqueId, CLASS_ID);
-    EXPECT_EQ(gClassModified, 1u);
-    EXPECT_EQ(ReadRawValue(ValueName(gClassHeader.classUniqueId)), std::string(CLASS_PATH) + '\0');
-    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), std::string("C:\\Original\\Algebra.tbk") + '\0');
-    char password[64];
-    EXPECT_TRUE(ReadEmailPassword(gClassHeader.classUniqueId, password, sizeof password));
-    EXPECT_STREQ(password, "smtp-secret");
-    DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+    const std::string original = std::string("C:\\Original\\Algebra.tbk") + '\0';
+    const std::string path = TempFolder("tb-hotsync") + "\\Copy.tbk";
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "closed unsaved");
+        DeleteProgramValues();
+        DeleteFileA(path.c_str());
+        StartWithClass(3);
+        CopyStringSafe(gClassPath, path.c_str());
+        WriteValue(ValueName(CLASS_ID), original);
+        ASSERT_TRUE(StoreEmailPassword(CLASS_ID, "smtp-secret"));
+        ASSERT_TRUE(StoreServicePassword("service-secret"));
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 1u);
+        const uint32_t id = gClassHeader.classUniqueId;
+        ASSERT_NE(id, CLASS_ID);
+        EXPECT_EQ(gClassModified, 1u);
+        char password[64];
+        EXPECT_TRUE(ReadEmailPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "smtp-secret");
+        GetClassServicePassword(password, sizeof password);
+        EXPECT_STREQ(password, "service-secret") << "the web service's password goes along";
+        EXPECT_EQ(ReadRawValue(ValueName(id)), "(none)") << "the file does not hold the id yet";
+
+        if (saved) {
+            SendMessageA(window_, WM_COMMAND, IDM_SAVE, 0);
+            EXPECT_EQ(gClassModified, 0u);
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(ReadRawValue(ValueName(id)), path + '\0');
+            EXPECT_EQ(CountHotSyncClasses(), 2u);
+        } else {
+            TestPlatform().QueueAnswer(ANSWER_NO);
+            SendMessageA(window_, WM_COMMAND, IDM_NEW, 0);
+            EXPECT_EQ(gHotSyncEnabled, 0u);
+            EXPECT_EQ(ReadRawValue(ValueName(id)), "(none)");
+            EXPECT_EQ(CountHotSyncClasses(), 1u);
+        }
+        EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), original);
+        DeleteProgramCredentialsOf(id);
+        DeleteProgramCredentialsOf(CLASS_ID);
+        DestroyWindowUnderTest();
+    }
+    DeleteFileA(path.c_str());
 }
 
 TEST_F(HotSyncTest, LibrariesInTheCurrentFolderAreNeverLoaded)

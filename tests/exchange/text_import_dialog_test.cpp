@@ -12,6 +12,8 @@
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
+#include "app/ui/cell_editor.h"
+#include "app/ui/undo.h"
 #include "app/window_base/window_services.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
@@ -234,6 +236,35 @@ TEST_F(ImportDialogTest, DashesAreRefusedScoresAndDatesLieInTheSchoolYear)
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
     EXPECT_EQ(TestPlatform().messageBoxes[0].text,
               "One or more invalid scores were imported. These were\nleft blank.");
+}
+
+// An import takes no undo step and leaves none behind: the step taken before it would put
+// back the row that the import has just written. Save As writes the class for the
+// import_window_check test, which reads it back with tests/tools/classfile.py.
+TEST_F(ImportDialogTest, UndoAfterAnImportPutsNothingBack)
+{
+    ASSERT_EQ(BeginEditStudentName(window_, 0), 0);
+    SetWindowTextA(gCellEdit.editorWindow, "Adams, Annie");
+    ASSERT_EQ(CommitCellEdit(window_, END_STORE), 0);
+    ASSERT_EQ(gUndo.kind, UNDO_EDIT_STUDENT);
+
+    const std::string path = WriteImportFile(
+        "tb-import-undo.csv", "1001,\"Adams, Annie\",Imported note\r\n2001,Baker,Second\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS});
+    DeleteFileA(path.c_str());
+    ASSERT_STREQ(gStudentComments[0][gCurrentTerm], "Imported note");
+    EXPECT_EQ(gUndo.kind, UNDO_NONE);
+
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_STREQ(gStudents[0].name, "Adams, Annie");
+    EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "Imported note");
+    EXPECT_STREQ(gStudents[1].name, "Baker");
+    EXPECT_STREQ(gStudentComments[1][gCurrentTerm], "Second");
+
+    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\undo_after_import.tbk";
+    TestUiSeams().fileDialogAnswers.push_back(saved);
+    SendMessageA(window_, WM_COMMAND, IDM_SAVE_AS, 0);
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 TEST_F(ImportDialogTest, HelpPopsUpForItsControls)

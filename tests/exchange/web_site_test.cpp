@@ -21,6 +21,14 @@
 
 namespace {
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
 class WebSiteTest : public ExchangeTest {
 protected:
     void SetUp() override
@@ -174,6 +182,180 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     FailDigest(1);
     EXPECT_EQ(1, RecordClassWebPages(TEST_WINDOW, "history"));
     ExpectHashMessage(true, 1);
+    gMultiClassWebExport = 0;
+    gMergedStudentCount = 0;
+    ResetClassWebFolders();
+}
+
+// A folder that holds any of the site's fixed files, other than our own site, is asked about
+// once, naming the files it holds; No leaves it as it was, with nothing written. An empty
+// file has nothing to lose; our own site is replaced without a question.
+TEST_F(WebSiteTest, FolderHoldingOtherFilesIsAskedAboutBeforeTheyAreReplaced)
+{
+    const std::string own = "<html><body>My own home page</body></html>";
+    struct Case {
+        const char* file;
+        const char* contents;
+        int answer;             // 0: no question expected
+        const char* named;
+    };
+    const Case CASES[] = {
+        {"site\\index.html", own.c_str(), ANSWER_NO, "index.html"},
+        {"site\\index.htm", own.c_str(), ANSWER_NO, "index.htm"},
+        {"site\\robots.txt", "User-agent: *\r\n", ANSWER_NO, "robots.txt"},
+        {"site\\default.html", own.c_str(), ANSWER_YES, "default.html"},
+        {"site\\style.css", "", 0, nullptr},
+        {"site\\notes.txt", own.c_str(), 0, nullptr},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.file);
+        TestPlatform().Reset();
+        TestExports().Reset();
+        TestExports().files[c.file].bytes = c.contents;
+        if (c.answer != 0)
+            TestPlatform().QueueAnswer(c.answer);
+        EXPECT_EQ(c.answer == ANSWER_NO ? 1 : 0, ConfirmWebSiteFolder(TEST_WINDOW));
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_EQ(c.answer != 0 ? 1u : 0u, boxes.size());
+        if (c.answer != 0) {
+            EXPECT_EQ(std::string("The folder \"site\" already holds files that this web site "
+                                  "would replace: ") +
+                          c.named + ".\r\nDo you want to replace them?",
+                      boxes[0].text);
+            EXPECT_EQ("Export to Web Site", boxes[0].caption);
+            EXPECT_EQ(MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION, boxes[0].flags);
+        }
+        EXPECT_EQ(1u, TestExports().Paths().size());
+        EXPECT_EQ(c.contents, TestExports().Contents(c.file)) << "left as it was";
+    }
+
+    // All that the folder holds is listed; our own login page there means our own site.
+    TestPlatform().Reset();
+    TestExports().Reset();
+    for (const char* file : {"site\\style.css", "site\\index.htm", "site\\default.html"})
+        TestExports().files[file].bytes = own;
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    EXPECT_EQ(1, ConfirmWebSiteFolder(TEST_WINDOW));
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find(
+                                     ": style.css, index.htm, default.html."));
+    TestPlatform().Reset();
+    TestExports().Reset();
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    TestExports().files["site\\robots.txt"].bytes = own;
+    EXPECT_EQ(0, ConfirmWebSiteFolder(TEST_WINDOW));
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+}
+
+// The warning before Export to Web: students without an ID as it always was, and those whose
+// ID code names no page ("ÉÉ#" has no character a page name is made of; "#-" has the
+// hyphen and gets a page) by name, ten at most and the rest counted.
+TEST_F(WebSiteTest, WarningNamesStudentsWhoseIdGivesNoPage)
+{
+    const std::string none = std::string(NO_PAGE_FOR_ID);
+    struct Case {
+        const char* annId;
+        const char* samId;
+        std::string warning;
+    };
+    const Case CASES[] = {
+        {"1004", "1003", ""},
+        {"", "1003", NO_ID_FOR_WEB},
+        {"1004", "\xC9\xC9#", none + "\r\nLee, Sam"},
+        {"1004", "#-", ""},
+        {"  ", "#/!", none + "\r\nLee, Sam"},
+        {"", "\xC9\xC9#", std::string(NO_ID_FOR_WEB) + "\r\n\r\n" + none + "\r\nLee, Sam"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(std::string(c.annId) + "/" + c.samId);
+        CopyStringSafe(gStudents[ANN].id, c.annId);
+        CopyStringSafe(gStudents[SAM].id, c.samId);
+        EXPECT_EQ(c.warning, StudentsWithoutPageWarning());
+    }
+
+    // "#-" really gets a page, and "ÉÉ#" none.
+    CopyStringSafe(gStudents[ANN].id, "#-");
+    CopyStringSafe(gStudents[SAM].id, "\xC9\xC9#");
+    ASSERT_EQ(0, WriteWebSiteFiles(TEST_WINDOW));
+    EXPECT_EQ(5u + 3u, TestExports().Paths().size());
+    EXPECT_NE(std::string::npos, TestExports().Contents(PageOf(ANN)).find("Progress Report"));
+
+    for (int s = 0; s < 12; s++) {
+        CopyStringSafe(gStudents[s].name, ("Student" + std::to_string(s) + ", Kim").c_str());
+        CopyStringSafe(gStudents[s].id, "&");
+    }
+    std::string warning = StudentsWithoutPageWarning();
+    EXPECT_NE(std::string::npos, warning.find("\r\nStudent9, Kim\r\n ... and 2 more"))
+        << warning;
+    EXPECT_EQ(std::string::npos, warning.find("Student10")) << warning;
+}
+
+// The index page of a merged student lists and links only the classes that list him with
+// the index's own ID: another student of the same name (7777) is never linked, nor are the
+// grades of a class that lists the name without an ID.
+TEST_F(WebSiteTest, IndexPageShowsOnlyTheClassesOfItsOwnId)
+{
+    CopyStringSafe(gStudentPageSalt, "000102030405060708090a0b0c0d0e0f");
+    CopyStringSafe(gWebSiteRootPath, "root\\");
+    gMultiClassWebExport = 1;
+    ResetClassWebFolders();
+    // Three classes of one subject and teacher: Anna 7777, Anna without an ID, Anna 1001.
+    const char* const IDS[] = {"7777", "", "1001"};
+    const char* const FOLDERS[] = {"history", "history-2", "history-3"};
+    CopyStringSafe(gClassHeader.subject, "History");
+    for (int k = 0; k < 3; k++) {
+        CopyStringSafe(gStudents[ANNA].id, IDS[k]);
+        char folder[CLASS_WEB_FOLDER_SIZE];
+        NextClassWebFolder(folder, sizeof folder);
+        EXPECT_STREQ(FOLDERS[k], folder);
+        ASSERT_EQ(0, RecordClassWebPages(TEST_WINDOW, folder));
+    }
+    gMergedStudentCount = 2;
+    MergedStudent& anna = gMergedStudents[0];
+    MergedStudent& other = gMergedStudents[1];
+    for (MergedStudent* m : {&anna, &other}) {
+        CopyStringSafe(m->name, "Smith, Anna");
+        m->subjectCount = 0;
+    }
+    CopyStringSafe(anna.id, "1001");
+    CopyStringSafe(other.id, "7777");
+    // Anna 1001 gathered the class without an ID first, then her own.
+    const int32_t GRADES[] = {412, 634, 956};
+    for (int k : {1, 2, 0}) {
+        MergedStudent& m = k == 0 ? other : anna;
+        SubjectEntry& e = m.subjects[m.subjectCount++];
+        memset(&e, 0, sizeof e);
+        CopyStringSafe(e.subject, "History");
+        CopyStringSafe(e.teacher, gClassHeader.teacher);
+        CopyStringSafe(e.id, IDS[k]);
+        e.termGrade[0] = GRADES[k];
+    }
+    WriteMergedStudentWebPages(TEST_WINDOW, 0);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    auto index = [](const char* id) {
+        char page[STUDENT_PAGE_NAME_SIZE];
+        EXPECT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, "Smith, Anna", id, page,
+                                         sizeof page));
+        return TestExports().Contents(std::string("root\\") + page);
+    };
+    auto link = [](const char* folder, const char* id) {
+        char page[STUDENT_PAGE_NAME_SIZE];
+        EXPECT_EQ(0, MakeStudentPageName(TEST_WINDOW, gStudentPageSalt, "Smith, Anna", id, page,
+                                         sizeof page));
+        return std::string("<a href=\"") + folder + "/" + page + "\">";
+    };
+    const std::string mine = index("1001");
+    const std::string hers = index("7777");
+    EXPECT_NE(std::string::npos, mine.find(link("history-3", "1001"))) << mine;
+    EXPECT_NE(std::string::npos, mine.find("95.6%")) << mine;
+    EXPECT_EQ(std::string::npos, mine.find("63.4%")) << mine;
+    EXPECT_EQ(std::string::npos, mine.find("41.2%")) << mine;
+    EXPECT_EQ(1u, CountOf(mine, "<a href="));
+    EXPECT_EQ(1u, CountOf(mine, "<td width=180>"));
+    EXPECT_NE(std::string::npos, hers.find(link("history", "7777"))) << hers;
+    EXPECT_NE(std::string::npos, hers.find("41.2%")) << hers;
+    EXPECT_EQ(std::string::npos, hers.find("95.6%")) << hers;
+    EXPECT_EQ(1u, CountOf(hers, "<td width=180>"));
     gMultiClassWebExport = 0;
     gMergedStudentCount = 0;
     ResetClassWebFolders();

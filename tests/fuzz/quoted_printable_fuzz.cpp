@@ -1,6 +1,8 @@
 // The fuzz entry of quoted-printable: any bytes decoded as quoted-printable and as the Q
-// form of encoded words, in one block and through the stream pump; and the bytes encoded
-// (in both forms) and decoded again, which must give them back.
+// form of encoded words, in one block and through the stream pump; the two decoders compared
+// on the input's lines made hard (no soft break, no bare CR), where each line must decode as
+// the block decoder decodes it; and the bytes encoded (in both forms) and decoded again,
+// which must give them back.
 #include "mail/core/transfer_encoding.h"
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -20,6 +23,37 @@ void ExpectRoundTrip(const char* bytes, std::size_t size, int flags)
     auto_buffer<char> again;
     QuotedPrintableDecode(again, encoded.Data(), encoded.Length(), (flags & QP_Q_MODE) != 0);
     if (again.Length() != size || (size != 0 && std::memcmp(again.Data(), bytes, size) != 0))
+        std::abort();
+}
+
+// The stream pump takes a body line by line; on hard lines it must give what the block
+// decoder gives for each line, with a line end after it.
+void ExpectStreamDecodesLinesAsTheBlockDecoder(const char* bytes, std::size_t size)
+{
+    std::string text, expected;
+    std::size_t start = 0;
+    while (start < size) {
+        const char* newline = static_cast<const char*>(std::memchr(bytes + start, '\n', size - start));
+        const std::size_t end = newline != nullptr ? static_cast<std::size_t>(newline - bytes) : size;
+        std::string line;
+        for (std::size_t i = start; i < end; ++i)
+            if (bytes[i] != '\r')
+                line += bytes[i];
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '='))
+            line.pop_back();
+        auto_buffer<char> decoded;
+        QuotedPrintableDecode(decoded, line.data(), line.size(), false);
+        text += line + "\r\n";
+        expected.append(decoded.Data(), decoded.Length());
+        expected += "\r\n";
+        start = end + 1;
+    }
+    QLExternalBufferStream input(text.data(), text.size());
+    QLMemoryStream output(0, true);
+    if (!QuotedPrintableDecodeStream(output, input))
+        std::abort();
+    std::unique_ptr<basic_buffer<char>> streamed(output.TakeBuffer());
+    if (std::string(streamed->Data(), streamed->Length()) != expected)
         std::abort();
 }
 
@@ -38,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QLExternalBufferStream input(bytes, size);
     QLMemoryStream output(0, false);
     QuotedPrintableDecodeStream(output, input);
+
+    ExpectStreamDecodesLinesAsTheBlockDecoder(bytes, size);
 
     ExpectRoundTrip(bytes, size, 0);
     ExpectRoundTrip(bytes, size, QP_Q_MODE);

@@ -1,7 +1,9 @@
 // The fuzz entry of UTF-8: any bytes decoded (a malformed sequence throws
 // std::invalid_argument and nothing else); what decodes, written as UTF-8 and decoded
-// again, gives the same units. The bytes taken as UTF-16 units, written and read back,
-// give those units when they hold no lone surrogate.
+// again, gives the same units. The lenient decoder gives what the strict one gives where
+// that one decodes, and where it throws, a text with a replacement character. The bytes
+// taken as UTF-16 units, written and read back, give those units when they hold no lone
+// surrogate.
 #include "mail/core/utf8.h"
 
 #include <cstddef>
@@ -53,14 +55,33 @@ void ExpectRoundTrip(const char16_t* units, std::size_t count)
         std::abort();
 }
 
+// `strict`: the strict decoder's units, null where it threw.
+void ExpectLenientAgrees(const char* bytes, std::size_t length, const basic_buffer<char16_t>* strict)
+{
+    auto_buffer<char16_t> lenient;
+    DecodeUTF8Replacing(lenient, bytes, length);
+    if (strict != nullptr) {
+        if (!SameUnits(lenient, strict->Data(), strict->Length()))
+            std::abort();
+        return;
+    }
+    bool replaced = false;
+    for (std::size_t i = 0; i < lenient.Length(); ++i)
+        replaced = replaced || lenient.Data()[i] == 0xFFFD;
+    if (!replaced)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
     auto_buffer<char16_t> units;
-    if (Decoded(units, bytes, size) && !HasLoneSurrogate(units.Data(), units.Length()))
+    const bool decoded = Decoded(units, bytes, size);
+    if (decoded && !HasLoneSurrogate(units.Data(), units.Length()))
         ExpectRoundTrip(units.Data(), units.Length());
+    ExpectLenientAgrees(bytes, size, decoded ? &units : nullptr);
 
     mbyte_string wide;
     for (std::size_t i = 0; i + 1 < size; i += 2)

@@ -196,6 +196,71 @@ TEST(PartExports, AttachmentsFromMemoryAndFromFiles)
     QuelObjectRelease(fromFile.contentDisposition);
 }
 
+// The Content-ID goes between "<" and ">" as it is: only a msg-id is taken, so that nothing
+// of it can end the field and add fields or body lines, in the stored form as in the sent.
+TEST(PartExports, AContentIdMustBeAMessageId)
+{
+    const std::string html = "<p>x</p>\r\n";
+    const struct {
+        const wchar_t* id;
+        int result;
+    } cases[] = {
+        {L"photo@example.test", QUEL_OK},
+        {L"part1.06090408.01060107@[192.0.2.1]", QUEL_OK},
+        {L"x>\nBcc: hidden@evil.test\nContent-Type: text/html\n\ninjected@x", QUEL_ERR_INVALID_ARGUMENT},
+        {L"x>\r\nBcc: hidden@evil.test", QUEL_ERR_INVALID_ARGUMENT},
+        {L"photo", QUEL_ERR_INVALID_ARGUMENT},
+        {L"<photo@example.test>", QUEL_ERR_INVALID_ARGUMENT},
+        {L"pho to@example.test", QUEL_ERR_INVALID_ARGUMENT},
+        {L"photo@example.test>", QUEL_ERR_INVALID_ARGUMENT},
+        {L"", QUEL_ERR_INVALID_ARGUMENT},
+    };
+    for (const auto& c : cases) {
+        QuelPartDescription description = Html(html);
+        description.contentId = c.id;
+        QuelHandle part = 0;
+        ASSERT_EQ(Create(description, part), c.result);
+        if (c.result != QUEL_OK)
+            continue;
+        const std::string text = RenderPart(part);
+        EXPECT_TRUE(Has(text, "Content-ID: <" + std::string(c.id, c.id + wcslen(c.id)) + ">\r\n")) << text;
+        EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    }
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+// A caller's boundary is the delimiter text itself: written as it is, also when it reads
+// like an encoded word.
+TEST(PartExports, ACallersBoundaryIsWrittenAsItIs)
+{
+    QuelHandle first = 0, second = 0, multipart = 0;
+    ASSERT_EQ(Create(Html("<p>1</p>"), first), QUEL_OK);
+    ASSERT_EQ(Create(Html("<p>2</p>"), second), QUEL_OK);
+    QuelPartDescription description = {};
+    description.kind = QUEL_PART_MULTIPART;
+    description.contentType = Field(L"multipart/alternative", L"boundary", L"=?x?q?y?=");
+    const QuelOpaqueMessagePart parts[] = {first, second};
+    description.content.multipart.count = 2;
+    description.content.multipart.parts = parts;
+    ASSERT_EQ(Create(description, multipart), QUEL_OK);
+    QuelObjectRelease(description.contentType);
+    const std::string text = RenderPart(multipart);
+    EXPECT_TRUE(Has(text, "Content-Type: multipart/alternative;\r\n\tboundary=\"=?x?q?y?=\"\r\n")) << text;
+    EXPECT_TRUE(Has(text, "\r\n--=?x?q?y?=\r\nContent-Transfer-Encoding: 7bit\r\n")) << text;
+    EXPECT_TRUE(Has(text, "\r\n--=?x?q?y?=--\r\n")) << text;
+    // and read back as the same two parts
+    QuelOpaqueMessage parsed = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&parsed, text.data(), static_cast<int>(text.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(parsed, &root), QUEL_OK);
+    unsigned count = 0;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, nullptr, &count), QUEL_OK);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(QuelObjectRelease(parsed), QUEL_OK);
+    for (QuelHandle handle : {multipart, first, second})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+}
+
 TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)
 {
     QuelHandle first = 0, second = 0, multipart = 0, other = 0;
@@ -378,6 +443,53 @@ TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 2u);
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+// A multipart of `count` leaves, each holding its number.
+std::string ManyParts(std::size_t count)
+{
+    std::string source = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (std::size_t i = 0; i < count; ++i)
+        source += "--b\r\n\r\n" + std::to_string(i) + "\r\n";
+    return source + "--b--\r\n";
+}
+
+// A received message is read whole: every one of 17,000 parts gets a handle, and while they
+// live new parts still get theirs. A message of more parts than there can be handles is
+// refused whole and leaves nothing behind.
+TEST(MessageExports, AMessageOfManyPartsIsReadWhole)
+{
+    const std::size_t count = 17000;
+    const std::string source = ManyParts(count);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    std::vector<QuelOpaqueMessagePart> parts(count + 1);
+    unsigned n = static_cast<unsigned>(parts.size());
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts.data(), &n), QUEL_OK);
+    ASSERT_EQ(n, count);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(parts[count - 1], &data, 0), QUEL_OK);
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), L"16999");
+
+    QuelHandle made = 0;
+    ASSERT_EQ(Create(Html("<p>made meanwhile</p>"), made), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), count + 2);
+    EXPECT_EQ(QuelObjectRelease(made), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+
+    // the root and one part for every handle there is: one handle short
+    const std::string tooMany = ManyParts(kMaxHandleSlots);
+    message = 0;
+    EXPECT_EQ(QuelMessageCreateFromData(&message, tooMany.data(), static_cast<int>(tooMany.size())),
+              QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(message, 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
+    ASSERT_EQ(Create(Html("<p>after</p>"), made), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(made), QUEL_OK);
 }
 
 } // namespace

@@ -46,13 +46,16 @@ TestObject* ObjectOf(const HandleLock& lock)
     return static_cast<TestObject*>(lock.GetObject());
 }
 
+// The kind in the top byte, a generation of 6 bits, a slot index of 18: room for 262,144
+// objects of a kind at once.
 TEST(HandleLayout, KindGenerationAndSlot)
 {
-    const QuelHandle handle = MakeHandle(QUEL_HANDLE_STRING_LIST, 5, 300);
-    EXPECT_EQ(handle, (9u << 24) | (5u << 14) | 300u);
+    const QuelHandle handle = MakeHandle(QUEL_HANDLE_STRING_LIST, 5, 200000);
+    EXPECT_EQ(handle, (9u << 24) | (5u << 18) | 200000u);
     EXPECT_EQ(HandleKindOf(handle), QUEL_HANDLE_STRING_LIST);
     EXPECT_EQ(HandleGenerationOf(handle), 5u);
-    EXPECT_EQ(HandleIndexOf(handle), 300u);
+    EXPECT_EQ(HandleIndexOf(handle), 200000u);
+    EXPECT_EQ(kMaxHandleSlots, 262144u);
 }
 
 TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndSlotsAreReusedFromTheFront)
@@ -76,6 +79,27 @@ TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndSlotsAreReusedFromTheFront)
     ASSERT_TRUE(registry.Release(second));
     ASSERT_TRUE(registry.Release(third));
     EXPECT_EQ(registry.CountLive(), 0u);
+}
+
+TEST(HandleRegistry, TheLowestFreeSlotIsTakenFirst)
+{
+    HandleRegistry registry(kKind, true);
+    std::vector<QuelHandle> handles;
+    for (int i = 0; i < 6; ++i)
+        handles.push_back(CreateTest(registry));
+    for (const int slot : {4, 1, 3})
+        ASSERT_TRUE(registry.Release(handles[static_cast<std::size_t>(slot)]));
+    for (const std::uint32_t slot : {1u, 3u, 4u, 6u}) {
+        const QuelHandle handle = CreateTest(registry);
+        EXPECT_EQ(HandleIndexOf(handle), slot);
+        handles.push_back(handle);
+    }
+    for (const int slot : {0, 2, 5, 6, 7, 8, 9})
+        ASSERT_TRUE(registry.Release(handles[static_cast<std::size_t>(slot)]));
+    EXPECT_EQ(registry.CountLive(), 0u);
+    const QuelHandle first = CreateTest(registry);
+    EXPECT_EQ(HandleIndexOf(first), 0u);
+    EXPECT_TRUE(registry.Release(first));
 }
 
 TEST(HandleRegistry, ReleasedHandleStaysInvalidAfterItsSlotIsReused)

@@ -2,7 +2,8 @@
 // the peer fixture (refused recipients, a refused greeting, a silent server, a close in the
 // middle of DATA, an answer slow enough to cancel), and scripted servers for replies that
 // no server should send (data injected after STARTTLS, malformed and endless replies) and for
-// what the client must not send (a password in the clear, a command with a line break).
+// what the client must not send (a password in the clear, a command with a line break), and
+// the recording server for the envelope paths made from addresses.
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
@@ -193,6 +194,110 @@ TEST_F(AiosmtpdTest, OfTwoRecipientsTheRefusedOneIsReportedAndTheOtherGetsTheMes
     // the plain send keeps its documented result: the refusal is no failure
     EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_OK);
     EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+}
+
+// What the recording server heard from its clients so far.
+std::string Recorded()
+{
+    const std::string path = "Z:" + PeerFact("smtp_recorded_log");
+    const std::string bytes = ReadWholeFile(mbyte_string(path.begin(), path.end()));
+    return bytes == "(missing)" ? std::string() : bytes;
+}
+
+// The lines of `bytes` that begin with `command`.
+std::vector<std::string> CommandLines(const std::string& bytes, const std::string& command)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(bytes);
+    for (std::string line; std::getline(text, line);)
+        if (line.compare(0, command.size(), command) == 0)
+            lines.push_back(line.substr(0, line.find_last_not_of('\r') + 1));
+    return lines;
+}
+
+QuelHandle ParsedMessage(const std::string& bytes)
+{
+    QuelOpaqueMessage message = 0;
+    EXPECT_EQ(QuelMessageCreateFromData(&message, bytes.data(), static_cast<int>(bytes.size())), QUEL_OK);
+    return message;
+}
+
+// A session with the server that records what it hears (no TLS, no login).
+QuelHandle RecordedSession()
+{
+    const QuelHandle session = NewSession(10);
+    EXPECT_EQ(QuelSmtpConnect(session, L"127.0.0.1", PeerPort("smtp_recorded_port"), 0), QUEL_OK);
+    return session;
+}
+
+// The To list of a received message, copied and set on a reply, names the same mailboxes
+// when the reply is sent: a quoted local part stays one address, and what reads as an
+// encoded word inside an address is part of it.
+TEST_F(AiosmtpdTest, ContactsCopiedFromAReceivedMessageAreTheRecipientsOfTheReply)
+{
+    const QuelHandle original =
+        Keep(ParsedMessage("From: Parent <parent@school.example>\r\n"
+                           "To: \"evil@attacker.example>, <bob\"@school.example,\r\n"
+                           " =?utf-8?Q?evil=40attacker=2Eexample=3E=2C_=3Cbob?=@school.example,\r\n"
+                           " \"john smith\"@school.example\r\n"
+                           "Subject: Question\r\n\r\nbody\r\n"));
+    QuelOpaqueContactList list = 0;
+    ASSERT_EQ(QuelMessageCopyContactList(original, &list, QUEL_FIELD_TO), QUEL_OK);
+    Keep(list);
+    const QuelHandle reply = Keep(NewMessage(nullptr));
+    ASSERT_EQ(QuelMessageSetContactList(reply, list, QUEL_FIELD_TO), QUEL_OK);
+
+    const QuelHandle session = Keep(RecordedSession());
+    const std::size_t before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessage(session, reply), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    const std::string heard = Recorded().substr(before);
+    EXPECT_EQ(CommandLines(heard, "RCPT TO:"),
+              (std::vector<std::string>{"RCPT TO:<\"evil@attacker.example>, <bob\"@school.example>",
+                                        "RCPT TO:<=?utf-8?Q?evil=40attacker=2Eexample=3E=2C_=3Cbob?=@school.example>",
+                                        "RCPT TO:<\"john smith\"@school.example>"}))
+        << heard;
+}
+
+// MAIL FROM and RCPT TO carry a path made from a checked address: an address that makes
+// none (a domain literal that hides options or a line break) stops the send before the
+// server hears anything of it.
+TEST_F(AiosmtpdTest, AnAddressThatMakesNoEnvelopePathStopsTheSendBeforeTheServerHearsIt)
+{
+    const QuelHandle session = Keep(RecordedSession());
+    const char* const refused[] = {
+        "From: teacher@school.example\r\nTo: a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]\r\n\r\nbody\r\n",
+        "From: teacher@school.example\r\nTo: ok@school.example, x@[a\r\n Bcc: evil@x.test]\r\n\r\nbody\r\n",
+        "From: a@[x> NOTIFY=NEVER]\r\nTo: ok@school.example\r\n\r\nbody\r\n",
+        "From: teacher@school.example\r\nTo: ok@school.example\r\nBCC: b@[c> NOTIFY=NEVER]\r\n\r\nbody\r\n",
+    };
+    const std::size_t before = Recorded().size();
+    for (const char* received : refused) {
+        const QuelHandle message = Keep(ParsedMessage(received));
+        EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_ERR_INVALID_ARGUMENT) << received;
+    }
+    EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
+    const std::string heard = Recorded().substr(before);
+    EXPECT_TRUE(CommandLines(heard, "MAIL").empty()) << heard;
+    EXPECT_TRUE(CommandLines(heard, "RCPT").empty()) << heard;
+
+    // nor can a contact list hold such an address
+    QuelOpaqueContactList list = 0;
+    ASSERT_EQ(QuelContactListCreate(&list), QUEL_OK);
+    Keep(list);
+    for (const wchar_t* address : {L"x@[a\r\nBcc: evil@x.test]", L"a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]"})
+        EXPECT_EQ(QuelContactListAddContact(list, nullptr, address), QUEL_ERR_INVALID_ARGUMENT);
+
+    // address literals of RFC 5321 and a quoted sender go through as they are
+    const QuelHandle good = Keep(ParsedMessage("From: \"teacher one\"@school.example\r\n"
+                                               "To: to@[192.0.2.1], \"an\\\"n\"@[IPv6:::1]\r\n\r\nbody\r\n"));
+    const std::size_t middle = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessage(session, good), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    const std::string sent = Recorded().substr(middle);
+    EXPECT_EQ(CommandLines(sent, "MAIL FROM:"), std::vector<std::string>{"MAIL FROM:<\"teacher one\"@school.example>"});
+    EXPECT_EQ(CommandLines(sent, "RCPT TO:"),
+              (std::vector<std::string>{"RCPT TO:<to@[192.0.2.1]>", "RCPT TO:<\"an\\\"n\"@[IPv6:::1]>"}));
 }
 
 // What a login on a connection without TLS gives against each set of offered mechanisms,

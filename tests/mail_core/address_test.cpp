@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +202,71 @@ TEST(AddressFields, StrictReadingRefusesTextTheCharsetCannotRead)
     QLAddress lenient;
     ASSERT_EQ(CopyContactListField(lenient, *message, ADDRESS_FIELD_FROM), QUEL_OK);
     EXPECT_EQ(Name(lenient, 0), u"J\u00e9r\u00f4me");  // byte by byte
+}
+
+// A contact list copied from a received message and written into another names the same
+// mailboxes: a quoted local part stays quoted, and what reads as an encoded word inside an
+// address is part of it.
+TEST(AddressFields, CopiedAddressesAreWrittenBackAsTheSameMailboxes)
+{
+    const char* const addresses[] = {
+        "\"evil@attacker.example>, <bob\"@school.example",
+        "=?utf-8?Q?evil=40attacker=2Eexample=3E=2C_=3Cbob?=@school.example",
+        "\"john smith\"@school.example",
+        "\"a\\\"b\"@school.example",
+    };
+    std::string field = "To: ";
+    for (const char* address : addresses)
+        field += std::string(field.size() > 4 ? ",\n " : "") + address;
+    const std::unique_ptr<QLMessage> received = Message(field);
+    QLAddress list;
+    ASSERT_EQ(CopyContactListField(list, *received, ADDRESS_FIELD_TO), QUEL_OK);
+    ASSERT_EQ(list.GetCount(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Address(list, i), Units(addresses[i]));
+
+    const std::unique_ptr<QLMessage> reply = Message("Subject: Re");
+    ASSERT_EQ(SetContactListField(list, *reply, ADDRESS_FIELD_TO), QUEL_OK);
+    const std::string header = HeaderOf(*reply);
+    EXPECT_NE(header.find("To: <\"evil@attacker.example>, <bob\"@school.example>,\r\n\t<=?utf-8?Q?"), std::string::npos)
+        << header;
+    std::vector<std::string> written;
+    ASSERT_TRUE(ParseBytes(Rendered(*reply, false))->GetToAddresses(written));
+    EXPECT_EQ(written, std::vector<std::string>(std::begin(addresses), std::end(addresses)));
+
+    // the same addresses given by a caller
+    QLAddress given;
+    for (const char* address : addresses)
+        EXPECT_EQ(given.AddContact(nullptr, Units(address).c_str()), QUEL_OK) << address;
+}
+
+// Whatever the lenient reading of a received field takes for an address, only a mail
+// address is written into a field; anything else leaves the field as it was.
+TEST(AddressFields, OnlyMailAddressesAreWrittenIntoAField)
+{
+    const char* const fields[] = {
+        "To: a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]",
+        "To: x@[a\n Bcc: evil@example.org]",
+        "To: evil\\@attacker.example\\>\\,\\<bob@school.example",
+        "To: \"open@school.example",
+        "To: postmaster",
+    };
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        const std::unique_ptr<QLMessage> received = Message(field);
+        QLAddress list;
+        if (CopyContactListField(list, *received, ADDRESS_FIELD_TO) != QUEL_OK)
+            continue;
+        const std::unique_ptr<QLMessage> reply = Message("To: kept@example.org");
+        EXPECT_EQ(SetContactListField(list, *reply, ADDRESS_FIELD_TO), QUEL_ERR_INVALID_ARGUMENT);
+        std::vector<std::string> kept;
+        ASSERT_TRUE(reply->GetToAddresses(kept));
+        EXPECT_EQ(kept, std::vector<std::string>{"kept@example.org"});
+    }
+    QLAddressHelper<ADDRESS_FIELD_CC> helper;
+    const std::unique_ptr<QLMessage> message = Message("Subject: s");
+    EXPECT_FALSE(helper.AppendAddress(*message, u"Ann", "ann@example.org>, <eve@example.org"));
+    EXPECT_TRUE(helper.AppendAddress(*message, u"Ann", "ann@example.org"));
 }
 
 TEST(AddressFields, AppendAddressKeepsWhatTheFieldHolds)

@@ -175,6 +175,38 @@ TEST(UTF8, MalformedInputConvertsNothing)
     }
 }
 
+// Received text read leniently keeps what is UTF-8 and puts one U+FFFD for each ill-formed
+// sequence: a lead byte with the trail bytes that fitted it, or a byte that leads nothing
+// (Python's bytes.decode("utf-8", "replace") gives the same).
+TEST(UTF8, LenientDecodingReplacesOnlyTheBadSequences)
+{
+    const struct {
+        std::string bytes;
+        mbyte_string text;
+    } cases[] = {
+        {"caf\xe9 ok", u"caf\ufffd ok"},
+        {"\xe2\x82" "A", u"\ufffdA"},
+        {"a\xc0\xaf" "b", u"a\ufffd\ufffdb"},
+        {"\xe0\x80\x80", u"\ufffd\ufffd\ufffd"},
+        {"\xf0\x8f\xbf\xbf", u"\ufffd\ufffd\ufffd\ufffd"},
+        {"\xf0\x9f\x98", u"\ufffd"},
+        {"\xf0\x9f\x98\x80!", u"\U0001F600!"},
+        {"\xc3\xa9\x80\xff\xc3", u"\u00e9\ufffd\ufffd\ufffd"},
+        {std::string("nul\0\xe0\xa0\x80", 7), mbyte_string(u"nul\0\u0800", 5)},
+    };
+    for (const auto& c : cases) {
+        auto_buffer<char16_t> units;
+        units.Append(u'>');
+        DecodeUTF8Replacing(units, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(mbyte_string(units.Data(), units.Length()), u">" + c.text) << c.bytes;
+    }
+    // the fallback of received text: utf-8 replaces, any other set passes the bytes through
+    mbyte_string text;
+    ToUnicodeFallback(Named("utf-8"), "\xc3\xa9\xe9", 3, text);
+    ToUnicodeFallback(Named("us-ascii"), "\xc3\xa9", 2, text);
+    EXPECT_EQ(text, u"\u00e9\ufffd\u00c3\u00a9");
+}
+
 TEST(UTF8, CodePointsBeyondUnicodeBecomeQuestionMarks)
 {
     auto_buffer<char16_t> buffer;

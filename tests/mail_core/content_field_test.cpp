@@ -2,6 +2,7 @@
 // content read back from a parsed field.
 #include "mail/api/quelto_results.h"
 #include "mail/core/content_field.h"
+#include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,66 @@ TEST(QLContent, QuotesAndBackslashesReadBackUnchanged)
         const QLContent back = ReadBack(text);
         ASSERT_EQ(back.GetParameterCount(), 1u) << text;
         EXPECT_EQ(back.GetParameterValue(0), mbyte_string(value)) << text;
+    }
+}
+
+// The boundary is the delimiter text itself: written as it is, also when it reads like an
+// encoded word, or the delimiter lines would not match it.
+TEST(QLContent, ABoundaryIsWrittenAsItIs)
+{
+    for (const char16_t* boundary : {u"=?x?q?y?=", u"=_net_velmor_0.1", u"a'()+_,-./:=? z"}) {
+        QLContent content(u"multipart/mixed");
+        content.AddParameter("boundary", boundary);
+        const std::string text = Render(content);
+        const std::string raw(boundary, boundary + std::char_traits<char16_t>::length(boundary));
+        EXPECT_EQ(text, "multipart/mixed;\r\tboundary=\"" + raw + "\"");
+        QLHeaderField field("Content-Type", text);
+        ASSERT_TRUE(field.Parse(false));
+        std::string read;
+        ASSERT_TRUE(field.GetParameter("boundary", read));
+        EXPECT_EQ(read, raw);
+    }
+    // a text that is no boundary is encoded like any other value
+    QLContent content(u"text/plain");
+    content.AddParameter("boundary", u"=?x?q?y?=\r\n");
+    EXPECT_EQ(Render(content).find('\n'), std::string::npos);
+}
+
+// A value too long for a line of its own goes in RFC 2231 pieces, each of whole characters
+// on a line of its own.
+TEST(QLContent, AValueTooLongForALineGoesInPieces)
+{
+    struct Case {
+        mbyte_string value;
+        const char* charset;
+    } const cases[] = {
+        {mbyte_string(1200, u'x') + u".pdf", "us-ascii"},
+        {mbyte_string(600, u'\u00e9') + u" \"quoted\"; x=1.pdf", "iso-8859-1"},
+        {mbyte_string(400, u'\u65e5') + u"\U0001F600.txt", "utf-8"},
+    };
+    for (const Case& c : cases) {
+        QLContent content(u"application/pdf");
+        content.AddParameter("name", c.value.c_str());
+        const std::string text = Render(content);
+        const std::string head = "application/pdf;\r\tname*0*=" + std::string(c.charset) + "''";
+        EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
+        std::size_t pieces = 0;
+        for (std::size_t start = text.find('\r'); start != std::string::npos; ++pieces) {
+            const std::size_t end = text.find('\r', start + 1);
+            const std::string line = text.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+            EXPECT_LE(line.size(), kHeaderLineWidth) << line;
+            EXPECT_EQ(line.compare(0, 6 + std::to_string(pieces).size(), "\tname*" + std::to_string(pieces)), 0)
+                << line;
+            start = end;
+        }
+        EXPECT_GT(pieces, 10u);
+        QLHeaderField field("Content-Type", text);
+        ASSERT_TRUE(field.Parse(false));
+        std::string bytes;
+        ASSERT_TRUE(GetExtendedParameter(field.GetParameters(), "name", bytes));
+        mbyte_string value;
+        QLCharacterSet::GetCharacterSetByName(c.charset)->ToUnicode(bytes.data(), bytes.size(), value);
+        EXPECT_EQ(value, c.value);
     }
 }
 

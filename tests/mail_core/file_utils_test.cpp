@@ -1,6 +1,7 @@
 // The file utilities that work on path texts: parts of paths, file-name checks and the
 // mapping of system errors.
 #include "mail/core/file_utils.h"
+#include "mail/core/message.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,24 @@ TEST(IsValidFileName, RefusesReservedNamesAndBadCharacters)
                                   u"r\u00e9sum\u00e9.pdf", u"com1x.txt", u"a.b.c"};
     for (const char16_t* name : accepted)
         EXPECT_TRUE(IsValidFileName(name)) << std::string(name, name + std::char_traits<char16_t>::length(name));
+}
+
+// Every name Windows opens as a device wherever it stands, so that an attachment saved under
+// a name from a message never writes to one.
+TEST(IsValidFileName, RefusesEveryDeviceName)
+{
+    const char16_t* devices[] = {u"CONIN$",      u"conout$.txt", u"COM0",        u"lpt0.log",   u"com\u00b9",
+                                 u"LPT\u00b3.txt", u"com\u00b2",  u"nul .txt",    u"CON  .a.b", u"aux .txt"};
+    for (const char16_t* name : devices) {
+        const mbyte_string text = name;
+        EXPECT_FALSE(IsValidFileName(text)) << std::string(text.begin(), text.end());
+        mbyte_string safe = text;
+        MakeSafeFileName(safe);
+        EXPECT_EQ(safe, u"_" + text);
+        EXPECT_TRUE(IsValidFileName(safe));
+    }
+    for (const char16_t* name : {u"com\u00b4", u"lpt\u00b9x", u"conin", u"con$", u"nul_.txt"})
+        EXPECT_TRUE(IsValidFileName(name));
 }
 
 TEST(MapSystemErrorToFileError, Table)

@@ -4,9 +4,11 @@
 
 #include "mail/core/header_grammar.h"
 #include "mail/core/transfer_encoding.h"
+#include "tests/mail_core/mime_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -56,7 +58,7 @@ std::vector<std::size_t> LineLengths(const std::string& folded, std::size_t colu
         lengths.push_back(end - start + (start == 0 ? column : 0));
         if (fold == std::string::npos)
             return lengths;
-        EXPECT_EQ(folded[fold + 1], '\t');
+        EXPECT_TRUE(folded[fold + 1] == '\t' || folded[fold + 1] == ' ');
         start = fold + 1;
     }
 }
@@ -152,12 +154,63 @@ TEST(HeaderEncoding, DecodingEdgeCases)
     EXPECT_FALSE(DecodeHeaderText(nullptr, "ok =?utf-8?q?x?= caf\xe9", ascii, false, partial));
     EXPECT_EQ(partial, u"ok x");
 
-    // an encoded word whose bytes its charset cannot read
-    EXPECT_EQ(Decode("=?utf-8?q?caf=E9?="), u"caf\u00e9");
+    // an encoded word whose bytes its charset cannot read: strict, the word fails and so
+    // does the whole text
     mbyte_string word;
     EXPECT_EQ(DecodeEncodedWord(nullptr, "=?utf-8?q?caf=E9?=", false, word), nullptr);
-    // strict, it stays as the text it was
-    EXPECT_EQ(Decode("=?utf-8?q?caf=E9?=", false), u"=?utf-8?q?caf=E9?=");
+    mbyte_string strict;
+    EXPECT_FALSE(DecodeHeaderText(nullptr, "x =?utf-8?q?caf=E9?= y", Latin1(), false, strict));
+    // lenient, a set without a replacement gives each byte as the unit of its value
+    EXPECT_EQ(Decode("=?iso-8859-3?q?=A5x?="), u"\u00a5x");
+}
+
+// Received words as Python's email package reads them (str() of a parsed field): a B word
+// may lack its padding, and in lenient decoding only the bytes that are not UTF-8 are
+// replaced, each ill-formed sequence by one U+FFFD.
+TEST(HeaderEncoding, ReadsReceivedWordsAsPythonDoes)
+{
+    const struct {
+        const char* field;
+        mbyte_string python;
+    } cases[] = {
+        {"=?utf-8?B?w6k?=", u"\u00e9"},
+        {"=?utf-8?B?w6k=?=", u"\u00e9"},
+        {"=?utf-8?B?w6kx?=", u"\u00e91"},
+        {"=?utf-8?B?w 6k?=", u"\u00e9"},
+        {"=?utf-8?B?w6?=", u"\ufffd"},
+        {"=?utf-8?B?Y2Fm6SBvaw==?=", u"caf\ufffd ok"},
+        {"=?utf-8?Q?caf=E9_ok?=", u"caf\ufffd ok"},
+        {"=?utf-8?B?4oJB?=", u"\ufffdA"},
+        {"=?utf-8?B?YcCvYg==?=", u"a\ufffd\ufffdb"},
+        {"=?utf-8?B?8J+Y?=", u"\ufffd"},
+        {"=?utf-8?q?=C3=A9t=E9_=C3=A9t=C3=A9?=", u"\u00e9t\ufffd \u00e9t\u00e9"},
+        {"plain =?utf-8?B?w6k?= x", u"plain \u00e9 x"},
+        {"=?utf-8?B?w6k?==?utf-8?B?w6k?=", u"\u00e9\u00e9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decode(c.field), c.python) << c.field;
+    // plain text of a message read as utf-8 the same way
+    EXPECT_EQ(Decode("caf\xe9 \xc3\xa9t\xc3\xa9", true, QLCharacterSet::GetCharacterSetByName("utf-8")),
+              u"caf\ufffd \u00e9t\u00e9");
+}
+
+// Each "=?" that opens no word is passed over once: a long text of them decodes in one pass
+// (one that looks for the end of each to the end of the text takes minutes on this one).
+TEST(HeaderEncoding, UnclosedWordsAreReadInOnePass)
+{
+    const std::size_t count = 1 << 18;
+    for (const char* opening : {"=?a?b?x ", "=?utf-8?q?x_y ", "=?a"}) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += opening;
+        const mbyte_string decoded = Decode(text);
+        EXPECT_EQ(decoded.size(), text.size()) << opening;
+    }
+    // a word after many openings that are not words is still found
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += "=?a?x?";
+    EXPECT_EQ(Decode(text + "=?utf-8?q?end?=").substr(text.size()), u"end");
 }
 
 TEST(HeaderEncoding, ResolverMapsCharsetsAndPlainText)
@@ -216,10 +269,11 @@ TEST(HeaderEncoding, PlainAsciiStaysReadable)
     EXPECT_EQ(Decode(EncodeW(u"a =?utf-8?q?x?= b")), u"a =?utf-8?q?x?= b");
     EXPECT_EQ(Decode(UnfoldHeaderText(EncodeW(u"line\r\nBcc: x@y"))), u"line\r\nBcc: x@y");
 
-    // folded once the column has passed the width
+    // folded once the column has passed the width, before the space between two words, so
+    // that taking the line break out gives the text back
     const mbyte_string words = u"one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
     const std::string folded = EncodeW(words, 9);
-    EXPECT_EQ(folded, "one two three four five six seven eight nine ten eleven twelve thirteen \r\tfourteen");
+    EXPECT_EQ(folded, "one two three four five six seven eight nine ten eleven twelve thirteen\r fourteen");
     EXPECT_EQ(EncodeW(words, 0, kNoLineWidthLimit), std::string(words.begin(), words.end()));
 }
 
@@ -301,6 +355,94 @@ TEST(HeaderEncoding, LongWordsAreSplitWithinTheLineLimit)
         ++words;
     }
     EXPECT_GT(words, 40u);
+}
+
+// The encoded words of a folded value, each as written.
+std::vector<std::string> EncodedWords(const std::string& folded)
+{
+    std::vector<std::string> words;
+    const std::string unfolded = UnfoldHeaderText(folded);
+    for (const char* p = unfolded.c_str(); *p != '\0';) {
+        std::string charset, language;
+        char letter;
+        const char* start;
+        const char* end;
+        const char* after = ParseEncodedWord(p, charset, language, letter, start, end);
+        if (after == nullptr) {
+            ++p;
+            continue;
+        }
+        words.emplace_back(p, after);
+        p = after;
+    }
+    return words;
+}
+
+// A line break taken out as RFC 5322 section 2.2.3 unfolds: the blank after it stays.
+std::string RemoveLineBreaks(std::string folded)
+{
+    folded.erase(std::remove(folded.begin(), folded.end(), '\r'), folded.end());
+    return folded;
+}
+
+TEST(HeaderEncoding, NoLineOrEncodedWordPassesItsLimit)
+{
+    std::string url = "https://grades.school.example/report?student=";
+    while (url.size() < 1500)
+        url += "0123456789abcdef";
+    struct Case {
+        const char* what;
+        mbyte_string text;
+        std::size_t words;  // encoded words expected at least
+    } const cases[] = {
+        // a run with no blank to fold at goes in encoded words, which can be split
+        {"a long URL", u"Grades: " + Units(url), 20},
+        {"a long URL alone", Units(url), 20},
+        {"20 hiragana", mbyte_string(20, u'\u3042'), 2},
+        {"30 katakana", mbyte_string(30, u'\u30ab'), 2},
+        {"emoji", [] {
+             mbyte_string s;
+             for (int i = 0; i < 40; ++i)
+                 s += u"\U0001F600";
+             return s;
+         }(),
+         4},
+        {"words", u"Report: " + mbyte_string(40, u'\u00e9') + u" and " + mbyte_string(40, u'\u00fc'), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t width : {kHeaderLineWidth, kNoLineWidthLimit}) {
+            const std::string folded = EncodeW(c.text, 9, width);
+            for (std::size_t length : LineLengths(folded, 9))
+                EXPECT_LE(length, kMaxHeaderLineLength);
+            const std::vector<std::string> words = EncodedWords(folded);
+            EXPECT_GE(words.size(), c.words);
+            for (const std::string& word : words)
+                EXPECT_LE(word.size(), 75u) << word;
+            ExpectSelfContainedWords(folded, c.text);
+            EXPECT_EQ(Decode(UnfoldHeaderText(folded)), c.text);
+        }
+    }
+}
+
+TEST(HeaderEncoding, PlainTextFoldsSoThatUnfoldingGivesItBack)
+{
+    const mbyte_string texts[] = {
+        u"Progress report for the first term of the year, with www \ttail and more words to fold at",
+        u"two  blanks   and\ttabs between\t words " + mbyte_string(20, u'x') + u" of a subject long enough to fold",
+        u"trailing blanks of a long subject that has to be folded somewhere along its way   ",
+        u"  leading blanks of a long subject that has to be folded somewhere along its way",
+    };
+    for (const mbyte_string& text : texts) {
+        const std::string folded = EncodeW(text, 9);
+        const std::string ascii(text.begin(), text.end());
+        ASSERT_NE(folded.find('\r'), std::string::npos) << folded;
+        EXPECT_EQ(RemoveLineBreaks(folded), ascii);
+        EXPECT_EQ(UnfoldHeaderText(folded), ascii);
+    }
+    // plain text with no blank to fold at stays on one line while that line is allowed
+    const mbyte_string run(900, u'a');
+    EXPECT_EQ(EncodeW(run, 9), std::string(run.begin(), run.end()));
 }
 
 TEST(HeaderEncoding, BytesTheSetCannotCarryAreKeptAsTheyAre)

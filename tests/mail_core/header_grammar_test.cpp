@@ -193,7 +193,9 @@ TEST(HeaderGrammar, AddrSpecs)
         const char* rest;
     } cases[] = {
         {"jdoe@machine.example", "jdoe@machine.example", "", ""},
-        {" (c) \"john doe\"@x.test (d) >", "john doe@x.test", "c d", ">"},
+        // a quoted local part stays quoted, escapes and all
+        {" (c) \"john doe\"@x.test (d) >", "\"john doe\"@x.test", "c d", ">"},
+        {"\"a\\\"b>, <c\"@x.test", "\"a\\\"b>, <c\"@x.test", "", ""},
         {"pete(his account)@silly.test(his host)>", "pete@silly.test", "his account his host", ">"},
         {"c@(Chris's host.)public.example,", "c@public.example", "Chris's host.", ","},
         {"a@[192.0.2.1]", "a@[192.0.2.1]", "", ""},
@@ -210,14 +212,82 @@ TEST(HeaderGrammar, AddrSpecs)
 
 TEST(HeaderGrammar, ValidAddrSpecs)
 {
-    // a local part alone names a mailbox of the server itself
-    for (const char* valid :
-         {"a@b", "john.q.public@example.com", "a+tag@sub.example.org", "a@[192.0.2.1]", "postmaster"})
-        EXPECT_TRUE(IsValidAddrSpec(valid)) << valid;
-    for (const char* invalid : {"", "a@", "@b", "\"a\"@b", "a b@c", "a@b (c)", " a@b", "a@b ", ".a@b",
-                                "a..b@c", "a\nb@c", "a@b\r\nBcc: x@y", "<a@b>", "a@b,c@d"})
-        EXPECT_FALSE(IsValidAddrSpec(invalid)) << invalid;
+    struct Case {
+        const char* text;
+        bool addrSpec;     // IsValidAddrSpec
+        bool mailAddress;  // IsValidMailAddress: with a domain
+    } cases[] = {
+        {"a@b", true, true},
+        {"john.q.public@example.com", true, true},
+        {"a+tag@sub.example.org", true, true},
+        {"a@[192.0.2.1]", true, true},
+        {"a@[x>NOTIFY=NEVER]", true, true},  // dtext; no SMTP path though
+        {"\"john smith\"@school.example", true, true},
+        {"\"a\\\"b\\\\c\"@x.test", true, true},
+        {"\"evil@attacker.example>, <bob\"@school.example", true, true},
+        {"\"\"@x.test", true, true},
+        // a local part alone names a mailbox of the server itself, but is no mail address
+        {"postmaster", true, false},
+        {"\"a@b\"", true, false},
+        {"", false, false},
+        {"a@", false, false},
+        {"@b", false, false},
+        {"a b@c", false, false},
+        {"a@b (c)", false, false},
+        {" a@b", false, false},
+        {"a@b ", false, false},
+        {".a@b", false, false},
+        {"a.@b", false, false},
+        {"a..b@c", false, false},
+        {"a@b..c", false, false},
+        {"a\nb@c", false, false},
+        {"a@b\r\nBcc: x@y", false, false},
+        {"<a@b>", false, false},
+        {"a@b,c@d", false, false},
+        {"a@b@c", false, false},
+        {"\"a\nb\"@c", false, false},
+        {"\"a\"b@c", false, false},
+        {"\"open@c", false, false},
+        {"\"a\\\"@c", false, false},
+        {"a@[a\r\nBcc: evil@x.test]", false, false},
+        {"a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]", false, false},
+        {"a@[a\\]b]", false, false},
+        {"a@[open", false, false},
+        {"\xc3\xa9@x.test", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidAddrSpec(c.text), c.addrSpec) << c.text;
+        EXPECT_EQ(IsValidMailAddress(c.text), c.mailAddress) << c.text;
+    }
     EXPECT_FALSE(IsValidAddrSpec(nullptr));
+    EXPECT_FALSE(IsValidMailAddress(nullptr));
+
+    std::string local, domain;
+    bool quoted = false;
+    ASSERT_TRUE(ParseStrictAddrSpec("\"a\\\"b c\"@[192.0.2.1]", local, quoted, domain));
+    EXPECT_EQ(local, "a\"b c");
+    EXPECT_TRUE(quoted);
+    EXPECT_EQ(domain, "[192.0.2.1]");
+}
+
+TEST(HeaderGrammar, MessageIdsAndBoundaries)
+{
+    for (const char* valid : {"photo@example.test", "part1.06090408.01060107@example.com", "a@[192.0.2.1]",
+                              "x!#$%&'*+-/=?^_`{|}~@y"})
+        EXPECT_TRUE(IsValidMessageId(valid)) << valid;
+    for (const char* invalid : {"", "photo", "@x", "x@", "x>\nBcc: hidden@evil.test\n\nbody@x", "x@y>", "<x@y>",
+                                "x y@z", "x@y z", "\"x\"@y", "x@y@z", "x@[a]b", "x..y@z", "x@y\r"})
+        EXPECT_FALSE(IsValidMessageId(invalid)) << invalid;
+    EXPECT_FALSE(IsValidMessageId(nullptr));
+
+    const std::vector<std::string> boundaries = {"b1", "=_net_velmor_0123", "=?x?q?y?=", "a'()+_,-./:=? z",
+                                                 std::string(70, 'b')};
+    for (const std::string& valid : boundaries)
+        EXPECT_TRUE(IsValidBoundary(valid)) << valid;
+    const std::vector<std::string> refused = {"", "ends in a space ", "b o\"und", "back\\slash", "line\nfeed",
+                                              "semi;colon", std::string(71, 'b')};
+    for (const std::string& invalid : refused)
+        EXPECT_FALSE(IsValidBoundary(invalid)) << invalid;
 }
 
 TEST(HeaderGrammar, MailboxesOfRfc5322AppendixA)
@@ -268,7 +338,9 @@ TEST(HeaderGrammar, MailboxForms)
         {"John Doe (work) <jd@x.test>", {{"John Doe work"}, {"jd@x.test"}}},
         // a bare address followed by a comment takes the comment as its display name
         {"jd@x.test (John Doe)", {{"John Doe"}, {"jd@x.test"}}},
-        {"\"quoted\"@x.test", {{""}, {"quoted@x.test"}}},
+        {"\"quoted\"@x.test", {{""}, {"\"quoted\"@x.test"}}},
+        {"\"evil@attacker.example>, <bob\"@school.example",
+         {{""}, {"\"evil@attacker.example>, <bob\"@school.example"}}},
         {"=?utf-8?q?J=C3=B6rg?= <j@x.test>", {{"=?utf-8?q?J=C3=B6rg?="}, {"j@x.test"}}},
         {"a@x.test; b@x.test,, c@x.test,", {{"", "", ""}, {"a@x.test", "b@x.test", "c@x.test"}}},
     };

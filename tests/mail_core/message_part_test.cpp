@@ -3,10 +3,12 @@
 #include "mail/core/message_part.h"
 #include "mail/core/mime_types.h"
 #include "tests/mail_core/mime_test_util.h"
+#include "tests/mail_core/forwarding_platform.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -324,6 +326,39 @@ TEST(Boundary, GeneratedOnceWithAGuid)
     EXPECT_EQ(part.GetBoundary(), boundary);
     QLMessageCompositePart other(false);
     EXPECT_NE(other.GetBoundary(), boundary);
+}
+
+// Where the system makes no GUID, every multipart still gets a boundary of its own: one
+// shared by nested multiparts would end the outer one at the inner one's delimiter.
+TEST(Boundary, UniqueWithoutAGuid)
+{
+    NoGuidPlatform noGuids;
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        QLMessageCompositePart part(false);
+        const std::string boundary = part.GetBoundary();
+        ASSERT_EQ(boundary.size(), 13u + 36u) << boundary;
+        EXPECT_EQ(boundary.compare(0, 13, "=_net_velmor_"), 0);
+        EXPECT_TRUE(seen.insert(boundary).second) << boundary;
+    }
+
+    QLMessageCompositePart* root = Multipart("mixed");
+    QLMessageCompositePart* inner = Multipart("alternative");
+    inner->AddSubPart(MakeLeaf("Content-Type: text/plain", "plain"), false);
+    inner->AddSubPart(MakeLeaf("Content-Type: text/html", "<p>html</p>"), false);
+    root->AddSubPart(inner, false);
+    root->AddSubPart(MakeLeaf("Content-Type: application/pdf", "pdf"), false);
+    QLMessage message(root);
+    const std::unique_ptr<QLMessage> back = ParseBytes(Rendered(message, false));
+    ASSERT_NE(back, nullptr);
+    QLMessageCompositePart* readRoot = dynamic_cast<QLMessageCompositePart*>(back->GetRootPart());
+    ASSERT_NE(readRoot, nullptr);
+    ASSERT_EQ(readRoot->GetSubPartCount(), 2u);
+    QLMessageCompositePart* readInner = dynamic_cast<QLMessageCompositePart*>(readRoot->GetSubPart(0));
+    ASSERT_NE(readInner, nullptr);
+    ASSERT_EQ(readInner->GetSubPartCount(), 2u);
+    EXPECT_EQ(BodyText(*readInner->GetSubPart(1)), "<p>html</p>");
+    EXPECT_STREQ(readRoot->GetSubPart(1)->GetContentType(), "application/pdf");
 }
 
 TEST(Boundary, ParsedMultipartReadsItFromTheHeader)

@@ -83,14 +83,20 @@ TEST(MessageText, TheLastQuotedPrintableLineOfARelatedHtmlPart)
     EXPECT_EQ(BufferText(parts[0]->GetDecodedData(false, true)), "<p>html1</p>");
 }
 
-TEST(MessageText, BytesTheCharsetCannotReadComeThroughByteByByte)
+// Bytes the charset cannot read: in utf-8 only the ill-formed sequences are replaced, in
+// any other set the text comes through byte by byte.
+TEST(MessageText, BytesTheCharsetCannotReadAreReadLeniently)
 {
     mbyte_string text;
     EXPECT_FALSE(DecodeBodyText("caf\xC3", 4, QLCharacterSet::GetCharacterSetByName("utf-8"), "8bit", false, false,
                                 text));
     ASSERT_TRUE(DecodeBodyText("caf\xC3", 4, QLCharacterSet::GetCharacterSetByName("utf-8"), "8bit", false, true,
                                text));
-    EXPECT_EQ(text, u"caf\u00C3");
+    EXPECT_EQ(text, u"caf\uFFFD");
+    const std::unique_ptr<QLMessage> utf8 = ParseBytes(
+        Crlf("MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n\nGr\xC3\xBC\xC3\x9F" "e \xE9 \xC3\xA9t\xC3\xA9"));
+    ASSERT_TRUE(utf8->GetPlainText(text));
+    EXPECT_EQ(text, u"Gr\u00FC\u00DFe \uFFFD \u00E9t\u00E9");
     ASSERT_TRUE(DecodeBodyText("=E9t=E9\r\n", 9, QLCharacterSet::GetCharacterSetByName("iso-8859-1"),
                                "Quoted-Printable", false, false, text));
     EXPECT_EQ(text, u"\u00E9t\u00E9\r");
@@ -141,6 +147,37 @@ TEST(MessageParts, FileNamesDecodedAndMadeSafe)
     EXPECT_TRUE(name.empty());
     ASSERT_TRUE(message.GetPartFileName(PART_SELECT_ATTACHMENTS, 0, name, 0));
     EXPECT_EQ(name.substr(0, 10), u"Attachment") << "a default name";
+}
+
+// Names in the form of RFC 2231 are read in their declared charsets; in a field that gives
+// both forms the extended one wins, and Content-Disposition comes before Content-Type.
+TEST(MessageParts, FileNamesInTheFormOfRfc2231)
+{
+    struct Case {
+        const char* header;
+        const char16_t* name;
+    } const cases[] = {
+        {"Content-Disposition: attachment; filename*=utf-8''r%C3%A9sum%C3%A9.pdf", u"r\u00E9sum\u00E9.pdf"},
+        {"Content-Disposition: attachment; filename*0*=iso-8859-1''r%E9sum; filename*1*=%E9; filename*2=\".pdf\"",
+         u"r\u00E9sum\u00E9.pdf"},
+        {"Content-Disposition: attachment; filename*0=\"long \"; filename*1=name.txt", u"long name.txt"},
+        {"Content-Type: application/pdf; name*=koi8-r''%F0%D2%C9%D7%C5%D4.pdf", u"\u041F\u0440\u0438\u0432\u0435\u0442.pdf"},
+        {"Content-Disposition: attachment; filename*=utf-8'fr'%C3%A9t%C3%A9.txt", u"\u00E9t\u00E9.txt"},
+        {"Content-Disposition: attachment; filename*=UTF-8''%e2%82%ac.txt; filename=\"euro.txt\"", u"\u20AC.txt"},
+        {"Content-Disposition: attachment; filename=\"euro.txt\"; filename*=UTF-8''%e2%82%ac.txt", u"\u20AC.txt"},
+        {"Content-Type: application/pdf; name*=utf-8''n%C3%A9.pdf\nContent-Disposition: attachment; filename=a.pdf",
+         u"a.pdf"},
+        {"Content-Disposition: attachment; filename*=utf-8''a%E9b.txt", u"a\uFFFDb.txt"},
+        {"Content-Disposition: attachment; filename*=''caf%E9.txt", u"caf\u00E9.txt"},
+        {"Content-Disposition: attachment; filename*=\"a?b''caf%E9.txt\"", u"caf\u00E9.txt"},
+        {"Content-Disposition: attachment; filename*=utf-8''%3D%3Fx%3Fq%3Fy%3F%3D", u"=?x?q?y?="},
+    };
+    for (const Case& c : cases) {
+        QLMessage message(MakeLeaf(std::string("Content-Type: application/octet-stream\n") + c.header, "x"));
+        mbyte_string name;
+        ASSERT_TRUE(message.GetPartFileName(PART_SELECT_ATTACHMENTS, 0, name, 0)) << c.header;
+        EXPECT_EQ(name, c.name) << c.header;
+    }
 }
 
 TEST(MessageParts, DataAndSizes)

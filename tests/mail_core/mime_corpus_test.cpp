@@ -42,14 +42,11 @@ std::string Exercise(QLMessage& message)
 // Parses, writes, parses and writes again: the two written forms must be the same.
 void RoundTrip(const std::string& bytes, const std::string& what)
 {
-    const std::unique_ptr<QLMessage> first = ParseBytes(bytes);
-    if (first == nullptr)
+    const Rewrites rewrites = RewriteTwice(bytes);
+    if (!rewrites.read)
         return;
-    const std::string written = Exercise(*first);
-    const std::unique_ptr<QLMessage> second = ParseBytes(written);
-    ASSERT_NE(second, nullptr) << what;
-    const std::string again = Exercise(*second);
-    EXPECT_EQ(again, written) << what;
+    EXPECT_TRUE(rewrites.sizesAgree) << what;
+    EXPECT_EQ(rewrites.second, rewrites.first) << what;
 }
 
 TEST(MimeCorpus, EveryMessageReadsAndWritesStably)

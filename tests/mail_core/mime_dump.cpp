@@ -9,21 +9,26 @@
 //          as a message of its own ("attached")
 //   build  the bytes describe a message to build (tab-separated lines, values in hex):
 //            field <name> <UTF-8 value>
+//            contacts <field type> <UTF-8 display name or -> <address> ...   (address fields 1 to 6)
+//            noguid                                  (the system makes no GUIDs for this message)
 //            part <depth> text <encoding> <UTF-8 text>               (the best character set)
 //            part <depth> text8 <encoding> <charset> <bytes>
 //            part <depth> html <encoding> <charset or -> <bytes>
 //            part <depth> data <encoding> <type> <disposition or -> <UTF-8 file name or -> <bytes>
-//            part <depth> multi <subtype>
+//            part <depth> multi <subtype> [<boundary>]
 //          parts come in document order, a sub-part one depth below its multipart; the
 //          answer holds the message written out and what the library reads in it.
 // Texts in JSON are UTF-16 units (\u escapes), bytes are base64; "-" in a description is no
 // bytes.
+#include "mail/core/address.h"
+#include "mail/core/content_field.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/message.h"
 #include "mail/core/mime_reader.h"
 #include "mail/core/text_message.h"
 #include "mail/core/transfer_encoding.h"
 #include "mail/core/utf8.h"
+#include "tests/mail_core/forwarding_platform.h"
 
 #include <cstdio>
 #include <iostream>
@@ -141,13 +146,14 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
         const std::unique_ptr<QLMessage> attached = Parse(std::string(data->Data(), data->Length()));
         json << ",\"attached\":" << (attached != nullptr ? DumpMessage(*attached, nesting + 1) : "null");
     }
+    // a text as a caller reads it: what its charset cannot convert is read leniently
     if (part.HasContentType("text", nullptr) || part.HasDefaultContentType()) {
         basic_buffer<char>* body = part.GetBodyData();
         mbyte_string text;
         const bool converted = DecodeBodyText(body != nullptr ? body->Data() : nullptr,
                                               body != nullptr ? body->Length() : 0,
                                               message.FindCharacterSet(part.GetCharset()),
-                                              part.GetTransferEncoding(), true, false, text);
+                                              part.GetTransferEncoding(), true, true, text);
         json << ",\"text\":" << (converted ? JsonUnits(text) : "null");
     }
     json << "}";
@@ -278,12 +284,17 @@ std::vector<std::string> SplitTabs(const std::string& line)
     return items;
 }
 
-// A parameter value as the exported part builders write it: header-encoded, quoted.
-std::string QuotedParameter(const char* name, const mbyte_string& value)
+// A field as the exported part builders write it, from a value and one parameter or none.
+std::string ContentFieldText(const std::string& value, const char* name, const mbyte_string& parameter)
 {
-    std::string encoded;
-    EncodeHeaderTextW(value.data(), value.size(), encoded, 0, kNoLineWidthLimit);
-    return std::string(";\r\t") + name + "=\"" + encoded + "\"";
+    QLContent content;
+    content.SetValue(value.c_str());
+    if (name != nullptr)
+        content.AddParameter(name, parameter.c_str());
+    std::string text;
+    if (!content.FormatFieldText(text))
+        throw std::runtime_error("cannot write the field " + value);
+    return text;
 }
 
 QLMessagePart* EncodedLeaf(const std::string& bytes, int code, const std::string& type)
@@ -304,7 +315,12 @@ QLMessagePart* BuildPart(const std::vector<std::string>& items)
     const std::string& kind = items.at(2);
     if (kind == "multi") {
         QLMessageCompositePart* part = new QLMessageCompositePart(false);
-        part->SetField("Content-Type", "multipart/" + items.at(3) + ";\r\tboundary=\"" + part->GetBoundary() + "\"");
+        if (items.size() > 4)
+            part->SetBoundary(FromHex(items[4]));
+        const std::string& boundary = part->GetBoundary();
+        mbyte_string units;
+        QLCharacterSet::GetUSASCIICharacterSet()->ToUnicode(boundary.data(), boundary.size(), units);
+        part->SetField("Content-Type", ContentFieldText("multipart/" + items.at(3), "boundary", units));
         return part;
     }
     const int code = std::stoi(items.at(3));
@@ -332,9 +348,9 @@ QLMessagePart* BuildPart(const std::vector<std::string>& items)
         const bool named = items.at(6) != "-";
         const mbyte_string name = named ? Utf16FromHex(items.at(6)) : mbyte_string();
         QLMessagePart* part =
-            EncodedLeaf(FromHex(items.at(7)), code, items.at(4) + (named ? QuotedParameter("name", name) : ""));
+            EncodedLeaf(FromHex(items.at(7)), code, ContentFieldText(items.at(4), named ? "name" : nullptr, name));
         if (disposition != "-")
-            part->SetField("Content-Disposition", disposition + (named ? QuotedParameter("filename", name) : ""));
+            part->SetField("Content-Disposition", ContentFieldText(disposition, named ? "filename" : nullptr, name));
         return part;
     }
     throw std::runtime_error("unknown part kind " + kind);
@@ -345,6 +361,8 @@ std::string BuildCommand(const std::string& description)
     std::istringstream lines(description);
     std::string line;
     std::vector<std::pair<std::string, mbyte_string>> fields;
+    std::vector<std::pair<int, QLAddress>> contacts;
+    std::unique_ptr<NoGuidPlatform> noGuids;
     QLPartPtr root;
     std::vector<QLMessageCompositePart*> open;  // the multipart at each depth
     while (std::getline(lines, line)) {
@@ -353,6 +371,18 @@ std::string BuildCommand(const std::string& description)
             continue;
         if (items[0] == "field") {
             fields.emplace_back(items.at(1), Utf16FromHex(items.at(2)));
+            continue;
+        }
+        if (items[0] == "contacts") {
+            QLAddress list;
+            for (std::size_t i = 2; i + 1 < items.size(); i += 2)
+                if (list.AddContact(Utf16FromHex(items[i]).c_str(), Utf16FromHex(items[i + 1]).c_str()) != 0)
+                    throw std::runtime_error("contact refused");
+            contacts.emplace_back(std::stoi(items.at(1)), list);
+            continue;
+        }
+        if (items[0] == "noguid") {
+            noGuids.reset(new NoGuidPlatform);
             continue;
         }
         const std::size_t depth = static_cast<std::size_t>(std::stoi(items.at(1)));
@@ -372,6 +402,9 @@ std::string BuildCommand(const std::string& description)
     for (const auto& field : fields)
         if (!message.SetField(field.first.c_str(), field.second))
             throw std::runtime_error("cannot set " + field.first);
+    for (const auto& list : contacts)
+        if (SetContactListField(list.second, message, list.first) != 0)
+            throw std::runtime_error("cannot set the contacts of field " + std::to_string(list.first));
     return "{\"message\":" + DumpMessage(message, 0) + "," + Renderings(message) + "}";
 }
 

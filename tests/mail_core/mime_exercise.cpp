@@ -74,10 +74,44 @@ std::string Exercise(QLMessage& message, int nesting, bool& sizesAgree)
     return Rendered(message, false);
 }
 
+// Reads the bytes as a message, asks everything of it and writes it: the written form, empty
+// when the bytes do not read as a message.
+std::string ReadAndWrite(const std::string& bytes, bool& sizesAgree)
+{
+    const std::unique_ptr<QLMessage> message = ParseBytes(bytes);
+    if (message == nullptr)
+        return std::string();
+    bool agree = false;
+    const std::string written = ExerciseMessage(*message, agree);
+    sizesAgree = sizesAgree && agree;
+    return written;
+}
+
+bool HasBareLineFeed(const std::string& bytes)
+{
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+        if (at == 0 || bytes[at - 1] != '\r')
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string ExerciseMessage(QLMessage& message, bool& sizesAgree)
 {
     sizesAgree = true;
     return Exercise(message, 0, sizesAgree);
+}
+
+Rewrites RewriteTwice(const std::string& bytes)
+{
+    Rewrites rewrites;
+    rewrites.first = ReadAndWrite(bytes, rewrites.sizesAgree);
+    rewrites.read = !rewrites.first.empty();
+    if (!rewrites.read)
+        return rewrites;
+    if (HasBareLineFeed(bytes))
+        rewrites.first = ReadAndWrite(rewrites.first, rewrites.sizesAgree);
+    rewrites.second = ReadAndWrite(rewrites.first, rewrites.sizesAgree);
+    return rewrites;
 }

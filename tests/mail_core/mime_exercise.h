@@ -10,3 +10,16 @@
 // Returns the message written out as stored; `sizesAgree` tells whether the size each
 // message (the attached ones too) announced is that of the form written for transport.
 std::string ExerciseMessage(QLMessage& message, bool& sizesAgree);
+
+// A message read from bytes and written out as stored, then what was written read and
+// written again: the second writing must be the first.
+struct Rewrites {
+    bool read = false;       // the bytes read as a message
+    bool sizesAgree = true;  // every message sent as many bytes as it announced
+    std::string first;
+    std::string second;      // empty when the first writing does not read as a message
+};
+// A bare LF inside a header value is part of the value to the library's reader, but the
+// writer breaks the line there, as every other reader takes it: from bytes that hold one,
+// `first` is the second writing, and `second` the third.
+Rewrites RewriteTwice(const std::string& bytes);

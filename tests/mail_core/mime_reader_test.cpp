@@ -432,6 +432,9 @@ TEST(ParseMessage, WhatIsNotMimeBecomesATextMessage)
     EXPECT_EQ(BodyText(*noBoundary->GetRootPart()), Crlf("--b\nx\n"));
 }
 
+// A message is read whole or not at all: whichever object cannot be made, the root, a
+// sub-part at any depth or the message, no message results (and the sanitizers see that
+// nothing made before is left behind).
 TEST(ParseMessage, AFactoryThatMakesNothingLeavesNothingBehind)
 {
     const std::string original = Multipart("--b\n\none\n--b\nContent-Type: multipart/mixed; boundary=\"c\"\n\n"
@@ -441,9 +444,7 @@ TEST(ParseMessage, AFactoryThatMakesNothingLeavesNothingBehind)
     ASSERT_EQ(counter.requests, 6);  // two multiparts, three leaves, the message
     for (int failAt = 1; failAt <= counter.requests; ++failAt) {
         FailingFactory factory(failAt);
-        const std::unique_ptr<QLMessage> message = ParseBytes(original, factory);
-        // the root failing, or the message, gives nothing; a sub-part failing ends the split
-        EXPECT_EQ(message == nullptr, failAt == 1 || failAt == counter.requests) << failAt;
+        EXPECT_EQ(ParseBytes(original, factory), nullptr) << failAt;
     }
     for (int failAt = 1; failAt <= 3; ++failAt) {
         FailingFactory factory(failAt);

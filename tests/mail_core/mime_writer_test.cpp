@@ -58,10 +58,16 @@ TEST(WriteHeader, ABreakInAValueNeverStartsAFieldOrEndsTheHeader)
     std::unique_ptr<QLMessagePart> part(new QLMessagePart(false));
     part->SetField("Subject", "one\rBcc: injected@example.org\r\rtwo");
     EXPECT_EQ(Header(*part, false), Crlf("Subject: one\n Bcc: injected@example.org\n \n two\n\n"));
-    // for transport a bare line feed breaks the line, and continues the field the same way
+    // a bare line feed breaks the line, and continues the field the same way, whether the
+    // message is sent or stored (an IMAP APPEND, a caller's copy): readers take it for a
+    // line end either way
     part->SetField("Subject", "a\nBcc: x@example.org\n.");
     EXPECT_EQ(Header(*part, true), Crlf("Subject: a\n Bcc: x@example.org\n .\n\n"));
-    EXPECT_EQ(Header(*part, false), "Subject: a\nBcc: x@example.org\n.\r\n\r\n");
+    EXPECT_EQ(Header(*part, false), Crlf("Subject: a\n Bcc: x@example.org\n .\n\n"));
+    part->SetField("Subject", "");
+    part->SetField("Content-ID", "<x>\nBcc: hidden@evil.test\nContent-Type: text/html\n\ninjected body");
+    EXPECT_EQ(Header(*part, false), Crlf("Content-ID: <x>\n Bcc: hidden@evil.test\n Content-Type: text/html\n \n"
+                                         " injected body\n\n"));
 }
 
 TEST(WriteLeaf, BodyLinesStoredAndForTransport)

@@ -139,6 +139,28 @@ TEST(Base64, LongTextsDecodeWhateverBreaksThem)
     EXPECT_EQ(Text(decoded), data.substr(0, 300) + "a");
 }
 
+// A received body may break its lines inside a group: the group is finished on the next
+// line, and a long line that begins by finishing it still decodes whole.
+TEST(Base64, AGroupCarriedIntoALongLineDecodesWhole)
+{
+    std::mt19937 random(11);
+    std::string data(3000, '\0');
+    for (char& c : data)
+        c = static_cast<char>(random());
+    auto_buffer<char> encoded;
+    Base64Encode(encoded, data.data(), data.size());
+    const std::string text = Text(encoded);
+    for (std::size_t head : {1u, 2u, 3u}) {
+        for (std::size_t length : {255u, 341u, 682u, 1365u, 2730u}) {
+            std::string lines = text.substr(0, head) + "\r\n" + text.substr(head, length) + "\r\n";
+            for (std::size_t i = head + length; i < text.size(); i += 76)
+                lines += text.substr(i, 76) + "\r\n";
+            const std::string decoded = Decode(lines, "base64");
+            EXPECT_TRUE(decoded == data) << head << " then " << length << ": " << decoded.size() << " bytes";
+        }
+    }
+}
+
 // Long data goes through whole blocks of four groups: every byte value at every place of a
 // block gives the digits of its group.
 TEST(Base64, EveryByteInEveryPlaceOfABlock)

@@ -3,8 +3,8 @@
 // the sub-list of old ones, resets, rewrites that fail or are cut off, and two writers at once.
 #include "mail/transport/pop3_history.h"
 #include "mail/api/quelto_results.h"
-#include "mail/core/platform.h"
 #include "tests/common/save_cut.h"
+#include "tests/mail_core/forwarding_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -230,32 +230,16 @@ TEST(Pop3History, ARewriteThatFailsLeavesTheFileAsItWas)
 // The built-in platform with the steps that change the disk cut off by a SaveCut: opening a
 // file to write, writing, flushing, moving and deleting. A file opened to write is not
 // buffered, so that what a cut leaves on the disk is all there is. Installed while it lives.
-class CuttingPlatform : public QLPlatform {
+class CuttingPlatform : public ForwardingPlatform {
 public:
-    explicit CuttingPlatform(SaveCut& cut) : cut_(cut), system_(GetBuiltInPlatform()) { SetPlatform(this); }
-    ~CuttingPlatform() override { SetPlatform(nullptr); }
-
-    unsigned GetAnsiCodePage() override { return system_.GetAnsiCodePage(); }
-    unsigned GetOemCodePage() override { return system_.GetOemCodePage(); }
-    bool IsValidCodePage(unsigned codePage) override { return system_.IsValidCodePage(codePage); }
-    bool MultiByteToUnicode(unsigned codePage, const char* bytes, std::size_t length, bool strict,
-                            mbyte_string& text) override
-    {
-        return system_.MultiByteToUnicode(codePage, bytes, length, strict, text);
-    }
-    bool UnicodeToMultiByte(unsigned codePage, unsigned flags, const char16_t* units, std::size_t count,
-                            std::string& bytes, bool* usedDefault) override
-    {
-        return system_.UnicodeToMultiByte(codePage, flags, units, count, bytes, usedDefault);
-    }
-    std::unique_ptr<QLNamedLock> LockNamed(const mbyte_string& name) override { return system_.LockNamed(name); }
+    explicit CuttingPlatform(SaveCut& cut) : ForwardingPlatform(GetBuiltInPlatform()), cut_(cut) {}
 
     std::FILE* OpenFile(const char16_t* path, const char* mode) override
     {
         const bool writes = std::strpbrk(mode, "wa+") != nullptr;
         if (writes && cut_.Step() != SaveCut::GO_AHEAD)
             return nullptr;
-        std::FILE* file = system_.OpenFile(path, mode);
+        std::FILE* file = inner_.OpenFile(path, mode);
         if (file != nullptr && writes)
             std::setvbuf(file, nullptr, _IONBF, 0);
         return file;
@@ -264,26 +248,25 @@ public:
     {
         const SaveCut::Outcome outcome = cut_.Step();
         if (outcome == SaveCut::CUT_HERE)
-            system_.WriteToFile(file, bytes, count / 2);
-        return outcome == SaveCut::GO_AHEAD && system_.WriteToFile(file, bytes, count);
+            inner_.WriteToFile(file, bytes, count / 2);
+        return outcome == SaveCut::GO_AHEAD && inner_.WriteToFile(file, bytes, count);
     }
-    bool FlushToDisk(std::FILE* file) override { return cut_.Step() == SaveCut::GO_AHEAD && system_.FlushToDisk(file); }
+    bool FlushToDisk(std::FILE* file) override { return cut_.Step() == SaveCut::GO_AHEAD && inner_.FlushToDisk(file); }
     bool MoveFileReplacing(const char16_t* from, const char16_t* to) override
     {
-        return cut_.Step() == SaveCut::GO_AHEAD && system_.MoveFileReplacing(from, to);
+        return cut_.Step() == SaveCut::GO_AHEAD && inner_.MoveFileReplacing(from, to);
     }
     bool RemoveFile(const char16_t* path) override
     {
-        return cut_.Step() == SaveCut::GO_AHEAD && system_.RemoveFile(path);
+        return cut_.Step() == SaveCut::GO_AHEAD && inner_.RemoveFile(path);
     }
     bool TruncateFile(const char16_t* path, std::uint64_t length) override
     {
-        return cut_.Step() == SaveCut::GO_AHEAD && system_.TruncateFile(path, length);
+        return cut_.Step() == SaveCut::GO_AHEAD && inner_.TruncateFile(path, length);
     }
 
 private:
     SaveCut& cut_;
-    QLPlatform& system_;
 };
 
 // The old text and one more line of the account for the uid, stamped with any time.

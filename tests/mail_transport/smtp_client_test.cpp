@@ -139,6 +139,74 @@ std::vector<std::string> SendText(const std::string& text, bool& accepted)
     return std::vector<std::string>(channel.sends.begin() + static_cast<std::ptrdiff_t>(before), channel.sends.end());
 }
 
+// An envelope path is made from a checked address, never pasted from one: nothing of it can
+// add options to the command or end its line.
+TEST(SmtpEnvelope, PathsOfMailAddresses)
+{
+    struct Case {
+        const char* address;
+        const char* path;  // null: refused
+    } const cases[] = {
+        {"ann@school.example", "ann@school.example"},
+        {"a.b+tag@sub-1.school.example", "a.b+tag@sub-1.school.example"},
+        {"!#$%&'*+-/=?^_`{|}~@x", "!#$%&'*+-/=?^_`{|}~@x"},
+        // a quoted local part is written bare when it can be, else quoted again
+        {"\"ann\"@school.example", "ann@school.example"},
+        {"\"john smith\"@school.example", "\"john smith\"@school.example"},
+        {"\"evil@attacker.example>, <bob\"@school.example", "\"evil@attacker.example>, <bob\"@school.example"},
+        {"\"a\\\"b\\\\c\"@x", "\"a\\\"b\\\\c\"@x"},
+        {"\"\\a\"@x", "a@x"},
+        {"\"\"@x", "\"\"@x"},
+        {"\"tab\there\"@x", nullptr},
+        // address literals of RFC 5321 only
+        {"a@[192.0.2.1]", "a@[192.0.2.1]"},
+        {"a@[IPv6:2001:db8::1]", "a@[IPv6:2001:db8::1]"},
+        {"a@[IPv6:::1]", "a@[IPv6:::1]"},
+        {"a@[IPv6:1:2:3:4:5:6:7:8]", "a@[IPv6:1:2:3:4:5:6:7:8]"},
+        {"a@[IPv6:::ffff:192.0.2.1]", "a@[IPv6:::ffff:192.0.2.1]"},
+        {"a@[x-tag:any=content]", "a@[x-tag:any=content]"},
+        {"a@[x>NOTIFY=NEVER]", nullptr},
+        {"a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]", nullptr},
+        {"a@[a\r\nBcc: evil@x]", nullptr},
+        {"a@[192.0.2.256]", nullptr},
+        {"a@[192.0.2]", nullptr},
+        {"a@[IPv6:1:2:3:4:5:6:7]", nullptr},
+        {"a@[IPv6:1::2::3]", nullptr},
+        {"a@[IPv6:1:2:3:4:5:6:7::]", nullptr},
+        {"a@[IPv6:12345::1]", nullptr},
+        {"a@[IPv6:tag:anything]", nullptr},
+        {"a@[tag:]", nullptr},
+        {"a@[-tag:x]", nullptr},
+        // domains of letters, digits and hyphens
+        {"a@-school.example", nullptr},
+        {"a@school-.example", nullptr},
+        {"a@school_x.example", nullptr},
+        {"a@school.example> NOTIFY=NEVER", nullptr},
+        {"a@b ORCPT=rfc822;c@d", nullptr},
+        {"postmaster", nullptr},
+        {"", nullptr},
+        {"a@b\r\nRSET", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string path = "untouched";
+        EXPECT_EQ(MakeSmtpPath(c.address, path), c.path != nullptr) << c.address;
+        if (c.path != nullptr) {
+            EXPECT_EQ(path, c.path) << c.address;
+        }
+    }
+}
+
+TEST_F(SmtpTest, AnAddressThatMakesNoPathIsRefusedBeforeItIsSent)
+{
+    QLSMTPConnection& smtp = Open({"250 scripted\r\n", "250 sender ok\r\n", "250 recipient ok\r\n"});
+    EXPECT_EQ(ThrownCode([&] { smtp.MailFrom("a@[x> NOTIFY=NEVER]"); }), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(ThrownCode([&] { smtp.RcptTo("b@c> NOTIFY=NEVER"); }), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_TRUE(smtp.MailFrom("\"teacher one\"@school.example"));
+    EXPECT_TRUE(smtp.RcptTo("\"ann\"@school.example"));
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"EHLO client.test", "MAIL FROM:<\"teacher one\"@school.example>",
+                                                   "RCPT TO:<ann@school.example>"}));
+}
+
 std::string Joined(const std::vector<std::string>& pieces)
 {
     std::string all;

@@ -110,7 +110,7 @@ protected:
                 std::string comments;
                 for (int t = 0; t <= layout; t++)
                     comments += (t > 0 ? "|" : "") + std::string(e.comment[t]);
-                out.push_back({"subject", s.name, e.subject, e.teacher,
+                out.push_back({"subject", s.name, e.subject, e.teacher, e.id,
                                std::to_string(e.showComments), comments});
             }
             AddEntries(&out, "score", s, s.scores, s.scoreCount);
@@ -159,7 +159,7 @@ protected:
     }
 
     // Each merged subject's grades, letters and attendance are what its class alone gives
-    // the student (found by the last-name-first form of his name).
+    // the student (found by the last-name-first form of his name and his ID there).
     void ExpectGradesOfEachClassAlone()
     {
         std::vector<MergedStudent> merged(gMergedStudents, gMergedStudents + gMergedStudentCount);
@@ -180,7 +180,8 @@ protected:
                     if (CompareNoCase(form, merged_form) != 0)
                         continue;
                     for (uint32_t k = 0; k < s.subjectCount; k++) {
-                        if (strcmp(s.subjects[k].subject, gClassHeader.subject) == 0) {
+                        if (strcmp(s.subjects[k].subject, gClassHeader.subject) == 0 &&
+                            strcmp(s.subjects[k].id, gStudents[slot].id) == 0) {
                             ExpectSubjectOfClass(s.subjects[k], slot, layout);
                             checked++;
                         }
@@ -221,7 +222,7 @@ protected:
 };
 
 // The same students written "Last, First", "First Last" and in other case are one merged
-// student each, in name order, with the class merged last giving name and ID; subjects in
+// student each, in name order, with the class merged last giving the name; subjects in
 // order without case; only named, scored assignments of graded categories, their missing ones
 // blank or pending with points possible and not extra credit.
 TEST_F(MultipleClassMergeTest, NamesWrittenDifferentlyAreOneStudent)
@@ -233,6 +234,41 @@ TEST_F(MultipleClassMergeTest, NamesWrittenDifferentlyAreOneStudent)
     EXPECT_EQ(gMultiReportOptions.showSignature, 1u);   // the first class's option 0x2000
     EXPECT_EQ(gMultiReportOptions.showLetters, 1u);
     EXPECT_EQ(gMultiReportOptions.showPercents, 1u);
+    ExpectGradesOfEachClassAlone();
+}
+
+// Two students named "Smith, Anna", 7777 in one Music class and 1001 in World History and
+// another Music class, stay two, each with only her own subjects, grades and assignments. A
+// class that lists a student without an ID joins him to the first of that name and leaves
+// him the ID known; a later class giving the ID is still his.
+TEST_F(MultipleClassMergeTest, StudentsOfOneNameWithDifferentIdsStayApart)
+{
+    ExpectMergedAsPython("same_name");
+    ASSERT_EQ(gMergedStudentCount, 5);
+    const MergedStudent& first = gMergedStudents[3];
+    const MergedStudent& second = gMergedStudents[4];
+    EXPECT_STREQ(first.id, "1001");
+    EXPECT_STREQ(second.id, "7777");
+    ASSERT_EQ(second.subjectCount, 1u);
+    EXPECT_STREQ(second.subjects[0].subject, "Music");
+    EXPECT_STREQ(second.subjects[0].id, "7777");
+    EXPECT_EQ(second.subjects[0].termGrade[0], 400);
+    ASSERT_EQ(first.subjectCount, 3u);
+    EXPECT_STREQ(first.subjects[0].subject, "Music");
+    EXPECT_STREQ(first.subjects[0].id, "1001");
+    EXPECT_EQ(first.subjects[0].termGrade[0], 880);
+    EXPECT_STREQ(first.subjects[1].id, "") << "Spanish lists her without an ID";
+    EXPECT_STREQ(first.subjects[2].subject, "World History");
+    EXPECT_STREQ(first.subjects[2].id, "1001");
+    EXPECT_EQ(first.subjects[2].termGrade[0], 950);
+    for (uint32_t i = 0; i < second.scoreCount[0]; i++)
+        EXPECT_STREQ(second.scores[0][i].subject, "Music");
+    EXPECT_EQ(second.scoreCount[0], 2u);
+    EXPECT_EQ(first.scoreCount[0], 6u);
+    // Nora has no ID in World History, merged first, and 3003 in the two later classes.
+    EXPECT_STREQ(gMergedStudents[2].name, "Nora Lund");
+    EXPECT_STREQ(gMergedStudents[2].id, "3003");
+    EXPECT_EQ(gMergedStudents[2].subjectCount, 3u);
     ExpectGradesOfEachClassAlone();
 }
 

@@ -9,11 +9,13 @@ Usage:
 
 The merge: the classes are taken in order; one whose term layout differs from the first
 class merged is left out (a message the first time). Each student of a class, up to the
-first empty name, is matched to a merged student by the last-name-first form of the names
-("Ada Okafor" is "Okafor, Ada"), without regard to case, or added (at most 500; a message
-the first time); he gets one subject entry for the class (at most 15; a message the first
-time). A student who cannot be added or given a subject ends the merging of his class. ID and
-name are those of the class merged last. For each term of the layout and each assignment
+first empty name, is matched to the first merged student with the same last-name-first form
+of the name ("Ada Okafor" is "Okafor, Ada"), without regard to case, unless both have an ID
+and the two differ: two students of one name with different IDs are two students. Else he is
+added (at most 500; a message the first time); he gets one subject entry for the class (at
+most 15; a message the first time). A student who cannot be added or given a subject ends
+the merging of his class. The name is that of the class merged last, the ID that of the last
+class that lists one. For each term of the layout and each assignment
 with a name, anybody's score and a graded category (weight not 0xFFFF), the student's score
 goes to his term's score list; when further the assignment has points possible, is not Extra
 Credit (category 11) and the student's score is blank or pending, also to his missing list.
@@ -29,17 +31,20 @@ NAME.expected, one record a line, tab-separated:
   message TEXT                      the messages, in the order shown
   classes N                         classes merged
   student NAME ID SUBJECTS          the merged students in report order
-  subject NAME SUBJECT TEACHER SHOW COMMENTS
-                                    his subjects in order; SHOW 1 when the class shows
-                                    student comments; the comment of each term of the layout
-                                    ("No comments" for none) joined by "|"
+  subject NAME SUBJECT TEACHER ID SHOW COMMENTS
+                                    his subjects in order; ID his ID in that class; SHOW 1
+                                    when the class shows student comments; the comment of each
+                                    term of the layout ("No comments" for none) joined by "|"
   score NAME TERM DATE TEXT SUBJECT ASSIGNMENT CATEGORY FOOTNOTE POINTS
   missing NAME TERM DATE TEXT SUBJECT ASSIGNMENT CATEGORY FOOTNOTE POINTS
                                     each term's lists in order
 
 The set "printout" is the three classes the printed report is checked with: the same
-students written "Last, First", "First Last" and in another case; OUTDIR/printout.names lists
-the merged students in report order, one a line, with each one's subjects after a tab.
+students, each with one ID, written "Last, First", "First Last" and in another case;
+OUTDIR/printout.names lists the merged students in report order, one a line, with each one's
+subjects after a tab. The set "same_name" holds two students named "Smith, Anna" with the IDs
+1001 and 7777 (each in a Music class of the same teacher), and students listed without an ID
+in one class.
 """
 import os
 import random
@@ -182,6 +187,7 @@ class Merge:
         self.shown = set()
         self.layout = None
         self.classes = 0
+        self.read = 0
 
     def message(self, kind, text_):
         if kind not in self.shown:
@@ -189,6 +195,9 @@ class Merge:
             self.messages.append(text_)
 
     def add_class(self, cls):
+        """Merges the next class read; each subject entry keeps the number of its class in
+        the order read ("class", from 0) and the student's slot there ("slot")."""
+        self.read += 1
         layout = cls["header"]["lastTermIndex"]
         if self.classes > 0 and layout != self.layout:
             self.message("terms", TERM_MISMATCH)
@@ -211,15 +220,17 @@ class Merge:
     def merge_student(self, cls, s, scored):
         record = cls["students"][s]
         name = value(record["name"])
+        ident = value(record["id"])
         form = last_first(name).lower()
-        found = [m for m in self.students if m["form"] == form]
+        found = [m for m in self.students
+                 if m["form"] == form and (not ident or not m["id"] or m["id"] == ident)]
         if found:
             merged = found[0]
         else:
             if len(self.students) >= 500:
                 self.message("students", TOO_MANY_STUDENTS)
                 return False
-            merged = {"subjects": [], "scores": [[] for _ in range(6)],
+            merged = {"id": "", "subjects": [], "scores": [[] for _ in range(6)],
                       "missing": [[] for _ in range(6)]}
             self.students.append(merged)
         if len(merged["subjects"]) >= 15:
@@ -230,9 +241,10 @@ class Merge:
         for t in range(self.layout + 1):
             comments.append(value(cls["studentComments"][s][t]) or "No comments")
         merged["subjects"].append({"subject": subject, "teacher": value(cls["header"]["teacher"]),
-                                   "show": 1 if cls["reportOptions"] & 0x1000 else 0,
-                                   "comments": comments})
-        merged["id"] = value(record["id"])
+                                   "id": ident, "show": 1 if cls["reportOptions"] & 0x1000 else 0,
+                                   "comments": comments, "class": self.read - 1, "slot": s})
+        if ident:
+            merged["id"] = ident
         merged["name"] = name
         merged["form"] = form
         for t in range(self.layout + 1):
@@ -275,8 +287,8 @@ class Merge:
             out.append(["student", m["name"], m["id"], str(len(m["subjects"]))])
         for m in self.students:
             for e in m["subjects"]:
-                out.append(["subject", m["name"], e["subject"], e["teacher"], str(e["show"]),
-                            "|".join(e["comments"])])
+                out.append(["subject", m["name"], e["subject"], e["teacher"], e["id"],
+                            str(e["show"]), "|".join(e["comments"])])
             for kind in ("scores", "missing"):
                 for t in range(6):
                     for e in m[kind][t]:
@@ -305,8 +317,8 @@ def printout_set():
     classes = []
     for k, (subject, teacher, options) in enumerate(subjects):
         people = PEOPLE[k % 2:] + [("Only%d" % (k + 1), "Pupil")]
-        students = [("%s%02d" % (subject[:2].upper(), i + 1), forms[k](last, first))
-                    for i, (last, first) in enumerate(people)]
+        students = [("S%02d" % (PEOPLE.index((last, first)) + 1) if (last, first) in PEOPLE
+                     else "P%d" % (k + 1), forms[k](last, first)) for last, first in people]
         assignments = {0: [(0, "%s Quiz 1" % subject, 0, 20, day(5 + k)),
                            (1, "Homework A", 1, 10, day(9)),
                            (2, "Homework B", 1, 10, day(9)),
@@ -401,7 +413,29 @@ def terms_set():
             build_class("Drama", student, listing, {(0, 0, 0): 70}, layout=5)]
 
 
-SETS = {"printout": printout_set, "sixty": sixty_set, "zero_date": zero_date_set,
+def same_name_set():
+    """Two students named "Smith, Anna", 1001 and 7777, each with grades of her own, both in a
+    Music class of Mr. Dale's; Otto Berg written three ways with one ID; Anna (in Spanish) and
+    Nora (in World History) listed without an ID once."""
+    quiz = {0: [(0, "Quiz", 0, 10, day(4)), (1, "Essay", 1, 20, day(8))]}
+    classes = [("World History", "Ms. Ito", [("1001", "Smith, Anna"), ("2002", "Berg, Otto"),
+                                             ("", "Lund, Nora")], [95, 80, 70]),
+               ("Music", "Mr. Dale", [("7777", "Smith, Anna"), ("2002", "Otto Berg"),
+                                      ("3003", "Lund, Nora")], [40, 85, 65]),
+               ("Spanish", "Sra. Ruiz", [("", "Anna Smith"), ("2002", "BERG, otto"),
+                                         ("3003", "Nora Lund")], [60, 90, 75]),
+               ("Music", "Mr. Dale", [("1001", "Smith, Anna"), ("4004", "Hahn, Ida")], [88, 55])]
+    built = []
+    for subject, teacher, students, percents in classes:
+        scores = {}
+        for s, percent in enumerate(percents):
+            scores[(s, 0, 0)] = percent
+            scores[(s, 0, 1)] = 2 * percent
+        built.append(build_class(subject, students, quiz, scores, teacher=teacher))
+    return built
+
+
+SETS = {"printout": printout_set, "same_name": same_name_set, "sixty": sixty_set, "zero_date": zero_date_set,
         "heavy": heavy_set, "many_students": many_students_set,
         "many_subjects": many_subjects_set, "terms": terms_set}
 

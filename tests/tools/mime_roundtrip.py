@@ -39,8 +39,10 @@ MAX_MULTIPART_DEPTH = 50  # the library reads multiparts nested deeper as leaves
 # The library reads text labelled iso-8859-1 as windows-1252.
 PYTHON_CODECS = {'iso-8859-1': 'cp1252', 'x-mac-roman-latin1': 'mac_roman'}
 
-DEVICE_NAMES = {'con', 'prn', 'aux', 'nul', 'clock$'} | \
-    {'com%d' % i for i in range(1, 10)} | {'lpt%d' % i for i in range(1, 10)}
+# Names Windows opens as devices in any folder (before the first full stop and the blanks
+# that end that part).
+DEVICE_NAMES = {'con', 'prn', 'aux', 'nul', 'clock$', 'conin$', 'conout$'} | \
+    {port + digit for port in ('com', 'lpt') for digit in '0123456789\u00b9\u00b2\u00b3'}
 
 
 class Failures:
@@ -101,9 +103,11 @@ def same_data(lib, py, unterminated):
 
 
 def python_text(data, charset):
+    """The text as Python reads it; in utf-8 each ill-formed sequence replaced, as both readers
+    do, elsewhere nothing when the bytes do not decode."""
     codec = PYTHON_CODECS.get(charset.lower(), charset)
     try:
-        return data.decode(codec)
+        return data.decode(codec, 'replace' if codec.lower().replace('_', '-') in ('utf-8', 'utf8') else 'strict')
     except (LookupError, UnicodeDecodeError):
         return None
 
@@ -289,7 +293,7 @@ def check_parsed(answer, original, where, failures):
 
 
 def check_safe_name(name, where, failures):
-    base = name.split('.')[0].lower()
+    base = name.split('.')[0].rstrip(' ').lower()
     failures.check(name not in ('', '.', '..') and not re.search(r'[\x00-\x1f"*/:<>?\\|]', name) and
                    not name.endswith(('.', ' ')) and base not in DEVICE_NAMES, where, 'unsafe file name %r' % name)
 

@@ -18,14 +18,18 @@ and default.html, the student pages); CLASS_FILE is the class it was written fro
 With --classes the site is the multiple-class report's, of the class files in the order they
 were exported (one may come twice): one folder per class, named by its subject in file-name
 form ("class" for none) with "-2", "-3" for a name taken, each a whole site under the root's
-salt; in the root, one index page per merged student (merge_fixtures.py's merge) with an ID.
-In Chromium each merged student's name and ID reach their index page, a wrong ID nothing, and
-each of its links opens that student's own page in that class, named by the class's own name
-and ID of the student; a class in which the student has no ID is listed without a link.
+salt; in the root, one index page per merged student (merge_fixtures.py's merge, which keeps
+two students of one name with different IDs apart) with an ID. In Chromium each merged
+student's name and ID reach their index page, a wrong ID nothing; the index lists exactly the
+classes that list the student with that ID, in the report's order, each with the student's
+own grade there (grade_reference.py) and a link that opens the student's own page in that
+class, named by the class's own name and ID of the student. A class that lists the name
+without that ID (another student, or one without an ID) is not on the page.
 A missing node, Chromium, chromedriver or selenium fails the check.
 """
 import contextlib
 import functools
+import html
 import http.server
 import json
 import os
@@ -40,6 +44,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 import merge_fixtures  # noqa: E402
 import html_reports_check as reports  # noqa: E402
+from grade_reference import Reference  # noqa: E402
 import page_name_vectors as vectors  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
@@ -176,6 +181,47 @@ def click_link(driver, href):
     return codes[0], driver.page_source
 
 
+def has_page(identifier):
+    return vectors.key(identifier, vectors.ID_CHARACTERS) != b""
+
+
+def report_term(cls):
+    """The report's term after merging cls last: its saved term, raised to the latest term in
+    which one of its students has a grade above 0."""
+    header = cls["header"]
+    layout = header["lastTermIndex"]
+    term = header["displayWord"] >> 8
+    if term > layout:
+        term = 0
+    ref = Reference(reports.reference_class(cls))
+    for s in range(len(class_students(cls))):
+        for t in range(term + 1, layout + 1):
+            if ref.term_grade(s, t) > 0:
+                term = t
+    return term
+
+
+def percent_text(grade, flags):
+    """The index's percent of a grade, as the class read last shows percents."""
+    if grade < 0:
+        return "--"
+    if flags & reports.HIDE_PERCENTS:
+        return ""
+    if flags & reports.ROUND_PERCENTS:
+        return "%d%%" % (grade // 10 + (1 if grade % 10 > 4 else 0))
+    return "%d.%d%%" % (grade // 10, grade % 10)
+
+
+INDEX_ROW = re.compile(r'<td width="180">\s*(?:<a href="([^"]+)">)?\s*(.*?)\s*(?:</a>\s*)?</td>'
+                       r'\s*<td width="60" align="right">\s*(.*?)\s*</td>', re.S)
+
+
+def index_rows(source):
+    """(subject, link or None, percent) of each row of an index page as the browser has it."""
+    return [(html.unescape(subject), html.unescape(link) if link else None,
+             html.unescape(percent)) for link, subject, percent in INDEX_ROW.findall(source)]
+
+
 def check_classes(folder, class_paths):
     problems = []
     program, missing = reports.validator()
@@ -189,11 +235,15 @@ def check_classes(folder, class_paths):
     salt = found.group(1)
     merge = merge_fixtures.Merge()
     folders = []
-    pages_of = {}   # merged name form: [(subject, link or None, class name)]
+    classes = []   # (class, [page or None of each student slot]) in the order read
+    accepted = None
     for path in class_paths:
         with open(path, "rb") as f:
             cls = classfile.decode(f.read())[-1]
+        merged_before = merge.classes
         merge.add_class(cls)
+        if merge.classes > merged_before:
+            accepted = cls
         subject = merge_fixtures.value(cls["header"]["subject"])
         base = file_name_form(subject) or "class"
         name, number = base, 2
@@ -202,13 +252,13 @@ def check_classes(folder, class_paths):
         folders.append(name)
         sub = os.path.join(folder, name)
         expected = set(FIXED_FILES)
+        pages = []
         for student, identifier in class_students(cls):
-            page = page_name(salt, student, identifier) if identifier else None
+            page = page_name(salt, student, identifier) if has_page(identifier) else None
             if page:
                 expected.add(page)
-            form = merge_fixtures.last_first(student.decode("latin-1")).lower()
-            pages_of.setdefault(form, []).append(
-                (subject, page and name + "/" + page, student.decode("latin-1")))
+            pages.append(page)
+        classes.append((cls, pages))
         present = set(os.listdir(sub)) if os.path.isdir(sub) else set()
         if present != expected:
             problems.append("%s holds %s, expected %s" % (name, sorted(present), sorted(expected)))
@@ -222,9 +272,12 @@ def check_classes(folder, class_paths):
                     problems.append("%s/%s is not valid HTML 4.01 Transitional:\n%s"
                                     % (name, page, messages))
     merge.sort()
+    term = report_term(accepted)
+    flags = classes[-1][0]["header"]["displayWord"] & 0xFF
+    grades = [Reference(reports.reference_class(cls)) for cls, _ in classes]
     indexes = {}
     for merged in merge.students:
-        if merged["id"]:
+        if has_page(merged["id"].encode("latin-1")):
             indexes[page_name(salt, merged["name"].encode("latin-1"),
                               merged["id"].encode("latin-1"))] = merged
     present = set(os.listdir(folder))
@@ -244,24 +297,33 @@ def check_classes(folder, class_paths):
                 problems.append("%s with %s reached %s (%s), expected the index %s"
                                 % (name, identifier, path, code, index))
                 continue
-            entries = pages_of[merged["form"]]
-            links = sorted(link for _, link, _ in entries if link)
-            shown = sorted(re.findall(r'<a href="([^"]+)">', source))
-            if shown != links:
-                problems.append("%s's index links %s, expected %s" % (name, shown, links))
-            unlinked = sum(1 for _, link, _ in entries if not link)
-            if source.count('<td width="180">') != len(entries) or \
-                    len(re.findall(r'<a href=', source)) != len(entries) - unlinked:
-                problems.append("%s's index lists its %d subjects wrongly" % (name, len(entries)))
-            for subject, link, class_name in entries:
-                if not link:
+            # Only the classes that list the student with this ID, each with his own grade
+            # there and a link to his own page.
+            rows = []
+            for entry in merged["subjects"]:
+                if entry["id"] != identifier:
                     continue
+                page = classes[entry["class"]][1][entry["slot"]]
+                rows.append((entry["subject"], page and folders[entry["class"]] + "/" + page,
+                             percent_text(grades[entry["class"]].term_grade(entry["slot"], term),
+                                          flags)))
+            shown = index_rows(source)
+            if shown != rows:
+                problems.append("%s %s's index shows %s, expected %s" % (name, identifier, shown,
+                                                                         rows))
+                continue
+            for entry in merged["subjects"]:
+                page = classes[entry["class"]][1][entry["slot"]]
+                if entry["id"] != identifier or not page:
+                    continue
+                link = folders[entry["class"]] + "/" + page
+                class_name = class_students(classes[entry["class"]][0])[entry["slot"]][0]
                 driver.get(base + "/" + index)
-                code, page = click_link(driver, link)
-                if code != 200 or "Progress Report" not in page or \
-                        class_name.split(",")[0] not in page:
+                code, shown_page = click_link(driver, link)
+                if code != 200 or "Progress Report" not in shown_page or \
+                        class_name.decode("latin-1").split(",")[0] not in shown_page:
                     problems.append("%s's %s link %s gave %s, not their page"
-                                    % (name, subject, link, code))
+                                    % (name, entry["subject"], link, code))
             path, code, _ = log_in(driver, base, name, identifier + "9")
             if code != 404:
                 problems.append("%s with a wrong ID reached %s (%s)" % (name, path, code))

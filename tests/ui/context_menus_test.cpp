@@ -166,16 +166,43 @@ TEST_F(RecentAssignmentsTest, ARecentAssignmentNamesAnEmptyColumn)
     EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
 }
 
+// A named column keeps its assignment: no menu offers to replace it, with or without scores,
+// and the class, its grades and the undo step stay as they were.
+TEST_F(RecentAssignmentsTest, ANamedColumnOffersNoRecentAssignment)
+{
+    SaveUndoFootnotes();
+    ClassSnapshot before = TakeClassSnapshot();
+    const int32_t grade = GetTermGrade(0, 0);
+    int shown = MenusShown();
+    for (int column : {0, 3, 6}) {
+        RightClick(HeadingPoint(column), 800);
+        EXPECT_EQ(MenusShown(), shown) << column;
+    }
+    EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
+    EXPECT_EQ(GetTermGrade(0, 0), grade);
+    EXPECT_EQ(gClassModified, 0u);
+    EXPECT_EQ(UndoMenuText(), "Undo footnotes\tCtrl+Z");
+}
+
 // The open edit ends before the menu: its text is stored first (and so heads the recent
-// list) and cannot overwrite the chosen name; a text it refuses keeps the menu away.
+// list); a name it gives the clicked column keeps the menu away, and a text it refuses too.
 TEST_F(RecentAssignmentsTest, TheOpenEditEndsBeforeTheMenu)
 {
-    BeginEditAssignmentName(window_, 5);
+    BeginEditAssignmentName(window_, 7);
     SetEditorText("Typed name");
     RightClick(HeadingPoint(5), 801);
     EXPECT_EQ(LastMenu()[0], (Item{800, "Typed name", PLAIN}));
+    EXPECT_STREQ(gAssignments[0][7].name, "Typed name");
     EXPECT_STREQ(gAssignments[0][5].name, "Lab Report");
     EXPECT_EQ(OpenField(), FieldAt(FIELD_SCORE, 0, 5));
+    CommitCellEdit(window_, END_CANCEL);
+
+    BeginEditAssignmentName(window_, 8);
+    SetEditorText("Named here");
+    int named = MenusShown();
+    RightClick(HeadingPoint(8), 800);
+    EXPECT_EQ(MenusShown(), named);
+    EXPECT_STREQ(gAssignments[0][8].name, "Named here");
 
     BeginEditScore(window_, 0, 0);
     SetEditorText("zz");

@@ -14,32 +14,29 @@
 #include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_file.h"
+#include "app/model/class_password.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/document_names.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/resources/resource.h"
+#include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
 #include "app/ui/main_window.h"
+#include "app/ui/password_dialog.h"
 #include "app/ui/undo.h"
 #include "app/window_base/ui_seams.h"
 #include "tests/common/class_fill.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
+#include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
 
 namespace {
 
 const unsigned SAVE_PROMPT_FLAGS = MSGBOX_YESNOCANCEL | MSGBOX_ICONEXCLAMATION;
-
-std::string WindowText(HWND window)
-{
-    char text[300] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
 bool FileExists(const std::string& path)
 {
@@ -120,11 +117,13 @@ protected:
     std::string PathOf(const char* name) const { return folder_ + "\\" + name; }
 
     // Writes a small class with the school's name and three students, saved in term 2, which
-    // holds the test clock's day: opening it offers no other term.
-    void WriteClass(const std::string& path, const char* school)
+    // holds the test clock's day: opening it offers no other term. A password protects it when
+    // one is given.
+    void WriteClass(const std::string& path, const char* school, const char* password = "")
     {
         ResetToNewClass();
         CopyStringSafe(gClassHeader.school, school);
+        HashPassword(password, gClassHeader.passwordHash);
         AddStudents(3);
         const TermDates quarters[] = {{Noon(2026, 6, 1), Noon(2026, 6, 30)},
                                       {Noon(2026, 7, 1), Noon(2026, 7, 31)},
@@ -524,6 +523,106 @@ TEST_F(DocumentTest, ExitWithUnsavedChangesAsksAndSaves)
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].command, HH_UNINITIALIZE_COMMAND);
     EXPECT_EQ(help[0].data, 0x5150u);
+}
+
+// Logging off or shutting down: the open edit is stored and the teacher asked as Exit asks;
+// Cancel refuses the end of the session and keeps everything, Yes saves the class, and the
+// end of the session saves the recent list and the zoom. The class saved is the fixture class
+// with the typed name, which the ui_kept_classes_check test reads with the independent reader.
+TEST_F(DocumentTest, TheEndOfTheSessionAsksToSaveAndKeepsTheSettings)
+{
+    const std::string path = PathOf("Algebra.tbk");
+    ASSERT_TRUE(CopyFileA(FIXTURE_DIR "\\algebra_period2.tbk", path.c_str(), FALSE));
+    Start("\"" + path + "\"");
+    ASSERT_EQ(gClassModified, 0u);
+    gZoomLevel = 6;
+    ASSERT_EQ(BeginEditStudentName(window_, 11), 0);
+    SetWindowTextA(gCellEdit.editorWindow, "Lin, Mei");
+
+    TestPlatform().QueueAnswer(ANSWER_CANCEL);
+    EXPECT_EQ(SendMessageA(window_, WM_QUERYENDSESSION, 0, 0), FALSE);
+    ExpectSavePrompt(0, "Algebra.tbk");
+    EXPECT_STREQ(gStudents[11].name, "Lin, Mei");
+    EXPECT_EQ(gClassModified, 1u);
+    EXPECT_TRUE(IsWindow(window_));
+
+    TestPlatform().QueueAnswer(ANSWER_YES);
+    EXPECT_EQ(SendMessageA(window_, WM_QUERYENDSESSION, 0, 0), TRUE);
+    ExpectSavePrompt(1, "Algebra.tbk");
+    EXPECT_EQ(gClassModified, 0u);
+    SendMessageA(window_, WM_ENDSESSION, TRUE, 0);
+
+    std::vector<uint8_t> recent = ReadFileBytes(PathOf("Recent Files"));
+    ASSERT_EQ(recent.size(), RECENT_FILES_FILE_SIZE);
+    EXPECT_EQ(CompareNoCase(reinterpret_cast<const char*>(&recent[offsetof(RecentFile, path)]),
+                            path.c_str()),
+              0);
+    gZoomLevel = 4;
+    LoadZoomSetting();
+    EXPECT_EQ(gZoomLevel, 6u);
+    EXPECT_EQ(TestPlatform().messageBoxes.size(), 2u);
+
+    const std::string output = OutputPath("session_end.tbk");
+    DeleteFileA(output.c_str());
+    EXPECT_TRUE(CopyFileA(path.c_str(), output.c_str(), FALSE));
+}
+
+// A session that ends with the class clean asks nothing and agrees at once.
+TEST_F(DocumentTest, TheEndOfTheSessionWithACleanClassAsksNothing)
+{
+    Start();
+    EXPECT_EQ(SendMessageA(window_, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageA(window_, WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_TRUE(IsWindow(window_));
+}
+
+// The recent file clicked is the one opened, also when the save prompt's Save As puts the
+// class saved first in the list and moves the others down.
+TEST_F(DocumentTest, TheRecentFileClickedOpensAfterASaveAs)
+{
+    const std::string a = PathOf("A.tbk");
+    const std::string b = PathOf("B.tbk");
+    const std::string saved = PathOf("Saved.tbk");
+    WriteClass(a, "A school");
+    WriteClass(b, "B school");
+    Start();
+    AddRecentFile(b.c_str());
+    AddRecentFile(a.c_str());
+    ChangeClass("Unsaved school");
+    TestPlatform().QueueAnswer(ANSWER_YES);
+    TestUiSeams().fileDialogAnswers.push_back(saved);
+    Command(IDM_RECENT_FILE + 1);
+
+    ExpectSavePrompt(0, "untitled");
+    EXPECT_TRUE(FileExists(saved));
+    EXPECT_STREQ(gClassHeader.school, "B school");
+    EXPECT_EQ(WindowText(window_), "B - Tallowbrook");
+    EXPECT_EQ(RecentPaths(), (std::vector<std::string>{b, saved, a}));
+}
+
+// The password prompt of a class opened from the recent list names that class, not the one
+// open before it.
+TEST_F(DocumentTest, ThePasswordPromptOfARecentFileNamesIt)
+{
+    const std::string open = PathOf("Math 3.tbk");
+    const std::string locked = PathOf("Locked.tbk");
+    WriteClass(open, "Math school");
+    WriteClass(locked, "Locked school", "secret");
+    Start("\"" + open + "\"");
+    ASSERT_STREQ(gClassFileTitle, "Math 3.tbk");
+    AddRecentFile(locked.c_str());
+    gPasswordPrompt = PromptForPassword;
+    std::string title;
+    RunDialogScript([&] { Command(IDM_RECENT_FILE); }, {[&](HWND dialog) {
+                        title = WindowText(dialog);
+                        TypeAtCaret(dialog, IDC_PASSWORD, "secret");
+                        ClickButton(dialog, IDOK);
+                    }});
+    gPasswordPrompt = RefuseProtectedClass;
+    EXPECT_EQ(title, "Opening 'Locked.tbk'");
+    EXPECT_STREQ(gClassHeader.school, "Locked school");
+    EXPECT_EQ(WindowText(window_), "Locked - Tallowbrook");
 }
 
 TEST_F(DocumentTest, SaveAsOfAHotSyncClassWarnsAlsoWhenCancelled)

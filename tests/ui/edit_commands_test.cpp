@@ -18,6 +18,7 @@
 #include "app/model/transfer_records.h"
 #include "app/resources/resource.h"
 #include "app/ui/clipboard.h"
+#include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "tests/model/class_pattern.h"
@@ -152,6 +153,40 @@ TEST_F(EditCommandsTest, TransfersLeaveRowsAndColumnsInTheirExpectedOrderAndUndo
         Command(IDM_UNDO);
         ExpectUnchanged(after, "after Redo");
     }
+}
+
+// Delete empties the row in place: only that student's seat is emptied, the students after
+// him keep theirs, through Undo and Redo too. Save As writes the class for the
+// ui_kept_classes_check test, which reads its seats and the emptied slot back with the
+// independent reader.
+TEST_F(EditCommandsTest, ADeletedRowLeavesTheOtherStudentsInTheirSeats)
+{
+    const int deleted = 2;
+    const SeatingChart before = gSeatingChart;
+    int row, column;
+    FindSeatOfStudent(deleted, &row, &column);
+    ASSERT_GE(row, 0);
+    SeatingChart expected = before;
+    expected.seat[row][column] = SEAT_EMPTY;
+
+    SelectRow(deleted);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 1);
+    ASSERT_STREQ(gStudents[deleted].name, "");
+    EXPECT_EQ(memcmp(&gSeatingChart, &expected, sizeof expected), 0);
+    for (int s = deleted + 1; s < ALGEBRA_STUDENTS; s++) {
+        FindSeatOfStudent(s, &row, &column);
+        EXPECT_GE(row, 0) << "student " << s;
+    }
+    Command(IDM_UNDO);
+    EXPECT_EQ(memcmp(&gSeatingChart, &before, sizeof before), 0);
+    Command(IDM_UNDO);
+    EXPECT_EQ(memcmp(&gSeatingChart, &expected, sizeof expected), 0);
+
+    const std::string output = OutputPath("deleted_student.tbk");
+    DeleteFileA(output.c_str());
+    TestUiSeams().fileDialogAnswers.push_back(output);
+    Command(IDM_SAVE_AS);
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 TEST_F(EditCommandsTest, PasteWarnsOnceAboutScoresThatDoNotFitTheClass)

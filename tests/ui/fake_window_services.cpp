@@ -33,6 +33,11 @@ void FakeWindowServices::SaveUndoEmailSettings()
     calls.push_back({"undo email", nullptr});
 }
 
+void FakeWindowServices::ClearUndo()
+{
+    calls.push_back({"undo cleared", nullptr});
+}
+
 int FakeWindowServices::SaveClass(HWND window)
 {
     calls.push_back({"save", window});

@@ -16,7 +16,7 @@ class FakeWindowServices : public WindowServices {
 public:
     struct Call {
         std::string what;   // "commit", "clear", "layout", "repaint", "undo options", "undo email",
-                            // "save", "save as"
+                            // "undo cleared", "save", "save as"
         HWND window;        // null for the undo steps
     };
 
@@ -26,6 +26,7 @@ public:
     void Repaint(HWND window) override;
     void SaveUndoOptions() override;
     void SaveUndoEmailSettings() override;
+    void ClearUndo() override;
     int SaveClass(HWND window) override;
     int SaveClassAs(HWND window) override;
     int SelectedStudent() override;

@@ -353,22 +353,37 @@ TEST_F(GradeScalePagesTest, NewCutoffsRegradeOtherTerms)
 
 // ---- Scores ----
 
+// A special score must not read as a score a cell takes by its form, whatever the points of
+// the term's first assignment (here 1000, for which "999%" and "9/1" are more points than a
+// score holds), nor as the four characters it keeps of a longer text set in the field; nor
+// may it look like another special score.
 TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
 {
     CopyStringSafe(gSpecialScores[2].text, "Dr");
     gSpecialScores[2].meaning = SPECIAL_PENDING;
+    gAssignments[gCurrentTerm][0].pointsPossible = 1000;
+    const char* const numbers = "Numbers may not be used as special scores.";
+    const char* const percents = "Percents may not be used as special scores.";
+    const char* const ratios = "Ratios may not be used as special scores.";
+    const char* const repeated = "Each special score must be different from the others.";
     struct Case {
         const char* text;
         const char* message;
+        bool set;   // set as a whole, past the four characters typing allows
     };
-    const Case refused[] = {{"12", "Numbers may not be used as special scores."},
-                            {"4.5", "Numbers may not be used as special scores."},
-                            {"85%", "Percents may not be used as special scores."},
-                            {"3/4", "Ratios may not be used as special scores."}};
+    const Case refused[] = {{"12", numbers},    {"4.5", numbers},    {"85%", percents},
+                            {"-5%", percents},  {"999%", percents},  {"3/4", ratios},
+                            {"9/1", ratios},    {"1234x", numbers, true},
+                            {"exc", repeated},  {" EXC ", repeated, true},
+                            {"dr", repeated}};
     for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
         TestPlatform().messageBoxes.clear();
         OnPage(SCORES_PAGE, {[&c](HWND sheet, HWND page) {
-            TypeInto(page, IDC_SPECIAL_TEXT + 5, c.text);
+            if (c.set)
+                SetDlgItemTextA(page, IDC_SPECIAL_TEXT + 5, c.text);
+            else
+                TypeInto(page, IDC_SPECIAL_TEXT + 5, c.text);
             PressOk(sheet);
             ExpectRefused(sheet, page, c.message, "Special Scores", IDC_SPECIAL_TEXT + 5);
             PressCancel(sheet);
@@ -382,14 +397,19 @@ TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
         EXPECT_EQ(TextOf(page, IDC_SPECIAL_TEXT + 2), "Dr");
         EXPECT_EQ(ListSelection(page, IDC_SPECIAL_MEANING + 2), SPECIAL_PENDING - 1);
         EXPECT_EQ(SendDlgItemMessageA(page, IDC_SPECIAL_MEANING, CB_GETCOUNT, 0, 0), 4);
-        TypeInto(page, IDC_SPECIAL_TEXT + 5, " Exc ");
+        TypeInto(page, IDC_SPECIAL_TEXT + 5, " Ok ");
         ChooseListEntry(page, IDC_SPECIAL_MEANING + 5, SPECIAL_FULL_CREDIT - 1);
         TypeInto(page, IDC_SPECIAL_TEXT + 6, "Lates");
         EXPECT_EQ(TextOf(page, IDC_SPECIAL_TEXT + 6), "Late");
+        // texts that only begin like a score, or like another special score, are none
+        TypeInto(page, IDC_SPECIAL_TEXT + 7, "5%x");
+        TypeInto(page, IDC_SPECIAL_TEXT + 3, "Excd");
         PressOk(sheet);
     }});
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
-    EXPECT_STREQ(gSpecialScores[5].text, "Exc");
+    EXPECT_STREQ(gSpecialScores[5].text, "Ok");
+    EXPECT_STREQ(gSpecialScores[7].text, "5%x");
+    EXPECT_STREQ(gSpecialScores[3].text, "Excd");
     EXPECT_EQ(gSpecialScores[5].meaning, SPECIAL_FULL_CREDIT);
     EXPECT_STREQ(gSpecialScores[6].text, "Late");
     EXPECT_STREQ(gSpecialScores[2].text, "Dr");
@@ -443,6 +463,7 @@ TEST_F(GradeScalePagesTest, AttendanceRefusals)
     const char* const absences = "The number of absences must be a whole number from 0 to 1000.";
     const char* const tardies = "The number of tardies must be a whole number from 0 to 255.";
     const char* const deduction = "The percent deduction must be a decimal from 0 to 100.";
+    const char* const repeated = "Each attendance code must be different from the others.";
     const Case cases[] = {
         {IDC_ATTENDANCE_DEDUCTION, "100.1", deduction},
         {IDC_ATTENDANCE_DEDUCTION, "x", deduction},
@@ -452,6 +473,8 @@ TEST_F(GradeScalePagesTest, AttendanceRefusals)
         {IDC_ATTENDANCE_TARDIES, "x", tardies},
         {IDC_ATTENDANCE_TARDIES, "1001", tardies},
         {IDC_ATTENDANCE_TARDIES, "256", tardies},
+        {IDC_ATTENDANCE_CODE + 4, "ab", repeated},
+        {IDC_ATTENDANCE_CODE + 3, " T", repeated},
     };
     AttendanceOptions before = gAttendanceOptions;
     for (const Case& c : cases) {

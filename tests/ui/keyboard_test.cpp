@@ -138,7 +138,9 @@ TEST_F(KeyboardTest, ShiftIsReadFromTheKeyboardNotFromAStaleFlag)
 }
 
 // Enter in the attendance grid opens today's code of the first student, on today's column,
-// only while today lies in the current term and has a column.
+// only while today lies in the current term and has a column of its own: a weekend or a
+// hidden non-school day opens nothing, where a code typed would be stored on the next class
+// day.
 TEST_F(KeyboardTest, EnterInTheAttendanceGridOpensTodaysCode)
 {
     struct Case {
@@ -156,6 +158,10 @@ TEST_F(KeyboardTest, EnterInTheAttendanceGridOpensTodaysCode)
         {2026, 10, 30, false, 44, "the term's last day"},
         {2026, 10, 31, false, -1, "the day after the term"},
         {2026, 8, 30, false, -1, "the day before the year"},
+        {2026, 10, 17, false, -1, "a Saturday in the term"},
+        {2026, 10, 18, false, -1, "a Sunday in the term"},
+        {2026, 9, 7, false, -1, "Labor Day shown: no class that day"},
+        {2026, 9, 7, true, -1, "Labor Day hidden"},
     };
     uint16_t flags = gClassHeader.displayFlags;
     for (const Case& c : cases) {

@@ -85,6 +85,37 @@ TEST_F(MouseTest, DraggingRowTwoOntoSixMovesItAndUndoPutsItBack)
     ExpectUnchanged(before, "after Undo");
 }
 
+// A student dragged to another row stays the same student: the grade locked for him goes
+// with him, through Undo and Redo too. Save As writes the class for the ui_kept_classes_check
+// test, which reads it with the independent reader and compares it and its grades with the
+// fixture moved as a teacher would expect.
+TEST_F(MouseTest, ARowDraggedElsewhereKeepsItsLockedGrade)
+{
+    const int from = ALGEBRA_LOCKED_STUDENT;
+    const int to = 6;
+    const Student locked = gStudents[from];
+    ASSERT_EQ(locked.gradeOverride[0], 925);
+    POINT press = RowNumberPoint(from);
+    Step(press.x, RowMiddle(to));
+    PressLeft(press.x, press.y);
+    ASSERT_STREQ(gStudents[to].name, locked.name);
+    EXPECT_EQ(gStudents[to].gradeOverride[0], 925);
+    EXPECT_EQ(GetTermGrade(0, to), 925);
+
+    Command(IDM_UNDO);
+    ASSERT_STREQ(gStudents[from].name, locked.name);
+    EXPECT_EQ(gStudents[from].gradeOverride[0], 925);
+    Command(IDM_UNDO);
+    ASSERT_STREQ(gStudents[to].name, locked.name);
+    EXPECT_EQ(gStudents[to].gradeOverride[0], 925);
+
+    const std::string output = OutputPath("moved_student.tbk");
+    DeleteFileA(output.c_str());
+    TestUiSeams().fileDialogAnswers.push_back(output);
+    Command(IDM_SAVE_AS);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
 // Ctrl counts only at the press: held then, the row is copied; pressed during the drag (its
 // key and the moves that carry it are input the drag drops), it is still a move.
 TEST_F(MouseTest, CtrlAtThePressCopiesAndCtrlLaterDoesNot)

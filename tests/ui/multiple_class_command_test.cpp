@@ -413,9 +413,9 @@ TEST_F(MultipleClassCommandTest, PostScriptPrintoutOfTheReport)
 // Export to Web in the report's view: one site for all its classes, into the folder the
 // browser chose. Each class has a folder of its own (Biology twice: "biology" and
 // "biology-2"), every folder's login page is the root's (one salt), and a student's index
-// page links to that student's own page in each class, named by that class's name and ID
-// code (Ada Okafor is BI01 in Biology and CH01 in Chemistry). web_site_check.py --classes
-// then drives the site in Chromium.
+// page links to that student's own page in each class, named by that class's name for him
+// and his ID (Ada Okafor is "OKAFOR, ada" in Chemistry). web_site_check.py --classes then
+// drives the site in Chromium.
 class MultipleClassWebTest : public MultipleClassCommandTest {
 protected:
     void SetUp() override
@@ -477,11 +477,11 @@ TEST_F(MultipleClassWebTest, EachClassGetsItsFolderAndEachLinkItsStudentsPage)
 
     const MergedStudent* ada = Merged("Okafor, Ada");
     ASSERT_NE(ada, nullptr);
-    EXPECT_STREQ(ada->id, "BI01");
+    EXPECT_STREQ(ada->id, "S01");
     const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
     ASSERT_FALSE(index.empty());
-    const std::string biology = Page("Okafor, Ada", "BI01");
-    const std::string chemistry = Page("OKAFOR, ada", "CH01");
+    const std::string biology = Page("Okafor, Ada", "S01");
+    const std::string chemistry = Page("OKAFOR, ada", "S01");
     for (const std::string& link :
          {"biology/" + biology, "biology-2/" + biology, "chemistry/" + chemistry}) {
         EXPECT_NE(index.find("<a href=\"" + link + "\">"), std::string::npos) << link << index;
@@ -512,7 +512,7 @@ TEST_F(MultipleClassWebTest, AClassNotReadIsListedWithoutALink)
     const MergedStudent* ada = Merged("OKAFOR, ada");
     ASSERT_NE(ada, nullptr);
     const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
-    EXPECT_NE(index.find("<a href=\"biology/" + Page("Okafor, Ada", "BI01") + "\">"),
+    EXPECT_NE(index.find("<a href=\"biology/" + Page("Okafor, Ada", "S01") + "\">"),
               std::string::npos)
         << index;
     EXPECT_NE(index.find("<td width=180>\r\nChemistry\r\n</td>"), std::string::npos) << index;
@@ -520,5 +520,51 @@ TEST_F(MultipleClassWebTest, AClassNotReadIsListedWithoutALink)
     EXPECT_EQ(GetFileAttributesA((site + "\\chemistry").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(gClassPath[0], 0);
     EXPECT_STREQ(gClassHeader.subject, "Biology");
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+// Two students named "Smith, Anna": 7777 in Mr. Dale's first Music class, 1001 in World
+// History and in his second Music class, through the real report and Export to Web: each logs
+// in with her own name and ID, and her index page links only her own pages and shows only her
+// grades; the Spanish class, which lists an Anna Smith without an ID, stays off both.
+// web_site_check.py --classes then drives the site from its root in Chromium.
+TEST_F(MultipleClassWebTest, StudentsOfOneNameReachOnlyTheirOwnPages)
+{
+    const char* const FILES[] = {"01.tbk", "02.tbk", "03.tbk", "04.tbk"};
+    for (const char* name : FILES) {
+        WriteFileBytes(PathOf("same " + std::string(name)),
+                       ReadFileBytes(std::string(MERGE_FIXTURE_DIR "/same_name/") + name));
+    }
+    ChooseFiles({"same 01.tbk", "same 02.tbk", "same 03.tbk", "same 04.tbk"});
+    ASSERT_EQ(gMergedStudentCount, 5);
+    const std::string site = std::string(CLASS_OUTPUT_DIR) + "\\same_name_site";
+    Export(site);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+
+    const MergedStudent& first = gMergedStudents[3];
+    const MergedStudent& second = gMergedStudents[4];
+    ASSERT_STREQ(first.id, "1001");
+    ASSERT_STREQ(second.id, "7777");
+    ASSERT_STREQ(first.name, "Smith, Anna");
+    ASSERT_STREQ(second.name, "Smith, Anna");
+    const std::string mine = ReadText(site + "\\" + Page("Smith, Anna", "1001"));
+    const std::string hers = ReadText(site + "\\" + Page("Smith, Anna", "7777"));
+    const std::string myPages[] = {"world-history/" + Page("Smith, Anna", "1001"),
+                                   "music-2/" + Page("Smith, Anna", "1001")};
+    const std::string herPage = "music/" + Page("Smith, Anna", "7777");
+    for (const std::string& link : myPages) {
+        EXPECT_NE(mine.find("<a href=\"" + link + "\">"), std::string::npos) << mine;
+        EXPECT_EQ(hers.find(link), std::string::npos) << hers;
+    }
+    EXPECT_EQ(mine.find(herPage), std::string::npos) << mine;
+    EXPECT_NE(hers.find("<a href=\"" + herPage + "\">"), std::string::npos) << hers;
+    EXPECT_EQ(mine.find("Spanish"), std::string::npos) << mine;
+    EXPECT_EQ(hers.find("Spanish"), std::string::npos) << hers;
+    for (const char* grade : {"95.0%", "88.0%"}) {
+        EXPECT_NE(mine.find(grade), std::string::npos) << grade << mine;
+        EXPECT_EQ(hers.find(grade), std::string::npos) << grade << hers;
+    }
+    EXPECT_NE(hers.find("40.0%"), std::string::npos) << hers;
+    EXPECT_EQ(mine.find("40.0%"), std::string::npos) << mine;
     EXPECT_EQ(gClassModified, 0u);
 }

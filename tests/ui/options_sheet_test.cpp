@@ -146,6 +146,11 @@ std::vector<Refusal> Refusals()
          },
          "You must have at least one assignment category.", "Assignment Categories",
          IDC_CATEGORY_NAME, false},
+        {"a name taken from a category in use", CATEGORIES_PAGE,
+         [](HWND p) { TypeInto(p, IDC_CATEGORY_NAME + 1, " "); },
+         "3 assignments of this term are in this category. Give them another category before "
+         "you remove the category's name.",
+         "Assignment Categories", IDC_CATEGORY_NAME + 1, false},
         {"an extra-credit weight of 101", CATEGORIES_PAGE,
          [](HWND p) { TypeInto(p, IDC_EXTRA_CREDIT_WEIGHT, "101"); }, WEIGHTS_MESSAGE,
          "Assignment Categories", IDC_EXTRA_CREDIT_WEIGHT, true},
@@ -318,6 +323,57 @@ TEST_F(OptionsSheetTest, OkStoresWhatThePagesShow)
         EXPECT_EQ(TextOf(categories, IDC_CATEGORY_WEIGHT), "NG");
         PressSheetButton(sheet, PSBTN_CANCEL);
     }});
+}
+
+// A category that assignments of the term are in keeps its name: emptied, the page refuses
+// it, naming how many there are, so that no grade changes unseen. A category nobody uses may
+// lose its name. Save As writes the weighted class for the ui_kept_classes_check test, which
+// compares its grades with the independent grade reference.
+TEST_F(OptionsSheetTest, ACategoryInUseKeepsItsName)
+{
+    const char ONE_IN_USE[] =
+        "1 assignment of this term is in this category. Give it another category before you "
+        "remove the category's name.";
+    const char THREE_IN_USE[] =
+        "3 assignments of this term are in this category. Give them another category before "
+        "you remove the category's name.";
+    gAssignments[0][6].category = 9;
+    RunSheet({[&](HWND sheet) {
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        TypeInto(categories, IDC_CATEGORY_NAME + 9, "");
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+        ExpectFieldRefused(categories, ONE_IN_USE, "Assignment Categories",
+                           IDC_CATEGORY_NAME + 9);
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }});
+    gAssignments[0][6].category = 0;
+    EXPECT_STREQ(gCategorySets[0].categories[9].name, "Ungraded");
+
+    RunSheet({[&](HWND sheet) {
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        ClickButton(categories, IDC_GRADE_BY_WEIGHTS);
+        TypeInto(categories, IDC_CATEGORY_NAME + 1, "");
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+        ExpectFieldRefused(categories, THREE_IN_USE, "Assignment Categories",
+                           IDC_CATEGORY_NAME + 1);
+        TypeInto(categories, IDC_CATEGORY_NAME + 1, "Practice");
+        TypeInto(categories, IDC_CATEGORY_NAME + 9, "");
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    const CategorySet& set = gCategorySets[0];
+    EXPECT_EQ(gGradingModes[0], GRADING_CATEGORY_WEIGHTED);
+    EXPECT_STREQ(set.categories[1].name, "Practice");
+    EXPECT_EQ(set.categories[1].weight, 50);
+    EXPECT_STREQ(set.categories[9].name, "");
+
+    std::string output = CLASS_OUTPUT_DIR "\\weighted_categories.tbk";
+    TestUiSeams().fileDialogAnswers.push_back(output);
+    Command(IDM_SAVE_AS);
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 // An exam weight of 0 with an exam in the class: advice with the exclamation icon, and the

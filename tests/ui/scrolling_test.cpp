@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
@@ -197,31 +198,39 @@ TEST_F(ScrollingTest, OnlyTheUncoveredStripIsPainted)
     EXPECT_TRUE(spy.painted.empty());
 }
 
-// The wheel: one row per notch, towards the user scrolls down, a part of a notch nothing.
+// The wheel: one row per notch, towards the user scrolls down. A part of a notch scrolls
+// nothing yet: the parts add up, as a wheel of finer steps sends them, until they make a
+// notch; a turn back the other way starts afresh. The cases run in order, each turn after
+// the ones before it.
 TEST_F(ScrollingTest, TheWheelScrollsOneRowPerNotch)
 {
     int largest = gScrollState.largestFirstRow;
     ASSERT_GT(largest, 20);
     struct Case {
         int start;
-        short delta;
+        std::vector<short> deltas;
         int expected;
         const char* what;
     };
     const Case cases[] = {
-        {10, -360, 13, "three notches towards the user"},
-        {10, -120, 11, "one notch towards the user"},
-        {10, 240, 8, "two notches away"},
-        {10, 60, 10, "half a notch"},
-        {10, -119, 10, "almost a notch"},
-        {10, -250, 12, "two notches and a bit"},
-        {2, 1200, 0, "past the top"},
-        {largest - 1, -1200, largest, "past the largest first row"},
+        {10, {-360}, 13, "three notches towards the user"},
+        {10, {-120}, 11, "one notch towards the user"},
+        {10, {240}, 8, "two notches away"},
+        {10, {60}, 10, "half a notch"},
+        {10, {60}, 9, "the other half of it"},
+        {10, {-119}, 10, "almost a notch"},
+        {10, {-1}, 11, "the rest of that notch"},
+        {10, {-250}, 12, "two notches and a bit"},
+        {10, {30}, 10, "a bit back the other way"},
+        {10, {-40, -40, -40}, 11, "three thirds of a notch towards the user"},
+        {2, {1200}, 0, "past the top"},
+        {largest - 1, {-1200}, largest, "past the largest first row"},
     };
     for (const Case& c : cases) {
         StartAt(c.start, 3);
-        SendMessageA(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)),
-                     MAKELPARAM(100, 100));
+        for (short delta : c.deltas)
+            SendMessageA(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                         MAKELPARAM(100, 100));
         ExpectPosition(c.expected, 3, c.what);
     }
 }

@@ -430,8 +430,8 @@ TEST_F(UndoTest, UndoGivesBackEveryTableAndRedoTheChangeForEveryKind)
         EXPECT_TRUE(kindSeen[kind]) << "kind " << kind << " has no case";
 }
 
-// The seats after undoing a deleted row: the row emptied in place left the later students
-// past the student count, which took their seats; Undo seats everyone as before.
+// The seats of a row emptied in place: the later students, now past the student count,
+// keep their seats; Undo seats the deleted student again as before.
 TEST_F(UndoTest, UndoingADeletedRowSeatsEveryStudentAsBefore)
 {
     FillFixtureClass();
@@ -441,8 +441,12 @@ TEST_F(UndoTest, UndoingADeletedRowSeatsEveryStudentAsBefore)
     InsertStudentSlot(2);
     UpdateSeatsForStudents();
     int row, column;
-    FindSeatOfStudent(5, &row, &column);
-    ASSERT_EQ(row, -1) << "the later students lost their seats";
+    FindSeatOfStudent(2, &row, &column);
+    EXPECT_EQ(row, -1) << "the deleted student's seat is empty";
+    for (int s = 3; s < STUDENTS; s++) {
+        FindSeatOfStudent(s, &row, &column);
+        EXPECT_GE(row, 0) << "the later students keep their seats: " << s;
+    }
 
     Undo();
     EXPECT_EQ(memcmp(&gSeatingChart, &before, sizeof before), 0);

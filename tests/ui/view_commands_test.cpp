@@ -131,6 +131,56 @@ TEST_F(ViewCommandTest, TheRowIsKeptOnlyBetweenGradebookAndAttendance)
     EXPECT_EQ(gScrollState.firstColumn, 0);
 }
 
+// The days per student and code of the current term, counted here from the class's marks:
+// a day slot of the term counts unless it is a non-school day.
+int CountMarkedDays(int student, int code)
+{
+    uint32_t first = 0, last = 0;
+    if (!GetTermDaySlots(CurrentTerm(), &first, &last))
+        return 0;
+    int days = 0;
+    for (uint32_t d = first; d <= last; d++)
+        days += gNonSchoolDays[d] != 1 && gAttendance[student][d] == code;
+    return days;
+}
+
+// Attendance Totals counts the code typed in the cell still open, and counts again after an
+// Undo in its view gives back the marks that the school year's new start had moved.
+TEST_F(ViewCommandTest, AttendanceTotalsCountTheDaysAsTheyAre)
+{
+    const int student = 4;
+    const int todayColumn = 32;   // 2026-10-14, day slot 44
+    ShowView(VIEW_ATTENDANCE);
+    ASSERT_EQ(BeginEditAttendanceCode(window_, student, todayColumn), 0);
+    SetEditorText("Ab");
+    Command(IDM_VIEW_ATTENDANCE_TOTALS);
+    ASSERT_EQ(gViewMode, VIEW_ATTENDANCE_TOTALS);
+    EXPECT_EQ(gAttendance[student][44], 0);
+    EXPECT_EQ(gAttendanceTallies[student][0][0], 1u);
+    const int codes[] = {0, 1, 2};
+    for (int s = 0; s < ALGEBRA_STUDENTS; s++) {
+        for (int code : codes)
+            EXPECT_EQ(gAttendanceTallies[s][0][code], static_cast<uint32_t>(CountMarkedDays(s, code)))
+                << "student " << s << " code " << code;
+    }
+
+    // The year starts a week later: the first week's marks fall out of the year.
+    RunDialogScript([&] { Command(IDM_GRADEBOOK_OPTIONS); }, {[](HWND sheet) {
+                        TypeInto(CurrentSheetPage(sheet), IDC_TERM_START, "9/7/2026");
+                        PressSheetButton(sheet, PSBTN_OK);
+                    }});
+    ASSERT_EQ(gTermDates[0].start, Noon(2026, 9, 7));
+    ASSERT_EQ(gAttendanceTallies[0][0][0], 0u) << "student 0's absence on day 3 is gone";
+    Command(IDM_UNDO);
+    ASSERT_EQ(gTermDates[0].start, Noon(2026, 8, 31));
+    for (int s = 0; s < ALGEBRA_STUDENTS; s++) {
+        for (int code : codes)
+            EXPECT_EQ(gAttendanceTallies[s][0][code], static_cast<uint32_t>(CountMarkedDays(s, code)))
+                << "after Undo: student " << s << " code " << code;
+    }
+    EXPECT_EQ(gAttendanceTallies[0][0][0], 1u);
+}
+
 TEST_F(ViewCommandTest, ZoomMakesTheFontsAgainAtTheZoomOverFour)
 {
     HDC dc = GetDC(window_);

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Checks the classes that the window tests saved after changes off the main roads, each
+against the fixture class (grid_fixtures.py, tests/fixtures/algebra_period2.tbk) changed as a
+teacher expects it, read with classfile.py's reader.
+
+Usage: check_kept_classes.py FOLDER
+
+FOLDER holds:
+  moved_student.tbk         student 3, whose first-quarter grade is locked, dragged onto
+                            row 6 (tests/ui/mouse_test.cpp): the whole student moves, the
+                            locked grade with him, and the seats follow the new slots;
+  deleted_student.tbk       row 2 deleted in place, undone and redone
+                            (tests/ui/edit_commands_test.cpp): the slot is empty and only its
+                            seat; the students after it keep theirs;
+  session_end.tbk           the name of slot 11 typed, then the end of the Windows session
+                            answered Yes (tests/ui/document_test.cpp): saved with the name;
+  weighted_categories.tbk   the first quarter switched to category weights, "Homework"
+                            renamed "Practice" and the unused "Ungraded" category emptied on
+                            the Categories page, after the page refused to empty "Homework"
+                            (tests/ui/options_sheet_test.cpp).
+Every stored value must be the expected one, except the cached grades, dropped-score lists
+and attendance totals, which must equal those of the independent grade reference
+(grade_reference.py) and the days marked. Prints each difference; exit status 1 when there
+is one.
+"""
+import copy
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import classfile  # noqa: E402
+import grid_fixtures  # noqa: E402
+from check_typed_session import saved_faults, text  # noqa: E402
+
+LAST_TERM = 3
+LAST_SLOT = 12
+EMPTY = 0xFFFF
+NO_MARK = 0xFF
+SEAT_EMPTY = -1
+# The per-student tables of a decoded class, one entry per slot.
+STUDENT_TABLES = ["students", "scores", "attendance", "studentComments", "footnoteMarks",
+                  "studentEmails"]
+
+
+def saved_as(cls):
+    """The class as Save As writes it: a new unique id and the saved time, both the test
+    clock's."""
+    cls["header"]["classUniqueId"] = classfile.FAKE_NOW
+    cls["header"]["lastSaved"] = classfile.FAKE_NOW
+    return cls
+
+
+def renumber_seats(cls, number):
+    seats = cls["seating"]["seat"]
+    for i, seat in enumerate(seats):
+        if seat >= 0:
+            seats[i] = number(seat)
+
+
+def moved_student():
+    cls = grid_fixtures.algebra_class()
+    source, target = grid_fixtures.LOCKED_STUDENT, 6
+    for table in STUDENT_TABLES:
+        cls[table].insert(target, cls[table].pop(source))
+
+    def number(seat):
+        if seat == source:
+            return target
+        return seat - 1 if source < seat <= target else seat
+    renumber_seats(cls, number)
+    return saved_as(cls)
+
+
+def cleared_student():
+    """A slot emptied in place, as a new class has it."""
+    terms = LAST_TERM + 1
+    return {
+        "students": {
+            "id": text("", 16), "name": text("", 32), "gradeCache": [EMPTY] * 6,
+            "droppedScores": [0xFFFD] * 72, "reservedA": [0xFFFF] * 72,
+            "reservedB": [0xFFFF] * 66, "gradeOverride": [-1] * 6, "absences": [0] * 6,
+            "tardies": [0] * 6},
+        "scores": [[EMPTY] * classfile.MAX_ASSIGNMENTS for _ in range(terms)],
+        "attendance": bytes([NO_MARK] * classfile.MAX_DAYS),
+        "studentComments": [text("", 256)] * terms,
+        "footnoteMarks": [bytes([NO_MARK] * classfile.MAX_ASSIGNMENTS)] * terms,
+        "studentEmails": {"recipients": text("", 256), "blindCopies": text("", 256)},
+    }
+
+
+def deleted_student():
+    cls = grid_fixtures.algebra_class()
+    deleted = 2
+    for table, value in cleared_student().items():
+        cls[table][deleted] = copy.deepcopy(value)
+    renumber_seats(cls, lambda seat: SEAT_EMPTY if seat == deleted else seat)
+    return saved_as(cls)
+
+
+def session_end():
+    cls = grid_fixtures.algebra_class()
+    cls["header"]["lastSaved"] = classfile.FAKE_NOW
+    cls["students"][11]["name"] = text("Lin, Mei", 32)
+    # the new student's seat: the first empty seat from the last row up
+    cls["seating"]["seat"][3 * 20 + 1] = 11
+    return cls
+
+
+def weighted_categories():
+    cls = grid_fixtures.algebra_class()
+    cls["gradingModes"][0] = 1
+    cls["categories"][1]["name"] = text("Practice", 22)
+    cls["categories"][9]["name"] = text("", 22)
+    return saved_as(cls)
+
+
+CLASSES = {
+    "moved_student.tbk": moved_student,
+    "deleted_student.tbk": deleted_student,
+    "session_end.tbk": session_end,
+    "weighted_categories.tbk": weighted_categories,
+}
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    failed = False
+    for name, expected in CLASSES.items():
+        path = os.path.join(argv[1], name)
+        if os.path.exists(path):
+            faults = saved_faults(path, expected(), LAST_TERM, LAST_SLOT)
+        else:
+            faults = ["not saved"]
+        for fault in faults:
+            print("%s: %s" % (name, fault))
+        print("%s: %s" % (name, "%d faults" % len(faults) if faults else "as expected"))
+        failed = failed or bool(faults)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
