@@ -111,7 +111,7 @@ Text Number(long value)
     return result;
 }
 
-Text Letter(int32_t percent)
+Text Letter(const ExactPercent& percent)
 {
     Text result;
     FormatLetterGrade(percent, result.text, sizeof result.text);
@@ -119,7 +119,7 @@ Text Letter(int32_t percent)
 }
 
 // The percent as the class shows it, without its final "%".
-Text PercentValue(int32_t percent)
+Text PercentValue(const ExactPercent& percent)
 {
     Text result;
     FormatPercentText(percent, result.text, sizeof result.text);
@@ -143,24 +143,24 @@ Text ScoreText(int student, int slot)
     return result;
 }
 
-// The percent in tenths of a score against its assignment's points, -1 when there is none
-// (a code, or an assignment worth nothing).
-int32_t ScorePercent(int student, int slot)
+// The percent of a score against its assignment's points, before its rounding; -1 when there
+// is none (a code, or an assignment worth nothing).
+ExactPercent ScorePercent(int student, int slot)
 {
     int term = CurrentTerm();
     int32_t score = static_cast<int16_t>(gScores[student][term][slot]);
     uint32_t points = gAssignments[term][slot].pointsPossible;
     if (score < 0 || points == 0)
         return -1;
-    return static_cast<int32_t>(RatioPerMille(static_cast<uint64_t>(score), points * 10ULL));
+    return ExactRatioPercent(score, points * 10LL);
 }
 
 // The per-score grade of the Lessonvault and School Center files: a single space when the
 // score has no percent.
 Text ScoreGrade(int student, int slot)
 {
-    int32_t percent = ScorePercent(student, slot);
-    if (percent < 0) {
+    ExactPercent percent = ScorePercent(student, slot);
+    if (percent.numerator < 0) {
         Text blank = {" "};
         return blank;
     }
@@ -279,7 +279,7 @@ int WriteStudentInfoStart(OwnerWindow window, int student, bool withName)
            WriteTexts(window, {"</StudentName>\r\n"});
 }
 
-int WriteOverallGrade(OwnerWindow window, int32_t grade, const char* percentEnd)
+int WriteOverallGrade(OwnerWindow window, const ExactPercent& grade, const char* percentEnd)
 {
     return WriteTexts(window, {"<OverallGrade>"}) || WriteXmlText(window, Letter(grade).text) ||
            WriteTexts(window, {"</OverallGrade>\r\n", "<TotalPercent>"}) ||
@@ -325,7 +325,7 @@ int WriteClassStudent(OwnerWindow window, int student, const int* slots, int slo
                       bool withName)
 {
     if (WriteStudentInfoStart(window, student, withName) ||
-        WriteOverallGrade(window, GetTermGrade(CurrentTerm(), student), "\r\n\r\n"))
+        WriteOverallGrade(window, ExactTermGrade(CurrentTerm(), student), "\r\n\r\n"))
         return 1;
     for (int i = 0; i < slotCount; i++) {
         int slot = slots[i];
@@ -369,7 +369,7 @@ int WriteTermClassInfo(OwnerWindow window, bool lessonvault)
 
 // The semester and year blocks of the Lessonvault file: the name and overall grade of each
 // student under the term text.
-int WriteGradeBlock(OwnerWindow window, const char* termText, int32_t (*grade)(int, int),
+int WriteGradeBlock(OwnerWindow window, const char* termText, ExactPercent (*grade)(int, int),
                     int which)
 {
     int students[MAX_STUDENTS];
@@ -385,9 +385,9 @@ int WriteGradeBlock(OwnerWindow window, const char* termText, int32_t (*grade)(i
     return WriteTexts(window, {"</ClassInfo>\r\n"});
 }
 
-int32_t YearGradeOf(int, int student)
+ExactPercent YearGradeOf(int, int student)
 {
-    return GetYearGrade(student);
+    return ExactYearGrade(student);
 }
 
 // A failed writer: the arrow cursor back; the failure abandoned the file.
@@ -447,7 +447,7 @@ int WriteOnlineGradesAssign(OwnerWindow window, int slot)
 int WriteOnlineGradesStudent(OwnerWindow window, int student, const int* slots, int slotCount)
 {
     int term = CurrentTerm();
-    int32_t grade = GetTermGrade(term, student);
+    ExactPercent grade = ExactTermGrade(term, student);
     if (WriteTexts(window, {"<STUDENT>\r\n"}) ||
         WriteValueElement(window, "ID", gStudents[student].id, sizeof gStudents[student].id) ||
         WriteListElement(window, "SCORES", slotCount,
@@ -547,24 +547,23 @@ struct CategorySums {
     int32_t possible;
 };
 
-int32_t CategoryPercent(const CategorySums& sums)
+ExactPercent CategoryPercent(const CategorySums& sums)
 {
     if (sums.possible <= 0 || sums.earned < 0)
         return -1;
-    return static_cast<int32_t>(RatioPerMille(static_cast<uint64_t>(sums.earned),
-                                              static_cast<uint64_t>(sums.possible)));
+    return ExactRatioPercent(sums.earned, sums.possible);
 }
 
-Text PercentOrEmpty(int32_t percent)
+Text PercentOrEmpty(const ExactPercent& percent)
 {
     Text empty = {""};
-    return percent < 0 ? empty : PercentValue(percent);
+    return percent.numerator < 0 ? empty : PercentValue(percent);
 }
 
-Text LetterOrEmpty(int32_t percent)
+Text LetterOrEmpty(const ExactPercent& percent)
 {
     Text empty = {""};
-    return percent < 0 ? empty : Letter(percent);
+    return percent.numerator < 0 ? empty : Letter(percent);
 }
 
 int WriteSchoolSpeakStudent(OwnerWindow window, int student, const int* slots, int slotCount,
@@ -577,7 +576,7 @@ int WriteSchoolSpeakStudent(OwnerWindow window, int student, const int* slots, i
     CategorySums sums[MAX_CATEGORIES];
     for (int i = 0; i < categoryCount; i++)
         SumCategoryPoints(term, student, categories[i], &sums[i].earned, &sums[i].possible);
-    int32_t grade = GetTermGrade(term, student);
+    ExactPercent grade = ExactTermGrade(term, student);
     auto footnote = [&](int i) {
         Text result = {""};
         uint8_t mark = gScoreFootnotes[student][term][slots[i]];
@@ -652,7 +651,7 @@ int WriteLessonvaultSemesterInfo(OwnerWindow window)
                            (layout == LAYOUT_SIX_TERMS && term >= 3)
                        ? 1
                        : 0;
-    return WriteGradeBlock(window, semester == 1 ? "S2" : "S1", GetSemesterGrade, semester);
+    return WriteGradeBlock(window, semester == 1 ? "S2" : "S1", ExactSemesterGrade, semester);
 }
 
 int WriteLessonvaultYearInfo(OwnerWindow window)

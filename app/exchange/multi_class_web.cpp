@@ -116,7 +116,7 @@ void BeginWebIndex(const char* name, const char* id)
     gWebIndexEntryCount = 0;
 }
 
-void AddWebIndexEntry(const char* subject, const char* teacher, int32_t grade,
+void AddWebIndexEntry(const char* subject, const char* teacher, const ExactPercent& grade,
                       const char* letter)
 {
     if (!gMultiClassWebExport || gWebIndexEntryCount >= uint32_t(MAX_REPORT_SUBJECTS))

@@ -24,7 +24,7 @@ const size_t WEB_INDEX_LINK_SIZE = CLASS_WEB_FOLDER_SIZE + 80;
 struct WebIndexEntry {
     char subject[64];
     char teacher[32];
-    int32_t grade;                    // tenths of a percent, -1 blank
+    ExactPercent grade;               // before its last rounding, -1 blank
     char letter[8];
     char link[WEB_INDEX_LINK_SIZE];   // class folder, "/", page name; empty: no page
 };
@@ -50,7 +50,7 @@ void NextClassWebFolder(char* folder, size_t size);
 int RecordClassWebPages(OwnerWindow window, const char* folder);
 
 void BeginWebIndex(const char* name, const char* id);
-void AddWebIndexEntry(const char* subject, const char* teacher, int32_t grade,
+void AddWebIndexEntry(const char* subject, const char* teacher, const ExactPercent& grade,
                       const char* letter);
 // The index page of the student begun, into the root; nothing for an empty ID. 0 written or
 // nothing to write, 1 failed (shown).

@@ -21,6 +21,20 @@ ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value)
     return result;
 }
 
+ValueText PercentText(const ExactPercent& percent)
+{
+    ValueText result;
+    FormatPercentText(percent, result.text, sizeof result.text);
+    return result;
+}
+
+ValueText LetterText(const ExactPercent& percent)
+{
+    ValueText result;
+    FormatLetterGrade(percent, result.text, sizeof result.text);
+    return result;
+}
+
 const char MonthAbbreviations[13][8] = {
     "", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
 };
@@ -71,16 +85,6 @@ ValueText Tenths(int32_t value)
 ValueText ScoreText(int32_t value)
 {
     return Formatted(FormatScoreText, value);
-}
-
-ValueText PercentText(int32_t percent)
-{
-    return Formatted(FormatPercentText, percent);
-}
-
-ValueText LetterText(int32_t percent)
-{
-    return Formatted(FormatLetterGrade, percent);
 }
 
 ValueText WholeNumber(int value)
@@ -230,7 +234,7 @@ int WriteAssignmentRow(OwnerWindow window, int student, int assignment, bool mar
 
 // A percent cell (text left out when percents are hidden) and a letter cell (text only
 // when letters are shown), of td or th cells.
-int WriteGradeCells(OwnerWindow window, bool headerCells, bool filled, int32_t percent)
+int WriteGradeCells(OwnerWindow window, bool headerCells, bool filled, const ExactPercent& percent)
 {
     const char* percentOpening = headerCells ? "<th align=right>\r\n" : "<td align=right>\r\n";
     const char* letterOpening = headerCells ? "<th align=left>\r\n" : "<td align=left>\r\n";
@@ -246,7 +250,7 @@ int WriteGradeCells(OwnerWindow window, bool headerCells, bool filled, int32_t p
 // The category summary's row: name, earned and possible, and the percent and letter cells
 // as the display flags show them (written empty when blankGrade).
 int WriteCategoryRow(OwnerWindow window, const char* label, bool labelIsTyped, int32_t earned,
-                     int32_t possible, int32_t percent, bool blankGrade)
+                     int32_t possible, const ExactPercent& percent, bool blankGrade)
 {
     ValueText earnedText = ScoreText(earned);
     ValueText possibleText = ScoreText(possible);
@@ -311,7 +315,7 @@ int WriteTermTotalRow(OwnerWindow window, int student)
     } else if (WriteTexts(window, {"<th colspan=4 align=center></th>\r\n"})) {
         return 1;
     }
-    int32_t grade = GetTermGrade(term, student);
+    ExactPercent grade = ExactTermGrade(term, student);
     if (!PercentsHidden()) {
         ValueText percent = PercentText(grade);
         if (WriteTexts(window, {"<th align=right><b>\r\n", percent.text, "\r\n</b></th>\r\n\r\n"}))
@@ -331,8 +335,8 @@ struct GradeRowValues {
     int32_t absences;
     int32_t tardies;
     bool examFilled;
-    int32_t exam;
-    int32_t grade;
+    ExactPercent exam;
+    ExactPercent grade;
 };
 
 // The cells of a grades summary row after its label: term rows use td cells, semester and
@@ -546,7 +550,7 @@ int WriteCategorySummaryHtml(OwnerWindow window, int student)
     if (FinalExamCountsByTerm()) {
         SumCategoryPoints(term, student, CATEGORY_FINAL_EXAMS, &earned, &possible);
         if (WriteCategoryRow(window, "Final Exam", false, earned, possible,
-                             GetFinalExamPercent(term, student), false))
+                             ExactFinalExamPercent(term, student), false))
             return 1;
     }
     return WriteTermTotalRow(window, student);
@@ -595,12 +599,11 @@ int WriteGradesSummaryHtml(OwnerWindow window, int student)
 int WriteTermGradeRowHtml(OwnerWindow window, int student, int term)
 {
     assert(IsTermIndex(term));
-    GradeRowValues values;
-    values.absences = gStudents[student].absences[term];
-    values.tardies = gStudents[student].tardies[term];
-    values.examFilled = gClassHeader.finalExamMode == FINAL_EXAM_IN_TERM;
-    values.exam = values.examFilled ? GetFinalExamPercent(term, student) : EXAM_NONE;
-    values.grade = GetTermGrade(term, student);
+    bool examFilled = gClassHeader.finalExamMode == FINAL_EXAM_IN_TERM;
+    GradeRowValues values = {gStudents[student].absences[term], gStudents[student].tardies[term],
+                             examFilled,
+                             examFilled ? ExactFinalExamPercent(term, student) : EXAM_NONE,
+                             ExactTermGrade(term, student)};
     return WriteTexts(window, {"<tr>\r\n", "<td>\r\n"}) ||
            WriteHtmlText(window, gTermNames[term]) || WriteTexts(window, {"\r\n</td>\r\n\r\n"}) ||
            WriteGradeRowCells(window, false, values);
@@ -608,13 +611,11 @@ int WriteTermGradeRowHtml(OwnerWindow window, int student, int term)
 
 int WriteSemesterGradeRowHtml(OwnerWindow window, int student, int semester)
 {
-    GradeRowValues values;
-    values.absences = GetSemesterAbsences(semester, student);
-    values.tardies = GetSemesterTardies(semester, student);
-    values.examFilled = gClassHeader.finalExamMode == FINAL_EXAM_IN_SEMESTER;
-    values.exam =
-        values.examFilled ? GetFinalExamPercent(SemesterExamTerm(semester), student) : EXAM_NONE;
-    values.grade = GetSemesterGrade(semester, student);
+    bool examFilled = gClassHeader.finalExamMode == FINAL_EXAM_IN_SEMESTER;
+    GradeRowValues values = {
+        GetSemesterAbsences(semester, student), GetSemesterTardies(semester, student), examFilled,
+        examFilled ? ExactFinalExamPercent(SemesterExamTerm(semester), student) : EXAM_NONE,
+        ExactSemesterGrade(semester, student)};
     return WriteTexts(window,
                       {"<tr>\r\n", "<th align=left>\r\n",
                        semester == 0 ? "1st Semester" : "2nd Semester", "\r\n</th>\r\n\r\n"}) ||
@@ -623,12 +624,11 @@ int WriteSemesterGradeRowHtml(OwnerWindow window, int student, int semester)
 
 int WriteYearGradeRowHtml(OwnerWindow window, int student)
 {
-    GradeRowValues values;
-    values.absences = GetYearAbsences(student);
-    values.tardies = GetYearTardies(student);
-    values.examFilled = gClassHeader.finalExamMode == FINAL_EXAM_IN_YEAR;
-    values.exam = values.examFilled ? GetFinalExamPercent(LastTermIndex(), student) : EXAM_NONE;
-    values.grade = GetYearGrade(student);
+    bool examFilled = gClassHeader.finalExamMode == FINAL_EXAM_IN_YEAR;
+    GradeRowValues values = {
+        GetYearAbsences(student), GetYearTardies(student), examFilled,
+        examFilled ? ExactFinalExamPercent(LastTermIndex(), student) : EXAM_NONE,
+        ExactYearGrade(student)};
     return WriteTexts(window, {"<tr>\r\n", "<th align=left><b>\r\n", "Year Grade\r\n",
                                "</b></th>\r\n\r\n"}) ||
            WriteGradeRowCells(window, true, values);

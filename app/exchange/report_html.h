@@ -22,6 +22,10 @@ struct ValueText {
     char text[SCORE_TEXT_SIZE];
 };
 ValueText Formatted(void (*format)(int32_t, char*, size_t), int32_t value);
+// A percent and its letter as the class shows them, a whole percent rounded once from the
+// exact value.
+ValueText PercentText(const ExactPercent& percent);
+ValueText LetterText(const ExactPercent& percent);
 
 // Whether the bodies print the student's name line (the e-mail and the report file set it,
 // the web-site export as the teacher chooses, the portal upload file clears it).

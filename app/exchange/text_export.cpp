@@ -167,10 +167,11 @@ int WriteGroupPair(OwnerWindow window, uint32_t firstOn, const char* first, uint
     return secondOn ? WriteExportField(window, second) : 0;
 }
 
-int WriteGradeGroup(OwnerWindow window, uint32_t percentOn, uint32_t gradeOn, int32_t grade)
+int WriteGradeGroup(OwnerWindow window, uint32_t percentOn, uint32_t gradeOn,
+                    const ExactPercent& grade)
 {
-    ValueText percent = Formatted(FormatPercentText, grade);
-    ValueText letter = Formatted(FormatLetterGrade, grade);
+    ValueText percent = PercentText(grade);
+    ValueText letter = LetterText(grade);
     return WriteGroupPair(window, percentOn, percent.text, gradeOn, letter.text);
 }
 
@@ -241,11 +242,12 @@ int WriteTextStudentRow(OwnerWindow window, int student, const ExportRange& rang
     ValueText tardies = Formatted(FormatTenths, record.tardies[term]);
     ValueText absences = Formatted(FormatTenths, record.absences[term]);
     if (WriteGroupPair(window, s.tardies, tardies.text, s.absences, absences.text) ||
-        WriteGradeGroup(window, s.examPercents, s.examGrades, GetFinalExamPercent(term, student)) ||
-        WriteGradeGroup(window, s.termPercents, s.termGrades, GetTermGrade(term, student)) ||
+        WriteGradeGroup(window, s.examPercents, s.examGrades,
+                        ExactFinalExamPercent(term, student)) ||
+        WriteGradeGroup(window, s.termPercents, s.termGrades, ExactTermGrade(term, student)) ||
         WriteGradeGroup(window, s.semesterPercents, s.semesterGrades,
-                        GetSemesterGrade(ExportSemester(), student)) ||
-        WriteGradeGroup(window, s.yearPercents, s.yearGrades, GetYearGrade(student)))
+                        ExactSemesterGrade(ExportSemester(), student)) ||
+        WriteGradeGroup(window, s.yearPercents, s.yearGrades, ExactYearGrade(student)))
         return 1;
     if (s.datesAndCodes && WriteDatesAndCodesGroup(window, student, range))
         return 1;
@@ -258,13 +260,14 @@ int WriteHtmlCell(OwnerWindow window, const char* opening, const char* text, con
            WriteExportText(window, closing);
 }
 
-int WriteHtmlGradeCells(OwnerWindow window, uint32_t percentOn, uint32_t gradeOn, int32_t grade)
+int WriteHtmlGradeCells(OwnerWindow window, uint32_t percentOn, uint32_t gradeOn,
+                        const ExactPercent& grade)
 {
     if (percentOn && WriteHtmlCell(window, "<td align=right width=60>\r\n",
-                                   Formatted(FormatPercentText, grade).text, "\r\n</td>\r\n"))
+                                   PercentText(grade).text, "\r\n</td>\r\n"))
         return 1;
     if (gradeOn && WriteHtmlCell(window, "<td align=left width=30>\r\n",
-                                 Formatted(FormatLetterGrade, grade).text, "\r\n</td>\r\n\r\n"))
+                                 LetterText(grade).text, "\r\n</td>\r\n\r\n"))
         return 1;
     return 0;
 }
@@ -290,11 +293,11 @@ int WriteHtmlStudentRow(OwnerWindow window, int student)
                                     "\r\n</td>\r\n\r\n"))
         return 1;
     if (WriteHtmlGradeCells(window, s.examPercents, s.examGrades,
-                            GetFinalExamPercent(term, student)) ||
-        WriteHtmlGradeCells(window, s.termPercents, s.termGrades, GetTermGrade(term, student)) ||
+                            ExactFinalExamPercent(term, student)) ||
+        WriteHtmlGradeCells(window, s.termPercents, s.termGrades, ExactTermGrade(term, student)) ||
         WriteHtmlGradeCells(window, s.semesterPercents, s.semesterGrades,
-                            GetSemesterGrade(ExportSemester(), student)) ||
-        WriteHtmlGradeCells(window, s.yearPercents, s.yearGrades, GetYearGrade(student)))
+                            ExactSemesterGrade(ExportSemester(), student)) ||
+        WriteHtmlGradeCells(window, s.yearPercents, s.yearGrades, ExactYearGrade(student)))
         return 1;
     return WriteExportText(window, "</tr>\r\n\r\n");
 }

@@ -177,10 +177,14 @@ Date1904 ParseDateText(const char* text)
     CalendarTime today;
     GetLocalDateAtNoon(&today);
     if (year == 0) {
-        // A date without a year lies in the school year under way.
+        // A date without a year lies in the school year under way: in spring an autumn
+        // month is last year's; from July on, when a new school year is under way (as for the
+        // default term dates), a month of the first half of the year is next year's.
         year = today.year;
         if (today.month <= 5 && month >= 7 && month <= 12)
             year--;
+        else if (today.month >= 7 && month >= 1 && month <= 6)
+            year++;
     }
     if (year < 100)
         year += today.year / 100 * 100;
@@ -208,8 +212,12 @@ Date1904 ParseDateText(const char* text)
 bool GetTermDaySlots(int term, uint32_t* first, uint32_t* last)
 {
     // Term dates come from class files too, so a term reaching past the year must not index
-    // past the day tables.
+    // past the day tables, and one ending before the year starts has no days.
     Date1904 yearStart = gTermDates[0].start;
+    if (gTermDates[term].end < yearStart) {
+        *first = *last = 0;
+        return false;
+    }
     *first = (gTermDates[term].start - yearStart) / SECONDS_PER_DAY;
     *last = (gTermDates[term].end - yearStart) / SECONDS_PER_DAY;
     if (*last >= MAX_SCHOOL_DAYS)

@@ -36,6 +36,7 @@ EmailSettings gEmailSettings;
 StudentEmail gStudentEmails[MAX_STUDENTS];
 
 uint16_t gAssignmentScoreCounts[MAX_TERMS][MAX_ASSIGNMENTS];
+uint8_t gDroppedScoreMarks[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
 char gClassPath[260];
 uint32_t gClassModified;
 int16_t gCurrentTerm;
@@ -108,9 +109,12 @@ void SetAttendanceCode(int slot, const char* text, uint16_t kind, int16_t amount
 }
 
 // Moves count per-student rows from slot from to slot to in every table that is kept per
-// student slot (the attendance tallies are derived and recomputed by the callers).
+// student slot, and the drop marks that go with the grade caches (the attendance tallies are
+// derived and recomputed by the callers).
 void MoveStudentRows(int to, int from, int count)
 {
+    memmove(gDroppedScoreMarks[to], gDroppedScoreMarks[from],
+            count * sizeof gDroppedScoreMarks[0]);
     memmove(&gStudents[to], &gStudents[from], count * sizeof gStudents[0]);
     memmove(gAttendance[to], gAttendance[from], count * sizeof gAttendance[0]);
     memmove(gScores[to], gScores[from], count * sizeof gScores[0]);
@@ -120,15 +124,20 @@ void MoveStudentRows(int to, int from, int count)
 }
 
 // Moves count assignment columns of a term from slot from to slot to: the records, the
-// dates, and every student's scores and footnote marks.
+// dates, the score counts, and every student's scores, footnote marks and drop marks. A count
+// left behind would grade the next assignment named in its slot by the scores of the one
+// that stood there.
 void MoveAssignmentColumns(int term, int to, int from, int count)
 {
     memmove(&gAssignments[term][to], &gAssignments[term][from], count * sizeof(Assignment));
     memmove(&gAssignmentDates[term][to], &gAssignmentDates[term][from],
             count * sizeof(Date1904));
+    memmove(&gAssignmentScoreCounts[term][to], &gAssignmentScoreCounts[term][from],
+            count * sizeof(uint16_t));
     for (int s = 0; s < MAX_STUDENTS; s++) {
         memmove(&gScores[s][term][to], &gScores[s][term][from], count * sizeof(ScoreValue));
         memmove(&gScoreFootnotes[s][term][to], &gScoreFootnotes[s][term][from], count);
+        memmove(&gDroppedScoreMarks[s][term][to], &gDroppedScoreMarks[s][term][from], count);
     }
 }
 
@@ -137,6 +146,7 @@ void EmptyAssignmentColumn(int term, int slot)
     for (int s = 0; s < MAX_STUDENTS; s++) {
         gScores[s][term][slot] = SCORE_EMPTY;
         gScoreFootnotes[s][term][slot] = FOOTNOTE_NONE;
+        gDroppedScoreMarks[s][term][slot] = 0;
     }
 }
 
@@ -167,12 +177,12 @@ int SeatColumnsInUse()
 void FindSeatOfStudent(int student, int* row, int* column)
 {
     *row = *column = -1;
-    if (student < 0)
+    if (student < 0 || SeatRowsInUse() == 0 || SeatColumnsInUse() == 0)
         return;
-    int rows = SeatRowsInUse();
-    int columns = SeatColumnsInUse();
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < columns; c++) {
+    // A seat past the size in use keeps its student for when the chart grows again: the
+    // student is seated there, not without a seat to be given a second one.
+    for (int r = 0; r < MAX_SEAT_ROWS; r++) {
+        for (int c = 0; c < MAX_SEAT_COLUMNS; c++) {
             if (gSeatingChart.seat[r][c] == student) {
                 *row = r;
                 *column = c;
@@ -309,6 +319,7 @@ void ClearStudentSlot(int slot)
         for (int i = 0; i < MAX_DROPPED_SCORES; i++)
             student.droppedScores[t][i] = DROPPED_FREE;
     }
+    memset(gDroppedScoreMarks[slot], 0, sizeof gDroppedScoreMarks[slot]);
     memset(student.reservedA, 0xFF, sizeof student.reservedA);
     memset(student.reservedB, 0xFF, sizeof student.reservedB);
     memset(gAttendance[slot], ATTENDANCE_NONE, sizeof gAttendance[slot]);
@@ -340,9 +351,10 @@ void DeleteStudentSlot(int slot)
     assert(slot >= 0 && slot < MAX_STUDENTS);
     if (slot < MAX_STUDENTS - 1)
         MoveStudentRows(slot, slot + 1, MAX_STUDENTS - 1 - slot);
-    for (int r = 0; r < SeatRowsInUse(); r++) {
-        for (int c = 0; c < SeatColumnsInUse(); c++) {
-            int16_t& seat = gSeatingChart.seat[r][c];
+    // Every seat of the chart, also those past the size in use: they keep their students
+    // for when the chart grows again.
+    for (auto& row : gSeatingChart.seat) {
+        for (int16_t& seat : row) {
             if (seat == slot)
                 seat = SEAT_EMPTY;
             else if (seat > slot)
@@ -357,9 +369,8 @@ void InsertStudentSlot(int slot)
     assert(slot >= 0 && slot < MAX_STUDENTS);
     if (slot < MAX_STUDENTS - 1)
         MoveStudentRows(slot + 1, slot, MAX_STUDENTS - 1 - slot);
-    for (int r = 0; r < SeatRowsInUse(); r++) {
-        for (int c = 0; c < SeatColumnsInUse(); c++) {
-            int16_t& seat = gSeatingChart.seat[r][c];
+    for (auto& row : gSeatingChart.seat) {
+        for (int16_t& seat : row) {
             if (seat >= slot)
                 seat++;
         }

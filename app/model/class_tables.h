@@ -351,6 +351,10 @@ extern StudentEmail gStudentEmails[MAX_STUDENTS];
 // score other than SCORE_EMPTY (a cache), the open file, its unsaved-changes flag and the
 // term shown and edited.
 extern uint16_t gAssignmentScoreCounts[MAX_TERMS][MAX_ASSIGNMENTS];
+// Per student, term and assignment: 1 where the grade engine dropped the score in its last
+// averaging of the term, 0 elsewhere. Every drop is marked here; the Student record's list,
+// which the class file keeps, holds only the first MAX_DROPPED_SCORES of them.
+extern uint8_t gDroppedScoreMarks[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
 extern char gClassPath[260];
 extern uint32_t gClassModified;
 extern int16_t gCurrentTerm;
@@ -384,17 +388,21 @@ void ClearStudentSlot(int slot);
 // The rows of one student slot in one term: scores blank, no footnote marks, no comment.
 void ClearStudentTermRows(int slot, int term);
 void ClearAssignmentSlot(int term, int slot);
+// Both renumber every seat of the whole 20 by 20 chart, those past the size in use too.
 void DeleteStudentSlot(int slot);
 void InsertStudentSlot(int slot);
-void DeleteAssignmentSlot(int slot);   // in the current term
-void InsertAssignmentSlot(int slot);   // in the current term
+// In the current term; the score counts move with their columns and a freed slot's is 0.
+void DeleteAssignmentSlot(int slot);
+void InsertAssignmentSlot(int slot);
 
 // The seating chart's rows and columns in use: a chart read from a file may claim more than
 // the table holds.
 int SeatRowsInUse();
 int SeatColumnsInUse();
 
-// The student's seat, row-major from the top left; row and column -1 when there is none.
+// The student's seat, row-major from the top left over the whole 20 by 20 chart (a seat past
+// the size in use is kept for when the chart grows); row and column -1 when there is none or
+// the chart has no rows or columns.
 void FindSeatOfStudent(int student, int* row, int* column);
 // Gives one named student the first empty seat, rows from the bottom up; nothing when there
 // is none.

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
@@ -73,24 +74,19 @@ int32_t RatioOrBlank(int64_t earned, int64_t possible)
     return static_cast<int32_t>(RatioPerMille(uint64_t(earned), uint64_t(possible)));
 }
 
-// The term average as the i16 cache holds it: never the blank or stale marker.
-int32_t ClampCachedGrade(int64_t grade)
+// The tenths of a term average as the i16 cache holds them: never the blank or stale marker.
+int32_t ClampCachedGrade(const ExactPercent& average)
 {
-    if (grade < 0)
+    if (average.numerator < 0)
         return GRADE_NONE;
-    return static_cast<int32_t>(std::min(grade, int64_t(MAX_CACHED_GRADE)));
+    uint64_t tenths = DivideRounded(uint64_t(average.numerator), uint64_t(average.denominator));
+    return static_cast<int32_t>(std::min(tenths, uint64_t(MAX_CACHED_GRADE)));
 }
 
 // The order of the drop search: larger key first, equal keys by assignment slot.
 bool ComesBefore(const DropCandidate& a, const DropCandidate& b)
 {
     return a.key > b.key || (a.key == b.key && a.assignment < b.assignment);
-}
-
-void FreeDroppedList(int term, int student)
-{
-    for (int i = 0; i < MAX_DROPPED_SCORES; i++)
-        gStudents[student].droppedScores[term][i] = DROPPED_FREE;
 }
 
 // The assignments of one term that take part in grading (named, and somebody has a score in
@@ -112,21 +108,18 @@ struct CategorySums {
     DropCandidate candidates[MAX_ASSIGNMENTS];   // category c's from GradedAssignments::first[c]
 };
 
-// The graded assignments of term, leaving out the slots of a dropped list when one is given.
-void GatherGradedAssignments(int term, const uint16_t* leftOut, GradedAssignments* graded)
+// The graded assignments of term, leaving out the slots marked dropped when drop marks are
+// given.
+void GatherGradedAssignments(int term, const uint8_t* droppedMarks, GradedAssignments* graded)
 {
     bool counted[MAX_ASSIGNMENTS];
     int next[MAX_CATEGORIES + 1] = {};
     for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        counted[a] = IsScoredAssignment(term, a) && gAssignments[term][a].category < MAX_CATEGORIES;
+        counted[a] = IsScoredAssignment(term, a) &&
+                     gAssignments[term][a].category < MAX_CATEGORIES &&
+                     (droppedMarks == nullptr || droppedMarks[a] == 0);
         if (counted[a])
             next[gAssignments[term][a].category + 1]++;
-    }
-    for (int i = 0; leftOut != nullptr && i < MAX_DROPPED_SCORES; i++) {
-        if (leftOut[i] < MAX_ASSIGNMENTS && counted[leftOut[i]]) {
-            counted[leftOut[i]] = false;
-            next[gAssignments[term][leftOut[i]].category + 1]--;
-        }
     }
     graded->term = term;
     for (int c = 0; c < MAX_CATEGORIES; c++)
@@ -251,7 +244,8 @@ int32_t CategoryAverage(const GradedAssignments& graded, int student, int catego
     return RatioOrBlank(earned, possible);
 }
 
-int32_t PointsAverage(const GradedAssignments& graded, int student, CategorySums* sums)
+// The two term averages before their rounding: the cache holds their tenths.
+ExactPercent PointsAverage(const GradedAssignments& graded, int student, CategorySums* sums)
 {
     int64_t earned = 0;
     int64_t possible = 0;
@@ -267,11 +261,10 @@ int32_t PointsAverage(const GradedAssignments& graded, int student, CategorySums
     // Extra credit adds to what was earned only, and none of it is dropped.
     if (possible <= 0)
         return GRADE_NONE;
-    return ClampCachedGrade(int64_t(RatioPerMille(
-        uint64_t(earned + sums->earned[CATEGORY_EXTRA_CREDIT]), uint64_t(possible))));
+    return ExactRatioPercent(earned + sums->earned[CATEGORY_EXTRA_CREDIT], possible);
 }
 
-int32_t WeightedAverage(const GradedAssignments& graded, int student, CategorySums* sums)
+ExactPercent WeightedAverage(const GradedAssignments& graded, int student, CategorySums* sums)
 {
     int64_t numerator = 0;
     int64_t denominator = 0;
@@ -291,17 +284,21 @@ int32_t WeightedAverage(const GradedAssignments& graded, int student, CategorySu
         numerator += int64_t(extraPercent) * extraWeight;
     if (denominator == 0)
         return GRADE_NONE;
-    return ClampCachedGrade(
-        int64_t(DivideRounded(uint64_t(numerator), uint64_t(denominator))));
+    return ExactPercent(numerator, denominator);
+}
+
+ExactPercent TermAverage(const GradedAssignments& graded, int student, CategorySums* sums)
+{
+    return gGradingModes[graded.term] == GRADING_CATEGORY_WEIGHTED
+               ? WeightedAverage(graded, student, sums)
+               : PointsAverage(graded, student, sums);
 }
 
 void RefreshTermAverage(const GradedAssignments& graded, int student, CategorySums* sums)
 {
-    FreeDroppedList(graded.term, student);
+    FreeDroppedScores(graded.term, student);
     SumStudentCategories(graded, student, sums);
-    int32_t average = gGradingModes[graded.term] == GRADING_CATEGORY_WEIGHTED
-                          ? WeightedAverage(graded, student, sums)
-                          : PointsAverage(graded, student, sums);
+    int32_t average = ClampCachedGrade(TermAverage(graded, student, sums));
     gStudents[student].gradeCache[graded.term] = static_cast<uint16_t>(average);
 }
 
@@ -310,14 +307,27 @@ struct StudentTerm {
     GradedAssignments graded;
     CategorySums sums;
 
-    // The scores already in the student's dropped list are left out.
+    // The scores already dropped are left out.
     StudentTerm(int term, int student)
     {
         assert(IsTermIndex(term) && student >= 0 && student < MAX_STUDENTS);
-        GatherGradedAssignments(term, gStudents[student].droppedScores[term], &graded);
+        GatherGradedAssignments(term, gDroppedScoreMarks[student][term], &graded);
         SumStudentCategories(graded, student, &sums);
     }
 };
+
+// The cached term average as its averaging reached it, from the sums of the scores it kept:
+// the drops it recorded are out of them already, and none is searched again. A cache that
+// these sums do not give back (one held to the cache's range) stands as it is.
+ExactPercent CachedTermAverage(int term, int student, int32_t cached)
+{
+    StudentTerm one(term, student);
+    std::fill(std::begin(one.sums.candidateCount), std::end(one.sums.candidateCount), 0);
+    ExactPercent average = TermAverage(one.graded, student, &one.sums);
+    if (average.numerator < 0 || ClampCachedGrade(average) != cached)
+        return cached;
+    return average;
+}
 
 void RefreshTermAverage(int term, int student)
 {
@@ -337,11 +347,10 @@ void RecomputeTermGrades(int term)
 }
 
 // Blends the final exam into a grade: (1000 - w) x grade + w x exam, in thousandths.
-int32_t BlendFinalExam(int64_t grade, int64_t exam)
+ExactPercent BlendFinalExam(int64_t grade, int64_t exam)
 {
     int64_t weight = ClampFraction(gClassHeader.finalExamWeight);
-    return static_cast<int32_t>(
-        DivideRounded(uint64_t((MAX_FRACTION - weight) * grade + weight * exam), 1000));
+    return ExactPercent((MAX_FRACTION - weight) * grade + weight * exam, MAX_FRACTION);
 }
 
 int64_t AttendanceDeduction(int term, int student)
@@ -357,8 +366,8 @@ int64_t AttendanceDeduction(int term, int student)
     return counted * ClampFraction(options.deduction) / 10;
 }
 
-// The rounded mean of the grades of terms first..last that are not blank; -1 when all are.
-int32_t MeanTermGrade(int first, int last, int student)
+// The mean of the grades of terms first..last that are not blank; -1 when all are.
+ExactPercent MeanTermGrade(int first, int last, int student)
 {
     int64_t sum = 0;
     int64_t count = 0;
@@ -371,7 +380,7 @@ int32_t MeanTermGrade(int first, int last, int student)
     }
     if (count == 0)
         return GRADE_NONE;
-    return static_cast<int32_t>(DivideRounded(uint64_t(sum), uint64_t(count)));
+    return ExactPercent(sum, count);
 }
 
 void AddExamScores(int term, int student, int64_t* earned, int64_t* possible)
@@ -418,10 +427,9 @@ void RecountScoresAndGrades()
             for (int a = 0; a < MAX_ASSIGNMENTS; a++)
                 counts[a] = static_cast<uint16_t>(counts[a] + (gScores[s][t][a] != SCORE_EMPTY));
         }
-        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-            if (gAssignments[t][a].name[0] != 0)
-                gAssignmentScoreCounts[t][a] = counts[a];
-        }
+        // Unnamed slots are counted too: a count kept from an assignment that stood there
+        // would grade the next one named in the slot.
+        memcpy(gAssignmentScoreCounts[t], counts, sizeof counts);
         RecomputeTermGrades(t);
     }
 }
@@ -455,23 +463,94 @@ int CountMissingAssignments(int student)
     return missing;
 }
 
-int32_t GetTermGrade(int term, int student)
+namespace {
+
+// A grade less the attendance deduction, never below 0.
+ExactPercent Deducted(const ExactPercent& grade, int64_t deduction)
+{
+    int64_t numerator = grade.numerator - deduction * grade.denominator;
+    return numerator < 0 ? ExactPercent(0) : ExactPercent(numerator, grade.denominator);
+}
+
+// The grades before their last rounding (the Get...Grade functions give their tenths). The
+// term average enters by its exact value only when `exact` asks for it: its cached tenths
+// are all that the grades' tenths need.
+ExactPercent TermGrade(int term, int student, bool exact)
 {
     if (!IsTermIndex(term) || student < 0 || student >= CountStudents())
         return GRADE_NONE;
     int16_t locked = gStudents[student].gradeOverride[term];
     if (locked != GRADE_OVERRIDE_NONE)
-        return locked;
+        return int32_t(locked);
     int32_t exam = GetFinalExamPercent(term, student);
     if (gStudents[student].gradeCache[term] == GRADE_STALE)
         RefreshTermAverage(term, student);
-    int64_t grade = static_cast<int16_t>(gStudents[student].gradeCache[term]);
+    int32_t grade = static_cast<int16_t>(gStudents[student].gradeCache[term]);
     if (grade < 0)
         return GRADE_NONE;
     int64_t deduction = AttendanceDeduction(term, student);
     if (gClassHeader.finalExamMode == FINAL_EXAM_IN_TERM && exam != EXAM_NONE)
-        grade = BlendFinalExam(grade, exam);
-    return static_cast<int32_t>(std::max(grade - deduction, int64_t(0)));
+        return Deducted(BlendFinalExam(grade, exam), deduction);
+    return Deducted(exact ? CachedTermAverage(term, student, grade) : grade, deduction);
+}
+
+ExactPercent SemesterGrade(int semester, int student, bool exact)
+{
+    int layout = LastTermIndex();
+    if (semester != 0 && semester != 1)
+        return GRADE_NONE;
+    if (layout == LAYOUT_SEMESTERS)
+        return TermGrade(semester, student, exact);
+    // One term and three trimesters have no semester split: their semesters stay blank.
+    if (!HasSemesterSplit(layout))
+        return GRADE_NONE;
+    int termsPerSemester = layout == LAYOUT_QUARTERS ? 2 : 3;
+    int first = semester * termsPerSemester;
+    int last = first + termsPerSemester - 1;
+    ExactPercent grade = MeanTermGrade(first, last, student);
+    if (grade.numerator < 0)
+        return GRADE_NONE;
+    int32_t exam = GetFinalExamPercent(last, student);
+    if (gClassHeader.finalExamMode == FINAL_EXAM_IN_SEMESTER && exam != EXAM_NONE)
+        return BlendFinalExam(PercentTenths(grade), exam);
+    return grade;
+}
+
+ExactPercent YearGrade(int student, bool exact)
+{
+    int layout = LastTermIndex();
+    ExactPercent grade = GRADE_NONE;
+    if (gClassHeader.finalExamMode == FINAL_EXAM_IN_SEMESTER &&
+        gClassHeader.finalExamWeight > 0 && HasSemesterSplit(layout)) {
+        ExactPercent first = SemesterGrade(0, student, exact);
+        ExactPercent second = SemesterGrade(1, student, exact);
+        if (first.numerator < 0)
+            grade = second;
+        else if (second.numerator < 0)
+            grade = first;
+        else
+            grade = ExactPercent(int64_t(PercentTenths(first)) + PercentTenths(second), 2);
+    } else {
+        grade = MeanTermGrade(0, layout, student);
+    }
+    if (grade.numerator < 0)
+        return GRADE_NONE;
+    int32_t exam = GetFinalExamPercent(layout, student);
+    if (gClassHeader.finalExamMode == FINAL_EXAM_IN_YEAR && exam != EXAM_NONE)
+        return BlendFinalExam(PercentTenths(grade), exam);
+    return grade;
+}
+
+}  // namespace
+
+int32_t GetTermGrade(int term, int student)
+{
+    return PercentTenths(TermGrade(term, student, false));
+}
+
+ExactPercent ExactTermGrade(int term, int student)
+{
+    return TermGrade(term, student, true);
 }
 
 int32_t GetAttendanceDeduction(int term, int student)
@@ -485,61 +564,34 @@ int32_t GetAttendanceDeduction(int term, int student)
 
 int32_t GetSemesterGrade(int semester, int student)
 {
-    int layout = LastTermIndex();
-    if (semester != 0 && semester != 1)
-        return GRADE_NONE;
-    if (layout == LAYOUT_SEMESTERS)
-        return GetTermGrade(semester, student);
-    // One term and three trimesters have no semester split: their semesters stay blank.
-    if (!HasSemesterSplit(layout))
-        return GRADE_NONE;
-    int termsPerSemester = layout == LAYOUT_QUARTERS ? 2 : 3;
-    int first = semester * termsPerSemester;
-    int last = first + termsPerSemester - 1;
-    int32_t grade = MeanTermGrade(first, last, student);
-    if (grade < 0)
-        return GRADE_NONE;
-    int32_t exam = GetFinalExamPercent(last, student);
-    if (gClassHeader.finalExamMode == FINAL_EXAM_IN_SEMESTER && exam != EXAM_NONE)
-        grade = BlendFinalExam(grade, exam);
-    return grade;
+    return PercentTenths(SemesterGrade(semester, student, false));
+}
+
+ExactPercent ExactSemesterGrade(int semester, int student)
+{
+    return SemesterGrade(semester, student, true);
 }
 
 int32_t GetYearGrade(int student)
 {
-    int layout = LastTermIndex();
-    int32_t grade;
-    if (gClassHeader.finalExamMode == FINAL_EXAM_IN_SEMESTER &&
-        gClassHeader.finalExamWeight > 0 && HasSemesterSplit(layout)) {
-        int32_t first = GetSemesterGrade(0, student);
-        int32_t second = GetSemesterGrade(1, student);
-        if (first < 0)
-            grade = second < 0 ? GRADE_NONE : second;
-        else if (second < 0)
-            grade = first;
-        else
-            grade = static_cast<int32_t>(DivideRounded(uint64_t(first) + uint64_t(second), 2));
-    } else {
-        grade = MeanTermGrade(0, layout, student);
-    }
-    if (grade < 0)
-        return GRADE_NONE;
-    int32_t exam = GetFinalExamPercent(layout, student);
-    if (gClassHeader.finalExamMode == FINAL_EXAM_IN_YEAR && exam != EXAM_NONE)
-        grade = BlendFinalExam(grade, exam);
-    return grade;
+    return PercentTenths(YearGrade(student, false));
+}
+
+ExactPercent ExactYearGrade(int student)
+{
+    return YearGrade(student, true);
 }
 
 int32_t ComputePointsAverage(int term, int student)
 {
     StudentTerm one(term, student);
-    return PointsAverage(one.graded, student, &one.sums);
+    return ClampCachedGrade(PointsAverage(one.graded, student, &one.sums));
 }
 
 int32_t ComputeWeightedAverage(int term, int student)
 {
     StudentTerm one(term, student);
-    return WeightedAverage(one.graded, student, &one.sums);
+    return ClampCachedGrade(WeightedAverage(one.graded, student, &one.sums));
 }
 
 int32_t ComputeCategoryAverage(int term, int student, int category)
@@ -607,6 +659,8 @@ int CompareDropKeys(const DropCandidate& a, const DropCandidate& b)
 
 void AddDroppedScore(int term, int student, int assignment)
 {
+    assert(assignment >= 0 && assignment < MAX_ASSIGNMENTS);
+    gDroppedScoreMarks[student][term][assignment] = 1;
     uint16_t* list = gStudents[student].droppedScores[term];
     for (int i = 0; i < MAX_DROPPED_SCORES; i++) {
         if (list[i] == DROPPED_FREE) {
@@ -616,14 +670,17 @@ void AddDroppedScore(int term, int student, int assignment)
     }
 }
 
+void FreeDroppedScores(int term, int student)
+{
+    for (int i = 0; i < MAX_DROPPED_SCORES; i++)
+        gStudents[student].droppedScores[term][i] = DROPPED_FREE;
+    memset(gDroppedScoreMarks[student][term], 0, sizeof gDroppedScoreMarks[student][term]);
+}
+
 bool IsScoreDropped(int term, int student, int assignment)
 {
-    const uint16_t* list = gStudents[student].droppedScores[term];
-    for (int i = 0; i < MAX_DROPPED_SCORES; i++) {
-        if (list[i] == assignment)
-            return true;
-    }
-    return false;
+    return assignment >= 0 && assignment < MAX_ASSIGNMENTS &&
+           gDroppedScoreMarks[student][term][assignment] != 0;
 }
 
 int FindFinalExamAssignment(int term)
@@ -637,7 +694,7 @@ int FindFinalExamAssignment(int term)
     return -1;
 }
 
-int32_t GetFinalExamPercent(int term, int student)
+ExactPercent ExactFinalExamPercent(int term, int student)
 {
     int64_t earned = 0;
     int64_t possible = 0;
@@ -650,7 +707,12 @@ int32_t GetFinalExamPercent(int term, int student)
         AddExamScores(term / 2, student, &earned, &possible);
     if (possible == 0)
         return EXAM_NONE;
-    return RatioOrBlank(earned, possible);
+    return ExactRatioPercent(earned, possible);
+}
+
+int32_t GetFinalExamPercent(int term, int student)
+{
+    return PercentTenths(ExactFinalExamPercent(term, student));
 }
 
 bool FinalExamAppliesToTerm(int term)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "app/model/class_tables.h"
+#include "app/model/score_text.h"
 
 const int32_t GRADE_NONE = -1;        // a blank grade: nothing to grade
 const int32_t EXAM_NONE = -2;         // GetFinalExamPercent: no exam score counts
@@ -28,11 +29,11 @@ struct DropCandidate {
 // Refreshes the current term's cache of all 250 student slots.
 void RecomputeAllGrades();
 
-// Recounts gAssignmentScoreCounts of every term of the layout and refreshes every term's
-// cache; the current term is left as it was.
+// Recounts gAssignmentScoreCounts of every slot of every term of the layout, named or not,
+// and refreshes every term's cache; the current term is left as it was.
 void RecountScoresAndGrades();
-// What RecountScoresAndGrades counts for a named slot: the used student slots with a score
-// in assignment (term, slot).
+// What RecountScoresAndGrades counts for a slot: the used student slots with a score in
+// assignment (term, slot).
 uint16_t CountAssignmentScores(int term, int slot);
 
 // Refreshes the current term's cache of one student.
@@ -46,6 +47,12 @@ bool IsMissingAssignment(int student, int slot);
 
 // The grades read by the grid, the reports, the exports and the sorts.
 int32_t GetTermGrade(int term, int student);
+// The same grades before their last rounding, for showing them: their tenths are those of
+// the grades above, and a whole percent or letter is rounded once from them. A term grade
+// without the exam blended in is the term average as its sums give it, less the deduction.
+ExactPercent ExactTermGrade(int term, int student);
+ExactPercent ExactSemesterGrade(int semester, int student);
+ExactPercent ExactYearGrade(int student);
 // What the attendance deduction takes off the student's term grade, in tenths of a percent:
 // 0 for a locked grade and for a blank one, which nothing is deducted from.
 int32_t GetAttendanceDeduction(int term, int student);
@@ -55,14 +62,13 @@ int32_t GetYearGrade(int student);
 // The averaging steps, each over one term. The two term averages are returned as the cache
 // holds them (at most MAX_CACHED_GRADE); the category average is exact. Each sums every
 // category of the student in one pass over the term's assignments, leaving out the scores
-// already in the student's dropped list; the category's worst scores are then dropped and
-// recorded in that list.
+// already dropped; the category's worst scores are then dropped and recorded.
 int32_t ComputePointsAverage(int term, int student);
 int32_t ComputeWeightedAverage(int term, int student);
 int32_t ComputeCategoryAverage(int term, int student, int category);
 
 // The student's earned and possible tenths in a category of term, over the named
-// assignments anybody has a score in, leaving out the scores in the dropped list.
+// assignments anybody has a score in, leaving out every score dropped.
 void SumCategoryPoints(int term, int student, int category, int32_t* earned,
                        int32_t* possible);
 
@@ -78,17 +84,20 @@ double SumKeptScoreMargins(DropCandidate* candidates, int count, int dropCount, 
 // when a comes first, positive when b does.
 int CompareDropKeys(const DropCandidate& a, const DropCandidate& b);
 
-// The student's dropped list of term: records a drop in the first free entry (nothing when
-// all 12 are used), and tells whether an assignment is in it.
+// The student's drops in term: records one (its mark in gDroppedScoreMarks, and its slot in
+// the first free entry of the Student record's list while one is free), frees them all, and
+// tells whether an assignment was dropped.
 void AddDroppedScore(int term, int student, int assignment);
+void FreeDroppedScores(int term, int student);
 bool IsScoreDropped(int term, int student, int assignment);
 
 // The first final-exam assignment of term that anybody has a score in, or -1 (also for a
 // term beyond the layout).
 int FindFinalExamAssignment(int term);
 
-// The student's final-exam percent in term, or EXAM_NONE.
+// The student's final-exam percent in term, or EXAM_NONE; and the same before its rounding.
 int32_t GetFinalExamPercent(int term, int student);
+ExactPercent ExactFinalExamPercent(int term, int student);
 
 // Whether the final exam counts in term (for the exports' exam columns).
 bool FinalExamAppliesToTerm(int term);

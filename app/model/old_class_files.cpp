@@ -313,18 +313,27 @@ void ConvertOldScoreCodes()
 
 void SetDefaultAssignmentDates()
 {
-    BuildTermDayColumns();
+    // Each term's own class days, on the weekdays of the file's year; the term shown before
+    // the open gets its columns back afterwards.
+    const int16_t shownTerm = gCurrentTerm;
+    gYearStartWeekday = static_cast<uint32_t>(MondayFirstWeekday(gTermDates[0].start));
     for (int t = 0; t < MAX_TERMS; t++) {
+        gCurrentTerm = static_cast<int16_t>(t);
+        BuildTermDayColumns();
         for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
             if (gAssignments[t][a].name[0] == 0)
                 continue;
-            // Past the term's columns the list holds nothing of this class: the last one.
-            uint32_t day = 0;
-            if (gDayColumnCount > 0)
-                day = gDayColumns[uint32_t(a) < gDayColumnCount ? a : gDayColumnCount - 1];
-            gAssignmentDates[t][a] = gTermDates[t].start + day * SECONDS_PER_DAY;
+            // Past the term's columns, the last one; a term without class days, its start.
+            Date1904 date = gTermDates[t].start;
+            if (gDayColumnCount > 0) {
+                uint32_t day = gDayColumns[uint32_t(a) < gDayColumnCount ? a : gDayColumnCount - 1];
+                date = gTermDates[0].start + day * SECONDS_PER_DAY;
+            }
+            gAssignmentDates[t][a] = date;
         }
     }
+    gCurrentTerm = shownTerm;
+    BuildTermDayColumns();
 }
 
 void SetDefaultSeatingSize()

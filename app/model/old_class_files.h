@@ -113,9 +113,11 @@ void MoveTermDatesToNoon();
 void ClearSavedTerm();
 // -2, -4 and -6 of old files become the new-class special scores "Exc", "Abs" and "Inc".
 void ConvertOldScoreCodes();
-// Every named assignment of every term gets its term's start plus the day slot of the
-// current term's day column at the assignment's index (the last column for the indexes
-// past it), so a term's assignments fall on its class days one after the other.
+// Every named assignment of every term gets the date of its own term's day column at the
+// assignment's index (the last column for the indexes past it; the term's start when the
+// term has no class days), with the weekdays of the file's year start, so a term's
+// assignments fall on its class days one after the other. Sets gYearStartWeekday for the
+// file and leaves the day columns of the current term built.
 void SetDefaultAssignmentDates();
 // Rows and columns both the whole square root of the number of students, plus 1.
 void SetDefaultSeatingSize();

@@ -2,10 +2,13 @@
 
 #include "app/model/platform_win32.h"
 #include "app/model/seam_slot.h"
+#include "app/model/text_utils.h"
 
 namespace {
 SeamSlot<Platform> gPlatform(WINDOWS_BUILT_IN(Win32Platform), "platform");
 }
+
+int Platform::CollateNoCase(const char* a, const char* b) { return CompareNoCase(a, b); }
 
 Platform& CurrentPlatform() { return gPlatform.Current(); }
 Platform* SetCurrentPlatform(Platform* platform) { return gPlatform.Install(platform); }

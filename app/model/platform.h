@@ -1,6 +1,6 @@
 // The one interface through which the class model reaches the machine: the local clock,
-// the user's date settings, message boxes, the system's texts for error codes and the files
-// the program saves. The Windows tree installs the Win32
+// the user's date settings and collation, message boxes, the system's texts for error codes
+// and the files the program saves. The Windows tree installs the Win32
 // implementation by default; tests install a scripted fake.
 #pragma once
 
@@ -87,6 +87,11 @@ public:
     // Copies one locale text into text (size bytes with the terminator). False when the
     // locale gives none or it does not fit; text is then left empty.
     virtual bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) = 0;
+
+    // -1, 0 or 1 as text a sorts before, with or after text b in the user's locale, case
+    // ignored (texts in the system's code page). A platform without a collation of its own
+    // compares the lower-cased bytes, as CompareNoCase does.
+    virtual int CollateNoCase(const char* a, const char* b);
 
     // Shows a modal message box and returns the answer (ANSWER_...).
     virtual int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,

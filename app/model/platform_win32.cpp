@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 static_assert(MSGBOX_OK == MB_OK && MSGBOX_OKCANCEL == MB_OKCANCEL &&
                   MSGBOX_YESNOCANCEL == MB_YESNOCANCEL && MSGBOX_YESNO == MB_YESNO,
               "message box buttons");
@@ -17,6 +19,19 @@ static_assert(PATH_TOO_LONG_ERROR == ERROR_FILENAME_EXCED_RANGE &&
               "error codes");
 
 namespace {
+
+// Text of the system's code page in UTF-16; false when it does not convert.
+bool WidenText(const char* text, std::wstring* wide)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide->resize(static_cast<size_t>(length));
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, &(*wide)[0], length) != length)
+        return false;
+    wide->resize(static_cast<size_t>(length - 1));
+    return true;
+}
 
 class Win32PlatformImpl : public Platform {
 public:
@@ -49,6 +64,19 @@ public:
             return false;
         }
         return true;
+    }
+
+    int CollateNoCase(const char* a, const char* b) override
+    {
+        std::wstring wideA, wideB;
+        if (!WidenText(a, &wideA) || !WidenText(b, &wideB))
+            return Platform::CollateNoCase(a, b);
+        int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wideA.c_str(),
+                                    static_cast<int>(wideA.size()), wideB.c_str(),
+                                    static_cast<int>(wideB.size()));
+        if (result == 0)
+            return Platform::CollateNoCase(a, b);
+        return result - CSTR_EQUAL;
     }
 
     int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,

@@ -45,9 +45,11 @@ void RemoveRecentAssignment(uint32_t entry)
     gRecentAssignments.count--;
 }
 
+// Points of any 16-bit value are what an assignment holds; a category outside the set names
+// no category. An unused entry (no name) is no assignment at all.
 bool IsUsableRecentAssignment(const RecentAssignment& entry)
 {
-    return entry.category < MAX_CATEGORIES && entry.pointsPossible <= MAX_POINTS_POSSIBLE;
+    return entry.name[0] == 0 || entry.category < MAX_CATEGORIES;
 }
 
 }  // namespace
@@ -147,12 +149,16 @@ bool DecodeRecentAssignments(const uint8_t* bytes, size_t size)
     memcpy(entries, gRecentAssignments.entries, sizeof entries);
     size_t stored = size - sizeof tag;
     memcpy(entries, bytes + sizeof tag, stored < sizeof entries ? stored : sizeof entries);
+    // A bad entry is left out alone: the ones behind it move up.
+    int kept = 0;
     for (RecentAssignment& entry : entries) {
         if (!IsUsableRecentAssignment(entry))
-            return false;
+            continue;
         ForceTerminator(entry.name);
+        gRecentAssignments.entries[kept++] = entry;
     }
-    memcpy(gRecentAssignments.entries, entries, sizeof entries);
+    for (int i = kept; i < MAX_RECENT_ASSIGNMENTS; i++)
+        memset(gRecentAssignments.entries[i].name, 0, sizeof gRecentAssignments.entries[i].name);
     CountRecentAssignments();
     return true;
 }

@@ -12,7 +12,7 @@
 const int MAX_RECENT_FILES = 8;
 const int MAX_RECENT_ASSIGNMENTS = 16;
 const uint16_t RECENT_ASSIGNMENTS_TAG = 18;
-const uint16_t MAX_POINTS_POSSIBLE = 1000;   // the most points an assignment can have
+const uint16_t MAX_POINTS_POSSIBLE = 1000;   // the most points the points editor takes
 
 // RecentFile, 264 bytes:
 //   +0    date  Date1904   last open or save of the path; 0 for an unused entry
@@ -36,7 +36,7 @@ const size_t RECENT_FILES_FILE_SIZE = sizeof(RecentFile) * MAX_RECENT_FILES;
 //   +0    date            Date1904   the assignment's date
 //   +4    name            char[48]   empty for an unused entry
 //   +52   category        u16        category index 0-11
-//   +54   pointsPossible  u16        whole points, at most 1000
+//   +54   pointsPossible  u16        whole points
 struct RecentAssignment {
     Date1904 date;
     char name[48];
@@ -80,9 +80,9 @@ void AddRecentAssignment(int slot);
 // inside its field, then counted.
 void DecodeRecentFiles(const uint8_t* bytes, size_t size);
 
-// The "Recent Assignments" file's bytes into the list, when they start with the tag and
-// every entry's category and points are in range; otherwise false and the list is left as
-// it was.
+// The "Recent Assignments" file's bytes into the list, when they start with the tag (otherwise
+// false and the list is left as it was). An entry whose category is no category slot is left
+// out and the entries behind it move up; points are taken as stored.
 bool DecodeRecentAssignments(const uint8_t* bytes, size_t size);
 
 // The "Recent Assignments" file image: tag and entries.

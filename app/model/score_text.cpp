@@ -1,6 +1,8 @@
 #include "app/model/score_text.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -100,12 +102,6 @@ void WriteTenths(int32_t tenths, bool always, char* text, size_t size)
         snprintf(text, size, "%s%d", sign, whole);
 }
 
-// A percent in tenths rounded to whole percents, the tenth taken half up.
-int32_t RoundToWholePercent(int32_t percent)
-{
-    return percent / 10 + (percent % 10 > 4 ? 1 : 0);
-}
-
 template <typename Record, size_t N, size_t TextSize>
 int FindByText(const Record (&records)[N], char (Record::*field)[TextSize], const char* text,
                int* index)
@@ -128,15 +124,17 @@ int FindByText(const Record (&records)[N], char (Record::*field)[TextSize], cons
 
 int64_t ParseTenths(const char* text)
 {
+    // A number has a digit: "", "." and "," are none, not zero.
     size_t i = 0;
     int64_t value = ReadDigits(text, &i);
+    const bool whole = i > 0;
     if (text[i] == 0)
-        return value * 10;
+        return whole ? value * 10 : PARSE_FAILED;
     if (text[i] != '.' && text[i] != ',')
         return PARSE_FAILED;
     i++;
     if (text[i] == 0)
-        return value * 10;
+        return whole ? value * 10 : PARSE_FAILED;
     if (!IsDigitAt(text, i))
         return PARSE_FAILED;
     value = AppendDigit(value, text[i++]);
@@ -181,7 +179,8 @@ ScoreValue ParsePercentScore(char* text, int slot, ScoreValue* score)
     bool takenOff = text[0] == '-';
     if (takenOff)
         text[0] = '0';
-    int64_t percent = ParseTenths(text);
+    // The number is what follows the sign: a lone "-" is none.
+    int64_t percent = ParseTenths(takenOff ? text + 1 : text);
     if (percent < 0)
         return Refuse(score);
     if (takenOff)
@@ -194,7 +193,7 @@ ScoreValue ParsePointsOffScore(char* text, int slot, ScoreValue* score)
     if (text[0] != '-')
         return Refuse(score);
     text[0] = '0';
-    int64_t off = ParseTenths(text);
+    int64_t off = ParseTenths(text + 1);
     if (off < 0)
         return Refuse(score);
     int64_t possible = PointsPossible(CurrentTerm(), slot) * 10;
@@ -217,7 +216,7 @@ ScoreValue ParseRatioScore(const char* text, int slot, ScoreValue* score)
 {
     size_t i = 0;
     int64_t numerator = ReadDigits(text, &i);
-    if (text[i] != '/')
+    if (i == 0 || text[i] != '/')
         return Refuse(score);
     i++;
     int64_t denominator = ReadDigits(text, &i);
@@ -344,29 +343,69 @@ void FormatTenthsFixed(int32_t tenths, char* text, size_t size)
     WriteTenths(tenths, true, text, size);
 }
 
-void FormatPercentText(int32_t percent, char* text, size_t size)
+ExactPercent ExactRatioPercent(int64_t earned, int64_t possible)
+{
+    assert(possible > 0);
+    return ExactPercent(1000 * earned, possible);
+}
+
+namespace {
+
+// numerator / (denominator x scale) rounded half up, held to 32 bits; a blank percent as
+// it is.
+int32_t RoundPercent(const ExactPercent& percent, uint64_t scale)
+{
+    assert(percent.denominator > 0);
+    if (percent.numerator < 0)
+        return static_cast<int32_t>(percent.numerator);
+    uint64_t rounded = DivideRounded(uint64_t(percent.numerator),
+                                     scale * uint64_t(percent.denominator));
+    return static_cast<int32_t>(std::min(rounded, uint64_t(INT32_MAX)));
+}
+
+}  // namespace
+
+int32_t PercentTenths(const ExactPercent& percent)
+{
+    return RoundPercent(percent, 1);
+}
+
+int32_t WholePercent(const ExactPercent& percent)
+{
+    return RoundPercent(percent, 10);
+}
+
+void FormatPercentText(const ExactPercent& percent, char* text, size_t size)
 {
     uint16_t flags = gClassHeader.displayFlags;
-    if (percent < 0)
+    int32_t tenths = PercentTenths(percent);
+    if (tenths < 0)
         CopyStringSafe(text, size, "-- ");
     else if (flags & DISPLAY_HIDE_PERCENTS)
         CopyStringSafe(text, size, "");
     else if (flags & DISPLAY_ROUND_PERCENTS)
-        snprintf(text, size, "%d%%", static_cast<int>(RoundToWholePercent(percent)));
+        snprintf(text, size, "%d%%", static_cast<int>(WholePercent(percent)));
     else
-        snprintf(text, size, "%d.%d%%", static_cast<int>(percent / 10),
-                 static_cast<int>(percent % 10));
+        snprintf(text, size, "%d.%d%%", static_cast<int>(tenths / 10),
+                 static_cast<int>(tenths % 10));
 }
 
-void FormatLetterGrade(int32_t percent, char* text, size_t size)
+void FormatPercentText(int32_t percent, char* text, size_t size)
+{
+    FormatPercentText(ExactPercent(percent), text, size);
+}
+
+void FormatLetterGrade(const ExactPercent& exact, char* text, size_t size)
 {
     uint16_t flags = gClassHeader.displayFlags;
+    int32_t percent = PercentTenths(exact);
     if (percent < 0 || !(flags & DISPLAY_SHOW_LETTERS)) {
         CopyStringSafe(text, size, "");
         return;
     }
+    // The letter of the percent shown: with whole percents, of the whole one.
     if (flags & DISPLAY_ROUND_PERCENTS)
-        percent = RoundToWholePercent(percent) * 10;
+        percent = WholePercent(exact) * 10;
     int letter = 0;
     for (int i = MAX_GRADE_CUTOFFS - 1; i >= 0; i--) {
         if (gGradeCutoffs[i] != CUTOFF_UNUSED && gGradeCutoffs[i] <= percent) {
@@ -375,6 +414,11 @@ void FormatLetterGrade(int32_t percent, char* text, size_t size)
         }
     }
     CopyStringSafe(text, size, gGradeLetters[letter]);
+}
+
+void FormatLetterGrade(int32_t percent, char* text, size_t size)
+{
+    FormatLetterGrade(ExactPercent(percent), text, size);
 }
 
 int FindCategoryByName(const char* text, int* index)

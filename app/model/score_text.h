@@ -41,9 +41,10 @@ const uint32_t MAX_CELL_POINTS = 1000;
 const size_t SCORE_TEXT_SIZE = 16;
 
 // Decimal text to tenths, without trimming: digits, then optionally "." or "," and up to
-// one decimal, a second decimal rounding half up and any further digits ignored. An empty
-// text is 0. PARSE_FAILED for anything else. Digits beyond any score's range saturate, so a
-// long number stays large instead of wrapping.
+// one decimal, a second decimal rounding half up and any further digits ignored; at least
+// one digit in all. PARSE_FAILED for anything else (an empty text, a lone "." or ",").
+// Digits beyond any score's range saturate, so a long number stays large instead of
+// wrapping.
 int64_t ParseTenths(const char* text);
 
 // The score cell's first parser: trims text in place; empty gives SCORE_EMPTY, a special
@@ -53,8 +54,9 @@ ScoreValue ParseScoreText(char* text, uint32_t maxPoints, ScoreValue* score);
 
 // The other score parsers read the points possible of assignment slot of the current term.
 // Each stores its result in *score and returns it; SCORE_INVALID on refusal, and for any
-// result that no score can hold. ParsePercentScore and ParsePointsOffScore change text
-// (the "%" removed, a leading "-" made "0"): callers pass a copy.
+// result that no score can hold, and for a text without a digit in its number ("%", "-",
+// "/5"). ParsePercentScore and ParsePointsOffScore change text (the "%" removed, a leading
+// "-" made "0"): callers pass a copy.
 ScoreValue ParsePercentScore(char* text, int slot, ScoreValue* score);
 ScoreValue ParsePointsOffScore(char* text, int slot, ScoreValue* score);
 ScoreValue ParseLetterGradeScore(const char* text, int slot, ScoreValue* score);
@@ -90,12 +92,37 @@ inline void FormatScoreText(ScoreValue score, char* text, size_t size)
 void FormatTenths(int32_t tenths, char* text, size_t size);
 void FormatTenthsFixed(int32_t tenths, char* text, size_t size);
 
-// A percent in tenths as shown by the class's display flags: "87.5%", "88%" with whole
-// percents, "" when percents are hidden, "-- " for a blank (negative) percent.
+// A percent as its arithmetic reached it before its last rounding: numerator / denominator
+// tenths of a percent, the denominator above 0 (a blank, negative, percent has 1). Its tenths
+// are that value rounded half up once; its whole percent is rounded half up once from the
+// same value, never from the tenths (86.45 % is 86.5 % in tenths but 86 % whole). A percent
+// already in whole tenths (a typed override, a deduction) converts as tenths / 1.
+struct ExactPercent {
+    int64_t numerator;
+    int64_t denominator;
+
+    ExactPercent() = default;
+    ExactPercent(int32_t tenths) : numerator(tenths), denominator(1) {}
+    ExactPercent(int64_t numerator_, int64_t denominator_)
+        : numerator(numerator_), denominator(denominator_)
+    {
+    }
+};
+
+// earned / possible as a percent (possible above 0): what RatioPerMille rounds to tenths.
+ExactPercent ExactRatioPercent(int64_t earned, int64_t possible);
+// Rounded half up once, to tenths and to whole percents; a blank percent stays as it is.
+int32_t PercentTenths(const ExactPercent& percent);
+int32_t WholePercent(const ExactPercent& percent);
+
+// A percent as shown by the class's display flags: "87.5%", "88%" with whole percents, ""
+// when percents are hidden, "-- " for a blank (negative) percent.
+void FormatPercentText(const ExactPercent& percent, char* text, size_t size);
 void FormatPercentText(int32_t percent, char* text, size_t size);
 
-// The letter grade of a percent in tenths by the cutoffs; "" when letters are not shown or
-// the percent is blank (negative).
+// The letter grade of a percent by the cutoffs, of its whole percent when percents are shown
+// whole; "" when letters are not shown or the percent is blank (negative).
+void FormatLetterGrade(const ExactPercent& percent, char* text, size_t size);
 void FormatLetterGrade(int32_t percent, char* text, size_t size);
 
 // Lookups by text, exact (case counts), first match wins; each stores its result in *index

@@ -51,13 +51,12 @@ void MarkSwapped(bool* swapped)
     gClassModified = 1;
 }
 
+// Every seat of the chart, also those past the size in use: they keep their students for
+// when the chart grows again.
 void SwapSeats(int i, int j)
 {
-    int rows = MinInt(gSeatingChart.rows, MAX_SEAT_ROWS);
-    int columns = MinInt(gSeatingChart.columns, MAX_SEAT_COLUMNS);
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < columns; c++) {
-            int16_t& seat = gSeatingChart.seat[r][c];
+    for (auto& row : gSeatingChart.seat) {
+        for (int16_t& seat : row) {
             if (seat == i)
                 seat = static_cast<int16_t>(j);
             else if (seat == j)
@@ -67,11 +66,12 @@ void SwapSeats(int i, int j)
 }
 
 // Exchanges two students in every per-student table; the grade caches and dropped lists
-// travel in the Student record, and the attendance tallies go along so that they stay
-// matched to their students until the next tally.
+// travel in the Student record with their drop marks, and the attendance tallies go along so
+// that they stay matched to their students until the next tally.
 void SwapStudents(int i, int j)
 {
     std::swap(gStudents[i], gStudents[j]);
+    std::swap(gDroppedScoreMarks[i], gDroppedScoreMarks[j]);
     std::swap(gScores[i], gScores[j]);
     std::swap(gScoreFootnotes[i], gScoreFootnotes[j]);
     std::swap(gAttendance[i], gAttendance[j]);
@@ -182,7 +182,7 @@ void CompareSwapStudentsByName(int i, bool* swapped)
     char first[NAME_FORM_SIZE], second[NAME_FORM_SIZE];
     ToLastFirstName(gStudents[i].name, first, sizeof first);
     ToLastFirstName(gStudents[i + 1].name, second, sizeof second);
-    SwapStudentsIf(BelongsAfter(first, second, CompareNoCase), i, swapped);
+    SwapStudentsIf(BelongsAfter(first, second, CollateNoCase), i, swapped);
 }
 
 void CompareSwapStudentsByGrade(int i, bool* swapped)
@@ -208,7 +208,7 @@ void CompareSwapAssignmentsByName(int a, bool* swapped)
     assert(a >= 0 && a + 1 < MAX_ASSIGNMENTS);
     int term = CurrentTerm();
     SwapAssignmentsIf(
-        BelongsAfter(gAssignments[term][a].name, gAssignments[term][a + 1].name, CompareNoCase),
+        BelongsAfter(gAssignments[term][a].name, gAssignments[term][a + 1].name, CollateNoCase),
         a, swapped);
 }
 
@@ -217,7 +217,7 @@ void CompareSwapAssignmentsByCategory(int a, bool* swapped)
     assert(a >= 0 && a + 1 < MAX_ASSIGNMENTS);
     int term = CurrentTerm();
     SwapAssignmentsIf(BelongsAfter(AssignmentCategoryName(term, a),
-                                   AssignmentCategoryName(term, a + 1), CompareNoCase),
+                                   AssignmentCategoryName(term, a + 1), CollateNoCase),
                       a, swapped);
 }
 

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "app/model/platform.h"
+
 namespace {
 
 // The longest text CompareNoCase and AppendStringSafe look at: their working copies are
@@ -81,6 +83,11 @@ int CompareNoCase(const char* a, const char* b)
             return 0;
     }
     return 0;
+}
+
+int CollateNoCase(const char* a, const char* b)
+{
+    return CurrentPlatform().CollateNoCase(a, b);
 }
 
 void StripClassExtension(char* fileName)

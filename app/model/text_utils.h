@@ -27,8 +27,12 @@ unsigned char ToLowerChar(unsigned char c);
 void TrimWhiteSpace(char* text);
 
 // -1, 0 or 1 in byte order of the lower-cased texts; only the first 255 characters of each
-// take part.
+// take part. For telling texts equal without regard to case.
 int CompareNoCase(const char* a, const char* b);
+
+// -1, 0 or 1 by the user's locale's collation, case ignored (the platform's CollateNoCase):
+// for putting names in order, so that an accented name sorts beside its plain letters.
+int CollateNoCase(const char* a, const char* b);
 
 // Cuts a final ".tbk" or ".htm" (any case) off a file name.
 void StripClassExtension(char* fileName);

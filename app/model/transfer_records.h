@@ -51,7 +51,7 @@ static_assert(offsetof(StudentTransferRecord, attendance) == 6604, "StudentTrans
 // AssignmentTransferRecord, 1,312 bytes, one assignment slot of the current term:
 //   +0     name            char[48]
 //   +48    category        i32        0-11, a slot of the receiving term's categories
-//   +52    pointsPossible  i32        whole points, 0-1000
+//   +52    pointsPossible  i32        whole points, 0-65535 as an assignment holds them
 //   +56    scores          i32[250]   of students 0 to 249, widened with sign
 //   +1056  footnoteMarks   u8[250]    of students 0 to 249
 //   +1306  reserved        u8[2]      unspecified
@@ -74,8 +74,9 @@ static_assert(offsetof(AssignmentTransferRecord, footnoteMarks) == 1056,
               "AssignmentTransferRecord");
 static_assert(offsetof(AssignmentTransferRecord, date) == 1308, "AssignmentTransferRecord");
 
-// The largest points possible a record may carry: what the points editor takes.
-const int32_t MAX_TRANSFER_POINTS = 1000;
+// The largest points possible a record may carry: what an assignment holds. The points editor
+// takes at most 1000, but class files hold larger values, and a cut column must paste back.
+const int32_t MAX_TRANSFER_POINTS = 0xFFFF;
 
 // The one buffer of each record, used by the clipboard and the drag moves alike.
 extern StudentTransferRecord gStudentTransfer;
@@ -96,6 +97,6 @@ void UnpackAssignmentRecord(int a);
 // A block from outside (the clipboard) taken into the buffer: false, and the buffer left as
 // it was, when the block is shorter than the record or holds a value that no class can
 // carry (a footnote mark or attendance code other than 0-7 or 0xFF; a category other than
-// 0-11; points other than 0-1000). A text without its terminator is cut to its field.
+// 0-11; points other than 0-65535). A text without its terminator is cut to its field.
 bool TakeStudentRecord(const uint8_t* block, size_t size);
 bool TakeAssignmentRecord(const uint8_t* block, size_t size);

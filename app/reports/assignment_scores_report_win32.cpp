@@ -55,10 +55,10 @@ ScoreColumns MeasureScoreColumns()
 // A figure in tenths of a point at the points column, its percent and its letter (when
 // wanted) at theirs.
 void PaintScoreCells(HDC dc, const ScoreColumns& c, int x, int y, const char* scoreText,
-                     int32_t percent, bool letter)
+                     const ExactPercent& percent, bool letter)
 {
     DrawReportTextRight(dc, x + c.points + GetTextWidth(dc, "Poin"), y, scoreText);
-    if (percent < 0)
+    if (percent.numerator < 0)
         return;
     char text[SCORE_TEXT_SIZE];
     if (c.percent >= 0) {

@@ -69,15 +69,15 @@ ScoreStatistics ComputeAssignmentStatistics(int slot)
     return ComputeScoreStatistics(kept, count);
 }
 
-int32_t PercentOfAssignment(int32_t value, int slot)
+ExactPercent PercentOfAssignment(int32_t value, int slot)
 {
     uint32_t points = gAssignments[CurrentTerm()][slot].pointsPossible;
     if (value < 0 || points == 0)
         return UNDEFINED;
-    return static_cast<int32_t>(RatioPerMille(uint64_t(value), uint64_t(points) * 10));
+    return ExactRatioPercent(value, int64_t(points) * 10);
 }
 
-int32_t GetAssignmentPercent(int student, int slot)
+ExactPercent GetAssignmentPercent(int student, int slot)
 {
     return PercentOfAssignment(EffectiveScoreOf(student, slot), slot);
 }
@@ -87,8 +87,8 @@ void CountAssignmentGradeBreakdown(int slot)
     std::fill(gGradeBreakdown, gGradeBreakdown + MAX_LETTER_GRADES, 0u);
     int students = CountStudents();
     for (int s = 0; s < students; s++) {
-        int32_t percent = GetAssignmentPercent(s, slot);
-        if (percent >= 0)
+        ExactPercent percent = GetAssignmentPercent(s, slot);
+        if (percent.numerator >= 0)
             AddToGradeBreakdown(percent);
     }
 }

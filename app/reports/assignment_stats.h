@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/model/score_text.h"
+
 // Statistics of the scores of an assignment, in tenths of a point; a value that cannot be
 // worked out (the mean and median of no score, the deviation of fewer than two) is -1.
 struct ScoreStatistics {
@@ -25,14 +27,14 @@ ScoreStatistics ComputeScoreStatistics(const int32_t* scores, int count);
 // codes are left out, full credit counts as the points possible.
 ScoreStatistics ComputeAssignmentStatistics(int slot);
 
-// A student's percent on assignment slot of the current term in tenths: the effective score
-// over the points possible; -1 when the score is no number of points (blank, a code) or the
-// assignment has no points possible.
-int32_t GetAssignmentPercent(int student, int slot);
+// A student's percent on assignment slot of the current term, before its rounding: the
+// effective score over the points possible; -1 when the score is no number of points
+// (blank, a code) or the assignment has no points possible.
+ExactPercent GetAssignmentPercent(int student, int slot);
 
-// The percent of value tenths of assignment slot's points possible; -1 when value is
-// negative or there are no points possible.
-int32_t PercentOfAssignment(int32_t value, int slot);
+// The percent of value tenths of assignment slot's points possible, before its rounding; -1
+// when value is negative or there are no points possible.
+ExactPercent PercentOfAssignment(int32_t value, int slot);
 
 // The 13 letter-grade counters (gGradeBreakdown) of the students' percents on assignment
 // slot of the current term.

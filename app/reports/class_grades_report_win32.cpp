@@ -214,8 +214,8 @@ void PaintClassGradesAverages(HDC dc, const RECT& clip, int firstColumn, int las
     int count = ListPageColumns(firstColumn, lastColumn, columns);
     int stop = GradeCellStop(dc, t.A);
     for (int i = 0; i < count; i++) {
-        int32_t average = GradeColumnAverage(columns[i]);
-        if (average >= 0)
+        ExactPercent average = GradeColumnAverage(columns[i]);
+        if (average.numerator >= 0)
             PaintGradeCell(dc, cx, y, stop, average);
         cx += t.gradeStep;
     }

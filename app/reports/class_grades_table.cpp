@@ -110,28 +110,29 @@ bool ShowsPointsColumns()
            gGradingModes[set.firstTerm] == GRADING_TOTAL_POINTS;
 }
 
-int32_t GradeColumnValue(const GradeColumn& column, int student)
+ExactPercent GradeColumnValue(const GradeColumn& column, int student)
 {
     switch (column.kind) {
     case GRADE_COLUMN_TERM:
-        return GetTermGrade(column.index, student);
+        return ExactTermGrade(column.index, student);
     case GRADE_COLUMN_SEMESTER_EXAM:
     case GRADE_COLUMN_YEAR_EXAM:
-        return GetFinalExamPercent(column.index, student);
+        return ExactFinalExamPercent(column.index, student);
     case GRADE_COLUMN_SEMESTER:
-        return GetSemesterGrade(column.index, student);
+        return ExactSemesterGrade(column.index, student);
     case GRADE_COLUMN_YEAR:
-        return GetYearGrade(student);
+        return ExactYearGrade(student);
     }
     return GRADE_NONE;
 }
 
-int32_t GradeColumnAverage(const GradeColumn& column)
+ExactPercent GradeColumnAverage(const GradeColumn& column)
 {
-    return AverageOverStudents([&column](int s) { return GradeColumnValue(column, s); });
+    return AverageOverStudents(
+        [&column](int s) { return PercentTenths(GradeColumnValue(column, s)); });
 }
 
-int32_t AverageOverStudents(const std::function<int32_t(int student)>& valueOf)
+ExactPercent AverageOverStudents(const std::function<int32_t(int student)>& valueOf)
 {
     int students = CountStudents();
     uint64_t sum = 0;
@@ -145,7 +146,7 @@ int32_t AverageOverStudents(const std::function<int32_t(int student)>& valueOf)
     }
     if (count == 0)
         return GRADE_NONE;
-    return static_cast<int32_t>(DivideRounded(sum, count));
+    return ExactPercent(int64_t(sum), int64_t(count));
 }
 
 void AverageTermPoints(int32_t* earned, int32_t* possible)
@@ -169,16 +170,17 @@ void AverageTermPoints(int32_t* earned, int32_t* possible)
         DivideRounded(uint64_t(possibleSum > 0 ? possibleSum : 0), uint64_t(students)));
 }
 
-void AddToGradeBreakdown(int32_t grade)
+void AddToGradeBreakdown(const ExactPercent& exact)
 {
+    int32_t grade = PercentTenths(exact);
     if (grade == -1 || grade == -2 || grade == -4 || grade == -6)
         return;
     if (grade == -7)
         grade = FULL_CREDIT_GRADE;
     // With whole percents shown, the grade is counted under the letter shown beside the
-    // whole percent (the tenth rounded half up, either way).
-    if ((gClassHeader.displayFlags & DISPLAY_ROUND_PERCENTS) && grade >= 0)
-        grade = (grade / 10 + (grade % 10 >= 5 ? 1 : 0)) * 10;
+    // whole percent, which is rounded once from the exact grade.
+    else if ((gClassHeader.displayFlags & DISPLAY_ROUND_PERCENTS) && grade >= 0)
+        grade = WholePercent(exact) * 10;
     for (int i = MAX_GRADE_CUTOFFS - 1; i >= 0; i--) {
         if (gGradeCutoffs[i] != CUTOFF_UNSET && grade >= gGradeCutoffs[i]) {
             gGradeBreakdown[i + 1]++;
@@ -195,5 +197,5 @@ void CountClassGradeBreakdown()
     int term = CurrentTerm();
     int students = CountStudents();
     for (int s = 0; s < students; s++)
-        AddToGradeBreakdown(GetTermGrade(term, s));
+        AddToGradeBreakdown(ExactTermGrade(term, s));
 }

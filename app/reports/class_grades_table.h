@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/model/class_tables.h"
+#include "app/model/score_text.h"
 
 // The grade columns of the table, rebuilt each time the table is drawn.
 struct GradeColumnSet {
@@ -51,15 +52,16 @@ int ListAttendanceSummaryColumns(GradeColumn columns[MAX_GRADE_COLUMNS]);
 // or year, graded by total points.
 bool ShowsPointsColumns();
 
-// A student's value in a column, in tenths of a percent; negative when there is none.
-int32_t GradeColumnValue(const GradeColumn& column, int student);
+// A student's value in a column, a percent before its last rounding; negative when there is
+// none.
+ExactPercent GradeColumnValue(const GradeColumn& column, int student);
 
-// The rounded mean of the column's values that are 0 or more over the class's students;
-// -1 when there is none.
-int32_t GradeColumnAverage(const GradeColumn& column);
+// The mean of the column's values in tenths that are 0 or more over the class's students,
+// before its rounding; -1 when there is none.
+ExactPercent GradeColumnAverage(const GradeColumn& column);
 
 // The same mean of any value of a student (a grade or percent in tenths, negative for none).
-int32_t AverageOverStudents(const std::function<int32_t(int student)>& valueOf);
+ExactPercent AverageOverStudents(const std::function<int32_t(int student)>& valueOf);
 
 // The class's mean earned and possible points of the current term (tenths), rounded; both 0
 // without students.
@@ -68,9 +70,10 @@ void AverageTermPoints(int32_t* earned, int32_t* possible);
 // The 13 counters of students per letter grade, index 0 the lowest letter.
 extern uint32_t gGradeBreakdown[MAX_LETTER_GRADES];
 
-// Counts one grade (tenths of a percent) under its letter: blank, excused, absent and
-// incomplete codes (-1, -2, -4, -6) are left out and full credit (-7) counts as 100 percent.
-void AddToGradeBreakdown(int32_t grade);
+// Counts one grade under its letter, the letter shown beside it (of its whole percent, rounded
+// once, when percents are shown whole): blank, excused, absent and incomplete codes (-1, -2,
+// -4, -6) are left out and full credit (-7) counts as 100 percent.
+void AddToGradeBreakdown(const ExactPercent& grade);
 
 // The counters of the class's term grades in the current term.
 void CountClassGradeBreakdown();

@@ -56,15 +56,15 @@ SummaryTable MeasureSummaryTable()
     return t;
 }
 
-// A student's value in column number (0 the term grade), in tenths of a percent; negative
-// when there is none.
-int32_t ColumnValue(const SummaryTable& t, int number, int student)
+// A student's value in column number (0 the term grade), a percent before its last rounding;
+// negative when there is none.
+ExactPercent ColumnValue(const SummaryTable& t, int number, int student)
 {
     if (number == 0)
-        return GetTermGrade(CurrentTerm(), student);
+        return ExactTermGrade(CurrentTerm(), student);
     if (number <= t.categoryCount)
         return GetCategoryPercent(student, t.categories[number - 1]);
-    return GetFinalExamPercent(CurrentTerm(), student);
+    return ExactFinalExamPercent(CurrentTerm(), student);
 }
 
 const char* ColumnHeading(const SummaryTable& t, int number)
@@ -193,8 +193,9 @@ void PaintClassSummaryAverages(HDC dc, const RECT& clip, int firstColumn, int la
     DrawReportText(dc, x, y, "Average");
     int stop = GradeCellStop(dc, t.A);
     ForEachPageColumn(t, firstColumn, lastColumn, x, [&](int left, int number) {
-        int32_t average = AverageOverStudents([&](int s) { return ColumnValue(t, number, s); });
-        if (average >= 0)
+        ExactPercent average =
+            AverageOverStudents([&](int s) { return PercentTenths(ColumnValue(t, number, s)); });
+        if (average.numerator >= 0)
             PaintGradeCell(dc, left, y, stop, average);
     });
 }

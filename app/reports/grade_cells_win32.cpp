@@ -23,7 +23,7 @@ int GradeCellStop(HDC dc, int averageCharWidth)
     return stop;
 }
 
-void PaintGradeCell(HDC dc, int left, int y, int stop, int32_t grade)
+void PaintGradeCell(HDC dc, int left, int y, int stop, const ExactPercent& grade)
 {
     char text[SCORE_TEXT_SIZE];
     FormatPercentText(grade, text, sizeof text);

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "app/model/score_text.h"
+
 // Where a cell's percent ends, from the cell's left: the sample percent (followed by a letter
 // when letters are shown) centred in the column, 4 A further left when percents are hidden.
 int GradeCellStop(HDC dc, int averageCharWidth);
 
-// The percent of grade (tenths; "-- " when negative) ending at left + stop, and its letter.
-void PaintGradeCell(HDC dc, int left, int y, int stop, int32_t grade);
+// The percent of grade ("-- " when negative) ending at left + stop, and its letter.
+void PaintGradeCell(HDC dc, int left, int y, int stop, const ExactPercent& grade);

@@ -100,7 +100,7 @@ int TableRight(const MergedMeasures& m, int x, int count)
     return x + m.subjectWidth + count * m.gradeStep;
 }
 
-void PaintGradeCell(HDC dc, const MergedMeasures& m, int left, int y, int32_t grade,
+void PaintGradeCell(HDC dc, const MergedMeasures& m, int left, int y, const ExactPercent& grade,
                     const char* letter)
 {
     const MultiReportOptions& options = gMultiReportOptions;
@@ -177,10 +177,10 @@ void PaintGradesTable(HDC dc, const RECT& clip, const MergedStudent& s, int x, i
             const TermColumn& c = columns[i];
             if (c.kind == TermColumn::TERM)
                 PaintGradeCell(dc, m, left, rowY, e.termGrade[c.term], e.termLetter[c.term]);
-            else if (c.kind == TermColumn::SEMESTER && e.semesterGrade[c.term] >= 0)
+            else if (c.kind == TermColumn::SEMESTER && e.semesterGrade[c.term].numerator >= 0)
                 PaintGradeCell(dc, m, left, rowY, e.semesterGrade[c.term],
                                e.semesterLetter[c.term]);
-            else if (c.kind == TermColumn::YEAR && e.yearGrade >= 0)
+            else if (c.kind == TermColumn::YEAR && e.yearGrade.numerator >= 0)
                 PaintGradeCell(dc, m, left, rowY, e.yearGrade, e.yearLetter);
         }
     });

@@ -53,7 +53,7 @@ bool HasSemesters(int layout)
     return layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
 }
 
-void LetterOf(int32_t grade, char (&letter)[5])
+void LetterOf(const ExactPercent& grade, char (&letter)[5])
 {
     char text[SCORE_TEXT_SIZE];
     FormatLetterGrade(grade, text, sizeof text);
@@ -85,10 +85,10 @@ void FillSubject(SubjectEntry* subject, int slot)
     CopyStringSafe(subject->teacher, gClassHeader.teacher);
     CopyStringSafe(subject->id, student.id);
     for (int t = 0; t <= layout; t++) {
-        int32_t grade = GetTermGrade(t, slot);
+        ExactPercent grade = ExactTermGrade(t, slot);
         subject->termGrade[t] = grade;
         // The report shows the latest term anybody has a grade in.
-        if (grade > 0 && t > gCurrentTerm)
+        if (PercentTenths(grade) > 0 && t > gCurrentTerm)
             gCurrentTerm = static_cast<int16_t>(t);
         LetterOf(grade, subject->termLetter[t]);
         subject->absences[t] = student.absences[t];
@@ -98,11 +98,11 @@ void FillSubject(SubjectEntry* subject, int slot)
     }
     if (HasSemesters(layout)) {
         for (int semester = 0; semester < 2; semester++) {
-            subject->semesterGrade[semester] = GetSemesterGrade(semester, slot);
+            subject->semesterGrade[semester] = ExactSemesterGrade(semester, slot);
             LetterOf(subject->semesterGrade[semester], subject->semesterLetter[semester]);
         }
     }
-    subject->yearGrade = GetYearGrade(slot);
+    subject->yearGrade = ExactYearGrade(slot);
     LetterOf(subject->yearGrade, subject->yearLetter);
 }
 
@@ -354,7 +354,7 @@ void SortMergedStudents()
     static int order[MAX_MERGED_STUDENTS];
     std::iota(order, order + count, 0);
     std::stable_sort(order, order + count, [](int a, int b) {
-        return CompareNoCase(gMergedNameForms[a], gMergedNameForms[b]) < 0;
+        return CollateNoCase(gMergedNameForms[a], gMergedNameForms[b]) < 0;
     });
     PermuteMergedStudents(order, count);
 

@@ -11,6 +11,7 @@
 
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"
+#include "app/model/score_text.h"
 
 const int MAX_REPORT_CLASSES = 100;
 const int MAX_MERGED_STUDENTS = 500;
@@ -30,9 +31,9 @@ struct SubjectEntry {
     char termLetter[MAX_TERMS][5];   // letters empty when the class shows none
     char semesterLetter[2][5];
     char yearLetter[5];
-    int32_t termGrade[MAX_TERMS];    // tenths of a percent, -1 blank
-    int32_t semesterGrade[2];        // four quarters and six terms only
-    int32_t yearGrade;
+    ExactPercent termGrade[MAX_TERMS];   // before their last rounding, -1 blank
+    ExactPercent semesterGrade[2];       // four quarters and six terms only
+    ExactPercent yearGrade;
     uint32_t absences[MAX_TERMS];    // tenths
     uint32_t tardies[MAX_TERMS];     // tenths
     char comment[MAX_TERMS][256];    // "No comments" when the student has none

@@ -36,13 +36,13 @@ int32_t SumTerms(const uint16_t* perTerm, int first, int last)
 
 }  // namespace
 
-int32_t GetCategoryPercent(int student, int category)
+ExactPercent GetCategoryPercent(int student, int category)
 {
     int32_t earned, possible;
     SumCategoryPoints(CurrentTerm(), student, category, &earned, &possible);
     if (possible <= 0)
         return GRADE_NONE;
-    return static_cast<int32_t>(RatioPerMille(uint64_t(MaxInt(earned, 0)), uint64_t(possible)));
+    return ExactRatioPercent(MaxInt(earned, 0), possible);
 }
 
 void SumStudentTermPoints(int student, int32_t* earned, int32_t* possible)

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
-// The student's percent in tenths in one category of the current term; -1 when nothing in
-// it is possible.
-int32_t GetCategoryPercent(int student, int category);
+#include "app/model/score_text.h"
+
+// The student's percent in one category of the current term, before its rounding; -1 when
+// nothing in it is possible.
+ExactPercent GetCategoryPercent(int student, int category);
 
 // The student's earned and possible tenths in the current term: the graded categories 0 to
 // 9 (weight other than 0xFFFF) with their dropped scores left out, plus what was earned in

@@ -101,7 +101,15 @@ void DrawValueRight(HDC dc, int right, int y, void (*format)(int32_t, char*, siz
     DrawReportTextRight(dc, right, y, text);
 }
 
-void DrawLetterAt(HDC dc, int left, int y, int32_t percent)
+// A percent right-aligned at right, as the display flags show it.
+void DrawPercentRight(HDC dc, int right, int y, const ExactPercent& percent)
+{
+    char text[SCORE_TEXT_SIZE];
+    FormatPercentText(percent, text, sizeof text);
+    DrawReportTextRight(dc, right, y, text);
+}
+
+void DrawLetterAt(HDC dc, int left, int y, const ExactPercent& percent)
 {
     char text[SCORE_TEXT_SIZE];
     FormatLetterGrade(percent, text, sizeof text);
@@ -117,14 +125,14 @@ void PaintDeductionText(HDC dc, int left, int y, int32_t deduction, const char* 
         return;
     DrawReportText(dc, left, y, "Reduced ");
     int end = left + GetTextWidth(dc, "Reduced ") + GetTextWidth(dc, sample);
-    DrawValueRight(dc, end, y, FormatPercentText, deduction);
+    DrawPercentRight(dc, end, y, deduction);
     DrawReportText(dc, end, y, " for attendance");
 }
 
 // One row of the category summary: its label, the points (when given), the percent and the
 // letter at the category columns.
 void PaintCategoryCells(HDC dc, const ReportUnits& u, int x, int y, const char* label, bool points,
-                        int32_t earned, int32_t possible, int32_t percent)
+                        int32_t earned, int32_t possible, const ExactPercent& percent)
 {
     CategoryColumns c = CategorySummaryColumns(u);
     char text[sizeof(Category::name) + sizeof gTermNames[0]];
@@ -136,8 +144,7 @@ void PaintCategoryCells(HDC dc, const ReportUnits& u, int x, int y, const char* 
                        possible);
     }
     if (c.percent >= 0)
-        DrawValueRight(dc, x + c.percent + GetTextWidth(dc, "Percent"), y, FormatPercentText,
-                       percent);
+        DrawPercentRight(dc, x + c.percent + GetTextWidth(dc, "Percent"), y, percent);
     if (c.grade >= 0)
         DrawLetterAt(dc, x + c.grade + GetTextWidth(dc, "Gr"), y, percent);
 }
@@ -145,7 +152,8 @@ void PaintCategoryCells(HDC dc, const ReportUnits& u, int x, int y, const char* 
 // A grade cell of the grades summary at its column: the percent ending at the column plus
 // "Grad" (an exam's at "Exa "), 2 A further right when letters are hidden; the letter
 // starting at the column plus "Grad " ("Exa  "), 3 A further left when percents are hidden.
-void PaintGradesSummaryCell(HDC dc, const ReportUnits& u, int column, int y, int32_t grade, bool exam)
+void PaintGradesSummaryCell(HDC dc, const ReportUnits& u, int column, int y,
+                            const ExactPercent& grade, bool exam)
 {
     int percentEnd = column + GetTextWidth(dc, exam ? "Exa " : "Grad");
     if (!LettersShown())
@@ -153,7 +161,7 @@ void PaintGradesSummaryCell(HDC dc, const ReportUnits& u, int column, int y, int
     int letterStart = column + GetTextWidth(dc, exam ? "Exa  " : "Grad ");
     if (!PercentsShown())
         letterStart -= 3 * u.A;
-    DrawValueRight(dc, percentEnd, y, FormatPercentText, grade);
+    DrawPercentRight(dc, percentEnd, y, grade);
     DrawLetterAt(dc, letterStart, y, grade);
 }
 
@@ -163,8 +171,8 @@ struct GradesRow {
     int32_t absences;
     int32_t tardies;
     bool examCounts;     // the final exam counts in this row's span (its mode)
-    int32_t exam;
-    int32_t grade;
+    ExactPercent exam;
+    ExactPercent grade;
     int32_t deduction;   // of a term row; 0 elsewhere
 };
 
@@ -302,7 +310,7 @@ void PaintFinalExamSummaryRow(HDC dc, const RECT& clip, int student, int x, int 
     int32_t earned, possible;
     SumCategoryPoints(CurrentTerm(), student, CATEGORY_FINAL_EXAMS, &earned, &possible);
     PaintCategoryCells(dc, u, x, y, "Final Exam", true, earned, possible,
-                       GetFinalExamPercent(CurrentTerm(), student));
+                       ExactFinalExamPercent(CurrentTerm(), student));
 }
 
 void PaintTermGradeSummaryRow(HDC dc, const RECT& clip, int student, int x, int y)
@@ -318,7 +326,7 @@ void PaintTermGradeSummaryRow(HDC dc, const RECT& clip, int student, int x, int 
     bool examByTerm = gClassHeader.finalExamWeight != 0 && ExamCountsIn(FINAL_EXAM_IN_TERM);
     bool points = gGradingModes[term] == GRADING_TOTAL_POINTS && possible != 0 && !examByTerm;
     PaintCategoryCells(dc, u, x, y, gTermNames[term], points, earned, possible,
-                       GetTermGrade(term, student));
+                       ExactTermGrade(term, student));
     CategoryColumns c = CategorySummaryColumns(u);
     int last = c.grade >= 0 ? c.grade : c.percent;
     PaintDeductionText(dc, x + last + 10 * u.A + 2 * u.A, y,
@@ -370,8 +378,8 @@ void PaintGradesSummaryTermRow(HDC dc, const RECT& clip, int student, int term, 
     const Student& record = gStudents[student];
     PaintGradesRow(dc, clip, x, y,
                    {gTermNames[term], record.absences[term], record.tardies[term],
-                    ExamCountsIn(FINAL_EXAM_IN_TERM), GetFinalExamPercent(term, student),
-                    GetTermGrade(term, student), GetAttendanceDeduction(term, student)});
+                    ExamCountsIn(FINAL_EXAM_IN_TERM), ExactFinalExamPercent(term, student),
+                    ExactTermGrade(term, student), GetAttendanceDeduction(term, student)});
 }
 
 void PaintGradesSummarySemesterRow(HDC dc, const RECT& clip, int student, int semester, int x,
@@ -382,8 +390,9 @@ void PaintGradesSummarySemesterRow(HDC dc, const RECT& clip, int student, int se
     PaintGradesRow(dc, clip, x, y,
                    {semester == 0 ? "1st Semester" : "2nd Semester",
                     GetSemesterAbsences(semester, student), GetSemesterTardies(semester, student),
-                    ExamCountsIn(FINAL_EXAM_IN_SEMESTER), GetFinalExamPercent(examTerm, student),
-                    GetSemesterGrade(semester, student), 0});
+                    ExamCountsIn(FINAL_EXAM_IN_SEMESTER),
+                    ExactFinalExamPercent(examTerm, student), ExactSemesterGrade(semester, student),
+                    0});
 }
 
 void PaintGradesSummaryYearRow(HDC dc, const RECT& clip, int student, int x, int y)
@@ -391,8 +400,8 @@ void PaintGradesSummaryYearRow(HDC dc, const RECT& clip, int student, int x, int
     PaintGradesRow(dc, clip, x, y,
                    {"Year Grade", GetYearAbsences(student), GetYearTardies(student),
                     ExamCountsIn(FINAL_EXAM_IN_YEAR),
-                    GetFinalExamPercent(LastTermIndex(), student),
-                    GetYearGrade(student), 0});
+                    ExactFinalExamPercent(LastTermIndex(), student), ExactYearGrade(student),
+                    0});
 }
 
 void PaintAttendanceLines(HDC dc, const RECT& clip, int student, int x, int y)

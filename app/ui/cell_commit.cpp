@@ -396,7 +396,7 @@ int CommitGradeOverride(HWND window, char* text, EditEndAction action)
     int term = CurrentTerm();
     int32_t grade = GetTermGrade(term, a);
     char shown[SCORE_TEXT_SIZE];
-    FormatPercentText(grade, shown, sizeof shown);
+    FormatPercentText(ExactTermGrade(term, a), shown, sizeof shown);
     int32_t value = grade;
     if (!IsShownText(text, shown)) {
         size_t length = strlen(text);

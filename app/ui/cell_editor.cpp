@@ -168,7 +168,7 @@ int BeginEditOfStudent(HWND window, CellEditKind kind, int row)
     default:
         if (student.name[0] == 0)
             return 0;
-        FormatPercentText(GetTermGrade(CurrentTerm(), row), text, sizeof text);
+        FormatPercentText(ExactTermGrade(CurrentTerm(), row), text, sizeof text);
         break;
     }
     OpenCellEditor(window, kind, row, -1, text);

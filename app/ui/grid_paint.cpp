@@ -189,7 +189,7 @@ void PaintStudentLabel(HDC dc, const GridFrame& f, int row, int y)
                 numberLeft += 2 * f.a;
                 numberRight += 2 * f.a;
             }
-            int32_t grade = GetTermGrade(f.term, row);
+            ExactPercent grade = ExactTermGrade(f.term, row);
             FormatPercentText(grade, text, sizeof text);
             DrawTextInBox(dc, text, numberLeft, top, numberRight, bottom, DT_RIGHT);
             if (gClassHeader.displayFlags & DISPLAY_HIDE_PERCENTS) {

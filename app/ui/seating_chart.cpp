@@ -53,7 +53,7 @@ void SortSeatListByName()
             char first[NAME_FORM_SIZE], second[NAME_FORM_SIZE];
             ToLastFirstName(gStudents[gSeatList[i]].name, first, sizeof first);
             ToLastFirstName(gStudents[gSeatList[i + 1]].name, second, sizeof second);
-            if (CompareNoCase(first, second) > 0) {
+            if (CollateNoCase(first, second) > 0) {
                 SwapSeatListEntries(i, i + 1);
                 swapped = true;
             }
@@ -132,6 +132,14 @@ void ArrangeSeats()
         for (int c = 0; c < columns; c++) {
             if (IsAssignable(gSeatingChart.seat[r][c]))
                 gSeatingChart.seat[r][c] = SEAT_EMPTY;
+        }
+    }
+    // Everybody is seated anew: a seat kept past the size in use would seat a student twice
+    // once the chart grows again.
+    for (auto& row : gSeatingChart.seat) {
+        for (int16_t& seat : row) {
+            if (seat >= 0)
+                seat = SEAT_EMPTY;
         }
     }
 

@@ -2,6 +2,7 @@
 // scores, the check mark, escaped codes and scores, missing rows, attendance rows that wrap,
 // the rows without an end tag, and what a failed write leaves. The figures of whole
 // documents are checked by tests/tools/html_reports_check.py.
+#include <cstdio>
 #include <string>
 
 #include "app/exchange/export_writer.h"
@@ -9,6 +10,7 @@
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
 #include "app/reports/report_stats.h"
 #include "tests/exchange/exchange_test.h"
 #include "tests/exchange/report_fixture.h"
@@ -60,6 +62,35 @@ TEST_F(ReportHtmlTest, DroppedScoreStandsInParenthesesWithItsPoints)
     std::string noDates =
         Capture([] { return WriteMissingAssignmentRowHtml(TEST_WINDOW, ANNA, 0); });
     EXPECT_EQ(0u, noDates.find("<tr>\r\n<td width=20></td>"));
+}
+
+// Thirteen of fifteen homeworks dropped, one more than a class file's list keeps: every one
+// stands in parentheses in the score list, and the category's totals leave them all out.
+TEST_F(ReportHtmlTest, EveryDroppedScoreIsLeftOutOfTheCategoryTotals)
+{
+    gCurrentTerm = 0;
+    CopyStringSafe(gStudents[0].name, "Adams, Ann");
+    gCategorySets[0].categories[1].dropCount = 13;
+    for (int a = 0; a < 15; a++) {
+        snprintf(gAssignments[0][a].name, sizeof gAssignments[0][a].name, "HW %d", a + 1);
+        gAssignments[0][a].category = 1;
+        gAssignments[0][a].pointsPossible = 10;
+        gScores[0][0][a] = static_cast<ScoreValue>(100 - a);
+    }
+    RecountScoresAndGrades();
+    std::string list = Capture([] { return WriteScoreListHtml(TEST_WINDOW, 0); });
+    EXPECT_EQ(Count(list, "\r\n(10)\r\n"), 13u);
+    for (int a = 2; a < 15; a++) {
+        char score[SCORE_TEXT_SIZE];
+        FormatScoreText(gScores[0][0][a], score, sizeof score);
+        EXPECT_EQ(Count(list, std::string("\r\n(") + score + ")\r\n"), 1u) << a;
+    }
+    std::string summary = Capture([] { return WriteCategorySummaryHtml(TEST_WINDOW, 0); });
+    EXPECT_NE(summary.find("Homework\r\n</td>\r\n\r\n<td width=60 align=right>\r\n19.9\r\n"
+                           "</td>\r\n\r\n<td width=30></td>\r\n\r\n<td width=60 align=right>"
+                           "\r\n20\r\n"),
+              std::string::npos)
+        << summary;
 }
 
 TEST_F(ReportHtmlTest, ScoreTextsAreEscapedAndTheCheckMarkIsItsEntity)

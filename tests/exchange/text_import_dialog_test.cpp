@@ -206,6 +206,38 @@ TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
     EXPECT_EQ(gClassModified, 0u);
 }
 
+// A column of dashes meaning "missing" is no column of scores: each dash is refused as any
+// other invalid score, left blank and named in the summary, never full credit. Header dates
+// without a year, imported on 14 December into the second quarter, lie in the January to
+// come, inside the quarter.
+TEST_F(ImportDialogTest, DashesAreRefusedScoresAndDatesLieInTheSchoolYear)
+{
+    TestPlatform().SetNow(2026, 12, 14);
+    SendMessageA(window_, WM_COMMAND, IDM_TERM_1 + 1, 0);
+    ASSERT_EQ(gCurrentTerm, 1);
+    const std::string path = WriteImportFile("tb-dashes.csv", ",,1/15,1/20\r\n"
+                                                              ",,Quiz,Lab\r\n"
+                                                              ",,10,10\r\n"
+                                                              "1001,\"Adams, Ann\",-,9\r\n"
+                                                              "1002,\"Baker, Ben\",-,-\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_DATES,
+                                IDC_IMPORT_ASSIGNMENT_NAMES, IDC_IMPORT_POINTS,
+                                IDC_IMPORT_SCORES});
+    DeleteFileA(path.c_str());
+    ASSERT_STREQ(gAssignments[1][0].name, "Quiz");
+    ASSERT_STREQ(gAssignments[1][1].name, "Lab");
+    EXPECT_EQ(gAssignmentDates[1][0], Noon(2027, 1, 15));
+    EXPECT_EQ(gAssignmentDates[1][1], Noon(2027, 1, 20));
+    ASSERT_STREQ(gStudents[1].name, "Baker, Ben");
+    EXPECT_EQ(gScores[0][1][0], SCORE_EMPTY);
+    EXPECT_EQ(gScores[0][1][1], 90);
+    EXPECT_EQ(gScores[1][1][0], SCORE_EMPTY);
+    EXPECT_EQ(gScores[1][1][1], SCORE_EMPTY);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text,
+              "One or more invalid scores were imported. These were\nleft blank.");
+}
+
 // An import takes no undo step and leaves none behind: the step taken before it would put
 // back the row that the import has just written. Save As writes the class for the
 // import_window_check test, which reads it back with tests/tools/classfile.py.

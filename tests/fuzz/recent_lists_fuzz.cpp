@@ -35,7 +35,8 @@ void CheckRecentAssignments()
         abort();
     for (const RecentAssignment& entry : gRecentAssignments.entries) {
         ExpectTerminated(entry.name);
-        if (entry.category >= MAX_CATEGORIES || entry.pointsPossible > MAX_POINTS_POSSIBLE)
+        // a named entry names a category; points are any that an assignment holds
+        if (entry.name[0] != 0 && entry.category >= MAX_CATEGORIES)
             abort();
     }
 }

@@ -64,7 +64,7 @@ void CheckPastedAssignment(int a)
 {
     const Assignment& assignment = gAssignments[CurrentTerm()][a];
     ExpectTerminated(assignment.name);
-    if (assignment.category >= MAX_CATEGORIES || assignment.pointsPossible > MAX_TRANSFER_POINTS)
+    if (assignment.category >= MAX_CATEGORIES)
         abort();
     for (int s = 0; s < MAX_STUDENTS; s++)
         ExpectCodeIndex(gScoreFootnotes[s][CurrentTerm()][a]);

@@ -149,6 +149,15 @@ TEST_F(ModelTest, ParseDateEdgeCases)
         {2026, 6, 0, "12/5", 2026, 12, 5},
         {2026, 5, 0, "7/1", 2025, 7, 1},
         {2026, 5, 0, "6/30", 2026, 6, 30},
+        // From July a new school year is under way: its first half lies in the next year.
+        {2026, 12, 0, "1/15", 2027, 1, 15},
+        {2026, 7, 0, "6/30", 2027, 6, 30},
+        {2026, 10, 0, "7/4", 2026, 7, 4},
+        {2026, 10, 0, "12/24", 2026, 12, 24},
+        {2026, 6, 0, "1/15", 2026, 1, 15},
+        {2026, 10, 0, "2/29", 0, 0, 0},        // 2027 has no February 29
+        {2027, 10, 0, "2/29", 2028, 2, 29},
+        {2026, 12, 0, "1/15/2026", 2026, 1, 15},   // a typed year stands
         {2026, 1, 0, "12/5/0", 2025, 12, 5},   // a zero year is no year
         {2026, 10, 0, "12/5/04", 2004, 12, 5},
         {2026, 10, 0, "1/5/99", 2099, 1, 5},
@@ -183,12 +192,14 @@ TEST_F(ModelTest, ParseDateEdgeCases)
         {2026, 10, 0, "1/1/99999999999999999999", 0, 0, 0},
         {2026, 10, 1, "5/12/2004", 2004, 12, 5},
         {2026, 10, 1, "5/12", 2026, 12, 5},
+        {2026, 12, 1, "15/1", 2027, 1, 15},
         {2026, 10, 1, "12/5/2004", 2004, 5, 12},
         {2026, 10, 1, "31/4/2004", 0, 0, 0},
         {2026, 10, 2, "2004/12/5", 2004, 12, 5},
         {2026, 10, 2, "04/12/5", 2004, 12, 5},
         {2026, 10, 2, "12/5", 2026, 12, 5},    // two numbers are month and day
         {2026, 3, 2, "12/5", 2025, 12, 5},
+        {2026, 11, 2, "3/1", 2027, 3, 1},
         {2026, 10, 2, "2004/2/30", 0, 0, 0},
         {2026, 10, 3, "12/5/2004", 0, 0, 0},   // no such order
     };
@@ -369,11 +380,15 @@ TEST_F(DayColumnTest, TermsOutsideTheYearStayInsideTheDayTables)
     BuildTermDayColumns();
     EXPECT_EQ(gDayColumnCount, 0u);
 
-    // An end before the year start reads as a day slot far past the year.
-    gTermDates[1].start = gTermDates[0].start + 350 * SECONDS_PER_DAY;
-    gTermDates[1].end = gTermDates[0].start - SECONDS_PER_DAY;
-    BuildTermDayColumns();
-    EXPECT_LE(gDayColumns[gDayColumnCount - 1], 359u);
+    // A term ending before the year starts has no days, not the rest of the year.
+    for (Date1904 end : {gTermDates[0].start - SECONDS_PER_DAY, Date1904(0)}) {
+        gTermDates[1].start = gTermDates[0].start + 200 * SECONDS_PER_DAY;
+        gTermDates[1].end = end;
+        BuildTermDayColumns();
+        EXPECT_EQ(gDayColumnCount, 0u);
+        uint32_t first, last;
+        EXPECT_FALSE(GetTermDaySlots(1, &first, &last));
+    }
 }
 
 TEST_F(DayColumnTest, WeekAndMonthBoundaries)

@@ -465,14 +465,20 @@ TEST_F(StudentSlotTest, DeleteRenumbersTheSeats)
         for (int c = 0; c < 3; c++)
             gSeatingChart.seat[r][c] = seats[r][c];
     }
-    gSeatingChart.seat[5][5] = 4;   // outside the chart in use: left alone
+    // Seats outside the size in use keep their students for when the chart grows again:
+    // they are renumbered too, or the grown chart would seat another student there.
+    gSeatingChart.seat[5][5] = 4;
+    gSeatingChart.seat[19][0] = 0;
+    gSeatingChart.seat[0][19] = SEAT_HIDDEN;
     DeleteStudentSlot(0);
     int16_t expected[2][3] = {{SEAT_EMPTY, 3, SEAT_UNAVAILABLE}, {SEAT_HIDDEN, 1, SEAT_EMPTY}};
     for (int r = 0; r < 2; r++) {
         for (int c = 0; c < 3; c++)
             EXPECT_EQ(gSeatingChart.seat[r][c], expected[r][c]) << r << "," << c;
     }
-    EXPECT_EQ(gSeatingChart.seat[5][5], 4);
+    EXPECT_EQ(gSeatingChart.seat[5][5], 3);
+    EXPECT_EQ(gSeatingChart.seat[19][0], SEAT_EMPTY);
+    EXPECT_EQ(gSeatingChart.seat[0][19], SEAT_HIDDEN);
 }
 
 TEST_F(StudentSlotTest, InsertRenumbersTheSeats)
@@ -481,12 +487,16 @@ TEST_F(StudentSlotTest, InsertRenumbersTheSeats)
     gSeatingChart.seat[0][1] = 1;
     gSeatingChart.seat[0][2] = 4;
     gSeatingChart.seat[0][3] = SEAT_UNAVAILABLE;
+    gSeatingChart.seat[19][19] = 3;   // outside the 6 by 6 chart in use
+    gSeatingChart.seat[10][2] = 0;
     InsertStudentSlot(1);
     EXPECT_EQ(gSeatingChart.seat[0][0], 0);
     EXPECT_EQ(gSeatingChart.seat[0][1], 2);
     EXPECT_EQ(gSeatingChart.seat[0][2], 5);
     EXPECT_EQ(gSeatingChart.seat[0][3], SEAT_UNAVAILABLE);
     EXPECT_EQ(gSeatingChart.seat[0][4], SEAT_EMPTY);
+    EXPECT_EQ(gSeatingChart.seat[19][19], 4);
+    EXPECT_EQ(gSeatingChart.seat[10][2], 0);
 }
 
 TEST_F(StudentSlotTest, SeatsOfADamagedChartStayInside)
@@ -545,6 +555,7 @@ protected:
         EXPECT_EQ(gAssignments[t][slot].category, from % 12);
         EXPECT_EQ(gAssignments[t][slot].pointsPossible, from + 1);
         EXPECT_EQ(gAssignmentDates[t][slot], Noon(2026, 9, 8) + from * SECONDS_PER_DAY);
+        EXPECT_EQ(gAssignmentScoreCounts[t][slot], from + 1);
         for (int s = 0; s < 3; s++) {
             EXPECT_EQ(gScores[s][t][slot], s * 1000 + t * 150 + from) << "student " << s;
             EXPECT_EQ(gScoreFootnotes[s][t][slot], (s + from) % 8) << "student " << s;
@@ -569,9 +580,6 @@ TEST_F(AssignmentSlotTest, DeleteTheFirstOfAFullTerm)
     ExpectEmptyColumn(2, 149);
     for (int a = 0; a < 150; a++)
         ExpectAssignment(1, a, a);   // other terms stay
-    // The score counts are not moved: callers recount.
-    EXPECT_EQ(gAssignmentScoreCounts[2][0], 1);
-    EXPECT_EQ(gAssignmentScoreCounts[2][148], 149);
 }
 
 TEST_F(AssignmentSlotTest, DeleteTheLastClearsOnlyIt)

@@ -51,6 +51,7 @@ void FakePlatform::Reset()
     whileBoxIsUp = nullptr;
     clockReads = 0;
     errorTexts.clear();
+    collation.clear();
     saveCut.Uncut();
 }
 
@@ -70,6 +71,24 @@ bool FakePlatform::GetLocaleDateText(LocaleDateItem item, char* text, size_t siz
         return false;
     memcpy(text, value.c_str(), value.size() + 1);
     return true;
+}
+
+int FakePlatform::CollateNoCase(const char* a, const char* b)
+{
+    if (collation.empty()) {
+        Platform* system = StartupPlatform();
+        return system != nullptr ? system->CollateNoCase(a, b) : Platform::CollateNoCase(a, b);
+    }
+    auto place = [this](const char* text) {
+        size_t i = 0;
+        while (i < collation.size() && collation[i] != text)
+            i++;
+        return i;
+    };
+    size_t placeA = place(a), placeB = place(b);
+    if (placeA != placeB)
+        return placeA < placeB ? -1 : 1;
+    return placeA == collation.size() ? Platform::CollateNoCase(a, b) : 0;
 }
 
 int FakePlatform::ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,

@@ -32,11 +32,15 @@ public:
     void QueueAnswer(int answer);
 
     // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked, queued or watched, no
-    // error texts scripted, saves not cut.
+    // error texts or collation scripted, saves not cut.
     void Reset();
 
     void GetLocalClock(CalendarTime* time) override;
     bool GetLocaleDateText(LocaleDateItem item, char* text, size_t size) override;
+    // With a scripted collation, the texts listed in it sort in its order, before all others,
+    // which sort as the base platform's; else the collation of the process's own platform
+    // (StartupPlatform()): the system's in the Windows tree.
+    int CollateNoCase(const char* a, const char* b) override;
     int ShowMessageBox(OwnerWindow owner, const char* text, const char* caption,
                        unsigned flags) override;
     // A scripted text (an empty one: the system has none for that code), else the text of
@@ -57,6 +61,7 @@ public:
     static const uint32_t CUT_SAVE_ERROR = 29;   // the system's ERROR_WRITE_FAULT
 
     std::map<uint32_t, std::string> errorTexts;
+    std::vector<std::string> collation;
     SaveCut saveCut;
 
     std::vector<MessageBoxCall> messageBoxes;

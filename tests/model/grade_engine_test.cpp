@@ -475,14 +475,16 @@ TEST_F(GradeEngineTest, RecountCountsTheListedStudentsOnly)
     SetScore(0, 0, 0, CODE_EXCUSED);
     SetScore(2, 0, 0, 50);
     SetScore(0, 3, 4, 50);
-    gAssignmentScoreCounts[0][7] = 9;     // unnamed slots keep their count
-    gAssignmentScoreCounts[5][0] = 9;     // so do terms past the layout
+    // An unnamed slot is counted too: a count that an assignment standing there before left
+    // would grade the next one named in the slot. Terms past the layout keep theirs.
+    gAssignmentScoreCounts[0][7] = 9;
+    gAssignmentScoreCounts[5][0] = 9;
     gCurrentTerm = 2;
     RecountScoresAndGrades();
     EXPECT_EQ(gCurrentTerm, 2);
     EXPECT_EQ(gAssignmentScoreCounts[0][0], 1);
     EXPECT_EQ(gAssignmentScoreCounts[3][4], 1);
-    EXPECT_EQ(gAssignmentScoreCounts[0][7], 9);
+    EXPECT_EQ(gAssignmentScoreCounts[0][7], 0);
     EXPECT_EQ(gAssignmentScoreCounts[5][0], 9);
     EXPECT_EQ(Cache(0, 3), 500);
 
@@ -506,23 +508,57 @@ TEST_F(GradeEngineTest, DroppedListAndReportSums)
         SetScore(0, 0, a, 100 - a);
     }
     RecountScoresAndGrades();
-    // 13 of the 14 allowed are dropped; the list records the first 12 and the 13th still
-    // comes off the sums.
+    // 13 of the 14 allowed are dropped: the class file's list holds the first 12, and every
+    // one of them is recorded.
     std::vector<int> dropped = Dropped(0, 0);
     ASSERT_EQ(dropped.size(), 12u);
     for (int a : dropped)
         EXPECT_GE(a, 2);
+    for (int a = 0; a < 15; a++)
+        EXPECT_EQ(IsScoreDropped(0, 0, a), a >= 2) << a;
     EXPECT_EQ(Cache(0, 0), 995);     // the two best: 100 + 99 of 200 tenths
 
-    // Reports sum a category after the grades: the recorded drops stay out.
+    // Reports sum a category after the grades: every drop stays out.
     int32_t earned, possible;
     SumCategoryPoints(0, 0, 0, &earned, &possible);
-    EXPECT_EQ(possible, 300);
-    EXPECT_TRUE(IsScoreDropped(0, 0, dropped[0]));
-    EXPECT_FALSE(IsScoreDropped(0, 0, 0));
+    EXPECT_EQ(earned, 199);
+    EXPECT_EQ(possible, 200);
     EXPECT_FALSE(IsScoreDropped(1, 0, dropped[0]));
-    AddDroppedScore(0, 0, 0);     // the list is full: nothing recorded
-    EXPECT_FALSE(IsScoreDropped(0, 0, 0));
+    FreeDroppedScores(0, 0);
+    EXPECT_EQ(Dropped(0, 0).size(), 0u);
+    for (int a = 0; a < 15; a++)
+        EXPECT_FALSE(IsScoreDropped(0, 0, a)) << a;
+}
+
+// The options allow 4 drops in each of the ten categories: all 40 lower the grade, all 40
+// are recorded, and the reports' category sums leave every one of them out.
+TEST_F(GradeEngineTest, EveryDropOfEveryCategoryIsRecorded)
+{
+    AddStudent(0);
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        SetCategory(0, c, 10, 4);
+        // Six assignments a category: 10, 9, ..., 5 of 10 points; the four worst go.
+        for (int i = 0; i < 6; i++) {
+            int slot = c * 6 + i;
+            AddAssignment(0, slot, c, 10);
+            SetScore(0, 0, slot, 100 - 10 * i);
+        }
+    }
+    for (int mode : {GRADING_TOTAL_POINTS, GRADING_CATEGORY_WEIGHTED}) {
+        SCOPED_TRACE(mode);
+        gGradingModes[0] = static_cast<uint16_t>(mode);
+        RecountScoresAndGrades();
+        EXPECT_EQ(Cache(0, 0), 950);   // 10 and 9 of 20 in every category
+        EXPECT_EQ(Dropped(0, 0).size(), 12u);
+        for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+            for (int i = 0; i < 6; i++)
+                EXPECT_EQ(IsScoreDropped(0, 0, c * 6 + i), i >= 2) << c << "/" << i;
+            int32_t earned, possible;
+            SumCategoryPoints(0, 0, c, &earned, &possible);
+            EXPECT_EQ(earned, 190) << c;
+            EXPECT_EQ(possible, 200) << c;
+        }
+    }
 }
 
 // One score of a drop-search case: points possible, and the stored score in tenths or a

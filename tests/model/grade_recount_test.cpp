@@ -13,6 +13,7 @@
 
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
+#include "app/model/text_utils.h"
 #include "tests/model/grade_walk_reference.h"
 #include "tests/model/model_test.h"
 
@@ -26,6 +27,7 @@ struct RecountResult {
     std::vector<uint16_t> counts;
     std::vector<uint16_t> caches;
     std::vector<uint16_t> dropped;
+    std::vector<uint16_t> marks;
 
     // The counts, and the averages and lists of student slots 0 to studentSlots - 1.
     static RecountResult Take(int studentSlots)
@@ -40,6 +42,8 @@ struct RecountResult {
             const uint16_t* entries = &student.droppedScores[0][0];
             result.dropped.insert(result.dropped.end(), entries,
                                   entries + MAX_TERMS * MAX_DROPPED_SCORES);
+            const uint8_t* marks = &gDroppedScoreMarks[s][0][0];
+            result.marks.insert(result.marks.end(), marks, marks + MAX_TERMS * MAX_ASSIGNMENTS);
         }
         return result;
     }
@@ -193,6 +197,7 @@ TEST_F(GradeRecountTest, GeneratedClassesGradeAsThePlainWalks)
             for (int t = 0; t <= gClassHeader.lastTermIndex; t++) {
                 student.gradeCache[t] = 0x1212;
                 memset(student.droppedScores[t], 0x01, sizeof student.droppedScores[t]);
+                memset(gDroppedScoreMarks[s][t], 1, sizeof gDroppedScoreMarks[s][t]);
             }
         }
         RecountByCategoryWalks(slots);
@@ -201,6 +206,7 @@ TEST_F(GradeRecountTest, GeneratedClassesGradeAsThePlainWalks)
         EXPECT_EQ(CountDiffering(engine.counts, walks.counts), 0);
         EXPECT_EQ(CountDiffering(engine.caches, walks.caches), 0);
         EXPECT_EQ(CountDiffering(engine.dropped, walks.dropped), 0);
+        EXPECT_EQ(CountDiffering(engine.marks, walks.marks), 0);
 
         // The same averages when a stale cache is refreshed on read, one student at a time
         // (a locked grade is read without it).
@@ -215,6 +221,7 @@ TEST_F(GradeRecountTest, GeneratedClassesGradeAsThePlainWalks)
         const RecountResult refreshed = RecountResult::Take(slots);
         EXPECT_EQ(CountDiffering(refreshed.caches, walks.caches), 0);
         EXPECT_EQ(CountDiffering(refreshed.dropped, walks.dropped), 0);
+        EXPECT_EQ(CountDiffering(refreshed.marks, walks.marks), 0);
         if (HasFailure())
             break;
 
@@ -226,6 +233,52 @@ TEST_F(GradeRecountTest, GeneratedClassesGradeAsThePlainWalks)
     // the classes are no empty shells
     EXPECT_GT(drops, 20000);
     EXPECT_GT(averages, 8000);
+}
+
+// The classes reached as a teacher reaches them by Cut of an assignment and a new one named in
+// the slot the cut emptied: the engine's counts must follow the columns, or the new
+// assignment, still without scores, would be graded by the count of the one that stood there.
+TEST_F(GradeRecountTest, ACutAndANewAssignmentGradeAsThePlainWalks)
+{
+    int cuts = 0;
+    for (uint32_t seed = 1; seed <= 150; seed++) {
+        SCOPED_TRACE("class " + std::to_string(seed));
+        gCurrentTerm = 0;
+        ResetToNewClass();
+        const int slots = ClassGenerator(seed).Fill();
+        RecountScoresAndGrades();
+
+        // Cut the first named assignment of the first term, as Cut ends: with a recount.
+        int named[MAX_ASSIGNMENTS];
+        int count = 0;
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (gAssignments[0][a].name[0] != 0)
+                named[count++] = a;
+        }
+        if (count == 0)
+            continue;
+        DeleteAssignmentSlot(named[0]);
+        RecountScoresAndGrades();
+        // The new assignment, named in the slot the last named one left, with no scores yet:
+        // its name, category and points are committed and the term regraded.
+        const int fresh = named[count - 1];
+        ASSERT_EQ(gAssignments[0][fresh].name[0], 0);
+        CopyStringSafe(gAssignments[0][fresh].name, "New quiz");
+        gAssignments[0][fresh].category = 0;
+        gAssignments[0][fresh].pointsPossible = 10;
+        RecomputeAllGrades();
+        const RecountResult engine = RecountResult::Take(slots);
+
+        RecountByCategoryWalks(slots);
+        const RecountResult walks = RecountResult::Take(slots);
+        EXPECT_EQ(CountDiffering(engine.counts, walks.counts), 0);
+        EXPECT_EQ(CountDiffering(engine.caches, walks.caches), 0);
+        EXPECT_EQ(CountDiffering(engine.marks, walks.marks), 0);
+        if (HasFailure())
+            break;
+        cuts++;
+    }
+    EXPECT_GT(cuts, 100);
 }
 
 }  // namespace

@@ -42,15 +42,26 @@ struct GradeSpecialRow {
     uint16_t meaning;
 };
 
-// Per student slot: for the terms of the layout the cached average, the term grade, the
-// final-exam percent and the dropped list; the semester and year grades.
+// One score the grade engine drops: every one, also past the 12 a dropped list records.
+struct GradeDropRow {
+    uint8_t student;
+    uint8_t term;
+    uint8_t slot;
+};
+
+// Per student slot: for the terms of the layout the cached average, the term grade and its
+// whole percent (rounded once from the exact grade), the final-exam percent and the dropped
+// list; the semester and year grades and their whole percents.
 struct GradeExpectedRow {
     int student;
     int32_t average[6];
     int32_t term[6];
+    int32_t termWhole[6];
     int32_t exam[6];
     int32_t semester[2];
+    int32_t semesterWhole[2];
     int32_t year;
+    int32_t yearWhole;
     uint16_t dropped[6][12];
 };
 
@@ -75,6 +86,8 @@ struct GradeClass {
     size_t studentCount;
     const GradeScoreRow* scores;
     size_t scoreCount;
+    const GradeDropRow* drops;
+    size_t dropCount;
     const GradeExpectedRow* expected;
     size_t expectedCount;
 };

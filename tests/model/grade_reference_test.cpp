@@ -72,12 +72,14 @@ void SpoilCaches(const GradeClass& k, uint16_t cache)
             gStudents[s].gradeCache[t] = cache;
             for (int i = 0; i < MAX_DROPPED_SCORES; i++)
                 gStudents[s].droppedScores[t][i] = static_cast<uint16_t>(i);
+            memset(gDroppedScoreMarks[s][t], 1, sizeof gDroppedScoreMarks[s][t]);
         }
     }
 }
 
-// Compares the engine's grades with the reference, and with withCaches its cached averages
-// and dropped lists too; counts the mismatches so that one fault does not bury the output.
+// Compares the engine's grades with the reference, their tenths and the whole percents shown
+// (rounded once from the exact grades), and with withCaches its cached averages, dropped
+// lists and every drop too; counts the mismatches so that one fault does not bury the output.
 int CompareWithReference(const GradeClass& k, bool withCaches)
 {
     int mismatches = 0;
@@ -94,6 +96,9 @@ int CompareWithReference(const GradeClass& k, bool withCaches)
         int s = row.student;
         for (int t = 0; t <= k.lastTermIndex; t++) {
             check(GetTermGrade(t, s), row.term[t], s, "term grade", t);
+            check(PercentTenths(ExactTermGrade(t, s)), row.term[t], s, "exact term grade", t);
+            check(WholePercent(ExactTermGrade(t, s)), row.termWhole[t], s, "whole term grade",
+                  t);
             check(GetFinalExamPercent(t, s), row.exam[t], s, "exam percent", t);
             if (!withCaches)
                 continue;
@@ -103,9 +108,31 @@ int CompareWithReference(const GradeClass& k, bool withCaches)
                 check(gStudents[s].droppedScores[t][e], row.dropped[t][e], s, "dropped entry",
                       t * 100 + e);
         }
-        check(GetSemesterGrade(0, s), row.semester[0], s, "semester", 0);
-        check(GetSemesterGrade(1, s), row.semester[1], s, "semester", 1);
+        for (int semester = 0; semester < 2; semester++) {
+            check(GetSemesterGrade(semester, s), row.semester[semester], s, "semester",
+                  semester);
+            check(PercentTenths(ExactSemesterGrade(semester, s)), row.semester[semester], s,
+                  "exact semester", semester);
+            check(WholePercent(ExactSemesterGrade(semester, s)), row.semesterWhole[semester],
+                  s, "whole semester", semester);
+        }
         check(GetYearGrade(s), row.year, s, "year", 0);
+        check(PercentTenths(ExactYearGrade(s)), row.year, s, "exact year", 0);
+        check(WholePercent(ExactYearGrade(s)), row.yearWhole, s, "whole year", 0);
+    }
+    if (withCaches) {
+        // Every drop, the ones past the 12 a list records too.
+        static uint8_t expected[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
+        memset(expected, 0, sizeof expected);
+        for (size_t i = 0; i < k.dropCount; i++)
+            expected[k.drops[i].student][k.drops[i].term][k.drops[i].slot] = 1;
+        for (size_t s = 0; s < k.studentCount; s++) {
+            for (int t = 0; t <= k.lastTermIndex; t++) {
+                for (int a = 0; a < MAX_ASSIGNMENTS; a++)
+                    check(IsScoreDropped(t, int(s), a), expected[s][t][a], int(s), "drop",
+                          t * 1000 + a);
+            }
+        }
     }
     for (int t = 0; t <= k.lastTermIndex; t++)
         check(FinalExamAppliesToTerm(t), k.examApplies[t], -1, "exam applies to term", t);
@@ -117,6 +144,8 @@ class GradeReferenceTest : public ModelTest {};
 TEST_F(GradeReferenceTest, EveryGradeOfEveryGeneratedClassMatches)
 {
     ASSERT_GE(kGradeClassCount, 9u);
+    size_t drops = 0;
+    int halfTenths = 0;   // grades shown x.5 % in tenths whose exact value rounds down whole
     for (size_t c = 0; c < kGradeClassCount; c++) {
         const GradeClass& k = kGradeClasses[c];
         SCOPED_TRACE(k.name);
@@ -134,6 +163,12 @@ TEST_F(GradeReferenceTest, EveryGradeOfEveryGeneratedClassMatches)
         }
         gCurrentTerm = 0;
         EXPECT_EQ(CompareWithReference(k, true), 0);
+        drops += k.dropCount;
+        for (size_t i = 0; i < k.expectedCount; i++) {
+            for (int t = 0; t <= k.lastTermIndex; t++)
+                halfTenths += k.expected[i].term[t] >= 0 && k.expected[i].term[t] % 10 == 5 &&
+                              k.expected[i].termWhole[t] * 10 < k.expected[i].term[t];
+        }
 
         // Stale caches are recomputed on read for the term asked for, whichever is current
         // (a student past the list or with an override leaves the cache alone).
@@ -141,6 +176,10 @@ TEST_F(GradeReferenceTest, EveryGradeOfEveryGeneratedClassMatches)
         gCurrentTerm = static_cast<int16_t>(k.lastTermIndex == 0 ? 0 : 1);
         EXPECT_EQ(CompareWithReference(k, false), 0);
     }
+    // The classes hold what the comparison must see: drops past a list's 12, and grades
+    // whose tenths end in 5 though their exact value lies below the half.
+    EXPECT_GT(drops, 400u);
+    EXPECT_GT(halfTenths, 10);
 }
 
 TEST_F(GradeReferenceTest, RecountLeavesTheCurrentTermAndGradesEveryTerm)

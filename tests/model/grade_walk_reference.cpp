@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "app/model/class_tables.h"
@@ -12,10 +13,21 @@
 
 namespace {
 
+// The students of the class with a score in the slot, counted here from the scores alone:
+// whatever count the slot kept from an assignment that stood there before plays no part.
+int ScoredBy(int term, int slot)
+{
+    int scored = 0;
+    for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++)
+        scored += gScores[s][term][slot] != SCORE_EMPTY;
+    return scored;
+}
+
 struct Walk {
     int term;
     int student;
 
+    // By the counts RecountByCategoryWalks took with ScoredBy.
     bool Counts(int slot) const
     {
         return gAssignmentScoreCounts[term][slot] > 0 && gAssignments[term][slot].name[0] != 0;
@@ -161,13 +173,12 @@ struct Walk {
 void RecountByCategoryWalks(int studentSlots)
 {
     for (int t = 0; t <= gClassHeader.lastTermIndex; t++) {
-        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-            if (gAssignments[t][a].name[0] != 0)
-                gAssignmentScoreCounts[t][a] = CountAssignmentScores(t, a);
-        }
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++)
+            gAssignmentScoreCounts[t][a] = static_cast<uint16_t>(ScoredBy(t, a));
         for (int s = 0; s < studentSlots; s++) {
             for (uint16_t& entry : gStudents[s].droppedScores[t])
                 entry = DROPPED_FREE;
+            memset(gDroppedScoreMarks[s][t], 0, sizeof gDroppedScoreMarks[s][t]);
             int64_t average = Walk{t, s}.Average();
             // the cache holds 0 to 32767, or the blank marker
             gStudents[s].gradeCache[t] =

@@ -4,7 +4,8 @@
 // sorting every candidate at every step.
 #pragma once
 
-// Recounts gAssignmentScoreCounts of every term of the layout and refreshes the cached
-// averages and dropped lists of student slots 0 to studentSlots - 1, as RecountScoresAndGrades
-// does for all of them.
+// Counts the scores of every slot of every term of the layout into gAssignmentScoreCounts,
+// by its own count of the scores (the walks read no count the slots kept), and refreshes the
+// cached averages, dropped lists and drop marks of student slots 0 to studentSlots - 1, as
+// RecountScoresAndGrades does for all of them.
 void RecountByCategoryWalks(int studentSlots);

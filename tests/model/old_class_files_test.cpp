@@ -295,20 +295,25 @@ TEST_F(OldDefaultsTest, SeatingSizeFollowsTheNumberOfStudents)
     }
 }
 
-// Assignments fall on the current term's class days in order; those past the term's last
-// class day stay on it.
-TEST_F(OldDefaultsTest, AssignmentDatesFollowTheClassDays)
+// Assignments fall on their own term's class days in order, on the weekdays of the file's
+// year start (not of whatever class or term was open before); those past the term's last
+// class day stay on it, and a term without class days keeps its start.
+TEST_F(OldDefaultsTest, AssignmentDatesFollowTheClassDaysOfTheirTerm)
 {
     const Date1904 start = Noon(2026, 8, 31);   // a Monday
     gTermDates[0] = {start, start + 13 * SECONDS_PER_DAY};
     gTermDates[1] = {start + 20 * SECONDS_PER_DAY, start + 40 * SECONDS_PER_DAY};
-    gYearStartWeekday = 0;
+    // A term that ends before the year starts (here: no end at all) has no days.
+    gTermDates[2] = {start + 50 * SECONDS_PER_DAY, 0};
+    gYearStartWeekday = 1;   // the new-class reset's Tuesday
     const uint8_t weekdays[7] = {1, 1, 1, 1, 1, 0, 0};
     memcpy(gSchoolWeek, weekdays, sizeof gSchoolWeek);
-    gCurrentTerm = 0;
+    gCurrentTerm = 3;        // the term shown before the open
     for (int a : {0, 4, 5, 9, 10, 30})
         strcpy(gAssignments[0][a].name, "Quiz");
-    strcpy(gAssignments[1][5].name, "Test");
+    for (int a : {0, 5, 14, 20})
+        strcpy(gAssignments[1][a].name, "Test");
+    strcpy(gAssignments[2][3].name, "Essay");
     const Date1904 unnamed = gAssignmentDates[0][1];
 
     SetDefaultAssignmentDates();
@@ -319,8 +324,23 @@ TEST_F(OldDefaultsTest, AssignmentDatesFollowTheClassDays)
     EXPECT_EQ(gAssignmentDates[0][9], start + 11 * SECONDS_PER_DAY);
     EXPECT_EQ(gAssignmentDates[0][10], start + 11 * SECONDS_PER_DAY);
     EXPECT_EQ(gAssignmentDates[0][30], start + 11 * SECONDS_PER_DAY);
-    EXPECT_EQ(gAssignmentDates[1][5], gTermDates[1].start + 7 * SECONDS_PER_DAY);
+    // Term 1 starts on a Sunday: its class days are slots 21-25, 28-32 and 35-39.
+    EXPECT_EQ(gAssignmentDates[1][0], start + 21 * SECONDS_PER_DAY);
+    EXPECT_EQ(gAssignmentDates[1][5], start + 28 * SECONDS_PER_DAY);
+    EXPECT_EQ(gAssignmentDates[1][14], start + 39 * SECONDS_PER_DAY);
+    EXPECT_EQ(gAssignmentDates[1][20], start + 39 * SECONDS_PER_DAY);
+    EXPECT_EQ(gAssignmentDates[2][3], gTermDates[2].start);
     EXPECT_EQ(gAssignmentDates[0][1], unnamed);
+    for (int t : {0, 1}) {
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (gAssignments[t][a].name[0] != 0) {
+                EXPECT_LT(MondayFirstWeekday(gAssignmentDates[t][a]), 5) << t << "/" << a;
+            }
+        }
+    }
+    // The file's weekday stays, and the term shown keeps its own columns.
+    EXPECT_EQ(gYearStartWeekday, 0u);
+    EXPECT_EQ(gCurrentTerm, 3);
 }
 
 }  // namespace

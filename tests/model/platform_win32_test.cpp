@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/model/calendar.h"
 #include "app/model/platform_win32.h"
@@ -71,6 +73,23 @@ TEST(Win32PlatformTest, LocaleGivesDateOrdersAndASeparator)
     gDateOrder = 0;
     gLongDateOrder = 0;
     strcpy(gDateSeparator, "/");
+}
+
+// Names in the system's code page go in the user's collation, case ignored: an accented
+// name beside its plain letters, not after Z as their bytes would put it.
+TEST(Win32PlatformTest, CollationPutsAccentedNamesBesideTheirLetters)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are written in code page 1252";
+    std::vector<std::string> names = {"Adams", "Olsen", "Zeller", "\xC1vila", "\xD6zt\xFCrk",
+                                      "\xE1lvarez", "avila"};
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return Win32Platform()->CollateNoCase(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"Adams", "\xE1lvarez", "avila", "\xC1vila",
+                                               "Olsen", "\xD6zt\xFCrk", "Zeller"}));
+    EXPECT_EQ(Win32Platform()->CollateNoCase("Olsen", "OLSEN"), 0);
+    EXPECT_EQ(Win32Platform()->CollateNoCase("Olsen", "Zeller"), -1);
+    EXPECT_EQ(Win32Platform()->CollateNoCase("Zeller", "Olsen"), 1);
 }
 
 TEST(Win32PlatformTest, ErrorTextsAreTheSystemsOwn)

@@ -167,9 +167,8 @@ TEST_F(RecentListsTest, AssignmentFileRoundTrip)
     EXPECT_EQ(memcmp(&saved, &gRecentAssignments, sizeof saved), 0);
 }
 
-// A file is used only with the tag 18 and only when every entry's category and points are in
-// range; otherwise the list stays as it was.
-TEST_F(RecentListsTest, UnusableAssignmentFilesAreIgnored)
+// A file is used only with the tag 18; otherwise the list stays as it was.
+TEST_F(RecentListsTest, AssignmentFilesWithoutTheTagAreIgnored)
 {
     gCurrentTerm = 0;
     NameAssignment(0, "Kept", 2, 5, Noon(2026, 9, 1));
@@ -181,22 +180,18 @@ TEST_F(RecentListsTest, UnusableAssignmentFilesAreIgnored)
 
     struct Case {
         const char* what;
-        size_t offset;
-        uint16_t value;
+        uint16_t tag;
         size_t size;
     } cases[] = {
-        {"tag 17", 0, 17, sizeof good},
-        {"tag in the other byte order", 0, 0x1200, sizeof good},
-        {"category 12", 2 + 56 * 3 + 52, 12, sizeof good},
-        {"category 65535", 2 + 56 * 15 + 52, 0xFFFF, sizeof good},
-        {"1001 points", 2 + 54, 1001, sizeof good},
-        {"a single byte", 0, 18, 1},
+        {"tag 17", 17, sizeof good},
+        {"tag in the other byte order", 0x1200, sizeof good},
+        {"a single byte", 18, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         uint8_t bytes[RECENT_ASSIGNMENTS_FILE_SIZE];
         memcpy(bytes, good, sizeof bytes);
-        memcpy(bytes + c.offset, &c.value, 2);
+        memcpy(bytes, &c.tag, 2);
         EXPECT_FALSE(DecodeRecentAssignments(bytes, c.size));
         EXPECT_EQ(memcmp(&defaults, &gRecentAssignments, sizeof defaults), 0);
     }
@@ -208,6 +203,41 @@ TEST_F(RecentListsTest, UnusableAssignmentFilesAreIgnored)
     ASSERT_TRUE(DecodeRecentAssignments(bytes, sizeof bytes));
     EXPECT_EQ(strlen(gRecentAssignments.entries[0].name), 47u);
     EXPECT_EQ(gRecentAssignments.count, 1u);
+}
+
+// An entry whose category is no category slot is left out alone and the entries behind it
+// move up; points possible are kept as the class held them, past 1000 too (a class file may
+// hold such an assignment).
+TEST_F(RecentListsTest, ABadAssignmentEntryIsLeftOutAlone)
+{
+    gCurrentTerm = 0;
+    const struct {
+        const char* name;
+        uint16_t category, points;
+    } named[] = {{"Essay", 11, 1000}, {"Broken", 3, 10}, {"Project", 0, 1500},
+                 {"Damaged", 2, 20}, {"Quiz", 2, 5}};
+    for (const auto& n : named) {
+        NameAssignment(0, n.name, n.category, n.points, Noon(2026, 9, 1));
+        AddRecentAssignment(0);
+    }
+    uint8_t bytes[RECENT_ASSIGNMENTS_FILE_SIZE];
+    EncodeRecentAssignments(bytes);
+    // Newest first: Quiz, Damaged, Project, Broken, Essay.
+    const uint16_t badCategories[] = {12, 0xFFFF};
+    memcpy(bytes + 2 + 56 * 1 + 52, &badCategories[0], 2);
+    memcpy(bytes + 2 + 56 * 3 + 52, &badCategories[1], 2);
+    // An unused entry is no assignment, whatever its category.
+    memcpy(bytes + 2 + 56 * 10 + 52, &badCategories[0], 2);
+
+    SetDefaultRecentAssignments();
+    ASSERT_TRUE(DecodeRecentAssignments(bytes, sizeof bytes));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Quiz", "Project", "Essay"}));
+    EXPECT_EQ(gRecentAssignments.entries[1].pointsPossible, 1500);
+    EXPECT_EQ(gRecentAssignments.entries[1].category, 0);
+    EXPECT_EQ(gRecentAssignments.entries[2].pointsPossible, 1000);
+    EXPECT_EQ(gRecentAssignments.entries[2].category, 11);
+    for (int i = 3; i < MAX_RECENT_ASSIGNMENTS; i++)
+        EXPECT_STREQ(gRecentAssignments.entries[i].name, "") << i;
 }
 
 }  // namespace

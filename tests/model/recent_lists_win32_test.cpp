@@ -91,6 +91,40 @@ TEST_F(RecentListsWin32Test, RecentAssignmentsKeepTheirTagAndFallBackToDefaults)
     DeleteFileA(path.c_str());
 }
 
+// An assignment of more points than the points field takes is what a class file may hold:
+// the list keeps it at the next start, and an entry the file damaged is left out alone.
+TEST_F(RecentListsWin32Test, AnAssignmentOfManyPointsSurvivesTheNextStart)
+{
+    LoadRecentAssignments(NULL);
+    const std::string path = gRecentAssignmentsPath;
+    ASSERT_FALSE(path.empty());
+    SetDefaultRecentAssignments();
+    gCurrentTerm = 0;
+    const struct {
+        const char* name;
+        uint16_t points;
+    } added[] = {{"Lab", 20}, {"Term paper", 1500}, {"Quiz", 10}};
+    for (int i = 0; i < 3; i++) {
+        strcpy(gAssignments[0][i].name, added[i].name);
+        gAssignments[0][i].category = 2;
+        gAssignments[0][i].pointsPossible = added[i].points;
+        AddRecentAssignment(i);
+    }
+    ASSERT_TRUE(SaveRecentAssignments());
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 898u);
+    bytes[2 + 52] = 12;   // the newest entry, Quiz, in a category slot there is not
+    WriteFileBytes(path, bytes);
+
+    SetDefaultRecentAssignments();
+    LoadRecentAssignments(NULL);
+    ASSERT_EQ(gRecentAssignments.count, 2u);
+    EXPECT_STREQ(gRecentAssignments.entries[0].name, "Term paper");
+    EXPECT_EQ(gRecentAssignments.entries[0].pointsPossible, 1500);
+    EXPECT_STREQ(gRecentAssignments.entries[1].name, "Lab");
+    DeleteFileA(path.c_str());
+}
+
 // Each list saved while the program is killed at any step keeps its old file or gets its
 // new one, whole; the next save leaves no temporary file behind.
 TEST_F(RecentListsWin32Test, ASaveCutOffAtAnyStepLeavesTheOldListOrTheNew)

@@ -57,7 +57,8 @@ TEST(ParseTenthsTest, DecimalText)
         const char* text;
         int64_t expected;
     } cases[] = {
-        {"", 0},          {"0", 0},         {"12", 120},       {"12.", 120},
+        {"", PARSE_FAILED}, {".", PARSE_FAILED}, {",", PARSE_FAILED},
+        {"0", 0},         {"12", 120},       {"12.", 120},
         {"12,", 120},     {".5", 5},        {",5", 5},         {"12.5", 125},
         {"12,5", 125},    {"12.34", 123},   {"12.35", 124},    {"12.349", 123},   {"12.351", 124},
         {"12.3456", 123}, {"0.05", 1},      {"-5", PARSE_FAILED}, {"1 2", PARSE_FAILED},
@@ -102,7 +103,6 @@ TEST_F(ScoreTextTest, TypedTextToStoredScoreAndBack)
         {"-10%", 20, 180, "18"},
         {"-150%", 20, 0, "0"},
         {"150%", 20, 300, "30"},
-        {"%", 20, 0, "0"},
         {"-3", 20, 170, "17"},
         {"-2.5", 20, 175, "17.5"},
         {"-25", 20, 0, "0"},
@@ -127,6 +127,21 @@ TEST_F(ScoreTextTest, TypedTextToStoredScoreAndBack)
         {"abc%", 20, SCORE_INVALID, nullptr},
         {"-x", 20, SCORE_INVALID, nullptr},
         {"E", 20, SCORE_INVALID, nullptr},
+        // A score has a digit: a sign, a mark or a dash meant as "missing" is no number.
+        {"-", 20, SCORE_INVALID, nullptr},
+        {"%", 20, SCORE_INVALID, nullptr},
+        {"-%", 20, SCORE_INVALID, nullptr},
+        {".", 20, SCORE_INVALID, nullptr},
+        {",", 20, SCORE_INVALID, nullptr},
+        {"-.", 20, SCORE_INVALID, nullptr},
+        {".%", 20, SCORE_INVALID, nullptr},
+        {"/5", 20, SCORE_INVALID, nullptr},
+        {"/", 20, SCORE_INVALID, nullptr},
+        {" - ", 20, SCORE_INVALID, nullptr},
+        // ... while a number may start at its decimal mark.
+        {"-.5", 20, 195, "19.5"},
+        {".5", 20, 5, "0.5"},
+        {"-.5%", 20, 199, "19.9"},
         // Numbers too large for a score are refused, never stored as a code or wrapped.
         {"99999999999999999999", 20, SCORE_INVALID, nullptr},
         {"3276.8%", 100, SCORE_INVALID, nullptr},
@@ -195,6 +210,7 @@ TEST_F(ScoreTextTest, PointsAndWholeNumberFields)
         {"Exc", 100, SCORE_INVALID, SCORE_INVALID},
         {"-5", 100, SCORE_INVALID, SCORE_INVALID},
         {"12a", 100, SCORE_INVALID, SCORE_INVALID},
+        {".", 100, SCORE_INVALID, SCORE_INVALID},
         {"3276.7", 5000, 32767, SCORE_INVALID},
         {"3276.8", 5000, SCORE_INVALID, SCORE_INVALID},
         {"65532", 70000, SCORE_INVALID, 65532},
@@ -353,6 +369,47 @@ TEST_F(ScoreTextTest, PercentAndLetterByDisplayFlags)
     char text[SCORE_TEXT_SIZE];
     FormatLetterGrade(990, text, sizeof text);
     EXPECT_STREQ(text, "A");
+}
+
+// A whole percent, and the letter beside it, is rounded once from the exact value: 172.9 of
+// 200 points is 86.45 %, shown 86.5 % in tenths but 86 % and B whole, never 87 % and B+ from
+// the tenths. A percent already in whole tenths rounds as it is.
+TEST_F(ScoreTextTest, WholePercentsRoundOnceFromTheExactValue)
+{
+    struct Case {
+        ExactPercent percent;
+        int32_t tenths, whole;
+        const char* shown;
+        const char* letter;
+    } cases[] = {
+        {ExactRatioPercent(1729, 2000), 865, 86, "86%", "B"},
+        {ExactRatioPercent(1730, 2000), 865, 87, "87%", "B+"},
+        {ExactPercent(8649, 10), 865, 86, "86%", "B"},
+        {ExactPercent(865), 865, 87, "87%", "B+"},
+        {ExactPercent(869499, 1000), 869, 87, "87%", "B+"},
+        {ExactPercent(8694, 10), 869, 87, "87%", "B+"},
+        {ExactPercent(8644, 10), 864, 86, "86%", "B"},
+        {ExactPercent(0, 7), 0, 0, "0%", "F"},
+        {ExactPercent(-1), -1, -1, "-- ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent.numerator) + "/" +
+                     std::to_string(c.percent.denominator));
+        EXPECT_EQ(PercentTenths(c.percent), c.tenths);
+        EXPECT_EQ(WholePercent(c.percent), c.whole);
+        char text[SCORE_TEXT_SIZE];
+        gClassHeader.displayFlags = DISPLAY_SHOW_LETTERS | DISPLAY_ROUND_PERCENTS;
+        FormatPercentText(c.percent, text, sizeof text);
+        EXPECT_STREQ(text, c.shown);
+        FormatLetterGrade(c.percent, text, sizeof text);
+        EXPECT_STREQ(text, c.letter);
+        // In tenths the value is shown as its tenths, whatever lies below them.
+        gClassHeader.displayFlags = DISPLAY_SHOW_LETTERS;
+        FormatLetterGrade(c.percent, text, sizeof text);
+        char expected[SCORE_TEXT_SIZE];
+        FormatLetterGrade(c.tenths, expected, sizeof expected);
+        EXPECT_STREQ(text, expected);
+    }
 }
 
 TEST_F(ScoreTextTest, LookupsByText)

@@ -35,6 +35,7 @@ protected:
         CopyStringSafe(gStudentEmails[slot].recipients, ("to" + std::to_string(mark)).c_str());
         gAttendanceTallies[slot][1][2] = static_cast<uint32_t>(mark);
         gStudents[slot].gradeCache[3] = static_cast<uint16_t>(mark);
+        gDroppedScoreMarks[slot][3][7] = static_cast<uint8_t>(mark);
     }
 
     // The starting slot of the student now in slot, checked against every table.
@@ -47,6 +48,7 @@ protected:
         EXPECT_EQ(std::string(gStudentEmails[slot].recipients), "to" + std::to_string(mark));
         EXPECT_EQ(gAttendanceTallies[slot][1][2], static_cast<uint32_t>(mark));
         EXPECT_EQ(gStudents[slot].gradeCache[3], mark);
+        EXPECT_EQ(gDroppedScoreMarks[slot][3][7], mark) << "slot " << slot;
         return mark;
     }
 
@@ -121,7 +123,8 @@ TEST_F(SortingTest, StudentsByNameCarryEveryTable)
     gSeatingChart.seat[0][0] = 0;
     gSeatingChart.seat[2][5] = 4;
     gSeatingChart.seat[5][5] = 3;
-    gSeatingChart.seat[6][0] = 4;    // outside the rows in use: left alone
+    // Outside the rows in use: it keeps its student for when the chart grows again.
+    gSeatingChart.seat[6][0] = 4;
     SortStudentsByName();
     const char* names[] = {"Adams, Ben", "brown, Zoe", "Cher", "Smith, Ann", "Ann Smith"};
     for (int s = 0; s < 5; s++)
@@ -133,7 +136,17 @@ TEST_F(SortingTest, StudentsByNameCarryEveryTable)
     EXPECT_EQ(gSeatingChart.seat[0][0], 3);
     EXPECT_EQ(gSeatingChart.seat[2][5], 0);
     EXPECT_EQ(gSeatingChart.seat[5][5], 2);
-    EXPECT_EQ(gSeatingChart.seat[6][0], 4);
+    EXPECT_EQ(gSeatingChart.seat[6][0], 0);
+}
+
+// Names go in the order of the user's collation, as the platform gives it: here a scripted
+// one that puts the accented name beside its plain letters.
+TEST_F(SortingTest, StudentsByNameInTheUsersCollation)
+{
+    AddStudents({"Zeller, Ann", "\xC1vila, Bo", "Adams, Cy", "Olsen, Di"});
+    TestPlatform().collation = {"Adams, Cy", "\xC1vila, Bo", "Olsen, Di", "Zeller, Ann"};
+    SortStudentsByName();
+    EXPECT_EQ(Marks(4), (std::vector<int>{2, 1, 3, 0}));
 }
 
 TEST_F(SortingTest, StudentsByGrade)
@@ -180,9 +193,11 @@ TEST_F(SortingTest, AssignmentsByDateNameAndCategory)
     for (int a = 0; a < 6; a++)
         EXPECT_EQ(ColumnOf(a), dateOrder[a]) << "slot " << a;
     EXPECT_EQ(gAssignmentDates[0][0], Noon(2026, 9, 1));
-    // The sort ends with a recount: the counts and grades follow the columns.
+    // The sort ends with a recount: the counts and grades follow the columns, the unnamed
+    // one's too (Pat has its score).
     EXPECT_EQ(gAssignmentScoreCounts[0][0], 1);
-    EXPECT_EQ(gAssignmentScoreCounts[0][4], 0);
+    EXPECT_EQ(gAssignmentScoreCounts[0][4], 1);
+    EXPECT_EQ(gAssignmentScoreCounts[0][6], 0);
     EXPECT_NE(gStudents[0].gradeCache[0], GRADE_BLANK);
 
     SortAssignmentsByName();

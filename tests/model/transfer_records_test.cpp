@@ -190,7 +190,7 @@ TEST_F(TransferRecordsTest, BlocksNoClassCanHaveWrittenAreRefusedAndChangeNothin
         {"short assignment block", false, 0, 0, 0, 1},
         {"category 12", false, 48, 12, 4, 0},
         {"category -1", false, 48, -1, 4, 0},
-        {"points 1001", false, 52, 1001, 4, 0},
+        {"points 65536", false, 52, 65536, 4, 0},
         {"points -1", false, 52, -1, 4, 0},
         {"assignment footnote mark 9", false, 1056 + 249, 9, 1, 0},
     };
@@ -238,6 +238,22 @@ TEST_F(TransferRecordsTest, SoundBlocksAreTakenAndUnterminatedTextsCutToTheirFie
     EXPECT_EQ(std::string(gAssignments[0][8].name), std::string(47, 'A'));
     EXPECT_EQ(gAssignments[0][8].category, 11);
     EXPECT_EQ(gAssignments[0][8].pointsPossible, 1000);
+}
+
+// A class file may hold points possible past what the points field takes: such a column
+// is what a class holds, so a cut of it must paste back whole.
+TEST_F(TransferRecordsTest, AColumnWithMorePointsThanTypedTravelsWhole)
+{
+    for (uint16_t points : {uint16_t(1001), uint16_t(4000), uint16_t(65535)}) {
+        SCOPED_TRACE(points);
+        gAssignments[0][3].pointsPossible = points;
+        PackAssignmentRecord(3);
+        std::vector<uint8_t> block = BytesOf(&gAssignmentTransfer, sizeof gAssignmentTransfer);
+        ClearAssignmentSlot(0, 3);
+        ASSERT_TRUE(TakeAssignmentRecord(block.data(), block.size()));
+        UnpackAssignmentRecord(9);
+        EXPECT_EQ(gAssignments[0][9].pointsPossible, points);
+    }
 }
 
 }  // namespace

@@ -75,18 +75,18 @@ TEST_F(AssignmentStatsTest, PercentsOfTheScores)
 {
     const int scores[] = {75, -7, -2, -1, -6, 0};
     GiveScores(8, scores, 6);
-    EXPECT_EQ(GetAssignmentPercent(0, SLOT), 938);   // 7.5 of 8 points, rounded half up
-    EXPECT_EQ(GetAssignmentPercent(1, SLOT), 1000);  // full credit
-    EXPECT_EQ(GetAssignmentPercent(2, SLOT), -1);    // excused
-    EXPECT_EQ(GetAssignmentPercent(3, SLOT), -1);    // blank
-    EXPECT_EQ(GetAssignmentPercent(4, SLOT), -1);    // pending
-    EXPECT_EQ(GetAssignmentPercent(5, SLOT), 0);
-    EXPECT_EQ(PercentOfAssignment(40, SLOT), 500);
-    EXPECT_EQ(PercentOfAssignment(-1, SLOT), -1);
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(0, SLOT)), 938);   // 7.5 of 8 points, rounded half up
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(1, SLOT)), 1000);  // full credit
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(2, SLOT)), -1);    // excused
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(3, SLOT)), -1);    // blank
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(4, SLOT)), -1);    // pending
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(5, SLOT)), 0);
+    EXPECT_EQ(PercentTenths(PercentOfAssignment(40, SLOT)), 500);
+    EXPECT_EQ(PercentTenths(PercentOfAssignment(-1, SLOT)), -1);
     // No points possible: no percent, whatever the score.
     gAssignments[0][SLOT].pointsPossible = 0;
-    EXPECT_EQ(GetAssignmentPercent(0, SLOT), -1);
-    EXPECT_EQ(PercentOfAssignment(40, SLOT), -1);
+    EXPECT_EQ(PercentTenths(GetAssignmentPercent(0, SLOT)), -1);
+    EXPECT_EQ(PercentTenths(PercentOfAssignment(40, SLOT)), -1);
 }
 
 // The breakdown counts each student with a percent under his letter (the new class's

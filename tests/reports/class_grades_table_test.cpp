@@ -156,10 +156,10 @@ TEST_F(ClassGradesTableTest, AveragesSkipStudentsWithoutAGrade)
     BuildGradeColumnSet();
     GradeColumn columns[MAX_GRADE_COLUMNS];
     ASSERT_EQ(ListGradeColumns(columns), 1);
-    EXPECT_EQ(GradeColumnValue(columns[0], 1), 850);
-    EXPECT_LT(GradeColumnValue(columns[0], 2), 0);
+    EXPECT_EQ(PercentTenths(GradeColumnValue(columns[0], 1)), 850);
+    EXPECT_LT(PercentTenths(GradeColumnValue(columns[0], 2)), 0);
     // (1000 + 850 + 700) / 3 = 850.
-    EXPECT_EQ(GradeColumnAverage(columns[0]), 850);
+    EXPECT_EQ(PercentTenths(GradeColumnAverage(columns[0])), 850);
     // Points over all four students: (100 + 85 + 0 + 70) / 4 = 63.75 -> 64 tenths.
     int32_t earned, possible;
     AverageTermPoints(&earned, &possible);
@@ -169,7 +169,7 @@ TEST_F(ClassGradesTableTest, AveragesSkipStudentsWithoutAGrade)
     for (int s = 0; s < 4; s++)
         gScores[s][0][0] = SCORE_EMPTY;
     RecountScoresAndGrades();
-    EXPECT_EQ(GradeColumnAverage(columns[0]), -1);
+    EXPECT_EQ(PercentTenths(GradeColumnAverage(columns[0])), -1);
     ResetToNewClass();
     AverageTermPoints(&earned, &possible);
     EXPECT_EQ(earned, 0);

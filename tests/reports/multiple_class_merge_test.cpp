@@ -203,7 +203,7 @@ protected:
     {
         SCOPED_TRACE(std::string(gStudents[slot].name) + " in " + e.subject);
         for (int t = 0; t <= layout; t++) {
-            EXPECT_EQ(e.termGrade[t], GetTermGrade(t, slot)) << t;
+            EXPECT_EQ(PercentTenths(e.termGrade[t]), GetTermGrade(t, slot)) << t;
             EXPECT_EQ(e.termLetter[t], Letter(GetTermGrade(t, slot))) << t;
             EXPECT_EQ(e.absences[t], gStudents[slot].absences[t]);
             EXPECT_EQ(e.tardies[t], gStudents[slot].tardies[t]);
@@ -211,10 +211,10 @@ protected:
         bool semesters = layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
         for (int semester = 0; semester < 2; semester++) {
             int32_t grade = semesters ? GetSemesterGrade(semester, slot) : -1;
-            EXPECT_EQ(e.semesterGrade[semester], grade);
+            EXPECT_EQ(PercentTenths(e.semesterGrade[semester]), grade);
             EXPECT_EQ(e.semesterLetter[semester], semesters ? Letter(grade) : "");
         }
-        EXPECT_EQ(e.yearGrade, GetYearGrade(slot));
+        EXPECT_EQ(PercentTenths(e.yearGrade), GetYearGrade(slot));
         EXPECT_EQ(e.yearLetter, Letter(GetYearGrade(slot)));
     }
 
@@ -252,15 +252,15 @@ TEST_F(MultipleClassMergeTest, StudentsOfOneNameWithDifferentIdsStayApart)
     ASSERT_EQ(second.subjectCount, 1u);
     EXPECT_STREQ(second.subjects[0].subject, "Music");
     EXPECT_STREQ(second.subjects[0].id, "7777");
-    EXPECT_EQ(second.subjects[0].termGrade[0], 400);
+    EXPECT_EQ(PercentTenths(second.subjects[0].termGrade[0]), 400);
     ASSERT_EQ(first.subjectCount, 3u);
     EXPECT_STREQ(first.subjects[0].subject, "Music");
     EXPECT_STREQ(first.subjects[0].id, "1001");
-    EXPECT_EQ(first.subjects[0].termGrade[0], 880);
+    EXPECT_EQ(PercentTenths(first.subjects[0].termGrade[0]), 880);
     EXPECT_STREQ(first.subjects[1].id, "") << "Spanish lists her without an ID";
     EXPECT_STREQ(first.subjects[2].subject, "World History");
     EXPECT_STREQ(first.subjects[2].id, "1001");
-    EXPECT_EQ(first.subjects[2].termGrade[0], 950);
+    EXPECT_EQ(PercentTenths(first.subjects[2].termGrade[0]), 950);
     for (uint32_t i = 0; i < second.scoreCount[0]; i++)
         EXPECT_STREQ(second.scores[0][i].subject, "Music");
     EXPECT_EQ(second.scoreCount[0], 2u);

@@ -43,16 +43,16 @@ TEST_F(ReportStatsTest, CategoryPercentOverWhatIsPossible)
     Assignment(1, 0, 10, 70);
     Assignment(2, 1, 10, SCORE_EMPTY);
     RecountScoresAndGrades();
-    EXPECT_EQ(750, GetCategoryPercent(0, 0));
-    EXPECT_EQ(-1, GetCategoryPercent(0, 1));
+    EXPECT_EQ(750, PercentTenths(GetCategoryPercent(0, 0)));
+    EXPECT_EQ(-1, PercentTenths(GetCategoryPercent(0, 1)));
     // 2 of 3 tenths: 666.67 rounds half up to 667.
     Assignment(3, 1, 3, 20);
     RecountScoresAndGrades();
-    EXPECT_EQ(667, GetCategoryPercent(0, 1));
+    EXPECT_EQ(667, PercentTenths(GetCategoryPercent(0, 1)));
     // A dropped score is left out.
     gCategorySets[0].categories[0].dropCount = 1;
     RecountScoresAndGrades();
-    EXPECT_EQ(800, GetCategoryPercent(0, 0));
+    EXPECT_EQ(800, PercentTenths(GetCategoryPercent(0, 0)));
 }
 
 TEST_F(ReportStatsTest, TermPointsCountGradedCategoriesAndExtraCreditEarnedOnly)

@@ -19,7 +19,8 @@ Usage:
       - versions/vNN_le.tbk and versions/vNN_be.tbk for every version NN from 11 to 21: one
         class that every version can carry, in both byte orders, and semesters_v21_le.tbk
         and semesters_v21_be.tbk, that class with two semesters and the final exam counted
-        in the semester;
+        in the semester, and weekdays_v15_le.tbk, that class with a school week of Monday
+        to Friday as version 15 (which keeps no assignment dates);
       - damaged files with damaged.list naming what each one must do ("corrupted" or
         "accepted").
       Every file written is read back by this module's reader before it is kept.
@@ -599,6 +600,8 @@ def pattern_class(shape, unterminated=False):
 # holds them after opening a file of any version, but for what that version lacks.
 
 EVERY_LAST_TERM = 3
+# Monday to Friday, Monday first.
+WEEKDAYS = bytes([1, 1, 1, 1, 1, 0, 0])
 EVERY_LAST_SLOT = 5
 EVERY_HOLE = 4
 # Old score codes of versions up to 14 and the special scores they became.
@@ -1057,6 +1060,9 @@ def generate(outdir):
     for big in (False, True):
         write(os.path.join(outdir, "semesters_v21_%s.tbk" % ("be" if big else "le")),
               checked_encode(semesters, 21, big))
+    weekdays = dict(every, schoolWeek=WEEKDAYS)
+    write(os.path.join(outdir, "weekdays_v15_le.tbk"),
+          checked_encode(version_values(weekdays, 15), 15))
 
     with open(os.path.join(outdir, "damaged.list"), "w") as f:
         cases = list(damaged_files(small)) + list(damaged_old_files(every))

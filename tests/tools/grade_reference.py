@@ -11,7 +11,9 @@ Rules that mend faults of the arithmetic are part of the reference too: a code w
 definition is not graded, the drop search counts the blanks that stay in the category, a
 zero-points code in Extra Credit is not dropped, ties of the drop search go by slot, the
 cached term average is held to 0..32767, the final-exam weight and the attendance deduction
-to 0..1000.
+to 0..1000, every drop is recorded (the class file's list holds the first 12), and a grade
+shown in whole percents is rounded once from its exact value: the fraction its last step
+rounds to tenths, never those tenths.
 
 Table types are in tests/model/grade_reference.h.
 """
@@ -57,7 +59,9 @@ class Reference:
                     1 for s in range(self.students)
                     if self.stored(s, t, slot) != BLANK)
         self.dropped = {}
+        self.all_dropped = {}
         self.averages = {}
+        self.exact_averages = {}
         for t in range(self.layout + 1):
             for s in range(len(klass["students"])):
                 self.averages[(s, t)] = self.term_average(s, t)
@@ -187,12 +191,15 @@ class Reference:
         dropped = self.dropped.setdefault((s, t), [])
         if len(dropped) < 12:
             dropped.append(slot)
+        self.all_dropped.setdefault((s, t), []).append(slot)
 
     def category_average(self, s, t, c):
         earned, possible = self.drop(s, t, c, *self.category_sums(s, t, c))
         return NONE if possible <= 0 else per_mille(earned, possible)
 
     # Term averages.
+
+    # The term averages as exact fractions of tenths; the cache holds them rounded.
 
     def points_average(self, s, t):
         earned = possible = 0
@@ -203,7 +210,7 @@ class Reference:
             earned += e
             possible += p
         extra, _ = self.category_sums(s, t, EXTRA_CREDIT)
-        return NONE if possible <= 0 else per_mille(earned + extra, possible)
+        return NONE if possible <= 0 else Fraction(1000 * (earned + extra), possible)
 
     def weighted_average(self, s, t):
         numerator = denominator = 0
@@ -217,15 +224,21 @@ class Reference:
         weight = signed16(self.category(t, EXTRA_CREDIT)[2])
         if weight > 0 and percent != NONE:
             numerator += percent * weight
-        return NONE if denominator == 0 else divide_rounded(numerator, denominator)
+        return NONE if denominator == 0 else Fraction(numerator, denominator)
 
     def term_average(self, s, t):
         self.dropped[(s, t)] = []
+        self.all_dropped[(s, t)] = []
         if self.k["grading_modes"][t] == 1:
-            average = self.weighted_average(s, t)
+            exact = self.weighted_average(s, t)
         else:
-            average = self.points_average(s, t)
-        return NONE if average < 0 else min(average, 32767)
+            exact = self.points_average(s, t)
+        if exact == NONE:
+            return NONE
+        average = half_up(exact)
+        # a value held to the cache's range is exact as it stands
+        self.exact_averages[(s, t)] = exact if average <= 32767 else Fraction(32767)
+        return min(average, 32767)
 
     # Exams.
 
@@ -259,8 +272,11 @@ class Reference:
             return (self.layout == 3 and t in (1, 3)) or (self.layout == 5 and t in (2, 5))
         return False
 
+    def blend_exact(self, grade, exam):
+        return Fraction((1000 - self.weight) * grade + self.weight * exam, 1000)
+
     def blend(self, grade, exam):
-        return divide_rounded((1000 - self.weight) * grade + self.weight * exam, 1000)
+        return half_up(self.blend_exact(grade, exam))
 
     # Grades.
 
@@ -322,6 +338,67 @@ class Reference:
             grade = self.blend(grade, exam)
         return grade
 
+    # The same grades as exact fractions of tenths, before their last rounding, and their
+    # whole percents rounded once from them. Terms enter the semester and year means as the
+    # tenths they are shown in.
+
+    def term_exact(self, s, t):
+        if s >= self.students:
+            return NONE
+        override = self.k["students"][s]["overrides"][t]
+        if override != -1:
+            return Fraction(override)
+        average = self.averages.get((s, t), NONE)
+        if average == NONE:
+            return NONE
+        exam = self.exam_percent(s, t)
+        if self.k["exam_mode"] == 1 and exam != EXAM_NONE:
+            grade = self.blend_exact(average, exam)
+        else:
+            grade = self.exact_averages[(s, t)]
+        return max(Fraction(0), grade - self.deduction(s, t))
+
+    def mean_exact(self, s, terms):
+        grades = [g for g in (self.term_grade(s, t) for t in terms) if g >= 0]
+        return Fraction(sum(grades), len(grades)) if grades else NONE
+
+    def semester_exact(self, s, semester):
+        if self.layout == 1:
+            return self.term_exact(s, semester)
+        if self.layout not in (3, 5):
+            return NONE
+        size = 2 if self.layout == 3 else 3
+        terms = range(semester * size, semester * size + size)
+        grade = self.mean_exact(s, terms)
+        if grade == NONE:
+            return NONE
+        exam = self.exam_percent(s, terms[-1])
+        if self.k["exam_mode"] == 2 and exam != EXAM_NONE:
+            return self.blend_exact(half_up(grade), exam)
+        return grade
+
+    def year_exact(self, s):
+        if self.k["exam_mode"] == 2 and self.k["exam_weight"] > 0 and self.layout in (3, 5):
+            halves = [h for h in (self.semester_exact(s, 0), self.semester_exact(s, 1))
+                      if h != NONE]
+            if len(halves) == 2:
+                grade = Fraction(sum(half_up(h) for h in halves), 2)
+            else:
+                grade = halves[0] if halves else NONE
+        else:
+            grade = self.mean_exact(s, range(self.layout + 1))
+        if grade == NONE:
+            return NONE
+        exam = self.exam_percent(s, self.layout)
+        if self.k["exam_mode"] == 3 and exam != EXAM_NONE:
+            return self.blend_exact(half_up(grade), exam)
+        return grade
+
+
+def whole(exact):
+    """A grade in whole percents, rounded once from its exact tenths; -1 blank."""
+    return NONE if exact == NONE else half_up(exact / 10)
+
 
 def c_text(text):
     return '"%s"' % text
@@ -361,19 +438,28 @@ def write_class(index, klass, out):
         out.append("{%d,%d,%d,%d}," % (s, t, slot, value))
     out.append("};")
 
+    out.append("const GradeDropRow %sDrops[] = {" % prefix)
+    for (s, t), slots in sorted(ref.all_dropped.items()):
+        for slot in slots:
+            out.append("{%d,%d,%d}," % (s, t, slot))
+    out.append("{255,0,0}};")
+
     out.append("const GradeExpectedRow %sExpected[] = {" % prefix)
     for s in range(len(klass["students"])):
         averages = [ref.averages[(s, t)] for t in range(terms)]
         grades = [ref.term_grade(s, t) for t in range(terms)]
+        wholes = [whole(ref.term_exact(s, t)) for t in range(terms)]
         exams = [ref.exam_percent(s, t) for t in range(terms)]
         dropped = []
         for t in range(MAX_TERMS):
             entries = ref.dropped.get((s, t), []) if t < terms else []
             dropped.append("{" + ",".join(str(v) for v in entries + [0xFFFD] * (12 - len(entries)))
                            + "}")
-        out.append("{%d,%s,%s,%s,{%d,%d},%d,{%s}}," % (
-            s, six(averages, -1), six(grades, -1), six(exams, -2), ref.semester_grade(s, 0),
-            ref.semester_grade(s, 1), ref.year_grade(s), ",".join(dropped)))
+        out.append("{%d,%s,%s,%s,%s,{%d,%d},{%d,%d},%d,%d,{%s}}," % (
+            s, six(averages, -1), six(grades, -1), six(wholes, -1), six(exams, -2),
+            ref.semester_grade(s, 0), ref.semester_grade(s, 1),
+            whole(ref.semester_exact(s, 0)), whole(ref.semester_exact(s, 1)),
+            ref.year_grade(s), whole(ref.year_exact(s)), ",".join(dropped)))
     out.append("};")
 
     flags, allowance, deduction = klass["attendance"]
@@ -384,12 +470,13 @@ def write_class(index, klass, out):
             "%sAssignments,sizeof %sAssignments / sizeof %sAssignments[0],"
             "%sStudents,sizeof %sStudents / sizeof %sStudents[0],"
             "%sScores,sizeof %sScores / sizeof %sScores[0],"
+            "%sDrops,sizeof %sDrops / sizeof %sDrops[0] - 1,"
             "%sExpected,sizeof %sExpected / sizeof %sExpected[0]}," % (
                 c_text(klass["name"]), ref.layout, klass["exam_weight"], klass["exam_mode"],
                 six(klass["grading_modes"], 0), flags, allowance, deduction,
                 ",".join(str(c) for c in klass["cutoffs"]),
                 ",".join(c_text(letter) for letter in klass["letters"]), specials, applies,
-                *([prefix] * 15)))
+                *([prefix] * 18)))
 
 
 def main():

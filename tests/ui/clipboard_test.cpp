@@ -152,7 +152,9 @@ TEST_F(ClipboardTest, MalformedBlocksFromAnotherProgramAreRefusedOrMadeSafe)
         {"short assignment block", false,
          [](std::vector<uint8_t>& b) { b.resize(b.size() - 4); }, true},
         {"category 12", false, [&](std::vector<uint8_t>& b) { put32(b, 48, 12); }, true},
-        {"points 1001", false, [&](std::vector<uint8_t>& b) { put32(b, 52, 1001); }, true},
+        // Points past what the points field takes are what a class file may hold.
+        {"points 1001", false, [&](std::vector<uint8_t>& b) { put32(b, 52, 1001); }, false},
+        {"points 65536", false, [&](std::vector<uint8_t>& b) { put32(b, 52, 65536); }, true},
         {"assignment footnote mark 9", false, [](std::vector<uint8_t>& b) { b[1056] = 9; },
          true},
         {"unterminated assignment name", false,
@@ -181,7 +183,10 @@ TEST_F(ClipboardTest, MalformedBlocksFromAnotherProgramAreRefusedOrMadeSafe)
         }
         EXPECT_EQ(UndoMenuText(), "Undo paste\tCtrl+Z");
         if (!c.studentBlock) {
-            EXPECT_EQ(std::string(gAssignments[0][2].name), std::string(47, 'A'));
+            if (block[0] == 'A')
+                EXPECT_EQ(std::string(gAssignments[0][2].name), std::string(47, 'A'));
+            else
+                EXPECT_EQ(gAssignments[0][2].pointsPossible, 1001);
             continue;
         }
         EXPECT_STREQ(gStudents[3].name, "Chen, Wei");

@@ -189,16 +189,17 @@ TEST_F(SeatingChartTest, UpdateSeatsForStudentsKeepsTheChartInStep)
     EXPECT_EQ(Chart(), (SeatRows{{E, 0, U}, {E, X, E}, {1, 2, 3}}));
 }
 
-// The seat of a student, row by row from the top left; none when absent, past the chart's
-// size, or when the chart has no rows.
-TEST_F(SeatingChartTest, FindSeatOfStudentSearchesTheChartInUse)
+// The seat of a student, row by row from the top left; a seat past the chart's size keeps
+// its student for when the chart grows again, so it counts; none when absent, or when the
+// chart has no rows.
+TEST_F(SeatingChartTest, FindSeatOfStudentSearchesTheWholeChart)
 {
     SetChart({{E, 4, E}, {4, 6, E}});
     gSeatingChart.seat[5][5] = 8;   // outside the chart in use
     struct Case {
         int student, row, column;
     };
-    for (Case c : {Case{4, 0, 1}, Case{6, 1, 1}, Case{8, -1, -1}, Case{9, -1, -1},
+    for (Case c : {Case{4, 0, 1}, Case{6, 1, 1}, Case{8, 5, 5}, Case{9, -1, -1},
                    Case{-1, -1, -1}}) {
         int row = 99, column = 99;
         FindSeatOfStudent(c.student, &row, &column);

@@ -1,0 +1,328 @@
+// What a teacher does off the main roads, on the real window: a column cut before a new one
+// is named, scores and dates typed in odd ways, a chart shrunk around a cut row, names with
+// accents sorted, whole percents shown, a column of many points cut and pasted, an old class
+// opened. The classes are saved to class_output, where the ui_edited_classes_check test
+// (tests/tools/check_edited_classes.py) reads them with the independent reader and compares
+// their grades with the independent grade reference.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/model/calendar.h"
+#include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
+#include "app/model/score_text.h"
+#include "app/model/text_utils.h"
+#include "app/resources/resource.h"
+#include "app/ui/cell_editor.h"
+#include "app/ui/grid_layout.h"
+#include "app/ui/grid_paint.h"
+#include "app/ui/selection.h"
+#include "tests/common/class_fill.h"
+#include "tests/model/class_pattern.h"
+#include "tests/model/fake_platform.h"
+#include "tests/ui/class_fixture.h"
+#include "tests/ui/dialog_driver.h"
+#include "tests/ui/fake_ui_seams.h"
+#include "tests/ui/grid_geometry.h"
+#include "tests/ui/paint_recording.h"
+#include "tests/ui/pointer_fixture.h"
+
+namespace {
+
+const char SCORE_MESSAGE[] =
+    "Scores must be decimal numbers between 0 and 1000, decimal percents, letter grades, or "
+    "ratios. \r\nEnter \"Exc\" to excuse this assignment or \"Inc\" to mark it incomplete.";
+
+class ClassEditsTest : public PointerTest {
+protected:
+    std::vector<FakePlatform::MessageBoxCall>& Messages() { return TestPlatform().messageBoxes; }
+
+    // File > Save As to class_output.
+    void SaveAs(const char* name)
+    {
+        const std::string path = OutputPath(name);
+        DeleteFileA(path.c_str());
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        Command(IDM_SAVE_AS);
+        ASSERT_EQ(gClassModified, 0u);
+        ASSERT_EQ(std::string(gClassPath), path);
+    }
+
+    // File > Open of a class file.
+    void Open(const std::string& path)
+    {
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        Command(IDM_OPEN);
+        ASSERT_EQ(gClassModified, 0u);
+    }
+
+    // A class set up in the tables is saved and opened again, as a teacher opens a file.
+    void SaveAndOpen(const char* name)
+    {
+        SaveAs(name);
+        Open(OutputPath(name));
+    }
+
+    // A new class of three students (and the new class's Tests and Homework) with the
+    // first-quarter assignments given, every student's score in each the same.
+    void NewClassWith(const std::vector<const char*>& names, uint16_t category, uint16_t points,
+                      ScoreValue score)
+    {
+        Command(IDM_NEW);
+        ASSERT_EQ(gStudents[0].name[0], 0);
+        AddStudents(3);
+        for (size_t a = 0; a < names.size(); a++) {
+            Assignment& assignment = gAssignments[0][a];
+            CopyStringSafe(assignment.name, names[a]);
+            assignment.category = category;
+            assignment.pointsPossible = points;
+            gAssignmentDates[0][a] = Noon(2026, 9, 14) + Date1904(a) * SECONDS_PER_DAY;
+            for (int s = 0; s < 3; s++)
+                gScores[s][0][a] = score;
+        }
+        gCurrentTerm = 0;
+    }
+
+    // The grade column of the gradebook as the window paints it: the texts of each row's
+    // grade cell, percent and letter.
+    std::vector<std::string> GradeCells(int rows)
+    {
+        RECT client;
+        GetClientRect(window_, &client);
+        PaintRecording drawn = RecordPaint([&](HDC dc) {
+            PaintGrid(dc, client, 0, 0, static_cast<int>(gLastRow),
+                      static_cast<int>(gLastColumn));
+        });
+        GridGeometry g = CurrentGrid();
+        std::vector<std::string> cells;
+        for (int row = 0; row < rows; row++) {
+            RECT cell = {g.L + g.W - gGridLayout.gradePartWidth, g.RowTop(row), g.L + g.W,
+                         g.RowTop(row) + g.R};
+            std::string text;
+            for (const RecordedText* t : drawn.TextsIn(cell))
+                text += (text.empty() ? "" : " ") + t->text;
+            cells.push_back(text);
+        }
+        return cells;
+    }
+};
+
+// Five homeworks at 9 of 10 points; the second is cut and a 10-point quiz named in the first
+// empty column. Nobody has a quiz score yet, so every grade stays 90.0 % with nothing missing:
+// the quiz's column may not keep the score count of the homework that stood there.
+TEST_F(ClassEditsTest, ACutColumnLeavesNoScoresBehindForTheNextAssignment)
+{
+    NewClassWith({"Homework 1", "Homework 2", "Homework 3", "Homework 4", "Homework 5"}, 1, 10,
+                 90);
+    SaveAndOpen("five_homeworks.tbk");
+    for (int s = 0; s < 3; s++)
+        ASSERT_EQ(GetTermGrade(0, s), 900);
+
+    SelectColumn(1);
+    Command(IDM_CUT);
+    ASSERT_STREQ(gAssignments[0][1].name, "Homework 3");
+    ASSERT_EQ(gAssignments[0][4].name[0], 0);
+    ASSERT_EQ(BeginEditAssignmentName(window_, 4), 0);
+    Type("Quiz");
+    End(ENTER);
+    SetEditorText("Tests");
+    End(ENTER);
+    SetEditorText("10");
+    End(ENTER);
+    End(ESC);
+    ASSERT_STREQ(gAssignments[0][4].name, "Quiz");
+    ASSERT_EQ(gAssignments[0][4].pointsPossible, 10);
+
+    for (int s = 0; s < 3; s++) {
+        EXPECT_EQ(GetTermGrade(0, s), 900) << s;
+        EXPECT_EQ(CountMissingAssignments(s), 0) << s;
+    }
+    EXPECT_EQ(GradeCells(3), (std::vector<std::string>(3, "90.0% A-")));
+    SaveAs("cut_and_quiz.tbk");
+}
+
+// A score needs a digit: a dash typed for "missing", a lone sign, mark or slash is refused
+// with the score message, the editor staying open on it, and the cell keeps its score.
+TEST_F(ClassEditsTest, AScoreWithoutADigitIsRefused)
+{
+    const ScoreValue kept = gScores[0][0][1];
+    for (const char* typed : {"-", "%", "-%", ".", ",", "/5", "/", " - "}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        Messages().clear();
+        ASSERT_EQ(BeginEditScore(window_, 0, 1), 0);
+        SetEditorText(typed);
+        End(ENTER);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text, SCORE_MESSAGE);
+        EXPECT_EQ(Messages()[0].caption, "Score");
+        EXPECT_NE(Editor(), nullptr);
+        End(ESC);
+        EXPECT_EQ(gScores[0][0][1], kept);
+    }
+    // A number after the sign still takes points off: 3 of Homework 1's 10.
+    Messages().clear();
+    ASSERT_EQ(BeginEditScore(window_, 0, 1), 0);
+    SetEditorText("-3");
+    End(ENTER);
+    End(ESC);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(gScores[0][0][1], 70);
+}
+
+// On 14 December, during the second quarter (2 November to 8 January), a date typed without
+// its year for a new assignment is 5 January of the year to come, inside the quarter: no
+// warning that it lies outside the term.
+TEST_F(ClassEditsTest, ADateTypedWithoutItsYearLiesInTheSchoolYear)
+{
+    TestPlatform().SetNow(2026, 12, 14);
+    Command(IDM_TERM_1 + 1);
+    ASSERT_EQ(gCurrentTerm, 1);
+    ASSERT_EQ(gAssignments[1][0].name[0], 0);
+    ASSERT_EQ(BeginEditAssignmentDate(window_, 0), 0);
+    SetEditorText("1/5");
+    End(ENTER);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(gAssignmentDates[1][0], Noon(2027, 1, 5));
+    Type("Winter Quiz");
+    End(ENTER);
+    End(ESC);
+    ASSERT_STREQ(gAssignments[1][0].name, "Winter Quiz");
+    SaveAs("winter_quiz.tbk");
+}
+
+// Assign Seats makes the chart 3 rows by 6 without seating anybody anew: Kowalski's seat in
+// the fourth row is kept, unseen. A row cut above her renumbers that seat too, so when the
+// chart grows back to 4 rows it still seats her, and only her, nobody twice; nor does seating
+// everybody anew in a smaller chart leave anybody a second seat past it.
+TEST_F(ClassEditsTest, SeatsPastTheChartInUseKeepTheirStudentsThroughACut)
+{
+    ASSERT_EQ(gSeatingChart.seat[3][0], 10);   // Kowalski, Nina
+    auto assignSeats = [this](const char* rows, const char* columns, bool seatAnew) {
+        RunDialogScript([this] { Command(IDM_ASSIGN_SEATS); },
+                        {[rows, columns, seatAnew](HWND dialog) {
+                            if (!seatAnew)
+                                ClickButton(dialog, IDC_SEATING_ASSIGN);
+                            ASSERT_EQ(IsChecked(dialog, IDC_SEATING_ASSIGN), seatAnew);
+                            TypeInto(dialog, IDC_SEATING_ROWS, rows);
+                            TypeInto(dialog, IDC_SEATING_COLUMNS, columns);
+                            ClickButton(dialog, IDOK);
+                        }});
+    };
+    auto expectEverybodyOnce = [] {
+        for (int s = 0; s < CountStudents(); s++) {
+            int seats = 0;
+            for (const auto& row : gSeatingChart.seat) {
+                for (int16_t seat : row)
+                    seats += seat == s;
+            }
+            EXPECT_EQ(seats, 1) << gStudents[s].name;
+        }
+    };
+    assignSeats("3", "6", false);
+    ASSERT_EQ(gSeatingChart.rows, 3);
+
+    SelectRow(2);   // Chen, Wei
+    Command(IDM_CUT);
+    ASSERT_STREQ(gStudents[9].name, "Kowalski, Nina");
+    assignSeats("4", "6", false);
+    ASSERT_EQ(gSeatingChart.rows, 4);
+    EXPECT_EQ(gSeatingChart.seat[3][0], 9);
+    expectEverybodyOnce();
+    SaveAs("seats_after_cut.tbk");
+
+    assignSeats("2", "6", true);
+    assignSeats("4", "6", false);
+    expectEverybodyOnce();
+}
+
+// Gradebook > Sort Students by Name puts the names in the user's collation: an accented
+// name beside its plain letters, not after Z as the bytes of code page 1252 would.
+TEST_F(ClassEditsTest, SortByNamePutsAccentedNamesBesideTheirLetters)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are written in code page 1252";
+    Command(IDM_NEW);
+    const char* const names[] = {"Adams, Lee", "Olsen, Kim", "Zeller, Ada", "\xC1vila, Rosa",
+                                 "\xD6zt\xFCrk, Deniz", "\xE1lvarez, Juan"};
+    for (int s = 0; s < 6; s++)
+        CopyStringSafe(gStudents[s].name, names[s]);
+    UpdateViewLayout(window_);
+    Command(IDM_SORT_STUDENTS_BY_NAME);
+    EXPECT_EQ(StudentNames(6),
+              (std::vector<std::string>{"Adams, Lee", "\xE1lvarez, Juan", "\xC1vila, Rosa",
+                                        "Olsen, Kim", "\xD6zt\xFCrk, Deniz", "Zeller, Ada"}));
+}
+
+// With percents shown whole, each grade and its letter are rounded once from the exact
+// grade: 172.9 of 200 points is 86.45 %, shown 86 % and B (86.5 % in tenths rounds to 87 %
+// and B+). What the grade column shows goes to whole_percents.shown for the reference.
+TEST_F(ClassEditsTest, WholePercentsAndTheirLettersAreRoundedOnce)
+{
+    NewClassWith({"Unit Test"}, 0, 200, 0);
+    const ScoreValue scores[3] = {1729, 1730, 1728};   // 86.45 %, 86.5 %, 86.4 %
+    for (int s = 0; s < 3; s++)
+        gScores[s][0][0] = scores[s];
+    gClassHeader.displayFlags |= DISPLAY_ROUND_PERCENTS | DISPLAY_SHOW_LETTERS;
+    SaveAndOpen("unit_test.tbk");
+    ASSERT_EQ(GetTermGrade(0, 0), 865);
+
+    const std::vector<std::string> shown = GradeCells(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"86% B", "87% B+", "86% B"}));
+    FILE* file = fopen(OutputPath("whole_percents.shown").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    for (const std::string& cell : shown)
+        fprintf(file, "%s\n", cell.c_str());
+    fclose(file);
+    SaveAs("whole_percents.tbk");
+}
+
+// A class file may hold more points possible than the points field takes: such a column is
+// cut and pasted back whole, with its points and every score.
+TEST_F(ClassEditsTest, AColumnOfManyPointsIsCutAndPastedWhole)
+{
+    gAssignments[0][3].pointsPossible = 1500;
+    gScores[0][0][3] = 13000;
+    SaveAndOpen("many_points.tbk");
+    ASSERT_EQ(gAssignments[0][3].pointsPossible, 1500);
+    const std::string name = gAssignments[0][3].name;
+    std::vector<ScoreValue> column;
+    for (int s = 0; s < MAX_STUDENTS; s++)
+        column.push_back(gScores[s][0][3]);
+
+    SelectColumn(3);
+    Command(IDM_CUT);
+    ASSERT_NE(std::string(gAssignments[0][3].name), name);
+    SelectColumn(3);
+    Command(IDM_PASTE);
+    EXPECT_EQ(std::string(gAssignments[0][3].name), name);
+    EXPECT_EQ(gAssignments[0][3].pointsPossible, 1500);
+    for (int s = 0; s < MAX_STUDENTS; s++)
+        EXPECT_EQ(gScores[s][0][3], column[s]) << s;
+}
+
+// A version-15 class (no assignment dates of its own) with a Monday-to-Friday week, opened
+// while another class shows its first term: every assignment falls on its own term's class
+// days, by the weekdays of the file's year start (a Monday), in order.
+TEST_F(ClassEditsTest, AnOldClassGetsTheClassDaysOfEachAssignmentsOwnTerm)
+{
+    ASSERT_EQ(gCurrentTerm, 0);
+    Open(CLASS_FIXTURE_DIR "/weekdays_v15_le.tbk");
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0].caption, "Open");   // the converted-class notice
+    for (int t = 0; t <= LastTermIndex(); t++) {
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (gAssignments[t][a].name[0] == 0)
+                continue;
+            Date1904 date = gAssignmentDates[t][a];
+            EXPECT_LT(MondayFirstWeekday(date), 5) << t << "/" << a;
+            EXPECT_GE(date, gTermDates[t].start) << t << "/" << a;
+            EXPECT_LE(date, gTermDates[t].end) << t << "/" << a;
+        }
+    }
+    SaveAs("old_class_dates.tbk");
+}
+
+}  // namespace
