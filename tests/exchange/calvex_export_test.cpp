@@ -93,7 +93,9 @@ protected:
         GetProgramFolder(folder);
         WriteFileBytes(std::string(folder) + "vorsk.ini",
                        "[vorsk]\r\nposturl=https://localhost:" + port_ + "/portal/calvex\r\n");
-        browserLog_ = Backslashed(CALVEX_OUTPUT_DIR) + "\\browser.log";
+        // A log of each test's own: a browser started by an earlier test may still write.
+        browserLog_ = Backslashed(CALVEX_OUTPUT_DIR) + "\\browser-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
         DeleteFileA(browserLog_.c_str());
         RegisterBrowserRecorder(Backslashed(BROWSER_RECORDER), browserLog_);
         for (const std::string& head : RequestHeads())
