@@ -94,12 +94,11 @@ protected:
         WriteFileBytes(std::string(folder) + "vorsk.ini",
                        "[vorsk]\r\nposturl=https://localhost:" + port_ + "/portal/calvex\r\n");
         // A log of each test's own: a browser started by an earlier test may still write.
-        // The name stays short: Wine's shell cannot start a command line much longer than
-        // a path, and the clone's folder may be long.
         static int tests = 0;
-        browserLog_ = Backslashed(CALVEX_OUTPUT_DIR) + "\\browser" + std::to_string(++tests) + ".log";
+        browserLog_ = ShortPathName(Backslashed(CALVEX_OUTPUT_DIR)) + "\\browser" +
+                      std::to_string(++tests) + ".log";
         DeleteFileA(browserLog_.c_str());
-        RegisterBrowserRecorder(Backslashed(BROWSER_RECORDER), browserLog_);
+        RegisterBrowserRecorder(ShortPathName(Backslashed(BROWSER_RECORDER)), browserLog_);
         for (const std::string& head : RequestHeads())
             DeleteFileA(head.c_str());
         CreateWindowUnderTest();

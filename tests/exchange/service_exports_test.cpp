@@ -109,7 +109,8 @@ protected:
     {
         SetClassesText(JAR_EXTENSION, "TallowbrookTest.JarFile");
         SetClassesText(std::string(JAR_CLASS) + "\\shell\\open\\command",
-                        "\"" + Backslashed(JAR_RECORDER) + "\" \"" + logFolder_ + "\" \"%1\" %*");
+                        "\"" + ShortPathName(Backslashed(JAR_RECORDER)) + "\" \"" +
+                            ShortPathName(logFolder_) + "\" \"%1\" %*");
     }
 
     void Command(int id) { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }

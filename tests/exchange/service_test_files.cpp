@@ -37,6 +37,13 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string ShortPathName(const std::string& path)
+{
+    char shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+    return length > 0 && length < sizeof shortPath ? std::string(shortPath, length) : path;
+}
+
 std::string PeerFact(const std::string& peersDir, const std::string& name)
 {
     std::ifstream in(Backslashed(peersDir) + "\\peers.txt");

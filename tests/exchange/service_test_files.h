@@ -18,6 +18,11 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 bool Exists(const std::string& path);
 
+// The short (8.3) form of an existing path, or the path itself when the system has none.
+// Commands the shell starts for a test keep within Wine's limit on a command line this way,
+// however long the clone's folder is.
+std::string ShortPathName(const std::string& path);
+
 // NAME's value in peersDir's peers.txt; "0", and the test fails, when the peers did not
 // start.
 std::string PeerFact(const std::string& peersDir, const std::string& name);
