@@ -135,6 +135,64 @@ bool ReadNumber(const char* text, size_t* pos, uint32_t* number)
     return *pos > start;
 }
 
+// A school year as days since 1904-01-01, first and last day included.
+struct SchoolYearDays {
+    int64_t first;
+    int64_t last;
+};
+
+int64_t DayOf(Date1904 date)
+{
+    return date / SECONDS_PER_DAY;
+}
+
+// The school year of the open class: its first term's start to its last term's end. A class
+// whose terms are not set has the school year a new class made today would have.
+SchoolYearDays ClassSchoolYear()
+{
+    int lastTerm = gClassHeader.lastTermIndex;
+    Date1904 start = gTermDates[0].start;
+    Date1904 end = gTermDates[lastTerm].end;
+    if (start == 0 || end < start) {
+        TermDates dates[MAX_TERMS] = {};
+        SetDefaultTermDates(lastTerm, dates);
+        start = dates[0].start;
+        end = dates[lastTerm].end;
+    }
+    return {DayOf(start), DayOf(end)};
+}
+
+// The year of a month and day typed without one: the year that puts the date inside the
+// class's school year, else the one that puts it nearest to it; of two years equally near,
+// the one nearer today, and of those the later. A day the month lacks in a year (February 29)
+// counts as the day after the month's end, so the year is chosen as for its neighbours and the
+// date is then refused where that year lacks it.
+int YearOfMonthDay(uint32_t month, uint32_t day)
+{
+    SchoolYearDays school = ClassSchoolYear();
+    int64_t today = DayOf(GetToday());
+    int firstYear, lastYear, unusedMonth, unusedDay;
+    CivilFromDays(EPOCH_1904_DAYS + school.first, &firstYear, &unusedMonth, &unusedDay);
+    CivilFromDays(EPOCH_1904_DAYS + school.last, &lastYear, &unusedMonth, &unusedDay);
+    int best = firstYear;
+    int64_t bestDistance = INT64_MAX, bestFromToday = INT64_MAX;
+    for (int year = firstYear - 1; year <= lastYear + 1; year++) {
+        int64_t date = DaysFromCivil(year, static_cast<int>(month), static_cast<int>(day)) -
+                       EPOCH_1904_DAYS;
+        int64_t distance = date < school.first  ? school.first - date
+                           : date > school.last ? date - school.last
+                                                : 0;
+        int64_t fromToday = date < today ? today - date : date - today;
+        if (distance < bestDistance ||
+            (distance == bestDistance && fromToday <= bestFromToday)) {
+            best = year;
+            bestDistance = distance;
+            bestFromToday = fromToday;
+        }
+    }
+    return best;
+}
+
 // The steps of ParseDate; 0 for text that is no date.
 Date1904 ParseDateText(const char* text)
 {
@@ -174,21 +232,15 @@ Date1904 ParseDateText(const char* text)
         return 0;
     }
 
+    if (day < 1 || day > 31 || month < 1 || month > 12)
+        return 0;
     CalendarTime today;
     GetLocalDateAtNoon(&today);
-    if (year == 0) {
-        // A date without a year lies in the school year under way: in spring an autumn
-        // month is last year's; from July on, when a new school year is under way (as for the
-        // default term dates), a month of the first half of the year is next year's.
-        year = today.year;
-        if (today.month <= 5 && month >= 7 && month <= 12)
-            year--;
-        else if (today.month >= 7 && month >= 1 && month <= 6)
-            year++;
-    }
-    if (year < 100)
+    if (year == 0)
+        year = static_cast<uint32_t>(YearOfMonthDay(month, day));
+    else if (year < 100)
         year += today.year / 100 * 100;
-    if (day > 31 || month > 12 || year > 0xFFFF)
+    if (year > 0xFFFF)
         return 0;
 
     CalendarTime typed = {};

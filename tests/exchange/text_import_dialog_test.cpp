@@ -9,6 +9,7 @@
 #include "app/exchange/text_import.h"
 #include "app/model/document_names.h"
 #include "app/exchange/text_import_dialog_win32.h"
+#include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
@@ -236,6 +237,83 @@ TEST_F(ImportDialogTest, DashesAreRefusedScoresAndDatesLieInTheSchoolYear)
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
     EXPECT_EQ(TestPlatform().messageBoxes[0].text,
               "One or more invalid scores were imported. These were\nleft blank.");
+}
+
+// A date as the class shows it, for readable failures.
+std::string ShownDate(Date1904 date)
+{
+    char text[32] = "";
+    FormatDate(date, text, sizeof text);
+    return text;
+}
+
+// A date without its year read by each of its readers (the date cell of the gradebook, the
+// dates row of an import's header, an imported attendance pair) on the days around 1 July
+// and 1 January, in a class of two semesters of the year under way (1 September 2026 to 30
+// June 2027) and in one set up for the next (1 September 2027 to 30 June 2028): it lies in
+// the class's school year, in the semester holding it, so the cell gives no warning and the
+// attendance is kept.
+TEST_F(ImportDialogTest, EveryReaderPutsADateWithoutAYearInTheClassSchoolYear)
+{
+    struct Case {
+        int startYear;   // the year of the class's first September
+        int todayYear, todayMonth, todayDay;
+        const char* text;
+        int year, month, day;
+    } const cases[] = {
+        {2026, 2027, 6, 30, "6/25", 2027, 6, 25},  {2026, 2027, 7, 1, "6/25", 2027, 6, 25},
+        {2026, 2027, 6, 15, "12/5", 2026, 12, 5},  {2026, 2027, 7, 1, "9/8", 2026, 9, 8},
+        {2026, 2026, 12, 31, "1/15", 2027, 1, 15}, {2026, 2027, 1, 1, "12/5", 2026, 12, 5},
+        {2027, 2027, 6, 15, "12/5", 2027, 12, 5},  {2027, 2027, 6, 30, "1/15", 2028, 1, 15},
+        {2027, 2027, 7, 1, "6/25", 2028, 6, 25},   {2027, 2026, 12, 31, "9/8", 2027, 9, 8},
+        {2027, 2027, 1, 1, "6/25", 2028, 6, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\" in the class of " +
+                     std::to_string(c.startYear) + ", typed on " + std::to_string(c.todayYear) +
+                     "-" + std::to_string(c.todayMonth) + "-" + std::to_string(c.todayDay));
+        TestPlatform().SetNow(c.todayYear, c.todayMonth, c.todayDay);
+        gClassModified = 0;
+        SendMessageA(window_, WM_COMMAND, IDM_NEW, 0);
+        CopyStringSafe(gStudents[0].id, "1001");
+        CopyStringSafe(gStudents[0].name, "Adams, Ann");
+        gClassHeader.lastTermIndex = LAYOUT_SEMESTERS;
+        gTermDates[0] = {Noon(c.startYear, 9, 1), Noon(c.startYear + 1, 1, 22)};
+        gTermDates[1] = {Noon(c.startYear + 1, 1, 25), Noon(c.startYear + 1, 6, 30)};
+        const Date1904 expected = Noon(c.year, c.month, c.day);
+        const int term = expected < gTermDates[1].start ? 0 : 1;
+        SendMessageA(window_, WM_COMMAND, IDM_TERM_1 + term, 0);
+        ASSERT_EQ(gCurrentTerm, term);
+        TestPlatform().messageBoxes.clear();
+
+        std::string path = WriteImportFile(
+            "tb-yearless-header.csv",
+            std::string(",,") + c.text + "\r\n,,Quiz\r\n1001,\"Adams, Ann\"\r\n");
+        ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_DATES,
+                                    IDC_IMPORT_ASSIGNMENT_NAMES});
+        DeleteFileA(path.c_str());
+        ASSERT_STREQ(gAssignments[term][0].name, "Quiz");
+        EXPECT_EQ(ShownDate(gAssignmentDates[term][0]), ShownDate(expected)) << "the header";
+
+        ASSERT_EQ(BeginEditAssignmentDate(window_, 1), 0);
+        SetWindowTextA(gCellEdit.editorWindow, c.text);
+        ASSERT_EQ(CommitCellEdit(window_, END_STORE), 0);
+        EXPECT_EQ(ShownDate(gAssignmentDates[term][1]), ShownDate(expected)) << "the cell";
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty()) << "the cell";
+
+        path = WriteImportFile("tb-yearless-attendance.csv",
+                               std::string("1001,\"Adams, Ann\",") + c.text + ",Ab\r\n");
+        ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_ATTENDANCE});
+        DeleteFileA(path.c_str());
+        const uint32_t day = (expected - gTermDates[0].start) / SECONDS_PER_DAY;
+        EXPECT_EQ(gAttendance[0][day], 0) << "the attendance pair";
+        int marked = 0;
+        for (uint8_t code : gAttendance[0])
+            marked += code != 0xFF;
+        EXPECT_EQ(marked, 1) << "the attendance pair";
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    }
+    gClassModified = 0;
 }
 
 // An import takes no undo step and leaves none behind: the step taken before it would put

@@ -140,25 +140,15 @@ struct ParseCase {
     int year, month, day;   // 0 when the text is no date
 };
 
+// The class is the fixture's new class of 2026-27 (8 September to 11 June); a date without
+// a year lies in it (the table below tries that rule over the calendar).
 TEST_F(ModelTest, ParseDateEdgeCases)
 {
     const ParseCase cases[] = {
         {2026, 10, 0, "2/29/2003", 0, 0, 0},
         {2026, 10, 0, "2/29/2004", 2004, 2, 29},
-        {2026, 3, 0, "12/5", 2025, 12, 5},     // a late-year date typed in spring: last year
-        {2026, 6, 0, "12/5", 2026, 12, 5},
-        {2026, 5, 0, "7/1", 2025, 7, 1},
-        {2026, 5, 0, "6/30", 2026, 6, 30},
-        // From July a new school year is under way: its first half lies in the next year.
-        {2026, 12, 0, "1/15", 2027, 1, 15},
-        {2026, 7, 0, "6/30", 2027, 6, 30},
-        {2026, 10, 0, "7/4", 2026, 7, 4},
-        {2026, 10, 0, "12/24", 2026, 12, 24},
-        {2026, 6, 0, "1/15", 2026, 1, 15},
-        {2026, 10, 0, "2/29", 0, 0, 0},        // 2027 has no February 29
-        {2027, 10, 0, "2/29", 2028, 2, 29},
         {2026, 12, 0, "1/15/2026", 2026, 1, 15},   // a typed year stands
-        {2026, 1, 0, "12/5/0", 2025, 12, 5},   // a zero year is no year
+        {2026, 10, 0, "12/5/0", 2026, 12, 5},  // a zero year is no year
         {2026, 10, 0, "12/5/04", 2004, 12, 5},
         {2026, 10, 0, "1/5/99", 2099, 1, 5},
         {2026, 10, 0, "1/5/100", 0, 0, 0},     // three digits are the year 100: out of range
@@ -198,7 +188,6 @@ TEST_F(ModelTest, ParseDateEdgeCases)
         {2026, 10, 2, "2004/12/5", 2004, 12, 5},
         {2026, 10, 2, "04/12/5", 2004, 12, 5},
         {2026, 10, 2, "12/5", 2026, 12, 5},    // two numbers are month and day
-        {2026, 3, 2, "12/5", 2025, 12, 5},
         {2026, 11, 2, "3/1", 2027, 3, 1},
         {2026, 10, 2, "2004/2/30", 0, 0, 0},
         {2026, 10, 3, "12/5/2004", 0, 0, 0},   // no such order
@@ -215,6 +204,129 @@ TEST_F(ModelTest, ParseDateEdgeCases)
             << "-" << c.todayMonth;
         EXPECT_EQ(result, expected) << "\"" << c.text << "\"";
     }
+}
+
+// The school years a date without a year is read in.
+enum SchoolYearKind {
+    YEAR_2026_27,      // the four quarters of 8 September 2026 to 11 June 2027
+    YEAR_2027_28,      // set up ahead: 7 September 2027 to 9 June 2028
+    NEW_CLASS,         // a class made on the day the date is typed
+    TERMS_NOT_SET,     // every term date 0
+    GAP_OF_88_DAYS,    // 8 September 2027 to 12 June 2028: 26 July lies 44 days from both
+    YEAR_2019_20,      // wholly past: 3 September 2019 to 12 June 2020
+    YEAR_2031_32,      // wholly ahead: 2 September 2031 to 11 June 2032
+};
+
+struct YearlessCase {
+    SchoolYearKind schoolYear;
+    int todayYear, todayMonth, todayDay;
+    const char* text;
+    int year, month, day;   // 0 when the text is no date
+};
+
+void SetSchoolYear(SchoolYearKind kind)
+{
+    struct Span {
+        SchoolYearKind kind;
+        int startYear, startMonth, startDay, endYear, endMonth, endDay;
+    };
+    const Span spans[] = {
+        {YEAR_2026_27, 2026, 9, 8, 2027, 6, 11},  {YEAR_2027_28, 2027, 9, 7, 2028, 6, 9},
+        {GAP_OF_88_DAYS, 2027, 9, 8, 2028, 6, 12}, {YEAR_2019_20, 2019, 9, 3, 2020, 6, 12},
+        {YEAR_2031_32, 2031, 9, 2, 2032, 6, 11},
+    };
+    ResetToNewClass();
+    if (kind == TERMS_NOT_SET)
+        memset(gTermDates, 0, sizeof gTermDates);
+    for (const Span& span : spans) {
+        if (span.kind != kind)
+            continue;
+        gTermDates[0].start = Noon(span.startYear, span.startMonth, span.startDay);
+        gTermDates[gClassHeader.lastTermIndex].end =
+            Noon(span.endYear, span.endMonth, span.endDay);
+    }
+}
+
+// A date typed without its year takes the year that puts it inside the class's school year
+// (its first term's start to its last term's end), else nearest to it; the day it is typed
+// counts only between two years equally near. The days around 1 July and 1 January move
+// nothing, for a class of the year under way and one set up for the next; a class without
+// terms reads dates as a new class made that day, whose default terms start in September
+// from July on and the September before until then.
+TEST_F(ModelTest, ADateWithoutAYearLiesInTheClassSchoolYear)
+{
+    const YearlessCase cases[] = {
+        // A teacher finishing last week's grades on either side of 1 July.
+        {YEAR_2026_27, 2027, 6, 30, "6/25", 2027, 6, 25},
+        {YEAR_2026_27, 2027, 7, 1, "6/25", 2027, 6, 25},
+        {YEAR_2026_27, 2027, 7, 1, "6/30", 2027, 6, 30},   // past the end: 19 days, not 70
+        {YEAR_2026_27, 2027, 6, 30, "9/8", 2026, 9, 8},
+        {YEAR_2026_27, 2027, 7, 1, "9/8", 2026, 9, 8},
+        {YEAR_2026_27, 2027, 6, 15, "9/8", 2026, 9, 8},
+        {YEAR_2026_27, 2027, 6, 15, "12/5", 2026, 12, 5},
+        // On either side of 1 January.
+        {YEAR_2026_27, 2026, 12, 31, "1/15", 2027, 1, 15},
+        {YEAR_2026_27, 2027, 1, 1, "1/15", 2027, 1, 15},
+        {YEAR_2026_27, 2026, 12, 31, "12/5", 2026, 12, 5},
+        {YEAR_2026_27, 2027, 1, 1, "12/5", 2026, 12, 5},
+        {YEAR_2026_27, 2027, 3, 15, "12/5", 2026, 12, 5},
+        // Typed before the school year begins.
+        {YEAR_2026_27, 2026, 6, 30, "12/5", 2026, 12, 5},
+        {YEAR_2026_27, 2026, 7, 1, "6/25", 2027, 6, 25},
+        // February 29 of a school year whose February has none is no date.
+        {YEAR_2026_27, 2027, 3, 15, "2/29", 0, 0, 0},
+        {YEAR_2027_28, 2027, 6, 15, "2/29", 2028, 2, 29},
+        // A class set up for the next year reads its dates there all through June.
+        {YEAR_2027_28, 2027, 6, 15, "12/5", 2027, 12, 5},
+        {YEAR_2027_28, 2027, 6, 30, "9/8", 2027, 9, 8},
+        {YEAR_2027_28, 2027, 6, 30, "1/15", 2028, 1, 15},
+        {YEAR_2027_28, 2027, 7, 1, "6/25", 2028, 6, 25},
+        {YEAR_2027_28, 2026, 12, 31, "1/15", 2028, 1, 15},
+        {YEAR_2027_28, 2027, 1, 1, "12/5", 2027, 12, 5},
+        // A new class, and one without terms, read as the year a class made that day has.
+        {NEW_CLASS, 2027, 6, 30, "6/25", 2027, 6, 25},
+        {NEW_CLASS, 2027, 6, 30, "9/8", 2026, 9, 8},
+        {NEW_CLASS, 2027, 7, 1, "9/8", 2027, 9, 8},
+        {NEW_CLASS, 2027, 7, 1, "6/25", 2028, 6, 25},
+        {NEW_CLASS, 2026, 12, 31, "1/15", 2027, 1, 15},
+        {NEW_CLASS, 2027, 1, 1, "12/5", 2026, 12, 5},
+        {TERMS_NOT_SET, 2027, 6, 30, "6/25", 2027, 6, 25},
+        {TERMS_NOT_SET, 2027, 6, 30, "12/5", 2026, 12, 5},
+        {TERMS_NOT_SET, 2027, 7, 1, "12/5", 2027, 12, 5},
+        {TERMS_NOT_SET, 2027, 7, 1, "6/25", 2028, 6, 25},
+        {TERMS_NOT_SET, 2026, 12, 31, "1/15", 2027, 1, 15},
+        {TERMS_NOT_SET, 2027, 1, 1, "1/15", 2027, 1, 15},
+        // Two years equally near: the one nearer today, and of two as near today the later.
+        {GAP_OF_88_DAYS, 2027, 8, 1, "7/26", 2027, 7, 26},
+        {GAP_OF_88_DAYS, 2028, 6, 20, "7/26", 2028, 7, 26},
+        {GAP_OF_88_DAYS, 2028, 1, 25, "7/26", 2028, 7, 26},   // 183 days from both
+        {GAP_OF_88_DAYS, 2028, 1, 25, "7/25", 2028, 7, 25},   // 43 days after, 45 before
+        // A school year wholly past or ahead is what counts, not today.
+        {YEAR_2019_20, 2027, 3, 15, "12/5", 2019, 12, 5},
+        {YEAR_2019_20, 2027, 3, 15, "7/15", 2020, 7, 15},     // 33 days after, 50 before
+        {YEAR_2019_20, 2027, 3, 15, "8/1", 2019, 8, 1},       // 33 days before, 50 after
+        {YEAR_2031_32, 2027, 3, 15, "12/5", 2031, 12, 5},
+        {YEAR_2031_32, 2027, 3, 15, "7/20", 2032, 7, 20},     // 39 days after, 44 before
+        {YEAR_2031_32, 2027, 3, 15, "7/23", 2031, 7, 23},     // 41 days before, 42 after
+    };
+    for (const YearlessCase& c : cases) {
+        TestPlatform().SetNow(c.todayYear, c.todayMonth, c.todayDay);
+        SetSchoolYear(c.schoolYear);
+        Date1904 date;
+        Date1904 expected = c.year ? Noon(c.year, c.month, c.day) : 0;
+        EXPECT_EQ(DateText(ParseDate(c.text, &date)), DateText(expected))
+            << "\"" << c.text << "\" in school year " << c.schoolYear << ", typed on "
+            << c.todayYear << "-" << c.todayMonth << "-" << c.todayDay;
+    }
+
+    // The day-first and year-first orders choose the year alike.
+    TestPlatform().SetNow(2027, 7, 1);
+    SetSchoolYear(YEAR_2026_27);
+    Date1904 date;
+    gDateOrder = 1;
+    EXPECT_EQ(DateText(ParseDate("25/6", &date)), DateText(Noon(2027, 6, 25)));
+    gDateOrder = 2;
+    EXPECT_EQ(DateText(ParseDate("12/5", &date)), DateText(Noon(2026, 12, 5)));
 }
 
 TEST_F(ModelTest, ParsedDatesFormatBack)
