@@ -141,6 +141,22 @@ void FillScores(HWND window, bool down)
 }
 
 // What a change of whole rows or columns ends with.
+// A column from a larger class brings scores for rows past this class's last student: they
+// belong to nobody here, a student typed into such a row later would start with them, and
+// the saved class drops them. They go, with their footnote marks; a row whose name was
+// cleared inside the list keeps what the pasted column gave it, as the class file keeps it.
+void ClearRowsPastTheStudents(int column)
+{
+    int t = CurrentTerm();
+    int s = MAX_STUDENTS;
+    while (s > 0 && !IsNamed(s - 1))
+        s--;
+    for (; s < MAX_STUDENTS; s++) {
+        gScores[s][t][column] = SCORE_EMPTY;
+        gScoreFootnotes[s][t][column] = FOOTNOTE_NONE;
+    }
+}
+
 void EndSlotChange(HWND window)
 {
     RecountScoresAndGrades();
@@ -194,16 +210,20 @@ void CheckPastedStudentScores(HWND window, int row)
     }
 }
 
-void CheckPastedAssignmentScores(HWND window, int column)
+bool HasScoresWithoutStudents(int column)
 {
     int t = CurrentTerm();
     for (int s = 0; s < MAX_STUDENTS; s++) {
-        if (!IsNamed(s) && static_cast<int16_t>(gScores[s][t][column]) >= 0) {
-            CurrentPlatform().ShowMessageBox(window, ASSIGNMENT_SCORES_WARNING, "Paste",
-                                             MSGBOX_ICONEXCLAMATION);
-            return;
-        }
+        if (!IsNamed(s) && static_cast<int16_t>(gScores[s][t][column]) >= 0)
+            return true;
     }
+    return false;
+}
+
+void WarnOfScoresWithoutStudents(HWND window)
+{
+    CurrentPlatform().ShowMessageBox(window, ASSIGNMENT_SCORES_WARNING, "Paste",
+                                     MSGBOX_ICONEXCLAMATION);
 }
 
 // The record goes on the clipboard before anything changes: a cut that cannot place it cuts
@@ -259,9 +279,12 @@ void PasteSelection(HWND window)
             return;
         InsertAssignmentSlot(c);
         UnpackAssignmentRecord(c);
+        bool scoresWithoutStudents = HasScoresWithoutStudents(c);
+        ClearRowsPastTheStudents(c);
         EndSlotChange(window);
         SaveUndoAssignment(UNDO_PASTE_ASSIGNMENT, c);
-        CheckPastedAssignmentScores(window, c);
+        if (scoresWithoutStudents)
+            WarnOfScoresWithoutStudents(window);
     }
     if (RowSelected() && GetStudentFromClipboard(window)) {
         int r = gSelectedStudent;

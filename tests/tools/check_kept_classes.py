@@ -17,7 +17,13 @@ FOLDER holds:
   weighted_categories.tbk   the first quarter switched to category weights, "Homework"
                             renamed "Practice" and the unused "Ungraded" category emptied on
                             the Categories page, after the page refused to empty "Homework"
-                            (tests/ui/options_sheet_test.cpp).
+                            (tests/ui/options_sheet_test.cpp);
+  pasted_column.tbk         Chapter 1 Quiz copied, row 12 deleted, the quiz pasted before
+                            column 5 and a student typed into row 12
+                            (tests/ui/edit_commands_test.cpp): the pasted column holds the
+                            quiz's scores and footnote marks of rows 0 to 11 and nothing for
+                            the new student, whom the deleted student's quiz score may not
+                            follow.
 Every stored value must be the expected one, except the cached grades, dropped-score lists
 and attendance totals, which must equal those of the independent grade reference
 (grade_reference.py) and the days marked. Prints each difference; exit status 1 when there
@@ -37,6 +43,8 @@ LAST_SLOT = 12
 EMPTY = 0xFFFF
 NO_MARK = 0xFF
 SEAT_EMPTY = -1
+# Seats of the chart's rows lie this many apart in the saved chart.
+SEAT_ROW_STRIDE = 20
 # The per-student tables of a decoded class, one entry per slot.
 STUDENT_TABLES = ["students", "scores", "attendance", "studentComments", "footnoteMarks",
                   "studentEmails"]
@@ -114,11 +122,46 @@ def weighted_categories():
     return saved_as(cls)
 
 
+def first_empty_seat(cls):
+    """The seat a new student takes: the first empty one from the last row up."""
+    chart = cls["seating"]
+    for row in reversed(range(chart["rows"])):
+        for column in range(chart["columns"]):
+            index = row * SEAT_ROW_STRIDE + column
+            if chart["seat"][index] == SEAT_EMPTY:
+                return index
+    raise AssertionError("no empty seat")
+
+
+def pasted_column():
+    source = grid_fixtures.algebra_class()
+    cls = copy.deepcopy(source)
+    term, quiz, pasted, row = 0, 0, 5, 12
+    for table, value in cleared_student().items():
+        cls[table][row] = copy.deepcopy(value)
+    renumber_seats(cls, lambda seat: SEAT_EMPTY if seat == row else seat)
+    cls["students"][row]["name"] = text("Quinn, Avery", 32)
+    cls["seating"]["seat"][first_empty_seat(cls)] = row
+    for table in ("assignments", "assignmentDates"):
+        column = cls[table][term]
+        column.insert(pasted, copy.deepcopy(source[table][term][quiz]))
+        column.pop()
+    for s in range(LAST_SLOT + 1):
+        scores = cls["scores"][s][term]
+        scores.insert(pasted, source["scores"][s][term][quiz] if s != row else EMPTY)
+        scores.pop()
+        marks = bytearray(cls["footnoteMarks"][s][term])
+        marks.insert(pasted, source["footnoteMarks"][s][term][quiz] if s != row else NO_MARK)
+        cls["footnoteMarks"][s][term] = bytes(marks[:-1])
+    return saved_as(cls)
+
+
 CLASSES = {
     "moved_student.tbk": moved_student,
     "deleted_student.tbk": deleted_student,
     "session_end.tbk": session_end,
     "weighted_categories.tbk": weighted_categories,
+    "pasted_column.tbk": pasted_column,
 }
 
 

@@ -227,20 +227,109 @@ TEST_F(EditCommandsTest, PasteWarnsOnceAboutScoresThatDoNotFitTheClass)
         EXPECT_EQ(Messages()[0].flags, MSGBOX_ICONEXCLAMATION);
     }
 
-    // A column whose scores stand in rows without a student.
-    OpenFixtureClass(window_, ALGEBRA_CLASS);
-    Messages().clear();
-    SelectColumn(0);
+    // A column whose scores stand in rows without a student warns once: in a row whose name
+    // was cleared inside the list the score stays, as the class file keeps that row; past the
+    // last student it goes (the test below follows it).
+    for (int unnamed : {5, 12}) {
+        SCOPED_TRACE(unnamed);
+        OpenFixtureClass(window_, ALGEBRA_CLASS);
+        Messages().clear();
+        SelectColumn(0);
+        Command(IDM_COPY);
+        ASSERT_GE(static_cast<int16_t>(gScores[unnamed][0][0]), 0);
+        gStudents[unnamed].name[0] = 0;
+        SelectColumn(5);
+        Command(IDM_PASTE);
+        EXPECT_STREQ(gAssignments[0][5].name, "Chapter 1 Quiz");
+        EXPECT_EQ(gScores[unnamed][0][5], unnamed == 5 ? gScores[unnamed][0][0] : SCORE_EMPTY);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text,
+                  "This assignment has more scores than the number of students in this class.");
+        EXPECT_EQ(Messages()[0].caption, "Paste");
+    }
+}
+
+// The rows past the class's last student hold nothing of the pasted column (score or
+// footnote mark).
+void ExpectNothingPastTheStudents(int column)
+{
+    int students = 0;
+    for (int s = 0; s < MAX_STUDENTS; s++) {
+        if (gStudents[s].name[0] != 0)
+            students = s + 1;
+    }
+    for (int s = students; s < MAX_STUDENTS; s++) {
+        EXPECT_EQ(gScores[s][0][column], SCORE_EMPTY) << "row " << s << ", column " << column;
+        EXPECT_EQ(gScoreFootnotes[s][0][column], FOOTNOTE_NONE) << "row " << s;
+    }
+}
+
+// Chapter 1 Quiz copied while the class has 13 students, pasted after the last one was
+// deleted: the quiz's score of the deleted row does not stay past the 12 students, so neither
+// Undo and Redo of the paste, nor a copy of the column dragged, nor a student pasted above
+// gives it back, and the student then typed into that row starts without a quiz score he was
+// never given. Save As writes the class for the ui_kept_classes_check test, which reads it back
+// with the independent reader.
+TEST_F(EditCommandsTest, APastedColumnLeavesNoScoresPastTheLastStudent)
+{
+    const int quiz = 0, pasted = 5, deleted = 12;
+    ASSERT_EQ(gScores[deleted][0][quiz], 130);
+    SelectColumn(quiz);
     Command(IDM_COPY);
-    gStudents[12].name[0] = 0;
-    SelectColumn(5);
+    SelectRow(deleted);
+    Command(IDM_DELETE);
+    ASSERT_EQ(gStudents[deleted].name[0], 0);
+    Messages().clear();
+    SelectColumn(pasted);
     Command(IDM_PASTE);
-    EXPECT_STREQ(gAssignments[0][5].name, "Chapter 1 Quiz");
-    EXPECT_EQ(gScores[12][0][5], 130);   // the score stays in its row
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].text,
-              "This assignment has more scores than the number of students in this class.");
-    EXPECT_EQ(Messages()[0].caption, "Paste");
+    ASSERT_STREQ(gAssignments[0][pasted].name, "Chapter 1 Quiz");
+    EXPECT_EQ(Messages().size(), 1u);   // the column came from a larger class
+    for (int s = 0; s < deleted; s++)
+        EXPECT_EQ(gScores[s][0][pasted], gScores[s][0][quiz]) << s;
+    ExpectNothingPastTheStudents(pasted);
+    EXPECT_EQ(gAssignmentScoreCounts[0][pasted], gAssignmentScoreCounts[0][quiz]);
+
+    Command(IDM_UNDO);
+    ASSERT_STREQ(gAssignments[0][pasted].name, "");
+    Command(IDM_UNDO);
+    ASSERT_STREQ(gAssignments[0][pasted].name, "Chapter 1 Quiz");
+    ExpectNothingPastTheStudents(pasted);
+
+    // A copy of the pasted column dragged onto column 2, then undone.
+    const std::string homework2 = gAssignments[0][2].name;
+    POINT press = ColumnNumberPoint(pasted);
+    Step(CurrentGrid().ColumnLeft(2) + CurrentGrid().K / 2, press.y);
+    PressLeft(press.x, press.y, MK_CONTROL);
+    ASSERT_STREQ(gAssignments[0][2].name, "Chapter 1 Quiz");
+    ExpectNothingPastTheStudents(2);
+    Command(IDM_UNDO);
+    ASSERT_EQ(gAssignments[0][2].name, homework2);
+
+    // A student pasted above everybody moves every row down one, then is undone.
+    const std::string lastStudent = gStudents[deleted - 1].name;
+    SelectRow(0);
+    Command(IDM_COPY);
+    Command(IDM_PASTE);
+    ASSERT_EQ(gStudents[deleted].name, lastStudent);
+    ExpectNothingPastTheStudents(pasted);
+    Command(IDM_UNDO);
+    ASSERT_STREQ(gStudents[deleted].name, "");
+    ClearRowColumnSelection(window_);
+
+    ASSERT_EQ(BeginEditStudentName(window_, deleted), 0);
+    SetEditorText("Quinn, Avery");
+    End(ENTER);
+    End(ESC);
+    ASSERT_STREQ(gStudents[deleted].name, "Quinn, Avery");
+    EXPECT_EQ(gScores[deleted][0][pasted], SCORE_EMPTY);
+    EXPECT_EQ(gScoreFootnotes[deleted][0][pasted], FOOTNOTE_NONE);
+    EXPECT_EQ(gAssignmentScoreCounts[0][pasted], gAssignmentScoreCounts[0][quiz]);
+
+    const std::string output = OutputPath("pasted_column.tbk");
+    DeleteFileA(output.c_str());
+    TestUiSeams().fileDialogAnswers.push_back(output);
+    Command(IDM_SAVE_AS);
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 TEST_F(EditCommandsTest, PasteIntoAFullTableNamesWhoMustMoveAndChangesNothing)
