@@ -31,6 +31,19 @@ const int PERCENT_TEXT_SIZE = 15;
 
 // ---- Categories ----
 
+// The named assignments of the current term that count under category slot c.
+int CountAssignmentsInCategory(int c)
+{
+    int term = CurrentTerm();
+    int count = 0;
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        const Assignment& assignment = gAssignments[term][a];
+        if (assignment.name[0] != 0 && assignment.category == c)
+            count++;
+    }
+    return count;
+}
+
 void FillCategories(HWND page)
 {
     int term = CurrentTerm();
@@ -45,7 +58,9 @@ void FillCategories(HWND page)
         char weight[16] = "";
         if (category.weight == WEIGHT_NOT_GRADED)
             CopyStringSafe(weight, NOT_GRADED_TEXT);
-        else if (category.name[0] != 0)
+        // A category without a name that assignments use (a class may hold one) shows its
+        // weight too: given a name on the page, it keeps the weight it counts with.
+        else if (category.name[0] != 0 || CountAssignmentsInCategory(i) > 0)
             snprintf(weight, sizeof weight, "%u", static_cast<unsigned>(category.weight));
         SetDlgItemTextA(page, IDC_CATEGORY_WEIGHT + i, weight);
         for (int n = 0; n <= MOST_DROPS_OFFERED; n++) {
@@ -94,29 +109,30 @@ bool RefuseWeight(HWND page, int field)
     return RefuseCategories(page, message, field);
 }
 
-// The named assignments of the current term that count under category slot c.
-int CountAssignmentsInCategory(int c)
-{
-    int term = CurrentTerm();
-    int count = 0;
-    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        const Assignment& assignment = gAssignments[term][a];
-        if (assignment.name[0] != 0 && assignment.category == c)
-            count++;
-    }
-    return count;
-}
-
 // A category without a name still counts its assignments, and its weight would be stored as
 // 0: the grades would change with nothing on the page to show why. False, with the refusal
-// shown, when assignments of the term are in category slot i.
+// shown, when assignments of the term are in category slot i. A class may already hold such
+// a category, which the teacher did not empty here: the message then says so, and that a
+// name typed on the page mends it.
 bool AcceptCategoryWithoutName(HWND page, int i)
 {
     int count = CountAssignmentsInCategory(i);
     if (count == 0)
         return true;
-    char message[160];
-    if (count == 1)
+    bool heldUnnamed = gCategorySets[CurrentTerm()].categories[i].name[0] == 0;
+    char message[200];
+    if (heldUnnamed && count == 1)
+        snprintf(message, sizeof message,
+                 "1 assignment of this term is in a category that has no name. Type a name "
+                 "for the category here, or press Cancel and give the assignment another "
+                 "category.");
+    else if (heldUnnamed)
+        snprintf(message, sizeof message,
+                 "%i assignments of this term are in a category that has no name. Type a "
+                 "name for the category here, or press Cancel and give the assignments "
+                 "another category.",
+                 count);
+    else if (count == 1)
         snprintf(message, sizeof message,
                  "1 assignment of this term is in this category. Give it another category "
                  "before you remove the category's name.");

@@ -376,6 +376,68 @@ TEST_F(OptionsSheetTest, ACategoryInUseKeepsItsName)
     EXPECT_EQ(gClassModified, 0u);
 }
 
+// A class file may already hold a category without a name that assignments use: every OK of
+// the Categories page then says so and how to mend it, not that the teacher removed a name,
+// and Cancel leaves the class as it was. The page shows the weight the category counts with,
+// so a name typed there mends it with the grades unchanged. A name the teacher does remove
+// from a category in use still gets its own message.
+TEST_F(OptionsSheetTest, ACategoryWithoutANameInTheClassFileIsNamedOnThePage)
+{
+    const char HELD_UNNAMED[] =
+        "3 assignments of this term are in a category that has no name. Type a name for the "
+        "category here, or press Cancel and give the assignments another category.";
+    const char REMOVED[] =
+        "3 assignments of this term are in this category. Give them another category before "
+        "you remove the category's name.";
+    gGradingModes[0] = GRADING_CATEGORY_WEIGHTED;
+    gCategorySets[0].categories[0].weight = 60;
+    gCategorySets[0].categories[1].weight = 40;
+    gCategorySets[0].categories[1].name[0] = 0;   // Homework's three assignments stay in it
+    const std::string path = CLASS_OUTPUT_DIR "\\unnamed_category.tbk";
+    DeleteFileA(path.c_str());
+    TestUiSeams().fileDialogAnswers.push_back(path);
+    Command(IDM_SAVE_AS);
+    ASSERT_EQ(gClassModified, 0u);
+    OpenClassAt(window_, path.c_str());
+    ASSERT_STREQ(gCategorySets[0].categories[1].name, "");
+    std::vector<int> grades;
+    for (int s = 0; s < ALGEBRA_STUDENTS; s++)
+        grades.push_back(GetTermGrade(0, s));
+
+    RunSheet({[&](HWND sheet) {
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_NAME + 1), "");
+        EXPECT_EQ(TextOf(categories, IDC_CATEGORY_WEIGHT + 1), "40");
+        for (int ok = 0; ok < 2; ok++) {
+            TestPlatform().messageBoxes.clear();
+            PressSheetButton(sheet, PSBTN_OK);
+            ExpectFieldRefused(categories, HELD_UNNAMED, "Assignment Categories",
+                               IDC_CATEGORY_NAME + 1);
+        }
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }});
+    EXPECT_STREQ(gCategorySets[0].categories[1].name, "");
+    EXPECT_EQ(gCategorySets[0].categories[1].weight, 40);
+    EXPECT_EQ(gClassModified, 0u);
+
+    RunSheet({[&](HWND sheet) {
+        HWND categories = ShowPage(sheet, CATEGORIES_PAGE);
+        TypeInto(categories, IDC_CATEGORY_NAME, "");
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+        ExpectFieldRefused(categories, REMOVED, "Assignment Categories", IDC_CATEGORY_NAME);
+        TypeInto(categories, IDC_CATEGORY_NAME, "Tests");
+        TypeInto(categories, IDC_CATEGORY_NAME + 1, "Homework");
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_STREQ(gCategorySets[0].categories[1].name, "Homework");
+    EXPECT_EQ(gCategorySets[0].categories[1].weight, 40);
+    for (int s = 0; s < ALGEBRA_STUDENTS; s++)
+        EXPECT_EQ(GetTermGrade(0, s), grades[s]) << s;
+}
+
 // An exam weight of 0 with an exam in the class: advice with the exclamation icon, and the
 // sheet closes as usual.
 TEST_F(OptionsSheetTest, AnExamThatCannotCountIsAdvisedAbout)
