@@ -238,10 +238,18 @@ void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId)
 
 bool StoreServicePassword(const char* password)
 {
-    if (gClassHeader.classUniqueId == 0)
+    // The id a password is kept under must reach the class file, or the password is lost
+    // with the class closed unsaved; a class without an id keeps no password to remove.
+    if (gClassHeader.classUniqueId == 0 && password[0] != 0) {
         gClassHeader.classUniqueId = GetNow();
-    if (!StorePassword(SERVICE_TARGET, gClassHeader.classUniqueId, password))
+        gClassModified = 1;
+    }
+    if (gClassHeader.classUniqueId != 0 &&
+        !StorePassword(SERVICE_TARGET, gClassHeader.classUniqueId, password))
         return false;
+    // a password the file still holds goes with the next save
+    if (gExportSettings.password[0] != 0)
+        gClassModified = 1;
     ErasePassword(gExportSettings.password, sizeof gExportSettings.password);
     return true;
 }

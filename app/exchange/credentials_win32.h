@@ -54,8 +54,9 @@ void MoveEmailPasswordToStore();
 // Save As gives the class a new id: the password of its server goes with it.
 void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId);
 
-// The same for the school services' password (gExportSettings.password). Storing gives the
-// class a unique id when it has none.
+// The same for the school services' password (gExportSettings.password). Storing a password
+// gives the class a unique id when it has none, and marks the class modified so that the file
+// holds that id.
 bool StoreServicePassword(const char* password);
 void GetClassServicePassword(char* password, size_t size);
 void MoveServicePasswordToStore();
