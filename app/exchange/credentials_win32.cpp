@@ -159,14 +159,54 @@ bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, c
     return ReadCredential(target, user, password, size);
 }
 
+bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user)
+{
+    char target[TARGET_SIZE];
+    MakeSmtpTargetName(classId, server, target, sizeof target);
+    char kept[256];
+    bool found = ReadCredential(target, user, kept, sizeof kept);
+    ErasePassword(kept, sizeof kept);
+    return !found || DeleteCredential(target);
+}
+
+void DeleteEmailPasswordsOfOtherServers()
+{
+    char filter[TARGET_SIZE];
+    MakeSmtpTargetName(gClassHeader.classUniqueId, "*", filter, sizeof filter);
+    char own[TARGET_SIZE];
+    MakeSmtpTargetName(gClassHeader.classUniqueId, gEmailSettings.server, own, sizeof own);
+    DWORD count = 0;
+    PCREDENTIALA* credentials = nullptr;
+    if (!CredEnumerateA(filter, 0, &count, &credentials))
+        return;
+    // the store tells names apart without regard to case
+    for (DWORD i = 0; i < count; i++) {
+        if (lstrcmpiA(credentials[i]->TargetName, own) != 0)
+            DeleteCredential(credentials[i]->TargetName);
+    }
+    CredFree(credentials);
+}
+
+bool IsSameEmailLogin(const char* server, const char* user, const char* otherServer,
+                      const char* otherUser)
+{
+    return lstrcmpiA(server, otherServer) == 0 && strcmp(user, otherUser) == 0;
+}
+
+bool GetEmailPasswordOfLogin(const char* server, const char* user, char* password, size_t size)
+{
+    if (ReadEmailPassword(gClassHeader.classUniqueId, server, user, password, size))
+        return true;
+    // A password the class file holds came with the file's own server and user name.
+    if (IsSameEmailLogin(server, user, gEmailSettings.server, gEmailSettings.user))
+        CopyPasswordField(gEmailSettings.password, sizeof gEmailSettings.password, password,
+                          size);
+    return password[0] != 0;
+}
+
 bool GetClassEmailPassword(char* password, size_t size)
 {
-    if (ReadEmailPassword(gClassHeader.classUniqueId, gEmailSettings.server, gEmailSettings.user,
-                          password, size))
-        return true;
-    // A password the class file holds came with the file's own server.
-    CopyPasswordField(gEmailSettings.password, sizeof gEmailSettings.password, password, size);
-    return password[0] != 0;
+    return GetEmailPasswordOfLogin(gEmailSettings.server, gEmailSettings.user, password, size);
 }
 
 void MoveEmailPasswordToStore()
@@ -198,10 +238,18 @@ void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId)
 
 bool StoreServicePassword(const char* password)
 {
-    if (gClassHeader.classUniqueId == 0)
+    // The id a password is kept under must reach the class file, or the password is lost
+    // with the class closed unsaved; a class without an id keeps no password to remove.
+    if (gClassHeader.classUniqueId == 0 && password[0] != 0) {
         gClassHeader.classUniqueId = GetNow();
-    if (!StorePassword(SERVICE_TARGET, gClassHeader.classUniqueId, password))
+        gClassModified = 1;
+    }
+    if (gClassHeader.classUniqueId != 0 &&
+        !StorePassword(SERVICE_TARGET, gClassHeader.classUniqueId, password))
         return false;
+    // a password the file still holds goes with the next save
+    if (gExportSettings.password[0] != 0)
+        gClassModified = 1;
     ErasePassword(gExportSettings.password, sizeof gExportSettings.password);
     return true;
 }

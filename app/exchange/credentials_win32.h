@@ -22,10 +22,27 @@ bool StoreEmailPassword(uint32_t classId, const char* server, const char* user,
 bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, char* password,
                        size_t size);
 
-// The open class's password for its server and user name: the one in the store, else one the
-// class still holds because the store refused it when the class was opened. False, with
-// password empty, when there is none: a password kept for another server, or before
-// passwords were bound to one, is never given.
+// Removes the SMTP password kept for the class id and the server when it was kept for the
+// user name; one kept for another user name stays. False when the store refused.
+bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user);
+
+// The save of the open class: the SMTP passwords kept for its id and servers other than the
+// one it now names are removed. Until then a server left behind keeps its password, for Undo
+// and for the file that still names it.
+void DeleteEmailPasswordsOfOtherServers();
+
+// Two logins are one: the same server, told apart without regard to case as the store does,
+// and the same user name.
+bool IsSameEmailLogin(const char* server, const char* user, const char* otherServer,
+                      const char* otherUser);
+
+// The open class's password for the server and user name: the one in the store, else one the
+// class still holds, because the store refused it when the class was opened, when they are
+// the class's own. False, with password empty, when there is none: a password kept for
+// another server or user name, or before passwords were bound to a server, is never given.
+bool GetEmailPasswordOfLogin(const char* server, const char* user, char* password, size_t size);
+
+// The same for the server and user name the class names.
 bool GetClassEmailPassword(char* password, size_t size);
 
 // The opening of a class: a password found in the class's settings goes into the store for
@@ -37,8 +54,9 @@ void MoveEmailPasswordToStore();
 // Save As gives the class a new id: the password of its server goes with it.
 void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId);
 
-// The same for the school services' password (gExportSettings.password). Storing gives the
-// class a unique id when it has none.
+// The same for the school services' password (gExportSettings.password). Storing a password
+// gives the class a unique id when it has none, and marks the class modified so that the file
+// holds that id.
 bool StoreServicePassword(const char* password);
 void GetClassServicePassword(char* password, size_t size);
 void MoveServicePasswordToStore();

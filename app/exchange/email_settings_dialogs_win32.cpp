@@ -92,6 +92,32 @@ bool QueryAccountNumber(HKEY key, const char* name, DWORD* number)
            type == REG_DWORD;
 }
 
+// The server and user name whose kept password the password field showed last.
+struct ShownLogin {
+    char server[FIELD_SIZE];
+    char user[FIELD_SIZE];
+};
+ShownLogin gPasswordShownFor;
+
+bool IsPasswordTyped(HWND dialog)
+{
+    return SendDlgItemMessageA(dialog, IDC_SMTP_PASSWORD, EM_GETMODIFY, 0, 0) != 0;
+}
+
+// The password field shows the password kept for the server and user name the dialog names
+// now, so that what it holds belongs to them until the teacher types in it. Setting the text
+// leaves the field untyped.
+void ShowKeptPassword(HWND dialog)
+{
+    ShownLogin& shown = gPasswordShownFor;
+    ReadTrimmedField(dialog, IDC_SMTP_SERVER, shown.server);
+    GetDlgItemTextA(dialog, IDC_SMTP_USER, shown.user, sizeof shown.user);
+    char password[FIELD_SIZE];
+    GetEmailPasswordOfLogin(shown.server, shown.user, password, sizeof password);
+    SetDlgItemTextA(dialog, IDC_SMTP_PASSWORD, password);
+    ErasePassword(password, sizeof password);
+}
+
 void InitServerDialog(HWND dialog, LPARAM)
 {
     // What the account gives stays in the settings even when the dialog is cancelled.
@@ -101,10 +127,7 @@ void InitServerDialog(HWND dialog, LPARAM)
     SetDlgItemTextA(dialog, IDC_TEACHER_ADDRESS, gEmailSettings.teacherAddress);
     SetDlgItemTextA(dialog, IDC_SMTP_SERVER, gEmailSettings.server);
     SetDlgItemTextA(dialog, IDC_SMTP_USER, gEmailSettings.user);
-    char password[FIELD_SIZE];
-    GetClassEmailPassword(password, sizeof password);
-    SetDlgItemTextA(dialog, IDC_SMTP_PASSWORD, password);
-    ErasePassword(password, sizeof password);
+    ShowKeptPassword(dialog);
     SetDlgItemCheck(dialog, IDC_SMTP_TLS, gEmailSettings.port < 0 ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemInt(dialog, IDC_SMTP_PORT, static_cast<UINT>(abs(gEmailSettings.port)), FALSE);
     FocusDlgItemSelectAll(dialog, IDC_TEACHER_ADDRESS);
@@ -133,22 +156,34 @@ bool ValidateServerSettings(HWND dialog)
 }
 
 // The password goes to the credential store, never into the class's settings, bound to the
-// server and user name stored with it; a server left behind keeps no password.
-void StoreServerPassword(HWND dialog, const char* oldServer)
+// server and user name stored with it. Only a typed password is written: an untyped field
+// holds what is kept for the login named already. An emptied field removes only the password
+// it showed, of the login named. A login left behind keeps its password for Undo and for
+// the file, which still names it, until the class is saved.
+void StoreServerPassword(HWND dialog, const char* oldServer, const char* oldUser)
 {
+    const EmailSettings& s = gEmailSettings;
+    // A password the class file holds, which the store refused, belongs to the file's login;
+    // the undo step keeps it with that login.
+    if (!IsSameEmailLogin(oldServer, oldUser, s.server, s.user))
+        ErasePassword(gEmailSettings.password, sizeof gEmailSettings.password);
+    if (!IsPasswordTyped(dialog))
+        return;
     char password[FIELD_SIZE];
     GetDlgItemTextA(dialog, IDC_SMTP_PASSWORD, password, sizeof password);
-    if (gClassHeader.classUniqueId == 0)
-        gClassHeader.classUniqueId = GetNow();
-    const EmailSettings& s = gEmailSettings;
-    if (StoreEmailPassword(gClassHeader.classUniqueId, s.server, s.user, password)) {
-        ErasePassword(gEmailSettings.password, sizeof gEmailSettings.password);
-        // the store tells server names apart without regard to case
-        if (lstrcmpiA(oldServer, s.server) != 0)
-            StoreEmailPassword(gClassHeader.classUniqueId, oldServer, "", "");
-    } else {
-        CurrentPlatform().ShowMessageBox(dialog, PASSWORD_NOT_KEPT, SERVER_TITLE, MSGBOX_ICONSTOP);
+    bool stored = true;
+    if (password[0] != 0) {
+        if (gClassHeader.classUniqueId == 0)
+            gClassHeader.classUniqueId = GetNow();
+        stored = StoreEmailPassword(gClassHeader.classUniqueId, s.server, s.user, password);
+    } else if (IsSameEmailLogin(gPasswordShownFor.server, gPasswordShownFor.user, s.server,
+                                s.user)) {
+        stored = DeleteEmailPassword(gClassHeader.classUniqueId, s.server, s.user);
     }
+    if (stored)
+        ErasePassword(gEmailSettings.password, sizeof gEmailSettings.password);
+    else
+        CurrentPlatform().ShowMessageBox(dialog, PASSWORD_NOT_KEPT, SERVER_TITLE, MSGBOX_ICONSTOP);
     ErasePassword(password, sizeof password);
 }
 
@@ -158,7 +193,9 @@ void StoreServerSettings(HWND dialog)
     CurrentWindowServices().SaveUndoEmailSettings();
     EmailSettings& s = gEmailSettings;
     char oldServer[sizeof s.server];
+    char oldUser[sizeof s.user];
     CopyStringSafe(oldServer, s.server);
+    CopyStringSafe(oldUser, s.user);
     GetDlgItemTextA(dialog, IDC_TEACHER_ADDRESS, s.teacherAddress, sizeof s.teacherAddress);
     GetDlgItemTextA(dialog, IDC_SMTP_SERVER, s.server, sizeof s.server);
     GetDlgItemTextA(dialog, IDC_SMTP_USER, s.user, sizeof s.user);
@@ -166,7 +203,7 @@ void StoreServerSettings(HWND dialog)
     s.port = IsDlgItemChecked(dialog, IDC_SMTP_TLS) ? static_cast<int16_t>(-port) : port;
     TrimWhiteSpace(s.teacherAddress);
     TrimWhiteSpace(s.server);
-    StoreServerPassword(dialog, oldServer);
+    StoreServerPassword(dialog, oldServer, oldUser);
 }
 
 bool OnServerOk(HWND dialog)
@@ -175,6 +212,14 @@ bool OnServerOk(HWND dialog)
         return false;
     StoreServerSettings(dialog);
     return true;
+}
+
+void ServerDlgCommand(HWND dialog, WPARAM command)
+{
+    int field = LOWORD(command);
+    if (HIWORD(command) == EN_CHANGE && (field == IDC_SMTP_SERVER || field == IDC_SMTP_USER) &&
+        !IsPasswordTyped(dialog))
+        ShowKeptPassword(dialog);
 }
 
 void ShowStudentEmail(HWND dialog)
@@ -333,7 +378,8 @@ void ReadSystemMailAccountDefaults()
 
 INT_PTR CALLBACK ServerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DialogForm FORM = {SERVER_HELP_TOPICS, InitServerDialog, OnServerOk, nullptr};
+    static const DialogForm FORM = {SERVER_HELP_TOPICS, InitServerDialog, OnServerOk,
+                                    ServerDlgCommand};
     return HandleDialogMessage(FORM, dialog, message, wParam, lParam);
 }
 

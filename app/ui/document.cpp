@@ -380,6 +380,7 @@ int SaveClass(HWND window)
     int result = WriteClassFile(window);
     if (result == 0) {
         gClassModified = 0;
+        DeleteEmailPasswordsOfOtherServers();
         RegisterSavedHotSyncClass();
     }
     return result;

@@ -396,6 +396,38 @@ TEST_F(EmailReportsTest, PasswordKeptBeforeBindingIsAskedForOnceAndRebound)
     EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
 }
 
+// OK with another server, then Undo: the class's own server still has its password, and the
+// report goes out with it (the server takes no other); Redo names the other server again with
+// the password typed for it.
+TEST_F(EmailReportsTest, UndoneServerChangeStillLogsInWithThePasswordKept)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SetServer("undone@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                    {[](HWND dialog) {
+                        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)),
+                                  SMTP_PASSWORD);
+                        TypeInto(dialog, IDC_SMTP_SERVER, "mail.elsewhere.example.org");
+                        TypeInto(dialog, IDC_SMTP_PASSWORD, "elsewhere-pw");
+                        ClickButton(dialog, IDOK);
+                    }});
+    EXPECT_EQ(StoredPassword(), "elsewhere-pw");
+    Command(IDM_UNDO);
+    ASSERT_STREQ(gEmailSettings.server, "localhost");
+    // without it the command would ask for the password in the SERVER dialog
+    ASSERT_EQ(StoredPassword(), SMTP_PASSWORD);
+    EmailStudentReport(window_, CHEN, VIEW_STUDENT_ATTENDANCE);
+    for (const auto& box : TestPlatform().messageBoxes)
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    ExpectRunEnded();
+    WriteExpectedBody("undone", CHEN, VIEW_STUDENT_ATTENDANCE);
+
+    Command(IDM_UNDO);
+    EXPECT_STREQ(gEmailSettings.server, "mail.elsewhere.example.org");
+    EXPECT_EQ(StoredPassword(), "elsewhere-pw");
+}
+
 // A file that still holds a password, as files written before the store did, never replaces
 // the one the store keeps for its server: a copy cannot change what the teacher's logins send.
 TEST_F(EmailReportsTest, PasswordInAFileNeverReplacesTheOneKept)

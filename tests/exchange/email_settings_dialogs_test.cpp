@@ -3,8 +3,10 @@
 // only), the default mail account of the registry, and the student list with its checks.
 #include "tests/exchange/email_window_test.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/email_settings_dialogs_win32.h"
@@ -15,7 +17,9 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
+#include "tests/exchange/program_credentials.h"
 #include "tests/ui/dialog_driver.h"
+#include "tests/ui/fake_ui_seams.h"
 
 namespace {
 
@@ -155,6 +159,187 @@ TEST_F(EmailDialogsTest, ServerDialogRefusesEachBadFieldThenStoresTheSettings)
                         ClickButton(dialog, IDOK);
                     }});
     EXPECT_EQ(StoredPassword(), "<none>");
+}
+
+const char OWN_SERVER[] = "smtp.harborview.example.org";
+const char NEW_SERVER[] = "mail.new.example.org";     // nothing kept for it
+const char LEFT_SERVER[] = "mail.left.example.org";   // a server the class named before
+const char OWN_LOGIN[] = "tbmail / kept-pw";
+const char LEFT_LOGIN[] = "tbmail / left-pw";
+const char NONE[] = "<none>";
+
+// The class names its own server with the password kept for it; another server it named
+// earlier keeps its own.
+void NameOwnServerWithKeptPasswords()
+{
+    CopyStringSafe(gEmailSettings.teacherAddress, "okafor@harborview.example.org");
+    CopyStringSafe(gEmailSettings.server, OWN_SERVER);
+    CopyStringSafe(gEmailSettings.user, "tbmail");
+    gEmailSettings.port = 25;
+    uint32_t id = gClassHeader.classUniqueId;
+    ASSERT_TRUE(StoreEmailPassword(id, OWN_SERVER, "tbmail", "kept-pw"));
+    ASSERT_TRUE(StoreEmailPassword(id, LEFT_SERVER, "tbmail", "left-pw"));
+}
+
+struct PasswordCase {
+    const char* what;
+    DialogStep teacher;   // what the teacher does in the dialog before OK
+    const char* shown;    // the password field then
+    const char* own;      // the logins kept afterwards for each server
+    const char* fresh;
+    const char* left;
+};
+
+// The password field shows what is kept for the server and user name named, and only what
+// the teacher typed is written: a changed server or user name never takes the password shown
+// for another, an emptied field removes only the password it showed, and a server left
+// behind keeps its password.
+TEST_F(EmailDialogsTest, ServerPasswordIsWrittenOnlyAsTypedForTheLoginNamed)
+{
+    const PasswordCase CASES[] = {
+        {"another server, field untouched",
+         [](HWND d) { TypeInto(d, IDC_SMTP_SERVER, NEW_SERVER); }, "", OWN_LOGIN, NONE,
+         LEFT_LOGIN},
+        {"a server with a password of its own, field untouched",
+         [](HWND d) { TypeInto(d, IDC_SMTP_SERVER, LEFT_SERVER); }, "left-pw", OWN_LOGIN, NONE,
+         LEFT_LOGIN},
+        {"the server's name in other case, field untouched",
+         [](HWND d) { TypeInto(d, IDC_SMTP_SERVER, " SMTP.Harborview.example.org "); }, "kept-pw", OWN_LOGIN, NONE,
+         LEFT_LOGIN},
+        {"another server, password typed",
+         [](HWND d) {
+             TypeInto(d, IDC_SMTP_SERVER, NEW_SERVER);
+             TypeInto(d, IDC_SMTP_PASSWORD, "new-pw");
+         },
+         "new-pw", OWN_LOGIN, "tbmail / new-pw", LEFT_LOGIN},
+        {"password typed, then another server",
+         [](HWND d) {
+             TypeInto(d, IDC_SMTP_PASSWORD, "new-pw");
+             TypeInto(d, IDC_SMTP_SERVER, NEW_SERVER);
+         },
+         "new-pw", OWN_LOGIN, "tbmail / new-pw", LEFT_LOGIN},
+        {"user name changed, field untouched",
+         [](HWND d) { TypeInto(d, IDC_SMTP_USER, "okafor"); }, "", OWN_LOGIN, NONE, LEFT_LOGIN},
+        {"user name changed, password typed",
+         [](HWND d) {
+             TypeInto(d, IDC_SMTP_USER, "okafor");
+             TypeInto(d, IDC_SMTP_PASSWORD, "okafor-pw");
+         },
+         "okafor-pw", "okafor / okafor-pw", NONE, LEFT_LOGIN},
+        {"field emptied", [](HWND d) { TypeInto(d, IDC_SMTP_PASSWORD, ""); }, "", NONE, NONE,
+         LEFT_LOGIN},
+        {"the other server's password shown, then emptied",
+         [](HWND d) {
+             TypeInto(d, IDC_SMTP_SERVER, LEFT_SERVER);
+             TypeInto(d, IDC_SMTP_PASSWORD, "");
+         },
+         "", OWN_LOGIN, NONE, NONE},
+        {"field emptied, then another server",
+         [](HWND d) {
+             TypeInto(d, IDC_SMTP_PASSWORD, "");
+             TypeInto(d, IDC_SMTP_SERVER, LEFT_SERVER);
+         },
+         "", OWN_LOGIN, NONE, LEFT_LOGIN},
+        {"user name changed, then a password typed and emptied",
+         [](HWND d) {
+             TypeInto(d, IDC_SMTP_USER, "okafor");
+             TypeInto(d, IDC_SMTP_PASSWORD, "x");
+             TypeInto(d, IDC_SMTP_PASSWORD, "");
+         },
+         "", OWN_LOGIN, NONE, LEFT_LOGIN},
+    };
+    OpenEmailClass("algebra_email.tbk");
+    const uint32_t id = gClassHeader.classUniqueId;
+    for (const PasswordCase& c : CASES) {
+        SCOPED_TRACE(c.what);
+        DeleteProgramCredentials();
+        NameOwnServerWithKeptPasswords();
+        TestPlatform().messageBoxes.clear();
+        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[&](HWND dialog) {
+                            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)),
+                                      "kept-pw");
+                            c.teacher(dialog);
+                            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)), c.shown);
+                            ClickButton(dialog, IDOK);
+                        }});
+        for (const auto& box : TestPlatform().messageBoxes)
+            ADD_FAILURE() << box.caption << ": " << box.text;
+        EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), c.own);
+        EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), c.fresh);
+        EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), c.left);
+        // The dialog shows again what the login now named has kept.
+        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[&](HWND dialog) {
+                            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)),
+                                      StoredPassword() == NONE ? "" : StoredPassword());
+                            ClickButton(dialog, IDCANCEL);
+                        }});
+    }
+}
+
+// After OK with another server, the server left behind keeps its password for Undo and for
+// the file, which still names it, when the class is closed unsaved; a save naming the new
+// server removes it.
+TEST_F(EmailDialogsTest, AServerLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SaveClassAs("left_behind.tbk");
+    const std::string path = gClassPath;
+    const uint32_t id = gClassHeader.classUniqueId;
+    DeleteProgramCredentials();
+    NameOwnServerWithKeptPasswords();
+    Command(IDM_SAVE);
+    ASSERT_EQ(gClassModified, 0u);
+    EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
+    auto changeServer = [&] {
+        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[](HWND dialog) {
+                            TypeInto(dialog, IDC_SMTP_SERVER, NEW_SERVER);
+                            TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
+                            ClickButton(dialog, IDOK);
+                        }});
+        EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
+        EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), "tbmail / new-pw");
+        EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), OWN_LOGIN);
+    };
+    auto reopen = [&] {
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        Command(IDM_OPEN);
+        ASSERT_EQ(std::string(gClassPath), path);
+    };
+
+    // Undo and Redo: each server has its password.
+    changeServer();
+    Command(IDM_UNDO);
+    EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+    EXPECT_EQ(StoredPassword(), "kept-pw");
+    Command(IDM_UNDO);
+    EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
+    EXPECT_EQ(StoredPassword(), "new-pw");
+
+    // Closed unsaved: the file names its server, whose password is still kept.
+    TestPlatform().messageBoxes.clear();
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    Command(IDM_NEW);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+    reopen();
+    EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+    EXPECT_EQ(StoredPassword(), "kept-pw");
+
+    // Saved naming the new server: the password of the one left behind goes.
+    changeServer();
+    Command(IDM_SAVE);
+    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), NONE);
+    EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), "tbmail / new-pw");
+    char name[64];
+    snprintf(name, sizeof name, "Tallowbrook SMTP password %08lX %s",
+             static_cast<unsigned long>(id), NEW_SERVER);
+    EXPECT_EQ(ProgramCredentialNames(), std::vector<std::string>{name});
+    reopen();
+    EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
+    EXPECT_EQ(StoredPassword(), "new-pw");
 }
 
 TEST_F(EmailDialogsTest, ServerDialogOffersTheDefaultMailAccount)

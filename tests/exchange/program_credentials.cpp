@@ -42,6 +42,22 @@ void StoreUntiedEmailPassword(uint32_t classId, const char* password)
     CredWriteA(&credential, 0);
 }
 
+std::string KeptEmailLogin(uint32_t classId, const char* server)
+{
+    char target[400];
+    snprintf(target, sizeof target, "Tallowbrook SMTP password %08lX %s",
+             static_cast<unsigned long>(classId), server);
+    PCREDENTIALA credential = nullptr;
+    if (!CredReadA(target, CRED_TYPE_GENERIC, 0, &credential))
+        return "<none>";
+    std::string login = credential->UserName != nullptr ? credential->UserName : "";
+    login += " / ";
+    login.append(reinterpret_cast<const char*>(credential->CredentialBlob),
+                 credential->CredentialBlobSize);
+    CredFree(credential);
+    return login;
+}
+
 std::vector<std::string> ProgramCredentialNames()
 {
     std::vector<std::string> names;

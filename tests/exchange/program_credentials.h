@@ -12,5 +12,8 @@ void DeleteProgramCredentials();
 // to a server: named after the class id alone, with no user name.
 void StoreUntiedEmailPassword(uint32_t classId, const char* password);
 
+// The SMTP credential kept for the class id and the server, as "user / password"; "<none>".
+std::string KeptEmailLogin(uint32_t classId, const char* server);
+
 // The names of the program's credentials in the store.
 std::vector<std::string> ProgramCredentialNames();

@@ -529,4 +529,66 @@ TEST_F(ServiceExportsTest, AnOlderFilesPasswordMovesToTheStoreAndSaveAsCarriesIt
     // tests/tools/service_saved_check.py reads the saved files: zeros in the password field
 }
 
+// A class without an id, as files written before classes had one, gets one when a service
+// password is typed: the password is kept under it, so the class is then modified and its
+// file, saved by File > Save or by the save prompt's Yes, holds the id on reopening. An empty
+// password gives no id and changes nothing.
+TEST_F(ServiceExportsTest, APasswordTypedForAClassWithoutAnIdKeepsTheIdInTheFile)
+{
+    for (bool byPrompt : {false, true}) {
+        SCOPED_TRACE(byPrompt ? "saved by the prompt of File > New" : "saved by File > Save");
+        DeleteProgramCredentials();
+        OpenCopy("service_no_id.tbk", "no_id.tbk");
+        ASSERT_EQ(gClassHeader.classUniqueId, 0u);
+        ASSERT_EQ(gClassModified, 0u);
+        // the file exports end at their save dialog
+        TestUiSeams().fileDialogAnswers.push_back("");
+        RunDialogScript([&] { Command(IDM_EXPORT_SCHOOLFUSION); },
+                        {[](HWND dialog) {
+                            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FUSION_PASSWORD)), "");
+                            ClickButton(dialog, IDOK);
+                        }});
+        EXPECT_EQ(gClassHeader.classUniqueId, 0u);
+        EXPECT_EQ(gClassModified, 0u);
+        EXPECT_EQ(ProgramCredentialNames(), std::vector<std::string>{});
+
+        TestUiSeams().fileDialogAnswers.push_back("");
+        RunDialogScript([&] { Command(IDM_EXPORT_SCHOOLFUSION); },
+                        {[](HWND dialog) {
+                            TypeInto(dialog, IDC_FUSION_PASSWORD, "typed pw");
+                            ClickButton(dialog, IDOK);
+                        }});
+        const uint32_t id = gClassHeader.classUniqueId;
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(gClassModified, 1u);
+        EXPECT_EQ(ServicePassword(), "typed pw");
+        const std::string path = gClassPath;
+
+        TestPlatform().messageBoxes.clear();
+        if (byPrompt) {
+            TestPlatform().QueueAnswer(ANSWER_YES);
+        } else {
+            Command(IDM_SAVE);
+            EXPECT_EQ(gClassModified, 0u);
+        }
+        Command(IDM_NEW);
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), byPrompt ? 1u : 0u);
+        if (byPrompt) {
+            EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+        }
+
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        Command(IDM_OPEN);
+        ASSERT_EQ(std::string(gClassPath), path);
+        EXPECT_EQ(gClassHeader.classUniqueId, id);
+        EXPECT_EQ(gClassModified, 0u);
+        RunDialogScript([&] { Command(IDM_EXPORT_SCHOOLFUSION); },
+                        {[](HWND dialog) {
+                            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FUSION_PASSWORD)),
+                                      "typed pw");
+                            ClickButton(dialog, IDCANCEL);
+                        }});
+    }
+}
+
 }  // namespace

@@ -48,6 +48,9 @@ SENDING = {
     # the server drops the connection after the second message: the first two students only
     "dropped@harborview.example.org": ("dropped", "Progress report for ", [0, 1],
                                        email_fixtures.ADDRESSES),
+    # the password kept for the class's own server, which Undo of another server named again
+    "undone@harborview.example.org": ("undone", "Attendance report for ", [2],
+                                      email_fixtures.ADDRESSES),
     # the password the teacher typed in place of one kept before it was bound to the server
     "retied@harborview.example.org": ("retied", "Attendance report for ", [2],
                                       email_fixtures.ADDRESSES),

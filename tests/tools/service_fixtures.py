@@ -11,7 +11,8 @@ Usage:
       Writes OUTDIR/service_letters.tbk (letter grades shown), OUTDIR/service_hidden.tbk
       (the same class with percents hidden) and OUTDIR/service_old_password.tbk (the first
       with the services' password OLD_PASSWORD in the file, as files written before the
-      credential store kept it).
+      credential store kept it) and OUTDIR/service_no_id.tbk (the first without a class
+      unique id, as files written before classes had one).
 
 What the class tries:
   - "&", double quotes, "<", ">", "]]>", an accented letter (code page 1252) and a control
@@ -70,10 +71,12 @@ def one_term(cls):
         record["tardies"] = [0] * 6
 
 
-def service_class(hidden_percents=False, password=b""):
+def service_class(hidden_percents=False, password=b"", unique_id=None):
     cls = grid_fixtures.algebra_class()
     one_term(cls)
     header = cls["header"]
+    if unique_id is not None:
+        header["classUniqueId"] = unique_id
     header["subject"] = text_field(SUBJECT, 64)
     header["school"] = text_field(SCHOOL, 64)
     header["teacher"] = text_field(TEACHER, 32)
@@ -112,7 +115,8 @@ def main(argv):
     return classfile.fixtures_main(argv, __doc__, {
         "service_letters.tbk": service_class,
         "service_hidden.tbk": lambda: service_class(True),
-        "service_old_password.tbk": lambda: service_class(password=OLD_PASSWORD)})
+        "service_old_password.tbk": lambda: service_class(password=OLD_PASSWORD),
+        "service_no_id.tbk": lambda: service_class(unique_id=0)})
 
 
 if __name__ == "__main__":
