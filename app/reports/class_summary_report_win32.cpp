@@ -95,8 +95,9 @@ void PaintClassSummaryPage(HDC dc, const RECT& clip, int page, int left, int top
 {
     ReportPageMetrics m = CurrentReportMetrics();
     ClassSummaryPages grid = CountClassSummaryPages(m);
-    int pagesDown = grid.pages / grid.pagesAcross;
-    int rowBlock = page / grid.pagesAcross % pagesDown;
+    page = page >= 0 ? page % grid.pages : 0;
+    // The breakdown's own page, after the last row block, lists nobody.
+    int rowBlock = page / grid.pagesAcross;
     int columnBlock = page % grid.pagesAcross;
     int N = grid.rowsPerPage;
     int first = rowBlock * N + 1;
@@ -112,8 +113,7 @@ void PaintClassSummaryPage(HDC dc, const RECT& clip, int page, int left, int top
     if (students == 0 || first <= students)
         PaintClassSummaryTable(dc, clip, first, last, firstColumn, lastColumn, x, tableTop);
 
-    bool veryLastPage = rowBlock == pagesDown - 1 && columnBlock == grid.pagesAcross - 1;
-    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && veryLastPage) {
+    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && page == grid.pages - 1) {
         int listed = MaxInt(MinInt(last, students) - first + 1, 0);
         int lines = students == 0 ? BREAKDOWN_LINES_WITHOUT_STUDENTS
                                   : (listed == 0 ? 0 : listed + BREAKDOWN_GAP_LINES);

@@ -219,14 +219,37 @@ void PaintAttendanceTable(HDC dc, const RECT& clip, const MergedStudent& s, int 
     });
 }
 
+// Of count blocks, each step high from top, those whose top plus reserve stays within the
+// bottom limit fit. When all fit, all are drawn; else one fewer than fit, and the "... and N
+// more" line takes the place of the last that fits. None is drawn, and no such line, when
+// none fits.
+struct FittedBlocks {
+    int drawn;
+    bool more;
+};
+
+FittedBlocks FitBlocks(int count, int top, int step, int reserve, int bottomLimit)
+{
+    int fit = 0;
+    while (fit < count && top + fit * step + reserve <= bottomLimit)
+        fit++;
+    if (fit == count)
+        return {count, false};
+    return {MaxInt(fit - 1, 0), fit > 0};
+}
+
 // A list of the report term's scored or missing assignments from y; rows while the row's top
-// plus reserve lines stays within the bottom limit.
+// plus reserve lines stays within the bottom limit. A list without room for one line below
+// its heading is not drawn: what stood there would run into the signature or off the page.
 void PaintAssignmentList(HDC dc, const RECT& clip, const ReportScoreEntry* entries, int count,
                          const char* heading, const char* empty, int reserve, int x, int y,
                          int bottomLimit)
 {
     MergedMeasures m = Measure();
     int right = x + m.points + GetTextWidth(dc, "Points  ");
+    int rowY = y + m.L + m.D;
+    if (rowY + reserve * m.L > bottomLimit)
+        return;
     if (BlockMeetsClip(clip, x, y, m.L)) {
         DrawReportText(dc, x, y, "Subject");
         DrawReportText(dc, x + m.date, y, "Date");
@@ -236,7 +259,6 @@ void PaintAssignmentList(HDC dc, const RECT& clip, const ReportScoreEntry* entri
         DrawReportText(dc, x + m.points, y, "Points");
     }
     DrawReportRule(dc, clip, x, right, y + m.L);
-    int rowY = y + m.L + m.D;
     if (count == 0) {
         if (BlockMeetsClip(clip, x, rowY, m.L))
             DrawReportText(dc, x, rowY, empty);
@@ -244,12 +266,9 @@ void PaintAssignmentList(HDC dc, const RECT& clip, const ReportScoreEntry* entri
     }
     // A list cut at the page's foot ends with the number of rows left out, in the place of
     // its last row.
-    int fit = 0;
-    while (fit < count && rowY + (fit + reserve) * m.L <= bottomLimit)
-        fit++;
-    int drawn = fit < count ? MaxInt(fit - 1, 0) : count;
+    FittedBlocks rows = FitBlocks(count, rowY, m.L, reserve * m.L, bottomLimit);
     const char* previous = "";
-    for (int i = 0; i < drawn; i++, rowY += m.L) {
+    for (int i = 0; i < rows.drawn; i++, rowY += m.L) {
         const ReportScoreEntry& e = entries[i];
         bool sameSubject = i > 0 && CompareNoCase(e.subject, previous) == 0;
         previous = e.subject;
@@ -271,8 +290,8 @@ void PaintAssignmentList(HDC dc, const RECT& clip, const ReportScoreEntry* entri
         snprintf(text, sizeof text, "%u", static_cast<unsigned>(e.points));
         DrawReportTextRight(dc, x + m.points + GetTextWidth(dc, "Poin"), rowY, text);
     }
-    if (drawn < count) {
-        DrawMoreLine(dc, clip, x + m.assignment, rowY, count - drawn);
+    if (rows.more) {
+        DrawMoreLine(dc, clip, x + m.assignment, rowY, count - rows.drawn);
         rowY += m.L;
     }
     DrawReportRule(dc, clip, x, right, rowY + m.D);
@@ -291,11 +310,8 @@ void PaintComments(HDC dc, const RECT& clip, const MergedStudent& s, int x, int 
     }
     // Comments cut at the page's foot end with the number left out, in the place of the
     // last box.
-    int fit = 0;
-    while (fit < count && y + fit * COMMENT_BOX_LINES * m.L + 3 * m.L <= bottomLimit)
-        fit++;
-    int drawn = fit < count ? MaxInt(fit - 1, 0) : count;
-    for (int i = 0; i < drawn; i++, y += COMMENT_BOX_LINES * m.L) {
+    FittedBlocks boxes = FitBlocks(count, y, COMMENT_BOX_LINES * m.L, 3 * m.L, bottomLimit);
+    for (int i = 0; i < boxes.drawn; i++, y += COMMENT_BOX_LINES * m.L) {
         const SubjectEntry& e = s.subjects[shown[i]];
         if (!BlockMeetsClip(clip, x, y, COMMENT_BOX_LINES * m.L))
             continue;
@@ -308,8 +324,8 @@ void PaintComments(HDC dc, const RECT& clip, const MergedStudent& s, int x, int 
         FitTextToBox(dc, comment, sizeof comment, box.right - box.left, box.bottom - box.top);
         DrawTextA(dc, comment, -1, &box, DT_WORDBREAK | DT_NOPREFIX);
     }
-    if (drawn < count)
-        DrawMoreLine(dc, clip, x, y, count - drawn);
+    if (boxes.more)
+        DrawMoreLine(dc, clip, x, y, count - boxes.drawn);
 }
 
 void PaintMergedHeader(HDC dc, const RECT& clip, const MergedStudent& s, int x, int y)

@@ -145,46 +145,87 @@ void AddToList(ReportScoreEntry* list, uint32_t* count, int capacity, const Repo
     list[taken] = entry;
 }
 
-// The last-name-first form of each merged student's name, by which students are matched and
-// ordered, kept beside the records.
-char gMergedNameForms[MAX_MERGED_STUDENTS][NAME_FORM_SIZE];
+// What the merge knows of each merged record beside it: the last-name-first form of the
+// name, by which students are matched and ordered, and the class (by its number among those
+// merged, from 1) that gave the record its latest subject.
+struct MergeKey {
+    char nameForm[NAME_FORM_SIZE];
+    int lastClass;
+};
+MergeKey gMergeKeys[MAX_MERGED_STUDENTS];
+
+// The last-name-first forms of the students of the class being merged, slot by slot.
+char gClassNameForms[MAX_STUDENTS][NAME_FORM_SIZE];
 
 void TakeMergedName(int m, const char* name)
 {
     CopyStringSafe(gMergedStudents[m].name, name);
-    ToLastFirstName(name, gMergedNameForms[m], NAME_FORM_SIZE);
+    ToLastFirstName(name, gMergeKeys[m].nameForm, NAME_FORM_SIZE);
 }
 
-// Students are matched by name; two of one name whose IDs are both known and differ are
-// two students.
-bool IsSameStudent(int m, const char* nameForm, const char* id)
+bool HasNameForm(int m, const char* nameForm)
 {
-    const char* mergedId = gMergedStudents[m].id;
-    return CompareNoCase(gMergedNameForms[m], nameForm) == 0 &&
-           (id[0] == 0 || mergedId[0] == 0 || strcmp(id, mergedId) == 0);
+    return CompareNoCase(gMergeKeys[m].nameForm, nameForm) == 0;
 }
 
+// Students of the class being merged whose name has this form.
+int CountClassStudentsNamed(const char* nameForm)
+{
+    int count = 0;
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++)
+        count += CompareNoCase(gClassNameForms[slot], nameForm) == 0 ? 1 : 0;
+    return count;
+}
+
+// The merged record the student of the class being merged joins, or -1 for a record of his
+// own. Two students of one class are never one. A student with an ID joins the record of his
+// name with that ID. A student without one cannot tell which of several of his name he is:
+// he joins a record of his name only when it is the only one, and his class lists nobody
+// else of that name; a record made only of such students joins a student with an ID on the
+// same terms.
+int FindMergedStudent(int slot, const char* nameForm)
+{
+    const char* id = gStudents[slot].id;
+    int classNumber = gMultiReportOptions.classesMerged;
+    int named = 0;
+    int only = -1;
+    for (int m = 0; m < gMergedStudentCount; m++) {
+        if (!HasNameForm(m, nameForm))
+            continue;
+        named++;
+        only = m;
+        if (id[0] != 0 && gMergeKeys[m].lastClass != classNumber &&
+            strcmp(gMergedStudents[m].id, id) == 0)
+            return m;
+    }
+    if (named != 1 || gMergeKeys[only].lastClass == classNumber ||
+        CountClassStudentsNamed(nameForm) != 1)
+        return -1;
+    return id[0] == 0 || gMergedStudents[only].id[0] == 0 ? only : -1;
+}
+
+// Texts go in the user's collation, as the class's own sorts put them.
 int CompareScores(const ReportScoreEntry& a, const ReportScoreEntry& b)
 {
-    int order = CompareNoCase(a.subject, b.subject);
+    int order = CollateNoCase(a.subject, b.subject);
     if (order == 0 && a.date != b.date)
         order = a.date < b.date ? -1 : 1;
     if (order == 0)
-        order = CompareNoCase(a.assignment, b.assignment);
+        order = CollateNoCase(a.assignment, b.assignment);
     if (order == 0)
-        order = CompareNoCase(a.category, b.category);
+        order = CollateNoCase(a.category, b.category);
     return order;
 }
 
 int CompareMissing(const ReportScoreEntry& a, const ReportScoreEntry& b)
 {
-    int order = CompareNoCase(a.subject, b.subject);
+    int order = CollateNoCase(a.subject, b.subject);
     if (order == 0 && a.points != b.points)
         order = a.points > b.points ? -1 : 1;
     if (order == 0)
-        order = CompareNoCase(a.assignment, b.assignment);
+        order = CollateNoCase(a.assignment, b.assignment);
     if (order == 0)
-        order = CompareNoCase(a.category, b.category);
+        order = CollateNoCase(a.category, b.category);
     return order;
 }
 
@@ -206,18 +247,17 @@ void PermuteMergedStudents(int* order, int count)
         if (order[start] == start)
             continue;
         aside = gMergedStudents[start];
-        char asideForm[NAME_FORM_SIZE];
-        CopyStringSafe(asideForm, gMergedNameForms[start]);
+        MergeKey asideKey = gMergeKeys[start];
         int at = start;
         while (order[at] != start) {
             int from = order[at];
             gMergedStudents[at] = gMergedStudents[from];
-            CopyStringSafe(gMergedNameForms[at], gMergedNameForms[from]);
+            gMergeKeys[at] = gMergeKeys[from];
             order[at] = at;
             at = from;
         }
         gMergedStudents[at] = aside;
-        CopyStringSafe(gMergedNameForms[at], asideForm);
+        gMergeKeys[at] = asideKey;
         order[at] = at;
     }
 }
@@ -275,6 +315,8 @@ void AddClassToMergedReport(OwnerWindow owner)
         options.showSignature = 1;
     CopyStringSafe(options.schoolName, gClassHeader.school);
     RecountScoresAndGrades();
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++)
+        ToLastFirstName(gStudents[slot].name, gClassNameForms[slot], NAME_FORM_SIZE);
     for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
         if (MergeClassStudents(owner, slot) < 0)
             break;
@@ -284,13 +326,9 @@ void AddClassToMergedReport(OwnerWindow owner)
 int MergeClassStudents(OwnerWindow owner, int slot)
 {
     MultiReportOptions& options = gMultiReportOptions;
-    char name[NAME_FORM_SIZE];
-    ToLastFirstName(gStudents[slot].name, name, sizeof name);
     const char* id = gStudents[slot].id;
-    int m = 0;
-    while (m < gMergedStudentCount && !IsSameStudent(m, name, id))
-        m++;
-    if (m == gMergedStudentCount) {
+    int m = FindMergedStudent(slot, gClassNameForms[slot]);
+    if (m < 0) {
         if (gMergedStudentCount >= MAX_MERGED_STUDENTS) {
             ShowOnce(owner, &options.tooManyStudentsShown,
                      "There are too many students in this report. There can be no more than "
@@ -298,7 +336,8 @@ int MergeClassStudents(OwnerWindow owner, int slot)
                      MAX_MERGED_STUDENTS);
             return -1;
         }
-        ClearMergedStudent(&gMergedStudents[gMergedStudentCount++]);
+        m = gMergedStudentCount++;
+        ClearMergedStudent(&gMergedStudents[m]);
     }
     MergedStudent& merged = gMergedStudents[m];
     if (merged.subjectCount >= uint32_t(MAX_REPORT_SUBJECTS)) {
@@ -313,6 +352,7 @@ int MergeClassStudents(OwnerWindow owner, int slot)
     if (id[0] != 0)
         CopyStringSafe(merged.id, id);
     TakeMergedName(m, gStudents[slot].name);
+    gMergeKeys[m].lastClass = gMultiReportOptions.classesMerged;
 
     for (int t = 0; t <= options.reportLastTermIndex; t++) {
         const CategorySet& categories = gCategorySets[t];
@@ -354,7 +394,7 @@ void SortMergedStudents()
     static int order[MAX_MERGED_STUDENTS];
     std::iota(order, order + count, 0);
     std::stable_sort(order, order + count, [](int a, int b) {
-        return CollateNoCase(gMergedNameForms[a], gMergedNameForms[b]) < 0;
+        return CollateNoCase(gMergeKeys[a].nameForm, gMergeKeys[b].nameForm) < 0;
     });
     PermuteMergedStudents(order, count);
 
@@ -363,7 +403,7 @@ void SortMergedStudents()
         MergedStudent& merged = gMergedStudents[m];
         std::stable_sort(merged.subjects, merged.subjects + merged.subjectCount,
                          [](const SubjectEntry& a, const SubjectEntry& b) {
-                             return CompareNoCase(a.subject, b.subject) < 0;
+                             return CollateNoCase(a.subject, b.subject) < 0;
                          });
         for (int t = 0; t <= layout; t++) {
             SortEntries(merged.scores[t], merged.scoreCount[t], CompareScores);

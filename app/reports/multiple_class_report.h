@@ -1,10 +1,10 @@
 // The multiple-class report: the class files a teacher chose, read one after another into
 // the class tables, and their students gathered by name and ID into one record each (two of
-// one name whose IDs are both known and differ stay apart), with an entry per class
-// ("subject"): grades, letters, attendance and comments per term, and per term the scored
-// and the missing assignments of all subjects. Plain code over the class tables, built in
-// both trees; the reading of the files, the painting and the options dialog are the Windows
-// tree's. The web export of the view reads the same records.
+// one name whose IDs are both known and differ stay apart, and so do two of one class), with
+// an entry per class ("subject"): grades, letters, attendance and comments per term, and per
+// term the scored and the missing assignments of all subjects. Plain code over the class
+// tables, built in both trees; the reading of the files, the painting and the options dialog
+// are the Windows tree's. The web export of the view reads the same records.
 #pragma once
 
 #include <cstdint>
@@ -106,10 +106,13 @@ void AddReportClassPath(OwnerWindow owner, const char* path);
 // first one merged is left out, with a message the first time.
 void AddClassToMergedReport(OwnerWindow owner);
 
-// Finds or adds the merged record of the student in slot (the first of the same name in
-// last-name-first form, without case, whose ID is the student's or where either ID is empty)
-// and gives it the class's subject entry and assignments. The record's index, or -1 when the student could not be added (too
-// many students, or too many subjects for him): the class's later students are not merged.
+// Finds or adds the merged record of the student in slot of the class AddClassToMergedReport
+// is merging, and gives it the class's subject entry and assignments. Names match in
+// last-name-first form, without case; a record that holds a student of this class is never
+// his. With an ID he joins the record of his name with that ID; without one (or to a record
+// without one) only the one record of his name, when his class lists nobody else of it.
+// The record's index, or -1 when the student could not be added (too many students, or too
+// many subjects for him): the class's later students are not merged.
 int MergeClassStudents(OwnerWindow owner, int slot);
 
 // Puts assignment (term, a) of the class, with the score of the student in slot, into the
@@ -119,8 +122,8 @@ void AddMergedMissing(int slot, int m, int term, int a);
 
 // Students by name in last-name-first form, each one's subjects by name, each term's scores
 // by subject, date, assignment and category, and missing assignments by subject, points
-// possible (most first), assignment and category; none of them case-sensitive. Equal ones
-// keep their order.
+// possible (most first), assignment and category; texts in the user's collation, case
+// ignored, as the class's sorts order them. Equal ones keep their order.
 void SortMergedStudents();
 
 int GetMergedStudentCount();

@@ -58,14 +58,6 @@ bool BreakdownNeedsAPage(int rows, bool breakdown)
     return lastRows + CLASS_BREAKDOWN_LINES > rows;
 }
 
-// Pages of students down a class-list report, and the breakdown's page. At least 1: an
-// empty class shows one page.
-int ClassListPagesDown(int rows, bool breakdown)
-{
-    return MaxInt(CeilingDivide(CountStudents(), rows), 1) +
-           (BreakdownNeedsAPage(rows, breakdown) ? 1 : 0);
-}
-
 bool BreakdownByGrade()
 {
     return (gReportOptions & REPORT_CLASS_BREAKDOWN) != 0;
@@ -182,8 +174,9 @@ ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
     grid.columnsPerPage = column > 0 ? MaxInt(width / column, 1) : 1;
     grid.pagesAcross = CeilingDivide(MaxInt(CountGradedCategories(), 1), grid.columnsPerPage);
     grid.rowsPerPage = ClassListRowsPerPage(m);
-    int pagesDown = ClassListPagesDown(grid.rowsPerPage, BreakdownByGrade());
-    grid.pages = pagesDown * grid.pagesAcross;
+    grid.rowBlocks = MaxInt(CeilingDivide(CountStudents(), grid.rowsPerPage), 1);
+    grid.breakdownPage = BreakdownNeedsAPage(grid.rowsPerPage, BreakdownByGrade());
+    grid.pages = grid.rowBlocks * grid.pagesAcross + (grid.breakdownPage ? 1 : 0);
     return grid;
 }
 

@@ -76,13 +76,15 @@ struct ClassListPage {
 ClassListPage LocateClassListPage(const ReportPageMetrics& m, ViewMode view, int page);
 
 // The Class Summary's grid of pages: category columns per page (16 characters each beside
-// the ID, name and term-grade columns), pages across and down, and all pages. The pages down
-// are the class-list reports' blocks of students, with a row block more for the breakdown by
-// grade where Class Grades gives it a page.
+// the ID, name and term-grade columns), pages across, the blocks of students down (at least
+// 1), each of which takes pagesAcross pages, and all pages: one page more, which lists
+// nobody, for the breakdown by grade where Class Grades gives it a page.
 struct ClassSummaryPages {
     int columnsPerPage;
     int pagesAcross;
     int rowsPerPage;
+    int rowBlocks;
+    bool breakdownPage;
     int pages;
 };
 ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m);

@@ -245,10 +245,15 @@ int NewClass(HWND window)
 {
     if (!BeginReplacingClass(window))
         return 1;
+    bool leavingReport = gViewMode == VIEW_MULTIPLE_CLASS_REPORT;
     ResetToNewClass();
     gClassModified = 0;
     gHotSyncEnabled = 0;
     ResetDocumentView(SavedTermOfHeader());
+    // The report's own page set-up gives way to the page set-up the new class keeps, that of
+    // the class the report read last, which nothing has fitted to the printer yet.
+    if (leavingReport)
+        ApplyClassPageSettings(window);
     ShowUntitledClass(window);
     return 0;
 }

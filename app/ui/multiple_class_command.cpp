@@ -7,9 +7,11 @@
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
+#include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/multiple_class_report.h"
+#include "app/reports/page_setup_win32.h"
 #include "app/reports/report_classes_win32.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/document.h"
@@ -118,4 +120,18 @@ bool LoadReportClasses(HWND window)
     if (!lastRead)
         MakeClassUntitled();
     return lastRead;
+}
+
+void LeaveMultipleClassReport(HWND window)
+{
+    // The class the report read last may be one it left out for its other term layout.
+    if (gCurrentTerm > gClassHeader.lastTermIndex) {
+        int saved = gClassHeader.displayFlags >> 8;
+        gCurrentTerm = static_cast<int16_t>(saved <= gClassHeader.lastTermIndex ? saved : 0);
+    }
+    RecountScoresAndGrades();
+    ApplyClassPageSettings(window);
+    char title[300];
+    MakeWindowTitle(gClassFileTitle, title, sizeof title);
+    SetWindowTextA(window, title);
 }

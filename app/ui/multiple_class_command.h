@@ -14,3 +14,9 @@ int OpenMultipleClassReport(HWND window);
 // else the class is untitled, so that a save never writes it over another class's file. True
 // when the last listed class was read.
 bool LoadReportClasses(HWND window);
+
+// Leaving the report's view for another view: the class the tables hold (the last one the
+// report read) is shown as itself, its grades worked out again, in a term of its own layout
+// (the report's, else its saved one), with its own page set-up, fitted to the printer, in
+// place of the report's, and under its own name. Called once gViewMode is the new view.
+void LeaveMultipleClassReport(HWND window);

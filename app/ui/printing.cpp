@@ -82,15 +82,13 @@ GridPrintShape MeasureGridPrint(int pageWidth, int pageHeight, int left, int top
 }
 
 // One page of the job after another, each drawn by paint into the DC the sink gives.
-void SendPages(const PrintJob& job, int first, int last,
-               const std::function<void(HDC dc, int page)>& paint)
+PrintOutcome SendPages(const PrintJob& job, int first, int last,
+                       const std::function<void(HDC dc, int page)>& paint)
 {
     if (first > last)
-        return;
-    if (!job.sink->StartJob(job.printer, job.name)) {
-        ShowPrintFailure(job.owner, job.name, GetLastError());
-        return;
-    }
+        return {};
+    if (!job.sink->StartJob(job.printer, job.name))
+        return {true, GetLastError()};
     DWORD error = 0;
     bool sent = ForEachPrintedPage(first, last, job.copies, job.collate, [&](int page) {
         HDC dc = job.sink->StartPage();
@@ -107,10 +105,11 @@ void SendPages(const PrintJob& job, int first, int last,
     });
     if (!sent) {
         job.sink->AbortJob();
-        ShowPrintFailure(job.owner, job.name, error);
-    } else if (!job.sink->EndJob()) {
-        ShowPrintFailure(job.owner, job.name, GetLastError());
+        return {true, error};
     }
+    if (!job.sink->EndJob())
+        return {true, GetLastError()};
+    return {};
 }
 
 // The pages of a job without a range, or the dialog's range cut to the last page.
@@ -188,7 +187,6 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
     gPageSetupDlg.hDevNames = print.hDevNames;
     ReadPrinterPageSettings(print.hDevMode, print.hDevNames);
     PrintJob job = {};
-    job.owner = window;
     GetWindowTextA(window, job.name, sizeof job.name);
     if (print.hDC == nullptr) {
         ShowPrintFailure(window, job.name, noPrinterError);
@@ -208,12 +206,13 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
     GridLayout screen = gGridLayout;
     CreatePrinterFonts(print.hDC);
     gPrinting = 1;
+    PrintOutcome outcome;
     if (gViewMode == VIEW_GRADEBOOK || gViewMode == VIEW_ATTENDANCE)
-        PrintGridPages(job);
+        outcome = PrintGridPages(job);
     else if (gViewMode == VIEW_SEATING_CHART)
-        PrintSeatingChart(job);
+        outcome = PrintSeatingChart(job);
     else
-        PrintReportPages(job);
+        outcome = PrintReportPages(job);
     gPrinting = 0;
     DeleteDC(print.hDC);
     print.hDC = nullptr;
@@ -222,6 +221,9 @@ void RunPrintCommand(HWND window, bool fromReportMenu)
     HDC dc = GetDC(window);
     MeasureScreenLayout(dc);
     ReleaseDC(window, dc);
+    // Said once the screen's are back: the window repaints behind the message.
+    if (outcome.failed)
+        ShowPrintFailure(window, job.name, outcome.error);
 }
 
 }  // namespace
@@ -360,7 +362,7 @@ void CreatePrinterFonts(HDC printer)
     MeasureReportMargins(printer);
 }
 
-void PrintGridPages(const PrintJob& job)
+PrintOutcome PrintGridPages(const PrintJob& job)
 {
     const GridLayout& g = gGridLayout;
     GridPrintShape shape = MeasureGridPrint(g.pageWidth, g.pageHeight, g.leftMargin,
@@ -369,7 +371,7 @@ void PrintGridPages(const PrintJob& job)
     int first, last;
     PagesToSend(job, b.Pages() - 1, &first, &last);
     RECT page = {0, 0, g.pageWidth, g.pageHeight};
-    SendPages(job, first, last, [&](HDC dc, int k) {
+    return SendPages(job, first, last, [&](HDC dc, int k) {
         int firstRow = b.RowBlockOf(k) * b.rowsPerPage;
         int lastRow = MinInt(firstRow + b.rowsPerPage - 1, shape.lastRow);
         int firstColumn, lastColumn;
@@ -386,7 +388,7 @@ void PrintGridPages(const PrintJob& job)
     });
 }
 
-void PrintSeatingChart(const PrintJob& job)
+PrintOutcome PrintSeatingChart(const PrintJob& job)
 {
     const GridLayout& g = gGridLayout;
     int columnsPerPage = (g.pageWidth - g.leftMargin - g.rightMargin) / MaxInt(gSeatWidth, 1);
@@ -398,7 +400,7 @@ void PrintSeatingChart(const PrintJob& job)
     int first, last;
     PagesToSend(job, b.Pages() - 1, &first, &last);
     RECT page = {0, 0, g.pageWidth, g.pageHeight};
-    SendPages(job, first, last, [&](HDC dc, int k) {
+    return SendPages(job, first, last, [&](HDC dc, int k) {
         int firstRow = b.RowBlockOf(k) * b.rowsPerPage;
         int firstColumn = b.ColumnBlockOf(k) * b.columnsPerPage;
         PaintSeatingChart(dc, page, firstRow, firstColumn,
@@ -407,7 +409,7 @@ void PrintSeatingChart(const PrintJob& job)
     });
 }
 
-void PrintReportPages(const PrintJob& job)
+PrintOutcome PrintReportPages(const PrintJob& job)
 {
     const GridLayout& g = gGridLayout;
     int lastPage = GetLastReportPage();
@@ -423,5 +425,6 @@ void PrintReportPages(const PrintJob& job)
     int first, last;
     PagesToSend(mapped, lastPage, &first, &last);
     RECT page = {0, 0, g.pageWidth, g.pageHeight};
-    SendPages(mapped, first, last, [&](HDC dc, int p) { PaintReportPage(dc, page, p, 0, 0); });
+    return SendPages(mapped, first, last,
+                     [&](HDC dc, int p) { PaintReportPage(dc, page, p, 0, 0); });
 }

@@ -56,7 +56,6 @@ PrintSink* SetPrintSink(PrintSink* sink);
 // What a job sends, taken from the print dialog: the copies (made by the program alone: the
 // driver is set to one copy) and, with page numbers chosen, the range.
 struct PrintJob {
-    HWND owner;        // of the message that says a job failed
     HDC printer;
     int copies;
     bool collate;
@@ -88,8 +87,16 @@ void TakeCopiesFromDialog(PRINTDLGA* print, PrintJob* job);
 // the printable area as the page, the page offsets in its pixels.
 void CreatePrinterFonts(HDC printer);
 
+// How a job ended: sent whole, or failed with the system's error code of the call that
+// failed (0 when it left none).
+struct PrintOutcome {
+    bool failed = false;
+    DWORD error = 0;
+};
+
 // The pages of each kind of view, sent through the job's sink. A spooler call that fails
-// cancels the job (AbortJob) and says so; nothing of it is printed.
-void PrintGridPages(const PrintJob& job);
-void PrintSeatingChart(const PrintJob& job);
-void PrintReportPages(const PrintJob& job);
+// cancels the job (AbortJob), so that nothing of it is printed; the caller says so once the
+// screen's fonts and metrics are back.
+PrintOutcome PrintGridPages(const PrintJob& job);
+PrintOutcome PrintSeatingChart(const PrintJob& job);
+PrintOutcome PrintReportPages(const PrintJob& job);

@@ -18,6 +18,7 @@
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
+#include "app/ui/multiple_class_command.h"
 #include "app/ui/undo.h"
 #include "app/window_base/ui_seams.h"
 
@@ -174,7 +175,10 @@ void SetViewMode(HWND window, int view)
         TallyAttendanceCodes();
     ClearUndo();
     bool keepRow = IsGridView(gViewMode) && IsGridView(view) && view != gViewMode;
+    bool leavingReport = gViewMode == VIEW_MULTIPLE_CLASS_REPORT;
     gViewMode = static_cast<ViewMode>(view);
+    if (leavingReport)
+        LeaveMultipleClassReport(window);
     if (IsGridView(view)) {
         RefreshCursor(window);
         UpdateGridColumnLimit(window);

@@ -163,15 +163,16 @@ TEST_F(ClassSummaryReportTest, PagesAcrossAndDownShowEveryCellOnce)
 }
 
 // The breakdown by grade stands on the very last page, six lines below the last row when
-// they are free, else at the table's top on a row block of its own, whose pages list nobody.
-TEST_F(ClassSummaryReportTest, TheBreakdownTakesARowBlockOfItsOwnWhenTheLastIsFull)
+// they are free, else at the table's top on one page of its own after the last row block,
+// which lists nobody: no page of the report is left blank.
+TEST_F(ClassSummaryReportTest, TheBreakdownTakesOnePageOfItsOwnWhenTheLastBlockIsFull)
 {
     LayOutReportView(VIEW_CLASS_SUMMARY);
     const int rows = CountClassSummaryPages(CurrentReportMetrics()).rowsPerPage;
     ASSERT_GT(rows, 6);
     struct Case {
         int students;
-        bool ownBlock;
+        bool ownPage;
     };
     for (const Case& c : {Case{rows - 6, false}, Case{rows - 5, true}, Case{rows, true},
                           Case{rows + 1, false}}) {
@@ -190,8 +191,8 @@ TEST_F(ClassSummaryReportTest, TheBreakdownTakesARowBlockOfItsOwnWhenTheLastIsFu
         ClassSummaryPages grid = CountClassSummaryPages(CurrentReportMetrics());
         ASSERT_GT(grid.pagesAcross, 1);
         int listedLast = c.students - (c.students - 1) / rows * rows;
-        int pagesDown = (c.students + rows - 1) / rows + (c.ownBlock ? 1 : 0);
-        ASSERT_EQ(grid.pages, pagesDown * grid.pagesAcross);
+        int blocks = (c.students + rows - 1) / rows;
+        ASSERT_EQ(grid.pages, blocks * grid.pagesAcross + (c.ownPage ? 1 : 0));
         ASSERT_EQ(GetLastReportPage() + 1, grid.pages);
 
         std::string heading = std::string("Breakdown by grade for ") + gTermNames[0] + ":";
@@ -199,16 +200,16 @@ TEST_F(ClassSummaryReportTest, TheBreakdownTakesARowBlockOfItsOwnWhenTheLastIsFu
         for (int p = 0; p < grid.pages; p++) {
             PaintRecording page = RecordReportPage(p);
             int block = p / grid.pagesAcross;
-            bool extra = c.ownBlock && block == pagesDown - 1;
+            bool extra = c.ownPage && p == grid.pages - 1;
             EXPECT_EQ(page.Has("Student"), !extra) << p;
             EXPECT_EQ(StudentNamesIn(page).empty(), extra) << p;
-            // The averages stand under the last student, never on the breakdown's own block.
-            EXPECT_EQ(page.Has("Average"), block == (c.students - 1) / rows) << p;
+            // The averages stand under the last student, never on the breakdown's own page.
+            EXPECT_EQ(page.Has("Average"), !extra && block == (c.students - 1) / rows) << p;
             EXPECT_EQ(page.Has(heading), p == grid.pages - 1) << p;
         }
         PaintRecording last = RecordReportPage(grid.pages - 1);
         ASSERT_TRUE(last.Has(heading));
-        int lines = c.ownBlock ? 0 : listedLast + 4;
+        int lines = c.ownPage ? 0 : listedLast + 4;
         EXPECT_EQ(last.Find(heading)[0]->y, TableTop() + lines * g.lineHeight);
     }
 }

@@ -238,38 +238,187 @@ TEST_F(MultipleClassMergeTest, NamesWrittenDifferentlyAreOneStudent)
 }
 
 // Two students named "Smith, Anna", 7777 in one Music class and 1001 in World History and
-// another Music class, stay two, each with only her own subjects, grades and assignments. A
-// class that lists a student without an ID joins him to the first of that name and leaves
-// him the ID known; a later class giving the ID is still his.
+// another Music class, stay two, each with only her own subjects, grades and assignments. The
+// Spanish class lists an Anna Smith without an ID: with two of her name known she could be
+// either, and stays apart. Nora has no ID in World History, merged first, and 3003 in the
+// two later classes: the only Nora known, she is one student.
 TEST_F(MultipleClassMergeTest, StudentsOfOneNameWithDifferentIdsStayApart)
 {
     ExpectMergedAsPython("same_name");
-    ASSERT_EQ(gMergedStudentCount, 5);
+    ASSERT_EQ(gMergedStudentCount, 6);
     const MergedStudent& first = gMergedStudents[3];
     const MergedStudent& second = gMergedStudents[4];
+    const MergedStudent& unknown = gMergedStudents[5];
     EXPECT_STREQ(first.id, "1001");
     EXPECT_STREQ(second.id, "7777");
     ASSERT_EQ(second.subjectCount, 1u);
     EXPECT_STREQ(second.subjects[0].subject, "Music");
     EXPECT_STREQ(second.subjects[0].id, "7777");
     EXPECT_EQ(PercentTenths(second.subjects[0].termGrade[0]), 400);
-    ASSERT_EQ(first.subjectCount, 3u);
+    ASSERT_EQ(first.subjectCount, 2u);
     EXPECT_STREQ(first.subjects[0].subject, "Music");
     EXPECT_STREQ(first.subjects[0].id, "1001");
     EXPECT_EQ(PercentTenths(first.subjects[0].termGrade[0]), 880);
-    EXPECT_STREQ(first.subjects[1].id, "") << "Spanish lists her without an ID";
-    EXPECT_STREQ(first.subjects[2].subject, "World History");
-    EXPECT_STREQ(first.subjects[2].id, "1001");
-    EXPECT_EQ(PercentTenths(first.subjects[2].termGrade[0]), 950);
+    EXPECT_STREQ(first.subjects[1].subject, "World History");
+    EXPECT_STREQ(first.subjects[1].id, "1001");
+    EXPECT_EQ(PercentTenths(first.subjects[1].termGrade[0]), 950);
     for (uint32_t i = 0; i < second.scoreCount[0]; i++)
         EXPECT_STREQ(second.scores[0][i].subject, "Music");
     EXPECT_EQ(second.scoreCount[0], 2u);
-    EXPECT_EQ(first.scoreCount[0], 6u);
-    // Nora has no ID in World History, merged first, and 3003 in the two later classes.
+    EXPECT_EQ(first.scoreCount[0], 4u);
+    EXPECT_STREQ(unknown.name, "Anna Smith");
+    EXPECT_STREQ(unknown.id, "");
+    ASSERT_EQ(unknown.subjectCount, 1u);
+    EXPECT_STREQ(unknown.subjects[0].subject, "Spanish");
+    EXPECT_EQ(PercentTenths(unknown.subjects[0].termGrade[0]), 600);
     EXPECT_STREQ(gMergedStudents[2].name, "Nora Lund");
     EXPECT_STREQ(gMergedStudents[2].id, "3003");
     EXPECT_EQ(gMergedStudents[2].subjectCount, 3u);
     ExpectGradesOfEachClassAlone();
+}
+
+// Two students of one class are never one: Music's "Smith, Anna" without an ID and its 7777
+// stay two records of one Music subject each, and Art's 7777 joins the second. A student
+// without an ID joins the one student of his name (Jin in Art, Max in Band, whom Choir
+// lists as 6006), never one of several (Anna in Drama), nor anybody when his class lists
+// two of his name (the two Sol Kims of Choir).
+TEST_F(MultipleClassMergeTest, StudentsOfOneClassStayApart)
+{
+    ExpectMergedAsPython("one_class");
+    ASSERT_EQ(gMergedStudentCount, 8);
+    struct Expected {
+        const char* id;
+        std::vector<std::string> subjects;
+    };
+    const Expected expected[] = {
+        {"8008", {"Music"}}, {"", {"Choir"}}, {"", {"Choir"}}, {"6006", {"Band", "Choir"}},
+        {"5005", {"Art", "Music"}}, {"", {"Music"}}, {"7777", {"Art", "Music"}},
+        {"", {"Drama"}},
+    };
+    for (int m = 0; m < gMergedStudentCount; m++) {
+        const MergedStudent& s = gMergedStudents[m];
+        SCOPED_TRACE(std::to_string(m) + " " + s.name);
+        EXPECT_STREQ(s.id, expected[m].id);
+        std::vector<std::string> subjects;
+        for (uint32_t k = 0; k < s.subjectCount; k++)
+            subjects.push_back(s.subjects[k].subject);
+        EXPECT_EQ(subjects, expected[m].subjects);
+    }
+    // Music's two Annas keep their own grades: 40% without an ID, 90% as 7777.
+    EXPECT_EQ(PercentTenths(gMergedStudents[5].subjects[0].termGrade[0]), 400);
+    EXPECT_EQ(PercentTenths(gMergedStudents[6].subjects[1].termGrade[0]), 900);
+    ExpectGradesOfEachClassAlone();
+}
+
+// The texts given as the names of a class's assignments, in the order the class's own sort
+// by name puts them.
+std::vector<std::string> OrderOfTheClassSort(const std::vector<std::string>& texts)
+{
+    ResetToNewClass();
+    gCurrentTerm = 0;
+    for (size_t a = 0; a < texts.size(); a++)
+        CopyStringSafe(gAssignments[0][a].name, texts[a].c_str());
+    SortAssignmentsByName();
+    std::vector<std::string> order;
+    for (size_t a = 0; a < texts.size(); a++)
+        order.push_back(gAssignments[0][a].name);
+    return order;
+}
+
+// Subjects, assignments and categories with accents and in mixed case go in the user's
+// collation, as the class's sorts order them: with a collation that puts the accented texts
+// beside their plain letters, and with the system's own. One class per subject, each with
+// one student who scored every assignment and one who missed them all; the first class has
+// assignments named by the texts in one category, and assignments of one name in categories
+// named by them, all of one date and of equal points; the others one quiz each.
+TEST_F(MultipleClassMergeTest, SubjectsAssignmentsAndCategoriesInTheUsersCollation)
+{
+    const std::vector<std::string> texts = {"Zeta", "\xC9tude", "alpha", "Beta", "\xE9" "cole",
+                                            "Omega"};
+    const std::vector<std::string> scripted = {"alpha", "Beta", "\xE9" "cole", "\xC9tude",
+                                               "Omega", "Zeta"};
+    const char TASK[] = "Task";
+    const size_t n = texts.size();
+    for (bool system : {false, true}) {
+        SCOPED_TRACE(system ? "the system's collation" : "a scripted collation");
+        TestPlatform().Reset();
+        if (!system)
+            TestPlatform().collation = scripted;
+        std::vector<std::string> order = OrderOfTheClassSort(texts);
+        if (!system)
+            ASSERT_EQ(order, scripted);
+        ResetMultipleClassReport();
+        for (const std::string& subject : texts) {
+            ResetToNewClass();
+            gCurrentTerm = 0;
+            CopyStringSafe(gClassHeader.subject, subject.c_str());
+            CopyStringSafe(gStudents[0].name, "Okafor, Ada");
+            CopyStringSafe(gStudents[1].name, "Lindqvist, Bo");
+            CategorySet& categories = gCategorySets[0];
+            CopyStringSafe(categories.categories[0].name, "Tests");
+            categories.categories[0].weight = 10;
+            size_t assignments = 1;
+            CopyStringSafe(gAssignments[0][0].name, "Quiz");
+            gAssignments[0][0].category = 0;
+            if (subject == texts[0]) {
+                assignments = 2 * n;
+                for (size_t k = 0; k < n; k++) {
+                    Category& category = categories.categories[1 + k];
+                    CopyStringSafe(category.name, texts[k].c_str());
+                    category.weight = 10;
+                    CopyStringSafe(gAssignments[0][k].name, texts[k].c_str());
+                    Assignment& task = gAssignments[0][n + k];
+                    CopyStringSafe(task.name, TASK);
+                    task.category = static_cast<uint8_t>(1 + k);
+                }
+            }
+            for (size_t a = 0; a < assignments; a++) {
+                gAssignments[0][a].pointsPossible = 10;
+                gAssignmentDates[0][a] = 3000000000u;
+                gScores[0][0][a] = 80;
+            }
+            AddClassToMergedReport(OWNER);
+        }
+        SortMergedStudents();
+        ASSERT_EQ(gMergedStudentCount, 2);
+        ASSERT_STREQ(gMergedStudents[0].name, "Lindqvist, Bo");
+        EXPECT_EQ(gMergedStudents[0].missingCount[0], 2 * n + n - 1);
+        EXPECT_EQ(gMergedStudents[1].missingCount[0], 0u);
+        for (int m = 0; m < 2; m++) {
+            const MergedStudent& s = gMergedStudents[m];
+            SCOPED_TRACE(s.name);
+            std::vector<std::string> subjects;
+            for (uint32_t k = 0; k < s.subjectCount; k++)
+                subjects.push_back(s.subjects[k].subject);
+            EXPECT_EQ(subjects, order);
+            // Each list: the subjects in order, and in the first class's the assignments
+            // named by the texts in order, and the tasks' categories in order.
+            struct List {
+                const ReportScoreEntry* entries;
+                uint32_t count;
+            };
+            for (const List& list : {List{s.scores[0], s.scoreCount[0]},
+                                     List{s.missing[0], s.missingCount[0]}}) {
+                if (list.count == 0)
+                    continue;
+                EXPECT_EQ(list.count, 2 * n + n - 1);
+                std::vector<std::string> listSubjects, named, tasks;
+                for (uint32_t i = 0; i < list.count; i++) {
+                    const ReportScoreEntry& e = list.entries[i];
+                    if (listSubjects.empty() || listSubjects.back() != e.subject)
+                        listSubjects.push_back(e.subject);
+                    if (strcmp(e.assignment, TASK) == 0)
+                        tasks.push_back(e.category);
+                    else if (e.subject == texts[0])
+                        named.push_back(e.assignment);
+                }
+                EXPECT_EQ(listSubjects, order);
+                EXPECT_EQ(named, order);
+                EXPECT_EQ(tasks, order);
+            }
+        }
+    }
+    TestPlatform().Reset();
 }
 
 // 60 scored assignments in one term: the 50 with the most points possible stay; of 60

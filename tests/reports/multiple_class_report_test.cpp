@@ -263,6 +263,85 @@ TEST_F(MultipleClassReportTest, MissingListRowsAndTheBottom)
     }
 }
 
+// A missing list on pages ever shorter, below the grades and attendance tables of three
+// subjects: while there is room for a line below its heading it shows rows and says how many
+// it left out (or says there are none); without that room nothing of it is drawn, neither in
+// the signature line's band nor past the page's foot. Painted with a clip below the page, so
+// that whatever a painter put there is seen.
+TEST_F(MultipleClassReportTest, AListWithoutRoomForARowDrawsNothingPastItsRoom)
+{
+    MultiReportOptions& o = gMultiReportOptions;
+    o.showAttendance = o.showMissing = 1;
+    int term = gCurrentTerm;
+    MergedStudent& s = gMergedStudents[0];
+    s.subjectCount = 3;
+    for (int i = 0; i < MAX_REPORT_MISSING; i++) {
+        s.missing[term][i] = s.missing[term][0];
+        s.missing[term][i].points = 10;
+        snprintf(s.missing[term][i].assignment, sizeof s.missing[term][i].assignment,
+                 "Overdue %02d", i + 1);
+    }
+    const char* const LIST_TEXTS[] = {"Date", "Missing Assignment", "Category", "Score",
+                                      "Points", "No Missing Assignments"};
+    for (bool signature : {false, true}) {
+        for (uint32_t entries : {uint32_t(MAX_REPORT_MISSING), 0u}) {
+            SCOPED_TRACE(std::string(signature ? "signature, " : "") +
+                         std::to_string(entries) + " entries");
+            o.showSignature = signature;
+            s.missingCount[term] = entries;
+            int drawnPages = 0, emptyPages = 0;
+            for (int scale = 150; scale <= 330; scale += 3) {
+                SCOPED_TRACE("scale " + std::to_string(scale));
+                gMultiReportPageSettings.scale = static_cast<uint16_t>(scale);
+                LayOutReportView(VIEW_MULTIPLE_CLASS_REPORT);
+                const GridLayout& g = gGridLayout;
+                // The signature line's band begins at the bottom limit, the foot a line below.
+                int limit = BottomLimit() + (signature ? 0 : L());
+                int listRight = g.leftMargin + (34 + 11 + 40 + 26 + 10) * g.averageCharWidth +
+                                ScreenTextWidth("Points  ");
+                PaintRecording page = RecordPaint([](HDC dc) {
+                    RECT clip = {0, 0, gGridLayout.pageWidth, 3 * gGridLayout.pageHeight};
+                    PaintReportPage(dc, clip, 0, 0, 0);
+                });
+                bool listed = page.Has("Missing Assignment");
+                for (const RecordedText& text : page.texts) {
+                    bool ofList = text.text.rfind("Overdue ", 0) == 0 ||
+                                  text.text.rfind(" ... and ", 0) == 0;
+                    for (const char* listText : LIST_TEXTS)
+                        ofList = ofList || text.text == listText;
+                    if (ofList)
+                        EXPECT_LE(text.y + L(), limit) << text.text;
+                }
+                for (const RecordedLine& line : page.lines) {
+                    if (line.y1 == line.y2 && std::max(line.x1, line.x2) == listRight)
+                        EXPECT_LE(line.y1, limit);
+                }
+                if (!listed) {
+                    emptyPages++;
+                    EXPECT_FALSE(page.Has("Date"));
+                    EXPECT_EQ(FindMoreLine(page), nullptr);
+                    continue;
+                }
+                drawnPages++;
+                if (entries == 0) {
+                    EXPECT_TRUE(page.Has("No Missing Assignments"));
+                } else {
+                    const RecordedText* more = FindMoreLine(page);
+                    ASSERT_NE(more, nullptr);
+                    int rows = 0;
+                    for (const RecordedText& text : page.texts)
+                        rows += text.text.rfind("Overdue ", 0) == 0 ? 1 : 0;
+                    EXPECT_EQ(more->text,
+                              " ... and " + std::to_string(entries - rows) + " more ...");
+                }
+            }
+            // The pages run from room for the list to none.
+            EXPECT_GT(drawnPages, 0);
+            EXPECT_GT(emptyPages, 0);
+        }
+    }
+}
+
 // A student in fifteen classes, each with its comment, forty missing and fifty scored
 // assignments, on a page too short for them: each list cut at the page's foot ends with how
 // many of its entries were left out, the comments too, in the place of what no longer fits.

@@ -248,32 +248,40 @@ TEST_F(ReportPagesTest, ScreenPagesBecomeThePrintoutsPagesAcross)
                         {{1, 3, 1, 8}, {2, 2, 3, 6}, {3, 3, 7, 8}, {1, 1, 1, 4}});
 }
 
-// The breakdown by grade (option 0x0008) stands on the very last page: a row block more when
-// the last one has fewer than six free lines, each of its pages across listing nobody.
-TEST_F(ReportPagesTest, ClassSummaryBreakdownGetsARowBlockWhenTheLastIsFull)
+// The breakdown by grade (option 0x0008) stands on the very last page: one page more, once,
+// when the last row block has fewer than six free lines (it lists nobody, so repeating it
+// for every page across would print blank pages); two pages across, and one.
+TEST_F(ReportPagesTest, ClassSummaryBreakdownGetsOnePageWhenTheLastBlockIsFull)
 {
-    gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
     struct Case {
         int students;
         bool breakdown;
-        int pagesDown;
+        int width;
+        int rowBlocks;
+        bool breakdownPage;
+        int pages;
     };
+    // At 850 wide two graded categories take a page each: two pages across; at 1500 one.
     const Case cases[] = {
-        {0, true, 1}, {14, true, 1}, {15, true, 2}, {20, true, 2}, {20, false, 1},
-        {21, true, 2}, {34, true, 2}, {35, true, 3},
+        {0, true, 850, 1, false, 2},   {14, true, 850, 1, false, 2}, {15, true, 850, 1, true, 3},
+        {20, true, 850, 1, true, 3},   {20, false, 850, 1, false, 2}, {21, true, 850, 2, false, 4},
+        {34, true, 850, 2, false, 4},  {35, true, 850, 2, true, 5},   {14, true, 1500, 1, false, 1},
+        {15, true, 1500, 1, true, 2},  {35, true, 1500, 2, true, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.students) + (c.breakdown ? " with breakdown" : ""));
+        SCOPED_TRACE(std::to_string(c.students) + (c.breakdown ? " with breakdown" : "") +
+                     ", " + std::to_string(c.width) + " wide");
         ResetToNewClass();
         AddStudents(c.students);
         gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
         gReportOptions = c.breakdown ? REPORT_CLASS_BREAKDOWN : 0;
-        // Two graded categories at one column a page: two pages across.
-        ClassSummaryPages grid = CountClassSummaryPages(Page(HeightForRows(20), 850));
-        ASSERT_EQ(grid.pagesAcross, 2);
-        EXPECT_EQ(grid.pages, c.pagesDown * 2);
-        EXPECT_EQ(CountLastReportPage(Page(HeightForRows(20), 850), VIEW_CLASS_SUMMARY),
-                  c.pagesDown * 2 - 1);
+        ReportPageMetrics m = Page(HeightForRows(20), c.width);
+        ClassSummaryPages grid = CountClassSummaryPages(m);
+        ASSERT_EQ(grid.pagesAcross, c.width == 850 ? 2 : 1);
+        EXPECT_EQ(grid.rowBlocks, c.rowBlocks);
+        EXPECT_EQ(grid.breakdownPage, c.breakdownPage);
+        EXPECT_EQ(grid.pages, c.pages);
+        EXPECT_EQ(CountLastReportPage(m, VIEW_CLASS_SUMMARY), c.pages - 1);
     }
 }
 

@@ -9,10 +9,12 @@ Usage:
 
 The merge: the classes are taken in order; one whose term layout differs from the first
 class merged is left out (a message the first time). Each student of a class, up to the
-first empty name, is matched to the first merged student with the same last-name-first form
-of the name ("Ada Okafor" is "Okafor, Ada"), without regard to case, unless both have an ID
-and the two differ: two students of one name with different IDs are two students. Else he is
-added (at most 500; a message the first time); he gets one subject entry for the class (at
+first empty name, is matched by the last-name-first form of the name ("Ada Okafor" is
+"Okafor, Ada"), without regard to case, to a merged student that holds nobody of his class
+(two students of one class are never one): with an ID, to the one of his name with that ID;
+else, or when none has it, to the only merged student of his name, when his class lists
+nobody else of that name and one of the two has no ID (a student without an ID cannot tell
+which of several he is). Else he is added (at most 500; a message the first time); he gets one subject entry for the class (at
 most 15; a message the first time). A student who cannot be added or given a subject ends
 the merging of his class. The name is that of the class merged last, the ID that of the last
 class that lists one. For each term of the layout and each assignment
@@ -24,7 +26,9 @@ possible (the first of equals; never one of 9,999 points or more) for a new one 
 fewer, else the new one is dropped. Then students are ordered by their last-name-first
 names, each one's subjects by name, each score list by subject, date, assignment and
 category, each missing list by subject, points possible (most first), assignment and
-category; text without regard to case, equals keeping their order.
+category; text without regard to case, equals keeping their order (the program orders text
+in the user's collation: the sets hold plain ASCII text, which the collation and this order
+put alike).
 
 NAME.expected, one record a line, tab-separated:
   file NN.tbk                       the classes in the order they are merged
@@ -44,7 +48,8 @@ students, each with one ID, written "Last, First", "First Last" and in another c
 OUTDIR/printout.names lists the merged students in report order, one a line, with each one's
 subjects after a tab. The set "same_name" holds two students named "Smith, Anna" with the IDs
 1001 and 7777 (each in a Music class of the same teacher), and students listed without an ID
-in one class.
+in one class. The set "one_class" holds a class that lists "Smith, Anna" twice, once without
+an ID and once as 7777, and classes around it that list her with and without an ID.
 """
 import os
 import random
@@ -213,20 +218,29 @@ class Merge:
                 if value(cls["assignments"][t][a]["name"]):
                     scored[(t, a)] = sum(1 for s in range(count)
                                          if cls["scores"][s][t][a] != EMPTY)
+        forms = [last_first(value(cls["students"][s]["name"])).lower() for s in range(count)]
         for s in range(count):
-            if not self.merge_student(cls, s, scored):
+            if not self.merge_student(cls, s, scored, forms):
                 break
 
-    def merge_student(self, cls, s, scored):
+    def find(self, form, ident, forms):
+        named = [m for m in self.students if m["form"] == form]
+        if ident:
+            for m in named:
+                if m["id"] == ident and m["subjects"][-1]["class"] != self.read - 1:
+                    return m
+        if len(named) != 1 or named[0]["subjects"][-1]["class"] == self.read - 1 or \
+                forms.count(form) != 1:
+            return None
+        return named[0] if not ident or not named[0]["id"] else None
+
+    def merge_student(self, cls, s, scored, forms):
         record = cls["students"][s]
         name = value(record["name"])
         ident = value(record["id"])
-        form = last_first(name).lower()
-        found = [m for m in self.students
-                 if m["form"] == form and (not ident or not m["id"] or m["id"] == ident)]
-        if found:
-            merged = found[0]
-        else:
+        form = forms[s]
+        merged = self.find(form, ident, forms)
+        if merged is None:
             if len(self.students) >= 500:
                 self.message("students", TOO_MANY_STUDENTS)
                 return False
@@ -435,7 +449,32 @@ def same_name_set():
     return built
 
 
-SETS = {"printout": printout_set, "same_name": same_name_set, "sixty": sixty_set, "zero_date": zero_date_set,
+def one_class_set():
+    """Music lists "Smith, Anna" twice, without an ID and as 7777, beside Jin Park (5005) and
+    Sol Kim (8008). Art lists Anna as 7777 and Jin without an ID; Drama an Anna without an ID
+    (two of her name are known by then); Band a Max Lee without an ID, whom Choir lists as
+    6006, beside two students named Sol Kim without an ID, of one grade (nothing else tells
+    them apart)."""
+    quiz = {0: [(0, "Quiz", 0, 10, day(4)), (1, "Essay", 1, 20, day(8))]}
+    classes = [("Music", "Mr. Dale", [("", "Smith, Anna"), ("7777", "Smith, Anna"),
+                                      ("5005", "Park, Jin"), ("8008", "Kim, Sol")],
+                [40, 90, 70, 60]),
+               ("Art", "Ms. Cole", [("7777", "Anna Smith"), ("", "Jin Park")], [85, 75]),
+               ("Drama", "Mr. Roth", [("", "SMITH, anna")], [55]),
+               ("Band", "Ms. Vik", [("", "Lee, Max")], [65]),
+               ("Choir", "Ms. Vik", [("6006", "Max Lee"), ("", "Kim, Sol"), ("", "Sol Kim")],
+                [95, 50, 50])]
+    built = []
+    for subject, teacher, students, percents in classes:
+        scores = {}
+        for s, percent in enumerate(percents):
+            scores[(s, 0, 0)] = percent
+            scores[(s, 0, 1)] = 2 * percent
+        built.append(build_class(subject, students, quiz, scores, teacher=teacher))
+    return built
+
+
+SETS = {"printout": printout_set, "same_name": same_name_set, "one_class": one_class_set, "sixty": sixty_set, "zero_date": zero_date_set,
         "heavy": heavy_set, "many_students": many_students_set,
         "many_subjects": many_subjects_set, "terms": terms_set}
 

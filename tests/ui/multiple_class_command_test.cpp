@@ -2,9 +2,11 @@
 // scripted to choose several files, one, or a list longer than the old file buffer: the
 // classes of tests/tools/merge_fixtures.py's printout set read and merged, the class the
 // tables keep afterwards and its name, a last file the reader refuses, the report's
-// right-click menu, and the class files left byte for byte as they were through the report,
-// its options and printing. One printout goes through the real spooler for
-// tests/tools/check_multiple_printout.py.
+// right-click menu, two students of one class kept apart, and the class files left byte for
+// byte as they were through the report, its options and printing; every road out of the
+// report's view and the page set-up it leaves the class shown. One printout of the report
+// goes through the real spooler for tests/tools/check_multiple_printout.py, one of a new
+// class after it for tests/tools/check_printout.py.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commdlg.h>
@@ -18,24 +20,30 @@
 #include "app/model/class_file_win32.h"
 #include "app/model/class_password.h"
 #include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
 #include "app/model/recent_lists.h"
+#include "app/model/sorting.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/multiple_class_report.h"
 #include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/report_dispatch_win32.h"
+#include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/ui/document.h"
 #include "app/ui/grid_layout.h"
+#include "app/ui/main_window.h"
 #include "app/ui/multiple_class_menu.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/printing.h"
 #include "app/ui/undo.h"
 #include "app/window_base/ui_seams.h"
 #include "tests/common/class_fill.h"
+#include "tests/model/class_file_sink.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
+#include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -300,6 +308,41 @@ TEST_F(MultipleClassCommandTest, ARefusedLastFileLeavesTheClassUntitled)
     }
 }
 
+// A class that lists "Smith, Anna" twice, once without an ID and once as 7777, read with
+// others through the report's file dialog: no merged student holds two subjects of one
+// class, and the Anna without an ID, like Drama's, keeps a record of her own; Art's 7777
+// joins Music's.
+TEST_F(MultipleClassCommandTest, TwoStudentsOfOneClassStayTwo)
+{
+    std::vector<std::string> names;
+    for (const char* name : {"01.tbk", "02.tbk", "03.tbk", "04.tbk", "05.tbk"}) {
+        names.push_back(std::string("one class ") + name);
+        WriteFileBytes(PathOf(names.back()),
+                       ReadFileBytes(std::string(MERGE_FIXTURE_DIR "/one_class/") + name));
+    }
+    ChooseFiles(names);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_EQ(gMultiReportOptions.classesMerged, 5);
+    ASSERT_EQ(gMergedStudentCount, 8);
+    std::vector<std::string> annas;
+    for (int m = 0; m < gMergedStudentCount; m++) {
+        const MergedStudent& s = gMergedStudents[m];
+        for (uint32_t i = 0; i < s.subjectCount; i++) {
+            for (uint32_t k = i + 1; k < s.subjectCount; k++)
+                EXPECT_STRNE(s.subjects[i].subject, s.subjects[k].subject) << s.name;
+        }
+        char form[NAME_FORM_SIZE];
+        ToLastFirstName(s.name, form, sizeof form);
+        if (CompareNoCase(form, "Smith, Anna") != 0)
+            continue;
+        std::string subjects;
+        for (uint32_t k = 0; k < s.subjectCount; k++)
+            subjects += std::string(k > 0 ? "+" : "") + s.subjects[k].subject;
+        annas.push_back(std::string(s.id) + ":" + subjects);
+    }
+    EXPECT_EQ(annas, (std::vector<std::string>{":Music", "7777:Art+Music", ":Drama"}));
+}
+
 // The password prompt of a protected class names that class.
 TEST_F(MultipleClassCommandTest, ThePasswordPromptNamesTheClassBeingRead)
 {
@@ -510,6 +553,236 @@ TEST_F(MultipleClassCommandTest, RightClickMenuJumpsToAndPrintsTheNamedStudent)
     ExpectPrintoutFilesUnchanged();
 }
 
+// What the window lays out and prints a class with: its page set-up, the report scale, the
+// page geometry, the screen's page in the Class Grades view, the scale Report Options shows,
+// and the Class Grades printout's texts with their places.
+struct PageInForce {
+    PageSettings settings;
+    uint32_t reportScale;
+    PageGeometry geometry;
+    int pageWidth, pageHeight, leftMargin, topMargin, rightMargin, bottomMargin;
+    std::string optionsScale;
+    std::vector<std::string> printout;
+};
+
+void ExpectSamePage(const PageInForce& got, const PageInForce& want)
+{
+    EXPECT_EQ(memcmp(&got.settings, &want.settings, sizeof got.settings), 0)
+        << got.settings.scale << " " << got.settings.orientation << " " << got.settings.left;
+    EXPECT_EQ(got.reportScale, want.reportScale);
+    EXPECT_EQ(memcmp(&got.geometry, &want.geometry, sizeof got.geometry), 0)
+        << got.geometry.paperWidth << " x " << got.geometry.paperHeight << ", "
+        << got.geometry.left;
+    EXPECT_EQ(got.pageWidth, want.pageWidth);
+    EXPECT_EQ(got.pageHeight, want.pageHeight);
+    EXPECT_EQ(got.leftMargin, want.leftMargin);
+    EXPECT_EQ(got.topMargin, want.topMargin);
+    EXPECT_EQ(got.rightMargin, want.rightMargin);
+    EXPECT_EQ(got.bottomMargin, want.bottomMargin);
+    EXPECT_EQ(got.optionsScale, want.optionsScale);
+    EXPECT_EQ(got.printout, want.printout);
+}
+
+// A copy of Chemistry (03.tbk) whose page set-up holds numbers Page Setup never allows, read
+// last by the report; the roads out of the report's view then show a class, which gets its
+// own page set-up fitted to the printer, never the report's.
+class ReportExitTest : public MultipleClassCommandTest {
+protected:
+    void SetUp() override
+    {
+        MultipleClassCommandTest::SetUp();
+        CopyStringSafe(savedRecentFiles_, gRecentFilesPath);
+        CopyStringSafe(gRecentFilesPath, PathOf("Recent Files").c_str());
+        previousSink_ = SetPrintSink(&sink_);
+        OpenClassAt(window_, PathOf("03.tbk").c_str());
+        gPageSettings = {65535, 7, 0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u};
+        ClassFileSinkToMemory file;
+        ASSERT_TRUE(EncodeClassFile(&file));
+        WriteFileBytes(PathOf("Extreme.tbk"), file.data);
+        const uint8_t version22[] = {22, 0, 1, 2, 3};
+        WriteFileBytes(PathOf("Newer.tbk"), std::vector<uint8_t>(version22, version22 + 5));
+        gClassModified = 0;
+        NewClass(window_);
+    }
+
+    void TearDown() override
+    {
+        CopyStringSafe(gRecentFilesPath, savedRecentFiles_);
+        MultipleClassCommandTest::TearDown();
+    }
+
+    // The report of two printout classes and the extreme one, its own page turned to
+    // landscape with narrower margins and scaled to 90 percent.
+    void ShowReportReadingTheExtremeClassLast()
+    {
+        ChooseFiles({"01.tbk", "02.tbk", "Extreme.tbk"});
+        ASSERT_EQ(gViewMode, VIEW_MULTIPLE_CLASS_REPORT);
+        ASSERT_EQ(gPageSettings.scale, 65535) << "the class read last, as its file holds it";
+        TestUiSeams().pageSetupAnswer = [](PAGESETUPDLGA* dialog) {
+            dialog->rtMargin.left = 750;
+            TurnPrinterPage(dialog->hDevMode, DMORIENT_LANDSCAPE);
+            return TRUE;
+        };
+        Command(IDM_PAGE_SETUP);
+        TestUiSeams().pageSetupAnswer = nullptr;
+        RunDialogScript([this] { Command(IDM_REPORT_OPTIONS); },
+                        {[](HWND dialog) {
+                            TypeInto(dialog, IDC_MULTIPLE_SCALE, "90");
+                            ClickButton(dialog, IDOK);
+                        }});
+        ASSERT_EQ(gReportScale, 90u);
+        ASSERT_EQ(gMultiReportPageSettings.orientation, ORIENTATION_LANDSCAPE);
+        ASSERT_EQ(gMultiReportPageSettings.left, 750u);
+        TestPlatform().messageBoxes.clear();
+    }
+
+    // The page in force for the class shown, in its Class Grades view.
+    PageInForce Measure()
+    {
+        Command(IDM_VIEW_CLASS_GRADES);
+        EXPECT_EQ(gViewMode, VIEW_CLASS_GRADES);
+        const GridLayout& g = gGridLayout;
+        PageInForce page = {gPageSettings, gReportScale, gPageGeometry, g.pageWidth,
+                            g.pageHeight, g.leftMargin, g.topMargin, g.rightMargin,
+                            g.bottomMargin, "", {}};
+        RunDialogScript([this] { Command(IDM_REPORT_OPTIONS); },
+                        {[&page](HWND dialog) {
+                            page.optionsScale = WindowText(GetDlgItem(dialog, IDC_REPORT_SCALE));
+                            ClickButton(dialog, IDCANCEL);
+                        }});
+        sink_.pages.clear();
+        AnswerPrintDialog();
+        Command(IDM_PRINT);
+        for (size_t p = 0; p < sink_.pages.size(); p++) {
+            for (const RecordedText& text : sink_.pages[p].texts)
+                page.printout.push_back(std::to_string(p) + ":" + text.text + "@" +
+                                        std::to_string(text.x) + "," + std::to_string(text.y));
+        }
+        EXPECT_FALSE(page.printout.empty());
+        return page;
+    }
+
+    void OpenWithDialog(const char* name)
+    {
+        TestUiSeams().fileDialogAnswers.push_back(PathOf(name));
+        Command(IDM_OPEN);
+    }
+
+    MetafileSink sink_;
+    char savedRecentFiles_[260];
+};
+
+// Every road out of the report's view: New; Open of a file the reader refuses (which ends in
+// a new class); a recent file that is gone (the same); Open and a recent file of the extreme
+// class; and another view, which shows the class the report read last under its own name.
+// Each gives the class shown the page set-up that opening it (or New after it) gives from the
+// gradebook: fitted, with its geometry, on screen, in Report Options and in the printout,
+// whatever the report's own page was.
+TEST_F(ReportExitTest, EveryRoadOutGivesTheClassItsOwnFittedPage)
+{
+    OpenWithDialog("Extreme.tbk");
+    ASSERT_EQ(gViewMode, VIEW_GRADEBOOK);
+    PageInForce opened = Measure();
+    EXPECT_EQ(opened.settings.scale, 100);
+    EXPECT_EQ(opened.settings.orientation, ORIENTATION_PORTRAIT);
+    EXPECT_EQ(opened.reportScale, 100u);
+    EXPECT_EQ(opened.geometry.paperWidth, 8500);
+    EXPECT_EQ(opened.geometry.paperHeight, 11000);
+    EXPECT_LT(opened.pageWidth, opened.pageHeight);
+    EXPECT_EQ(opened.optionsScale, "100");
+    Command(IDM_NEW);
+    PageInForce created = Measure();
+    EXPECT_EQ(memcmp(&created.settings, &opened.settings, sizeof opened.settings), 0);
+
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        const PageInForce* expected;
+        const char* title;
+    };
+    const Road roads[] = {
+        {"New", [this] { Command(IDM_NEW); }, &created, "Untitled - Tallowbrook"},
+        {"a refused Open", [this] { OpenWithDialog("Newer.tbk"); }, &created,
+         "Untitled - Tallowbrook"},
+        {"a recent file gone",
+         [this] {
+             AddRecentFile(PathOf("Gone.tbk").c_str());
+             OpenRecentFile(window_, 0);
+         },
+         &created, "Untitled - Tallowbrook"},
+        {"Open", [this] { OpenWithDialog("Extreme.tbk"); }, &opened, "Extreme - Tallowbrook"},
+        {"a recent file",
+         [this] {
+             AddRecentFile(PathOf("Extreme.tbk").c_str());
+             OpenRecentFile(window_, 0);
+         },
+         &opened, "Extreme - Tallowbrook"},
+        {"another view", [this] { Command(IDM_VIEW_GRADEBOOK); }, &opened,
+         "Extreme - Tallowbrook"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ShowReportReadingTheExtremeClassLast();
+        road.take();
+        EXPECT_NE(gViewMode, VIEW_MULTIPLE_CLASS_REPORT);
+        EXPECT_EQ(WindowText(window_), road.title);
+        for (const auto& box : TestPlatform().messageBoxes)
+            EXPECT_NE(box.caption, "Save") << box.text;
+        ExpectSamePage(Measure(), *road.expected);
+        EXPECT_EQ(gClassModified, 0u);
+    }
+    ExpectPrintoutFilesUnchanged();
+}
+
+// New after the report, a class of 150 students put into it: the screen's pages are the
+// class's letter pages at full scale, and the printout, through the real spooler, is
+// read back by tests/tools/check_printout.py: every student once, in table order, on pages
+// of equal rows under the heading.
+TEST_F(ReportExitTest, NewAfterTheReportShowsAndPrintsTheClassesOwnPages)
+{
+    const char* output = PRINT_OUTPUT_DIR "\\new_after_report.ps";
+    DeleteFileA(output);
+    ShowReportReadingTheExtremeClassLast();
+    Command(IDM_NEW);
+    const int STUDENTS = 150;
+    AddStudents(STUDENTS);
+    CopyStringSafe(gClassHeader.school, "Harbor View School");
+    RecountScoresAndGrades();
+    Command(IDM_VIEW_CLASS_GRADES);
+    ASSERT_EQ(gViewMode, VIEW_CLASS_GRADES);
+
+    // The screen's page: letter, portrait, at full scale and the window's zoom.
+    HDC dc = GetDC(window_);
+    int dotsX = GetDeviceCaps(dc, LOGPIXELSX);
+    int dotsY = GetDeviceCaps(dc, LOGPIXELSY);
+    int rows = MeasuredClassListRows(dc);
+    ReleaseDC(window_, dc);
+    const GridLayout& g = gGridLayout;
+    int zoom = static_cast<int>(gZoomLevel);
+    EXPECT_EQ(g.pageWidth, dotsX * 8500 / 1000 * zoom / 4);
+    EXPECT_EQ(g.pageHeight, dotsY * 11000 / 1000 * zoom / 4);
+    ASSERT_GT(rows, 1);
+    // Pages of rows, and one more for the breakdown by grade when the last has no room.
+    int pages = (STUDENTS + rows - 1) / rows;
+    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && STUDENTS - (pages - 1) * rows + 6 > rows)
+        pages++;
+    EXPECT_EQ(GetLastReportPage() + 1, pages);
+
+    std::string names;
+    for (const std::string& name : StudentNamesInTableOrder())
+        names += name + "\n";
+    WriteFileBytes(PRINT_OUTPUT_DIR "\\new_after_report.names",
+                   std::vector<uint8_t>(names.begin(), names.end()));
+    SpoolerPrintSink spooler(output);
+    SetPrintSink(&spooler);
+    AnswerPrintDialog();
+    Command(IDM_PRINT);
+    SetPrintSink(&sink_);
+    PostScriptPages printed = ReadPostScriptPages(output);
+    EXPECT_GT(printed.pages, 1) << output;
+    EXPECT_LT(printed.pages, 10) << output;
+}
+
 // The whole report through the real spooler: the PostScript file that
 // tests/tools/check_multiple_printout.py reads back with Ghostscript.
 TEST_F(MultipleClassCommandTest, PostScriptPrintoutOfTheReport)
@@ -654,7 +927,7 @@ TEST_F(MultipleClassWebTest, StudentsOfOneNameReachOnlyTheirOwnPages)
                        ReadFileBytes(std::string(MERGE_FIXTURE_DIR "/same_name/") + name));
     }
     ChooseFiles({"same 01.tbk", "same 02.tbk", "same 03.tbk", "same 04.tbk"});
-    ASSERT_EQ(gMergedStudentCount, 5);
+    ASSERT_EQ(gMergedStudentCount, 6);
     const std::string site = std::string(CLASS_OUTPUT_DIR) + "\\same_name_site";
     Export(site);
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);

@@ -9,6 +9,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -525,13 +526,104 @@ TEST_F(PrintingTest, WideClassListsContinueTheirColumnsOnTheFollowingPage)
     }
 }
 
+// The roster cut to count students, with categories graded categories in the current term
+// and letter grades shown, in the Class Summary with the breakdown by grade.
+void ShowClassSummaryOf(HWND window, int count, int categories)
+{
+    OpenRosterClass(window);
+    for (int s = count; s < MAX_STUDENTS; s++)
+        ClearStudentSlot(s);
+    CategorySet& set = gCategorySets[gCurrentTerm];
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        snprintf(set.categories[c].name, sizeof set.categories[c].name, "Unit %d", c + 1);
+        if (c >= categories)
+            set.categories[c].name[0] = 0;
+        set.categories[c].weight = 10;
+    }
+    gClassHeader.finalExamWeight = 0;
+    gClassHeader.displayFlags |= DISPLAY_SHOW_LETTERS | DISPLAY_SHOW_ID | DISPLAY_SHOW_NAME;
+    gReportOptions |= REPORT_CLASS_BREAKDOWN;
+    RecountScoresAndGrades();
+    ShowReportView(window, VIEW_CLASS_SUMMARY);
+}
+
+// The Class Summary printed with the printer's rows: a wide report whose last block of
+// students has no room for the breakdown by grade prints it once, on one page of its own
+// after the pages across, so that no page is blank; the neighbours: the breakdown below the
+// last rows, and a report one page across. Every page shows the heading and every page but
+// the breakdown's lists the students of its block, each on every page across.
+TEST_F(PrintingTest, ClassSummaryPrintsTheBreakdownOnceAndNoBlankPage)
+{
+    struct Case {
+        int lastRowsLess;   // the last block's rows: the printer's rows less this
+        int categories;
+        bool ownPage;
+        bool across;
+    };
+    const Case cases[] = {{2, 7, true, true}, {6, 7, false, true}, {2, 1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.categories) + " categories, the last block " +
+                     std::to_string(c.lastRowsLess) + " rows short");
+        OpenRosterClass(window_);
+        int rows = PrinterRowsPerPage();
+        int students = 2 * rows - c.lastRowsLess;
+        ShowClassSummaryOf(window_, students, c.categories);
+        ASSERT_EQ(CountStudents(), students);
+        std::vector<std::string> names = StudentNamesInTableOrder();
+        sink_.pages.clear();
+        AnswerPrintDialog();
+        Print();
+
+        // The pages across: those that list the first block's students.
+        std::vector<std::string> firstBlock(names.begin(), names.begin() + rows);
+        int across = 0;
+        while (across < static_cast<int>(sink_.pages.size()) &&
+               StudentNamesIn(sink_.pages[across]) == firstBlock)
+            across++;
+        EXPECT_EQ(across > 1, c.across) << across;
+        ASSERT_EQ(static_cast<int>(sink_.pages.size()), 2 * across + (c.ownPage ? 1 : 0));
+        std::vector<std::string> secondBlock(names.begin() + rows, names.end());
+        std::string breakdown = std::string("Breakdown by grade for ") + gTermNames[gCurrentTerm];
+        for (size_t p = 0; p < sink_.pages.size(); p++) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            const PaintRecording& page = sink_.pages[p];
+            bool last = p + 1 == sink_.pages.size();
+            EXPECT_TRUE(page.Has("Lakeside High School"));
+            bool hasBreakdown = false;
+            for (const RecordedText& text : page.texts)
+                hasBreakdown = hasBreakdown || text.text.rfind(breakdown, 0) == 0;
+            EXPECT_EQ(hasBreakdown, last);
+            if (c.ownPage && last)
+                EXPECT_TRUE(StudentNamesIn(page).empty());
+            else
+                EXPECT_EQ(StudentNamesIn(page), p < size_t(across) ? firstBlock : secondBlock);
+        }
+        ExpectTextsOnThePrintableArea();
+    }
+}
+
 // A spooler call that fails cancels the job and says so under the job's name, with the
 // system's text for its error: nothing of a cut printout is printed, and nothing is said
-// to have been. A dialog that gives no printer DC is said aloud too.
+// to have been. The message is up once the screen's fonts and page are back, so that the
+// window repaints behind it as it was. A dialog that gives no printer DC is said aloud too.
 TEST_F(PrintingTest, AFailingJobIsCancelledAndSaidAloud)
 {
     OpenRosterClass(window_);
     ShowReportView(window_, VIEW_CLASS_GRADES);
+    const GridLayout screen = gGridLayout;
+    int boxesUp = 0;
+    TestPlatform().whileBoxIsUp = [&](const FakePlatform::MessageBoxCall&) {
+        boxesUp++;
+        const GridLayout& g = gGridLayout;
+        EXPECT_EQ(gPrinting, 0u);
+        EXPECT_EQ(g.reportFont, screen.reportFont);
+        EXPECT_EQ(g.titleFont, screen.titleFont);
+        EXPECT_EQ(g.pageWidth, screen.pageWidth);
+        EXPECT_EQ(g.pageHeight, screen.pageHeight);
+        EXPECT_EQ(g.lineHeight, screen.lineHeight);
+        EXPECT_EQ(g.topMargin, screen.topMargin);
+        EXPECT_EQ(g.leftMargin, screen.leftMargin);
+    };
     char title[256];
     GetWindowTextA(window_, title, sizeof title);
     char systemText[256] = "";
@@ -572,6 +664,8 @@ TEST_F(PrintingTest, AFailingJobIsCancelledAndSaidAloud)
         EXPECT_EQ(shown.text, expected + "\n\nThe printout has been cancelled.");
         EXPECT_EQ(gPrinting, 0u);
     }
+    EXPECT_EQ(boxesUp, static_cast<int>(std::size(cases)));
+    TestPlatform().whileBoxIsUp = nullptr;
     SetPrintSink(&sink_);
 
     // The dialog said OK but gave no printer DC.
@@ -655,6 +749,30 @@ TEST_F(PrintingTest, PostScriptPrintoutOfTheRoster)
     EXPECT_EQ(printed.pages, expected);
     EXPECT_NE(printed.trailer.find(std::to_string(expected)), std::string::npos)
         << printed.trailer;
+}
+
+// The wide Class Summary whose breakdown by grade takes a page of its own, through the real
+// spooler, with its students' names beside it: tests/tools/check_summary_printout.py reads
+// it back with Ghostscript.
+TEST_F(PrintingTest, PostScriptPrintoutOfAWideClassSummary)
+{
+    const char* output = PRINT_OUTPUT_DIR "\\class_summary_wide.ps";
+    DeleteFileA(output);
+    SpoolerPrintSink spooler(output);
+    SetPrintSink(&spooler);
+    OpenRosterClass(window_);
+    ShowClassSummaryOf(window_, 2 * PrinterRowsPerPage() - 2, 7);
+    std::string names;
+    for (const std::string& name : StudentNamesInTableOrder())
+        names += name + "\n";
+    WriteFileBytes(PRINT_OUTPUT_DIR "\\class_summary_wide.names",
+                   std::vector<uint8_t>(names.begin(), names.end()));
+    AnswerPrintDialog();
+    Print();
+
+    PostScriptPages printed = ReadPostScriptPages(output);
+    ASSERT_GT(printed.pages, 2) << output;
+    EXPECT_EQ(printed.pages % 2, 1) << "two blocks of pages across and the breakdown's page";
 }
 
 // The Student Scores report of the 30-student class with every block and the signature line
