@@ -69,6 +69,35 @@ int FailExportFile(OwnerWindow window, uint32_t error)
     return 1;
 }
 
+// "-5", "+2.5", "-4.0%": a sign, digits with at most one point, and a percent sign.
+bool IsPlainNumber(const char* text)
+{
+    const char* c = text;
+    if (*c == '+' || *c == '-')
+        c++;
+    bool digits = false;
+    bool point = false;
+    for (; *c != 0; c++) {
+        if (*c >= '0' && *c <= '9')
+            digits = true;
+        else if (*c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (*c == '%')
+        c++;
+    return digits && *c == 0;
+}
+
+// A text that a spreadsheet opening the file would run as a formula: it begins with "=", "+",
+// "-" or "@", or with a tab or line break that some spreadsheets pass over first, and it is
+// no plain number.
+bool ReadAsFormula(const char* text)
+{
+    return text[0] != 0 && strchr("=+-@\t\r\n", text[0]) != nullptr && !IsPlainNumber(text);
+}
+
 int WriteToExportFile(OwnerWindow window, const char* bytes, size_t count)
 {
     uint32_t error = WriteFileSave(&gExportFile, bytes, static_cast<uint32_t>(count));
@@ -189,9 +218,11 @@ int WriteTexts(OwnerWindow window, std::initializer_list<const char*> texts)
 
 int FieldNeedsQuotes(const char* text)
 {
+    // A spreadsheet takes a quote that begins a field as a text qualifier, in tab-delimited
+    // text too: left bare, one that never closes would take the fields after it.
     if (gTextExportFormat == TEXT_FORMAT_TAB)
-        return 0;
-    return strpbrk(text, ",\"\r\n") != nullptr ? 1 : 0;
+        return text[0] == '"' ? 1 : 0;
+    return strpbrk(text, ",\"\r\n") != nullptr || ReadAsFormula(text) ? 1 : 0;
 }
 
 void DoubleFieldQuotes(const char* text, char* out, size_t size)
@@ -199,13 +230,14 @@ void DoubleFieldQuotes(const char* text, char* out, size_t size)
     if (size == 0)
         return;
     bool tabs = gTextExportFormat == TEXT_FORMAT_TAB;
+    bool doubled = !tabs || text[0] == '"';
     size_t used = 0;
     for (const char* c = text; *c != 0; c++) {
-        size_t needed = !tabs && *c == '"' ? 2 : 1;
+        size_t needed = doubled && *c == '"' ? 2 : 1;
         if (used + needed > size - 1)
             break;
-        // Tab-delimited text has no quotes, so a tab or line break inside a field would
-        // split its row.
+        // Tab-delimited text quotes no tab or line break, so one inside a field would split
+        // its row.
         bool splits = *c == '\t' || *c == '\r' || *c == '\n';
         out[used++] = tabs && splits ? ' ' : *c;
         if (needed == 2)
@@ -216,9 +248,14 @@ void DoubleFieldQuotes(const char* text, char* out, size_t size)
 
 int WriteExportField(OwnerWindow window, const char* text)
 {
-    bool quoted = gTextExportFormat == TEXT_FORMAT_QUOTE_COMMA ||
-                  (gTextExportFormat == TEXT_FORMAT_COMMA && FieldNeedsQuotes(text));
+    bool quoted = gTextExportFormat == TEXT_FORMAT_QUOTE_COMMA || FieldNeedsQuotes(text);
     if (quoted && WriteExportText(window, "\""))
+        return 1;
+    // A text a spreadsheet would run as a formula gets a tab before it inside its quotes:
+    // spreadsheets read such a field as text and show the tab as blank space, and the text
+    // import trims it. (A leading apostrophe would stay in the cell as part of the text.)
+    if (gTextExportFormat != TEXT_FORMAT_TAB && ReadAsFormula(text) &&
+        WriteExportText(window, "\t"))
         return 1;
     // Room for a field of EXPORT_FIELD_SIZE - 1 characters with every one doubled.
     char work[2 * EXPORT_FIELD_SIZE - 1];

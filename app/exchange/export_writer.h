@@ -55,13 +55,20 @@ int WriteTexts(OwnerWindow window, std::initializer_list<const char*> texts);
 
 // One field of a delimited-text export with the quoting of gTextExportFormat. A field of up
 // to 255 characters is written whole with its quotes doubled; a longer one is cut there.
+// In the comma formats a text that a spreadsheet would run as a formula (one that begins
+// with "=", "+", "-", "@", a tab or a line break and is no plain number such as "-5",
+// "-5.5" or "-4.0%") is quoted with a tab before it, so that the spreadsheet reads it as
+// text; the text import trims that tab again.
 int WriteExportField(OwnerWindow window, const char* text);
-// 1 when the format quotes where needed and the text holds a comma, a double quote or a
-// line break.
+// 1 when the field is quoted although the format does not quote every field: in the
+// comma-separated format when the text holds a comma, a double quote or a line break, or
+// would be run as a formula; in tab-delimited text when it begins with a double quote,
+// which a spreadsheet would take for a text qualifier.
 int FieldNeedsQuotes(const char* text);
-// Copies text into out (size bytes with the terminator), doubling every double quote unless
-// the format is tab-delimited, where a tab or line break becomes a blank instead; cut to
-// fit, never in the middle of a doubled quote.
+// Copies text into out (size bytes with the terminator), doubling every double quote of a
+// field the format may quote (in tab-delimited text, only of one that begins with a double
+// quote); in tab-delimited text a tab or line break becomes a blank. Cut to fit, never in
+// the middle of a doubled quote.
 void DoubleFieldQuotes(const char* text, char* out, size_t size);
 
 // Text with the five characters that HTML gives a meaning (" ' & < >) as entities: safe

@@ -81,8 +81,40 @@ struct RawField {
     }
 };
 
+// A tab field that begins with a double quote, as the text export and spreadsheets write a
+// text of their own that begins with one: up to the closing quote, two quotes in a row
+// standing for one. A tab or line end before the closing quote, or anything between that
+// quote and the tab, means it was no quoting: the field is then read as it stands, so a
+// quote left open never takes the fields after it.
+void ReadQuotedTabField(OwnerWindow window, RawField* raw)
+{
+    RawField asRead;
+    asRead.length = 0;
+    asRead.Add('"');
+    NextImportChar(window);
+    bool closed = false;
+    while (gRun.current >= ' ' && !gRun.readFailed) {
+        char c = static_cast<char>(gRun.current);
+        asRead.Add(c);
+        NextImportChar(window);
+        if (c == '"') {
+            if (gRun.current != '"') {
+                closed = true;
+                break;
+            }
+            asRead.Add(c);
+            NextImportChar(window);
+        }
+        raw->Add(c);
+    }
+    if (!closed || (gRun.current >= ' ' && !gRun.readFailed))
+        *raw = asRead;
+}
+
 void ReadTabField(OwnerWindow window, RawField* raw)
 {
+    if (gRun.current == '"' && !gRun.readFailed)
+        ReadQuotedTabField(window, raw);
     while (gRun.current >= ' ' && !gRun.readFailed) {
         raw->Add(static_cast<char>(gRun.current));
         NextImportChar(window);

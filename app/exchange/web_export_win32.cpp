@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/export_writer.h"
@@ -298,23 +299,33 @@ void ExportToWeb(HWND window)
         ExportWebSite(window);
 }
 
-int WriteMultiClassWebSiteRoot(HWND window)
+int WriteMultiClassWebSiteRoot(HWND window, const std::vector<std::string>& classFolders)
 {
     if (!StartWebSite(window, true)) {
         gMultiClassWebExport = 0;
         return 1;
     }
     CopyStringSafe(gWebSiteRootPath, gExportPath);
-    ResetClassWebFolders();
+    // Every class folder that holds files of another site is asked about too, before a
+    // single file is written: a No leaves every folder as it was.
+    for (const std::string& folder : classFolders) {
+        if (folder.empty())
+            continue;
+        CopyStringSafe(gExportPath, gWebSiteRootPath);
+        if (AppendStringSafe(gExportPath, folder.c_str()) &&
+            AppendStringSafe(gExportPath, "\\") && ConfirmWebSiteFolder(window)) {
+            gMultiClassWebExport = 0;
+            return 1;
+        }
+    }
+    CopyStringSafe(gExportPath, gWebSiteRootPath);
     return TakeWebSiteSalt(window) || WriteWebSiteFixedFiles(window) ? 1 : 0;
 }
 
-int WriteClassWebFolder(HWND window)
+int WriteClassWebFolder(HWND window, const char* folder)
 {
     if (!gMultiClassWebExport)
         return 0;
-    char folder[CLASS_WEB_FOLDER_SIZE];
-    NextClassWebFolder(folder, sizeof folder);
     CopyStringSafe(gExportPath, gWebSiteRootPath);
     if (!AppendStringSafe(gExportPath, folder) || strlen(gExportPath) + 1 >= MAX_PATH) {
         ShowExportError(window, NAME_TOO_LONG);
@@ -325,7 +336,7 @@ int WriteClassWebFolder(HWND window)
         return 1;
     }
     AppendStringSafe(gExportPath, "\\");
-    if (ConfirmWebSiteFolder(window) || WriteWebSiteFiles(window))
+    if (WriteWebSiteFiles(window))
         return 1;
     return RecordClassWebPages(window, folder);
 }
@@ -333,26 +344,48 @@ int WriteClassWebFolder(HWND window)
 void ExportClassesToWeb(HWND window)
 {
     const int16_t term = gCurrentTerm;
-    if (WriteMultiClassWebSiteRoot(window))
-        return;
     char title[sizeof gClassFileTitle];
     CopyStringSafe(title, gClassFileTitle);
+    // Each class is read once before anything is asked: its folder in the site (none for a
+    // class that cannot be read, which is then passed over) and its students who get no page.
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    bool lastRead = false;
+    ResetClassWebFolders();
+    std::vector<std::string> folders(gReportClassCount);
+    StudentsWithoutPage withoutPage;
+    int held = -1;   // the listed class the tables hold
     for (int i = 0; i < gReportClassCount; i++) {
-        lastRead = ReadReportClass(window, i);
-        if (!lastRead)
+        held = ReadReportClass(window, i) ? i : -1;
+        if (held < 0)
             continue;
-        RecountScoresAndGrades();
-        gCurrentTerm = term;
-        WriteClassWebFolder(window);
+        char folder[CLASS_WEB_FOLDER_SIZE];
+        NextClassWebFolder(folder, sizeof folder);
+        folders[i] = folder;
+        AddStudentsWithoutPage(&withoutPage, gClassHeader.subject);
     }
-    WriteMergedStudentWebPages(window, term);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    std::string warning = StudentsWithoutPageWarning(withoutPage, true);
+    if (!warning.empty())
+        CurrentPlatform().ShowMessageBox(window, warning.c_str(), WEB_EXPORT_TITLE,
+                                         MSGBOX_ICONINFORMATION);
+    if (WriteMultiClassWebSiteRoot(window, folders) == 0) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        for (int i = 0; i < gReportClassCount; i++) {
+            if (folders[i].empty())
+                continue;
+            held = ReadReportClass(window, i) ? i : -1;
+            if (held < 0)
+                continue;
+            RecountScoresAndGrades();
+            gCurrentTerm = term;
+            WriteClassWebFolder(window, folders[i].c_str());
+        }
+        WriteMergedStudentWebPages(window, term);
+    }
     gCurrentTerm = term;
-    // As after the report's own reading: the tables keep the last class read, under its
-    // path only when that was the last listed, so a save never writes over another file.
+    // As after the report's own reading: the tables keep the class read last, under its
+    // path only when it is the last listed, so a save never writes over another file.
     gClassModified = 0;
-    if (!lastRead) {
+    if (held < 0 || held != gReportClassCount - 1) {
         CopyStringSafe(gClassFileTitle, title);
         gClassPath[0] = 0;
     }

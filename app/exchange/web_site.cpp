@@ -28,6 +28,13 @@ const char NO_PAGE_FOR_ID[] =
     "The ID codes of these students hold none of the characters a web page is named by (the "
     "letters A to Z, digits, blanks, commas, hyphens and periods), so they will get no page of "
     "their own in a web site of this class:";
+const char NO_ID_IN_CLASSES_FOR_WEB[] =
+    "One or more students in these classes do not have an ID. They will not be included in any "
+    "web pages created for these classes.";
+const char NO_PAGE_FOR_ID_IN_CLASSES[] =
+    "The ID codes of these students hold none of the characters a web page is named by (the "
+    "letters A to Z, digits, blanks, commas, hyphens and periods), so they will get no page of "
+    "their own in a web site of these classes:";
 
 namespace {
 
@@ -322,25 +329,40 @@ int ConfirmWebSiteFolder(OwnerWindow window)
                : 1;
 }
 
-std::string StudentsWithoutPageWarning()
+void AddStudentsWithoutPage(StudentsWithoutPage* found, const char* classLabel)
 {
-    bool withoutId = false;
-    std::string named;
-    int count = 0;
     int students = CountStudents();
     for (int s = 0; s < students; s++) {
         const char* id = gStudents[s].id;
-        if (id[0] == 0)
-            withoutId = true;
-        else if (!HasPageKey(id) && count++ < NAMED_WITHOUT_PAGE)
-            named += std::string("\r\n") + gStudents[s].name;
+        if (id[0] == 0) {
+            found->withoutId = true;
+        } else if (!HasPageKey(id) && found->count++ < NAMED_WITHOUT_PAGE) {
+            found->named += std::string("\r\n") + gStudents[s].name;
+            if (classLabel[0] != 0)
+                found->named += std::string(" (") + classLabel + ")";
+        }
     }
-    std::string warning = withoutId ? NO_ID_FOR_WEB : "";
-    if (count == 0)
+}
+
+std::string StudentsWithoutPageWarning(const StudentsWithoutPage& found, bool severalClasses)
+{
+    std::string warning;
+    if (found.withoutId)
+        warning = severalClasses ? NO_ID_IN_CLASSES_FOR_WEB : NO_ID_FOR_WEB;
+    if (found.count == 0)
         return warning;
-    if (count > NAMED_WITHOUT_PAGE)
-        named += "\r\n ... and " + std::to_string(count - NAMED_WITHOUT_PAGE) + " more";
-    return warning + (withoutId ? "\r\n\r\n" : "") + NO_PAGE_FOR_ID + named;
+    std::string named = found.named;
+    if (found.count > NAMED_WITHOUT_PAGE)
+        named += "\r\n ... and " + std::to_string(found.count - NAMED_WITHOUT_PAGE) + " more";
+    return warning + (found.withoutId ? "\r\n\r\n" : "") +
+           (severalClasses ? NO_PAGE_FOR_ID_IN_CLASSES : NO_PAGE_FOR_ID) + named;
+}
+
+std::string StudentsWithoutPageWarning()
+{
+    StudentsWithoutPage found;
+    AddStudentsWithoutPage(&found, "");
+    return StudentsWithoutPageWarning(found, false);
 }
 
 int PrepareWebSiteSalt(OwnerWindow window)

@@ -22,6 +22,8 @@ extern const char WEB_SITE_TITLE[];
 extern const char PAGE_NAME_CLASH_MESSAGE[];   // printf form: the two students' names
 extern const char NO_ID_FOR_WEB[];
 extern const char NO_PAGE_FOR_ID[];
+extern const char NO_ID_IN_CLASSES_FOR_WEB[];
+extern const char NO_PAGE_FOR_ID_IN_CLASSES[];
 
 // The login page for the salt, into out (size bytes); false when it does not fit.
 bool MakeLoginPage(const char* salt, char* out, size_t size);
@@ -51,9 +53,23 @@ int TakeWebSiteSalt(OwnerWindow window);
 // answer was No and nothing may be written.
 int ConfirmWebSiteFolder(OwnerWindow window);
 
-// The warning before Export to Web about the students of the class who get no page: those
-// without an ID, and, named one a line, those whose ID code gives no page name. Empty when
-// every student gets a page.
+// The students of a web site who get no page: whether any has no ID, and those whose ID
+// code gives no page name, named one a line (the first ten; the others counted).
+struct StudentsWithoutPage {
+    bool withoutId = false;
+    std::string named;
+    int count = 0;
+};
+
+// Adds the students of the class in the tables; a class label (the multiple-class site's
+// subject) follows each name in brackets when not empty.
+void AddStudentsWithoutPage(StudentsWithoutPage* found, const char* classLabel);
+
+// The warning before a web site is exported about the students who get no page: those
+// without an ID, and, named one a line, those whose ID code gives no page name; spoken of
+// the report's classes when severalClasses. Empty when every student gets a page.
+std::string StudentsWithoutPageWarning(const StudentsWithoutPage& found, bool severalClasses);
+// The same for the class in the tables alone.
 std::string StudentsWithoutPageWarning();
 
 // Takes the folder's salt (a class folder of a multi-class site keeps the root's); then

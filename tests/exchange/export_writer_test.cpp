@@ -239,6 +239,26 @@ TEST_F(ExportWriterTest, FieldsAreQuotedAndDoubledAsTheFormatSays)
         {TEXT_FORMAT_COMMA, "a\nb", "\"a\nb\"", 1},
         {TEXT_FORMAT_COMMA, "a\tb", "a\tb", 0},
         {TEXT_FORMAT_QUOTE_COMMA, "a\rb", "\"a\rb\"", 1},
+        // what a spreadsheet would run as a formula is quoted behind a tab; numbers stay
+        {TEXT_FORMAT_COMMA, "=1+1", "\"\t=1+1\"", 1},
+        {TEXT_FORMAT_COMMA, "+A1", "\"\t+A1\"", 1},
+        {TEXT_FORMAT_QUOTE_COMMA, "-late work, redo", "\"\t-late work, redo\"", 1},
+        {TEXT_FORMAT_COMMA, "@SUM(A1)", "\"\t@SUM(A1)\"", 1},
+        {TEXT_FORMAT_COMMA, "=HYPERLINK(\"http://x\")", "\"\t=HYPERLINK(\"\"http://x\"\")\"", 1},
+        {TEXT_FORMAT_COMMA, "\t=1+1", "\"\t\t=1+1\"", 1},
+        {TEXT_FORMAT_QUOTE_COMMA, "\r=1+1", "\"\t\r=1+1\"", 1},
+        {TEXT_FORMAT_COMMA, "-", "\"\t-\"", 1},
+        {TEXT_FORMAT_COMMA, "-5.5.5", "\"\t-5.5.5\"", 1},
+        {TEXT_FORMAT_COMMA, "-5", "-5", 0},
+        {TEXT_FORMAT_COMMA, "-5.5", "-5.5", 0},
+        {TEXT_FORMAT_COMMA, "+2", "+2", 0},
+        {TEXT_FORMAT_QUOTE_COMMA, "-4.0%", "\"-4.0%\"", 0},
+        {TEXT_FORMAT_COMMA, "5-3", "5-3", 0},
+        {TEXT_FORMAT_COMMA, " =1+1", " =1+1", 0},
+        // tab-delimited text quotes only a field that begins with a quote
+        {TEXT_FORMAT_TAB, "=1+1", "=1+1", 0},
+        {TEXT_FORMAT_TAB, "\"Needs work", "\"\"\"Needs work\"", 1},
+        {TEXT_FORMAT_TAB, "\"Hi\"\tthere", "\"\"\"Hi\"\" there\"", 1},
     };
     for (const FieldCase& c : CASES) {
         gTextExportFormat = c.format;

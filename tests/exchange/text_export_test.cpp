@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/exchange/export_writer.h"
 #include "app/exchange/report_file.h"
@@ -268,6 +269,108 @@ std::string SwitchesOn()
             names += (names.empty() ? "" : ",") + std::string(FIELD_NAMES[i]);
     }
     return names;
+}
+
+// A text as a JSON string: bytes below 0x20 and above 0x7E escaped.
+std::string JsonText(const std::string& text)
+{
+    std::string json = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c < 0x20 || c > 0x7E) {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            json += escaped;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    return json + "\"";
+}
+
+// Texts that a spreadsheet would run as formulas, or take for a text qualifier that never
+// closes (with a later comment that ends in a quote), and numbers that must stay numbers, in
+// a class exported in each format: tests/tools/spreadsheet_text_check.py opens the files in
+// LibreOffice and reads every cell back, and reads them with Python's csv.
+TEST_F(TextExportTest, HostileTextsForTheSpreadsheetCheck)
+{
+    struct Student {
+        const char* id;
+        const char* name;
+        const char* comment;
+    } const STUDENTS[] = {
+        {"101", "-Smith, Ann", "-late work, redo"},
+        {"102", "=1+1", "=HYPERLINK(\"http://example.com/\",\"see\")"},
+        {"103", "@SUM(A1)", "\"Needs work"},
+        {"104", "+A1", "Good, see \"Hatchet\""},
+        {"105", "Lee, Bo", "Read \"Hatchet\" again"},
+        {"-5", "Day, Cy", "-5.5"},
+        {"107", "Kim, Al", "\t=1+1"},
+        {"108", "Roe, Di", "\r=2+2"},
+        {"109", "\"Pat\" Ng", "-"},
+    };
+    struct Column {
+        const char* name;
+        const char* category;
+        int points;
+    } const COLUMNS[] = {{"=Quiz", "-Homework", 10}, {"+Test 1", "@Labs", 20},
+                         {"\"Final", "=Tests", 50}};
+    ResetToNewClass();
+    const int term = CurrentTerm();
+    const int students = sizeof STUDENTS / sizeof STUDENTS[0];
+    const int columns = sizeof COLUMNS / sizeof COLUMNS[0];
+    for (int s = 0; s < students; s++) {
+        CopyStringSafe(gStudents[s].id, STUDENTS[s].id);
+        CopyStringSafe(gStudents[s].name, STUDENTS[s].name);
+        CopyStringSafe(gStudentComments[s][term], STUDENTS[s].comment);
+    }
+    std::vector<std::vector<std::string>> rows(3, std::vector<std::string>(3));
+    for (int a = 0; a < columns; a++) {
+        CopyStringSafe(gCategorySets[term].categories[a].name, COLUMNS[a].category);
+        CopyStringSafe(gAssignments[term][a].name, COLUMNS[a].name);
+        gAssignments[term][a].category = static_cast<uint16_t>(a);
+        gAssignments[term][a].pointsPossible = static_cast<uint16_t>(COLUMNS[a].points);
+        rows[0].push_back(COLUMNS[a].name);
+        rows[1].push_back(COLUMNS[a].category);
+        rows[2].push_back(std::to_string(COLUMNS[a].points));
+    }
+    for (int s = 0; s < students; s++) {
+        rows.push_back({STUDENTS[s].id, STUDENTS[s].name, STUDENTS[s].comment});
+        for (int a = 0; a < columns; a++) {
+            gScores[s][term][a] = static_cast<ScoreValue>(10 * s + 5 * a + 5);
+            char score[16];
+            FormatScoreText(gScores[s][term][a], score, sizeof score);
+            rows.back().push_back(score);
+        }
+    }
+    std::string rowsJson = "[";
+    for (const std::vector<std::string>& row : rows) {
+        rowsJson += rowsJson.size() > 1 ? ", [" : "[";
+        for (size_t i = 0; i < row.size(); i++)
+            rowsJson += (i > 0 ? ", " : "") + JsonText(row[i]);
+        rowsJson += "]";
+    }
+    rowsJson += "]";
+
+    std::string manifest;
+    for (uint32_t format : {TEXT_FORMAT_TAB, TEXT_FORMAT_QUOTE_COMMA, TEXT_FORMAT_COMMA}) {
+        memset(&gExportSelection, 0, sizeof gExportSelection);
+        ExportSelection& s = gExportSelection;
+        s.studentIds = s.studentNames = s.comments = 1;
+        s.assignmentNames = s.categories = s.pointsPossible = s.scores = 1;
+        gHtmlExportMode = 0;
+        SetTextExportFormat(format);
+        std::string name = "spreadsheet_f" + std::to_string(format) +
+                           (format == TEXT_FORMAT_TAB ? ".txt" : ".csv");
+        CopyStringSafe(gExportPath, name.c_str());
+        ASSERT_EQ(0, WriteClassTextExport(TEST_WINDOW, -1)) << name;
+        SaveOutput(name, TestExports().Contents(name));
+        manifest += "{\"file\": " + JsonText(name) + ", \"format\": " +
+                    std::to_string(format) + ", \"rows\": " + rowsJson + "}\n";
+    }
+    SaveOutput("spreadsheet_manifest.jsonl", manifest);
 }
 
 TEST_F(TextExportTest, FixtureClassInEveryFormatForTheCsvCheck)

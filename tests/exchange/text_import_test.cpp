@@ -5,9 +5,14 @@
 // errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/exchange/export_writer.h"
+#include "app/exchange/report_file.h"
+#include "app/exchange/text_export.h"
 #include "app/exchange/text_import.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -139,9 +144,15 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
         {"empty fields keep their places", IMPORT_COMMA_SEPARATED,
          ",\"Smith, Jo\",\r\n3,\"Lee, Al\",\"\"\r\n",
          {{"", "Smith, Jo", ""}, {"3", "Lee, Al", ""}}},
-        {"tab fields with bytes above 0x7F, quotes kept", IMPORT_TAB_DELIMITED,
-         "7\tN\xFA\xF1" "ez, Jos\xE9\t\"as is\"\r\n8\tLee, Al\tx, y\r\n",
-         {{"7", "N\xFA\xF1" "ez, Jos\xE9", "\"as is\""}, {"8", "Lee, Al", "x, y"}}},
+        {"tab fields with bytes above 0x7F, a quote that begins one quotes it",
+         IMPORT_TAB_DELIMITED,
+         "7\tN\xFA\xF1" "ez, Jos\xE9\t\"\"\"Needs work\"\" now\"\r\n8\tLee, Al\tsays \"x, y\"\r\n",
+         {{"7", "N\xFA\xF1" "ez, Jos\xE9", "\"Needs work\" now"}, {"8", "Lee, Al", "says \"x, y\""}}},
+        {"a tab quote left open, or with text behind it, is read as it stands",
+         IMPORT_TAB_DELIMITED,
+         "1\t\"Smith, Jo\tNeeds work\"\r\n2\t\"Lee\" Al\t\"ok\"\r\n3\t\"\tx\r\n4\tKim\t\"open",
+         {{"1", "\"Smith, Jo", "Needs work\""}, {"2", "\"Lee\" Al", "ok"}, {"3", "\"", "x"},
+          {"4", "Kim", "\"open"}}},
         {"one line end is CR, LF or both", IMPORT_TAB_DELIMITED,
          "1\tA, B\ta\r2\tC, D\tb\n\r3\tE, F\tc",
          {{"1", "A, B", "a"}, {"2", "C, D", "b"}, {"3", "E, F", "c"}}},
@@ -162,6 +173,71 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
         EXPECT_EQ(Summary(), "");
         EXPECT_EQ(gClassModified, 1u);
         EXPECT_FALSE(TestExports().IsOpen(FILE_PATH));
+    }
+}
+
+// Texts that a spreadsheet would run as formulas, or take for a text qualifier, exported in
+// each format and imported into a new class come back as they were, with the scores.
+TEST_F(TextImportTest, AnExportImportedAgainGivesTheSameTexts)
+{
+    const Row STUDENTS[] = {
+        {"101", "-Smith, Ann", "-late work, redo"},
+        {"102", "=1+1", "=HYPERLINK(\"http://example.com/\",\"see\")"},
+        {"103", "@SUM(A1)", "\"Needs work"},
+        {"104", "+A1", "Read \"Hatchet\""},
+        {"-5", "Lee, Bo", "-5.5"},
+        {"106", "\"Day\", Cy", "@home, +2 =3"},
+    };
+    struct Column {
+        const char* name;
+        const char* category;
+        uint16_t points;
+    } const COLUMNS[] = {{"=Quiz", "-Homework", 10}, {"+Test 1", "@Labs", 20},
+                         {"\"Final", "=Tests", 50}};
+    const uint32_t FORMATS[] = {TEXT_FORMAT_TAB, TEXT_FORMAT_QUOTE_COMMA, TEXT_FORMAT_COMMA};
+    for (uint32_t format : FORMATS) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        ResetToNewClass();
+        const int term = CurrentTerm();
+        for (int s = 0; s < 6; s++) {
+            AddStudent(s, STUDENTS[s].id.c_str(), STUDENTS[s].name.c_str());
+            CopyStringSafe(gStudentComments[s][term], STUDENTS[s].comment.c_str());
+        }
+        for (int a = 0; a < 3; a++) {
+            CopyStringSafe(gCategorySets[term].categories[a].name, COLUMNS[a].category);
+            CopyStringSafe(gAssignments[term][a].name, COLUMNS[a].name);
+            gAssignments[term][a].category = static_cast<uint16_t>(a);
+            gAssignments[term][a].pointsPossible = COLUMNS[a].points;
+            for (int s = 0; s < 6; s++)
+                gScores[s][term][a] = static_cast<ScoreValue>(10 * s + 5 * a + 5);
+        }
+        memset(&gExportSelection, 0, sizeof gExportSelection);
+        gExportSelection.studentIds = gExportSelection.studentNames = 1;
+        gExportSelection.comments = gExportSelection.assignmentNames = 1;
+        gExportSelection.categories = gExportSelection.pointsPossible = 1;
+        gExportSelection.scores = 1;
+        gHtmlExportMode = 0;
+        SetTextExportFormat(format);
+        CopyStringSafe(gExportPath, "out.txt");
+        ASSERT_EQ(0, WriteClassTextExport(TEST_WINDOW, -1));
+        const std::string bytes = TestExports().Contents("out.txt");
+
+        ResetToNewClass();
+        Choose("ids names comments anames categories points scores",
+               format == TEXT_FORMAT_TAB ? IMPORT_TAB_DELIMITED : IMPORT_COMMA_SEPARATED);
+        ASSERT_EQ(0, Import(bytes));
+        EXPECT_EQ(Students(), std::vector<Row>(std::begin(STUDENTS), std::end(STUDENTS)))
+            << bytes;
+        for (int a = 0; a < 3; a++) {
+            const Assignment& assignment = gAssignments[term][a];
+            EXPECT_STREQ(assignment.name, COLUMNS[a].name);
+            ASSERT_LT(assignment.category, MAX_CATEGORIES);
+            EXPECT_STREQ(gCategorySets[term].categories[assignment.category].name,
+                         COLUMNS[a].category);
+            EXPECT_EQ(assignment.pointsPossible, COLUMNS[a].points);
+            for (int s = 0; s < 6; s++)
+                EXPECT_EQ(gScores[s][term][a], 10 * s + 5 * a + 5) << a << " " << s;
+        }
     }
 }
 

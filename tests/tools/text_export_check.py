@@ -10,10 +10,13 @@ current term. Dates are month/day/year with "/".
 
 Every value is worked out here from the class file alone (classfile.py, with the grades of
 grade_reference.py and the value texts of html_reports_check.py):
-- text files are read back with Python's csv (tab-delimited with QUOTE_NONE, quote comma
-  with every field quoted, comma-separated with QUOTE_MINIMAL) and compared row by row; the
-  bytes must also be exactly what csv's writer makes of the expected rows in that dialect,
-  so every field is quoted where the format asks and nowhere else;
+- text files are read back with Python's csv (the double quote a qualifier where it begins
+  a field) and compared row by row; the bytes must also be exactly what csv's writer makes
+  of the expected rows in that dialect (tab-delimited with QUOTE_NONE, quote comma with
+  every field quoted, comma-separated with QUOTE_MINIMAL), with the program's two additions:
+  a text that a spreadsheet would run as a formula is quoted behind a tab in the comma
+  formats, and a tab-delimited field that begins with a quote is quoted; so every field is
+  quoted where the format asks and nowhere else;
 - HTML pages are validated as HTML 4.01 Transitional with onsgmls and read back with
   html.parser: the heading texts and every cell of the grade table.
 Exit status 1 with every difference printed.
@@ -22,6 +25,7 @@ import csv
 import datetime
 import io
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -152,8 +156,25 @@ class Expected(reports.Report):
 
 
 def tab_field(value):
-    """Tab-delimited text has no quoting: what would split a row became a blank."""
+    """Tab-delimited text quotes no tab or line break: what would split a row became a
+    blank."""
     return value.replace("\t", " ").replace("\r", " ").replace("\n", " ")
+
+
+NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)%?")
+
+
+def runs_as_formula(value):
+    """A text a spreadsheet would run as a formula: the comma formats quote it behind a
+    tab."""
+    return value[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(value)
+
+
+def read_back(value, fmt):
+    """The field as csv reads it back."""
+    if value is NO_FIELD:
+        return ""
+    return "\t" + value if fmt != 0 and runs_as_formula(value) else value
 
 
 DIALECTS = {
@@ -164,10 +185,15 @@ DIALECTS = {
 
 
 def written_row(row, dialect):
-    """A row as csv's writer writes each field in this dialect; NO_FIELD as nothing."""
+    """A row as csv's writer writes each field in this dialect; NO_FIELD as nothing. A text
+    that would run as a formula goes in quotes behind a tab, and in tab-delimited text a field
+    that begins with a quote is quoted."""
     def encoded(value):
         if value is NO_FIELD:
             return ""
+        comma = dialect["delimiter"] == ","
+        if (comma and runs_as_formula(value)) or (not comma and value.startswith('"')):
+            return '"%s%s"' % ("\t" if comma else "", value.replace('"', '""'))
         line = io.StringIO(newline="")
         csv.writer(line, **dict(dialect, lineterminator="")).writerow([value, "x"])
         marker = io.StringIO(newline="")
@@ -185,13 +211,14 @@ def check_text(path, expected_rows, fmt):
                          for row in expected_rows]
     dialect = dict(DIALECTS[fmt])
     reader_dialect = {k: v for k, v in dialect.items() if k != "lineterminator"}
-    if fmt == 1:
-        reader_dialect["quoting"] = csv.QUOTE_MINIMAL
+    # a quote reads as a qualifier only where it begins a field, in tab-delimited text too
+    reader_dialect["quoting"] = csv.QUOTE_MINIMAL
+    reader_dialect["quotechar"] = '"'
     actual = list(csv.reader(io.StringIO(data, newline=""), **reader_dialect))
-    read_back = [["" if v is NO_FIELD else v for v in row] for row in expected_rows]
-    for i in range(max(len(actual), len(read_back))):
+    read = [[read_back(v, fmt) for v in row] for row in expected_rows]
+    for i in range(max(len(actual), len(read))):
         a = actual[i] if i < len(actual) else None
-        e = read_back[i] if i < len(read_back) else None
+        e = read[i] if i < len(read) else None
         if a != e:
             problems.append("row %d: %r, expected %r" % (i, a, e))
             break

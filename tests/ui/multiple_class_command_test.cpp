@@ -11,11 +11,14 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/page_names.h"
+#include "app/exchange/web_site.h"
 #include "app/model/class_file.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_password.h"
@@ -815,14 +818,57 @@ protected:
         gUseNewFolderBrowser = 1;
     }
 
-    // Exports into site (made first), naming the students on the pages.
-    void Export(const std::string& site)
+    // Exports into site (made first), naming the students on the pages; boxes before the
+    // names question get the answers of before, the folder questions those of after.
+    void Export(const std::string& site, const std::vector<int>& before = {},
+                const std::vector<int>& after = {})
     {
         CreateDirectoryA(site.c_str(), nullptr);
         TestPlatform().messageBoxes.clear();
         TestUiSeams().folderAnswers.push_back(site);
+        for (int answer : before)
+            TestPlatform().QueueAnswer(answer);
         TestPlatform().QueueAnswer(ANSWER_YES);
+        for (int answer : after)
+            TestPlatform().QueueAnswer(answer);
         Command(IDM_EXPORT_WEB);
+    }
+
+    // Every folder and file under folder, each file with its bytes.
+    static std::map<std::string, std::string> Snapshot(const std::string& folder)
+    {
+        std::map<std::string, std::string> found;
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+        if (search == INVALID_HANDLE_VALUE)
+            return found;
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                found[path + "\\"] = "";
+                for (const auto& inner : Snapshot(path))
+                    found.insert(inner);
+            } else {
+                found[path] = ReadText(path);
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+        return found;
+    }
+
+    static void RemoveTree(const std::string& folder)
+    {
+        std::map<std::string, std::string> all = Snapshot(folder);
+        for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+            if (entry->first.back() == '\\')
+                RemoveDirectoryA(entry->first.c_str());
+            else
+                DeleteFileA(entry->first.c_str());
+        }
+        RemoveDirectoryA(folder.c_str());
     }
 
     static std::string ReadText(const std::string& path)
@@ -929,8 +975,9 @@ TEST_F(MultipleClassWebTest, StudentsOfOneNameReachOnlyTheirOwnPages)
     ChooseFiles({"same 01.tbk", "same 02.tbk", "same 03.tbk", "same 04.tbk"});
     ASSERT_EQ(gMergedStudentCount, 6);
     const std::string site = std::string(CLASS_OUTPUT_DIR) + "\\same_name_site";
-    Export(site);
-    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    Export(site, {ANSWER_OK});
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text, NO_ID_IN_CLASSES_FOR_WEB);
 
     const MergedStudent& first = gMergedStudents[3];
     const MergedStudent& second = gMergedStudents[4];
@@ -958,4 +1005,122 @@ TEST_F(MultipleClassWebTest, StudentsOfOneNameReachOnlyTheirOwnPages)
     EXPECT_NE(hers.find("40.0%"), std::string::npos) << hers;
     EXPECT_EQ(mine.find("40.0%"), std::string::npos) << mine;
     EXPECT_EQ(gClassModified, 0u);
+}
+
+// A site into a folder that holds files of another kind, for the root or a class's folder
+// ("chemistry", "biology"): every folder is asked about before anything is written, and a No
+// anywhere leaves every folder byte for byte as it was, with no folder made; Yes to every
+// question writes the whole site as before.
+TEST_F(MultipleClassWebTest, EveryFolderIsAskedAboutBeforeAnythingIsWritten)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string site = std::string(temp) + "tallowbrook asked site " +
+                             std::to_string(GetCurrentProcessId());
+    const std::string own = "<html><body>My own home page</body></html>";
+    struct Case {
+        const char* what;
+        std::vector<const char*> held;   // files of another kind, from the site's folder
+        std::vector<int> answers;        // after the names question
+        std::vector<std::string> asked;  // the folders asked about, in order
+        bool written;
+    };
+    const Case CASES[] = {
+        {"No for the root", {"index.html", "chemistry\\index.htm"}, {ANSWER_NO}, {""}, false},
+        {"No for a class's folder",
+         {"notes.txt", "chemistry\\index.htm"}, {ANSWER_NO}, {"\\chemistry"}, false},
+        {"Yes for one class's folder, No for the next",
+         {"biology\\robots.txt", "chemistry\\default.html"}, {ANSWER_YES, ANSWER_NO},
+         {"\\biology", "\\chemistry"}, false},
+        {"Yes for every folder",
+         {"index.html", "biology\\robots.txt", "chemistry\\index.htm"},
+         {ANSWER_YES, ANSWER_YES, ANSWER_YES}, {"", "\\biology", "\\chemistry"}, true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(site);
+        CreateDirectoryA(site.c_str(), nullptr);
+        for (const char* file : c.held) {
+            std::string path = site + "\\" + file;
+            size_t folder = path.rfind('\\');
+            CreateDirectoryA(path.substr(0, folder).c_str(), nullptr);
+            WriteFileBytes(path, std::vector<uint8_t>(own.begin(), own.end()));
+        }
+        const std::map<std::string, std::string> before = Snapshot(site);
+        Export(site, {}, c.answers);
+
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_EQ(boxes.size(), 1 + c.asked.size());
+        for (size_t q = 0; q < c.asked.size(); q++) {
+            EXPECT_EQ(boxes[1 + q].caption, "Export to Web Site");
+            EXPECT_EQ(boxes[1 + q].text.find("The folder \"" + site + c.asked[q] + "\" already "
+                                             "holds files"),
+                      0u)
+                << boxes[1 + q].text;
+        }
+        const std::map<std::string, std::string> after = Snapshot(site);
+        if (!c.written) {
+            EXPECT_TRUE(after == before) << after.size() << " entries, " << before.size()
+                                         << " before";
+            continue;
+        }
+        const std::string login = ReadText(site + "\\index.htm");
+        EXPECT_NE(login.find(gStudentPageSalt), std::string::npos);
+        for (const char* folder : {"biology", "art", "chemistry"}) {
+            for (const char* file : {"index.htm", "index.html", "default.html"})
+                EXPECT_EQ(ReadText(site + "\\" + folder + "\\" + file), login) << folder;
+        }
+        const MergedStudent* ada = Merged("Okafor, Ada");
+        ASSERT_NE(ada, nullptr);
+        const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
+        EXPECT_NE(index.find("<a href=\"chemistry/" + Page("OKAFOR, ada", "S01") + "\">"),
+                  std::string::npos)
+            << index;
+    }
+    RemoveTree(site);
+    EXPECT_EQ(gClassModified, 0u);
+    ExpectPrintoutFilesUnchanged();
+}
+
+// The students whose ID code gives no page are named before anything is asked, each with his
+// class, as the single-class export names them; when every ID gives a page nothing is shown
+// (EachClassGetsItsFolderAndEachLinkItsStudentsPage).
+TEST_F(MultipleClassWebTest, StudentsWhoseIdGivesNoPageAreNamedFirst)
+{
+    // The art class with Eve Abernathy's ID made one of no page-name character.
+    std::vector<uint8_t> art = ReadFileBytes(PathOf("02.tbk"));
+    ASSERT_EQ(DecodeClassFile(window_, art.data(), art.size()), 0);
+    int eve = -1;
+    for (int s = 0; s < CountStudents(); s++) {
+        if (strcmp(gStudents[s].name, "Eve Abernathy") == 0)
+            eve = s;
+    }
+    ASSERT_GE(eve, 0);
+    CopyStringSafe(gStudents[eve].id, "#/!");
+    ClassFileSinkToMemory changed;
+    ASSERT_TRUE(EncodeClassFile(&changed));
+    WriteFileBytes(PathOf("no page.tbk"), changed.data);
+    gClassModified = 0;
+
+    ChooseFiles({"01.tbk", "no page.tbk", "03.tbk"});
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string site = std::string(temp) + "tallowbrook no page site " +
+                             std::to_string(GetCurrentProcessId());
+    RemoveTree(site);
+    Export(site, {ANSWER_OK});
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, std::string(NO_PAGE_FOR_ID_IN_CLASSES) + "\r\nEve Abernathy (art)");
+    EXPECT_EQ(boxes[0].caption, "Export to Web");
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
+    EXPECT_EQ(boxes[1].caption, "Export to Web");
+    EXPECT_NE(boxes[1].text.find("include student names"), std::string::npos);
+    // The site is written all the same, without a page for her in art.
+    EXPECT_FALSE(ReadText(site + "\\art\\index.htm").empty());
+    EXPECT_NE(ReadText(site + "\\biology\\" + Page("Abernathy, Eve", "S05"))
+                  .find("Progress Report"),
+              std::string::npos);
+    RemoveTree(site);
 }
