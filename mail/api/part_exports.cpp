@@ -268,11 +268,8 @@ int FinishPart(QuelHandle handle, const QuelPartDescription& description, const 
     QLMessagePart& part = *locked->AsAnyPart();
     if (description.contentId != nullptr) {
         std::string id;
-        // the id goes between "<" and ">" as it is: anything but a msg-id could end the field
-        // there and add fields or body lines of its own
-        if (!ConvertIdentifier(description.contentId, id) || !IsValidMessageId(id.c_str()))
+        if (!ConvertIdentifier(description.contentId, id) || !part.SetContentId(id.c_str()))
             return QUEL_ERR_INVALID_ARGUMENT;
-        part.SetContentId(id.c_str());
     }
     if (!SetContentField(part, "Content-Type", fields.type))
         return QUEL_ERR_INVALID_ARGUMENT;

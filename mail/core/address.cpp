@@ -9,6 +9,7 @@
 #include "mail/core/message.h"
 #include "mail/core/utf8.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -87,6 +88,56 @@ int ParseContactList(const mbyte_string& combined, std::vector<Contact>& contact
         contacts.emplace_back(mbyte_string(name.Data(), name.Length()), address);
     }
     return QUEL_OK;
+}
+
+// Every line of the folded text fits within a line of 998 octets, the first behind `column`.
+bool LinesFit(const std::string& text, std::size_t column)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t fold = text.find('\r', start);
+        const std::size_t end = fold == std::string::npos ? text.size() : fold;
+        if ((start == 0 ? column : 0) + end - start > kMaxHeaderLineLength)
+            return false;
+        if (fold == std::string::npos)
+            return true;
+        start = fold + 1;
+    }
+}
+
+// One entry of an address field: the display text (quoted when it must be), a space,
+// "<" address ">", and the comma before the next entry when there is one.
+std::string FieldEntry(const std::string& text, const std::string& address, bool more)
+{
+    std::string entry;
+    QuoteDisplayName(text, entry);
+    if (!text.empty())
+        entry += ' ';
+    entry += '<' + address + '>';
+    if (more)
+        entry += ',';
+    return entry;
+}
+
+// A display text too long for the line it shares with the entry's address (a run with no
+// blank to fold at, or a received one), read as the message reads it and encoded again
+// behind `column`, with room on its lines for `tail` octets after it and for the quotes and
+// backslashes it may take.
+bool RefoldDisplayText(QLMessage& message, const std::string& text, std::size_t column, std::size_t tail,
+                       std::string& output)
+{
+    mbyte_string units;
+    if (!message.DecodeHeaderText(UnfoldHeaderText(text).c_str(), true, units))
+        return false;
+    std::size_t reserve = tail + 2;
+    for (char16_t unit : units)
+        reserve += unit == u'\\' ? 1 : 0;
+    try {
+        return EncodeHeaderTextW(units.data(), units.size(), output, column, kHeaderLineWidth,
+                                 reserve < kMaxHeaderLineLength ? kMaxHeaderLineLength - reserve : 0);
+    } catch (const std::exception&) {
+        // no character set represents the text
+        return false;
+    }
 }
 
 } // namespace
@@ -207,16 +258,26 @@ bool QLAddressHelperBase::WriteField(QLMessage& message, const std::vector<std::
     for (const std::string& address : addresses)
         if (!IsValidMailAddress(address.c_str()))
             return false;
+    // No line passes 998 octets: each entry after the first has a line of its own behind the
+    // fold's tab, and a display text is encoded again when it leaves no room for the rest.
+    const std::size_t nameColumn = std::strlen(GetFieldName()) + 2;
     std::string value;
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        const bool more = i + 1 < texts.size();
+        const std::size_t column = i == 0 ? nameColumn : 1;
+        std::string entry = FieldEntry(texts[i], addresses[i], more);
+        if (!LinesFit(entry, column)) {
+            const std::size_t tail = addresses[i].size() + (more ? 4 : 3);  // " <", ">" and ","
+            std::string refolded;
+            if (!RefoldDisplayText(message, texts[i], column, tail, refolded))
+                return false;
+            entry = FieldEntry(refolded, addresses[i], more);
+            if (!LinesFit(entry, column))
+                return false;
+        }
         if (i != 0)
-            value += ",\r\t";
-        QuoteDisplayName(texts[i], value);
-        if (!texts[i].empty())
-            value += ' ';
-        value += '<';
-        value += addresses[i];
-        value += '>';
+            value += "\r\t";
+        value += entry;
     }
     root->SetField(GetFieldName(), value);
     return true;

@@ -73,8 +73,10 @@ public:
     virtual bool SetFromContacts(QLMessage& message, const std::vector<mbyte_string>& names,
                                  const std::vector<mbyte_string>& addresses);
     // Joins the entries, `text <address>`, with a comma and a fold between them, and sets
-    // the field (an empty list removes it); false, with the field untouched, when the lists
-    // differ in length or an address is not a mail address (IsValidMailAddress).
+    // the field (an empty list removes it). A display text is quoted when it must be, and
+    // encoded again when it leaves no room on its line for the rest of its entry, so that no
+    // line passes 998 octets. False, with the field untouched, when the lists differ in
+    // length or an address is not a mail address (IsValidMailAddress).
     virtual bool WriteField(QLMessage& message, const std::vector<std::string>& texts,
                             const std::vector<std::string>& addresses);
     // Appends one entry to what the field holds (an unreadable field counts as empty).

@@ -50,9 +50,9 @@ bool OnlyBlanks(const char* begin, const char* end)
 class HeaderLineWriter {
 public:
     HeaderLineWriter(std::string& output, const CS::CharacterSet* set, const CS::CharacterSet* codec, int code,
-                     std::size_t column, std::size_t width)
+                     std::size_t column, std::size_t width, std::size_t lineLimit)
         : output_(output), set_(set), codec_(codec), code_(code), column_(column), lineLength_(column),
-          width_(width)
+          width_(width), lineLimit_(lineLimit)
     {
     }
 
@@ -61,7 +61,7 @@ public:
     // (taking out the line break alone) gives back the text.
     void WritePlain(const char16_t* units, std::size_t count)
     {
-        if (!fresh_ && (column_ > width_ || lineLength_ + count > kMaxHeaderLineLength)) {
+        if (!fresh_ && (column_ > width_ || lineLength_ + count > lineLimit_)) {
             output_ += '\r';
             column_ = 0;
             lineLength_ = 0;
@@ -99,7 +99,7 @@ private:
     void WriteWord(std::size_t length)
     {
         const std::size_t word = WordLength(length);
-        if (!fresh_ && (column_ + length > width_ || lineLength_ + 1 + word > kMaxHeaderLineLength)) {
+        if (!fresh_ && (column_ + length > width_ || lineLength_ + 1 + word > lineLimit_)) {
             output_ += "\r\t";
             column_ = 0;
             lineLength_ = 1;
@@ -121,6 +121,7 @@ private:
     std::size_t column_;      // counts the encoded text only, as the folding rule does
     std::size_t lineLength_;  // the octets really on the line
     std::size_t width_;
+    std::size_t lineLimit_;
     bool fresh_ = true;
     bool wroteWord_ = false;
     auto_buffer<char, 256> encoded_;
@@ -139,81 +140,22 @@ std::vector<std::size_t> PlainPieceStarts(const mbyte_string& units)
 }
 
 // Every piece fits on a line of its own (the first behind `column`).
-bool PlainPiecesFit(const std::vector<std::size_t>& starts, std::size_t count, std::size_t column)
+bool PlainPiecesFit(const std::vector<std::size_t>& starts, std::size_t count, std::size_t column,
+                    std::size_t lineLimit)
 {
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : count;
-        if ((i == 0 ? column : 0) + end - starts[i] > kMaxHeaderLineLength)
+        if ((i == 0 ? column : 0) + end - starts[i] > lineLimit)
             return false;
     }
     return true;
 }
 
-// What is found where an encoded word may start. NoneLater: the "?" or the "?=" that a word
-// would need comes nowhere after, so no word starts here or anywhere further on; the
-// scanning stops there, which keeps a text full of unclosed "=?" to one pass.
-enum class WordScan { Found, NotHere, NoneLater };
-
-struct EncodedWordParts {
-    const char* nameStart;
-    const char* charsetEnd;  // before the "*" of a language, else the name's end
-    const char* nameEnd;
-    char letter;
-    const char* start;
-    const char* end;
-    const char* after;
-};
-
-// The first `first` followed by `second` in [from, end), or null. Searches are bounded by
-// the text's end, found once, so that none of them measures the rest of the text again.
-const char* FindPair(const char* from, const char* end, char first, char second)
+// Decodes the word's text and appends it; false when its charset cannot convert it and the
+// decoding is strict.
+bool DecodeWord(QLCharacterSetResolver* resolver, const EncodedWordParts& word, bool lenient,
+                mbyte_string& output)
 {
-    while (from < end) {
-        const char* hit = static_cast<const char*>(std::memchr(from, first, static_cast<std::size_t>(end - from)));
-        if (hit == nullptr || end - hit < 2)
-            return nullptr;
-        if (hit[1] == second)
-            return hit;
-        from = hit + 1;
-    }
-    return nullptr;
-}
-
-WordScan ScanEncodedWord(const char* text, const char* end, EncodedWordParts& word)
-{
-    if (end - text < 2 || text[0] != '=' || text[1] != '?')
-        return WordScan::NotHere;
-    word.nameStart = text + 2;
-    word.nameEnd = static_cast<const char*>(
-        std::memchr(word.nameStart, '?', static_cast<std::size_t>(end - word.nameStart)));
-    if (word.nameEnd == nullptr)
-        return WordScan::NoneLater;
-    const char c = end - word.nameEnd >= 3 ? word.nameEnd[1] : '\0';
-    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || word.nameEnd[2] != '?')
-        return WordScan::NotHere;
-    const char* star = static_cast<const char*>(
-        std::memchr(word.nameStart, '*', static_cast<std::size_t>(word.nameEnd - word.nameStart)));
-    word.charsetEnd = star != nullptr ? star : word.nameEnd;
-    word.letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
-    word.start = word.nameEnd + 3;
-    word.end = FindPair(word.start, end, '?', '=');
-    if (word.end == nullptr)
-        return WordScan::NoneLater;
-    word.after = word.end + 2;
-    return WordScan::Found;
-}
-
-enum class WordDecoding { Decoded, NotAWord, NoneLater, Unconvertible };
-
-// Decodes the encoded word that may start at `text` and appends its text; `after` is set
-// past a decoded word.
-WordDecoding DecodeWordAt(QLCharacterSetResolver* resolver, const char* text, const char* end, bool lenient,
-                          mbyte_string& output, const char*& after)
-{
-    EncodedWordParts word;
-    const WordScan scan = ScanEncodedWord(text, end, word);
-    if (scan != WordScan::Found)
-        return scan == WordScan::NotHere ? WordDecoding::NotAWord : WordDecoding::NoneLater;
     auto_buffer<char, 256> bytes;
     if (word.letter == 'Q')
         QuotedPrintableDecode(bytes, word.start, word.end - word.start, true);
@@ -222,19 +164,85 @@ WordDecoding DecodeWordAt(QLCharacterSetResolver* resolver, const char* text, co
     const std::string charset(word.nameStart, word.charsetEnd);
     const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
                                                       : QLCharacterSet::GetCharacterSetByName(charset.c_str());
-    if (!ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output))
-        return WordDecoding::Unconvertible;
-    after = word.after;
-    return WordDecoding::Decoded;
+    return ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output);
 }
 
 } // namespace
+
+// ---- finding encoded words
+
+const char* EncodedWordScanner::Find(const char* from, char c)
+{
+    if (from >= end_)
+        return nullptr;
+    const char* hit = static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end_ - from)));
+    examined_ += static_cast<std::size_t>((hit != nullptr ? hit + 1 : end_) - from);
+    return hit;
+}
+
+// The first `first` followed by `second` at or after `from`, or null.
+const char* EncodedWordScanner::FindPair(const char* from, char first, char second)
+{
+    for (const char* hit = Find(from, first); hit != nullptr && end_ - hit >= 2; hit = Find(hit + 1, first)) {
+        ++examined_;
+        if (hit[1] == second)
+            return hit;
+    }
+    return nullptr;
+}
+
+EncodedWordScanner::Scan EncodedWordScanner::ScanAt(const char* p, EncodedWordParts& word)
+{
+    word.begin = p;
+    word.nameStart = p + 2;
+    word.nameEnd = Find(word.nameStart, '?');
+    if (word.nameEnd == nullptr)
+        return Scan::NoneLater;
+    const char c = end_ - word.nameEnd >= 3 ? word.nameEnd[1] : '\0';
+    if ((c != 'B' && c != 'Q' && c != 'b' && c != 'q') || word.nameEnd[2] != '?')
+        return Scan::NotHere;
+    const std::size_t nameLength = static_cast<std::size_t>(word.nameEnd - word.nameStart);
+    const char* star = static_cast<const char*>(std::memchr(word.nameStart, '*', nameLength));
+    examined_ += nameLength;
+    word.charsetEnd = star != nullptr ? star : word.nameEnd;
+    word.letter = static_cast<char>(c == 'b' || c == 'B' ? 'B' : 'Q');
+    word.start = word.nameEnd + 3;
+    word.end = FindPair(word.start, '?', '=');
+    if (word.end == nullptr)
+        return Scan::NoneLater;
+    word.after = word.end + 2;
+    return Scan::Found;
+}
+
+bool EncodedWordScanner::Next(EncodedWordParts& word)
+{
+    for (const char* p = FindPair(next_, '=', '?'); p != nullptr; p = FindPair(p + 2, '=', '?')) {
+        const Scan scan = ScanAt(p, word);
+        if (scan == Scan::NoneLater)
+            break;
+        if (scan == Scan::Found) {
+            next_ = word.after;
+            return true;
+        }
+    }
+    next_ = end_;
+    return false;
+}
+
+bool EncodedWordScanner::WordHere(EncodedWordParts& word)
+{
+    if (end_ - next_ < 2 || next_[0] != '=' || next_[1] != '?' || ScanAt(next_, word) != Scan::Found)
+        return false;
+    next_ = word.after;
+    return true;
+}
 
 const char* ParseEncodedWord(const char* text, std::string& charset, std::string& language, char& letter,
                              const char*& start, const char*& end)
 {
     EncodedWordParts word;
-    if (ScanEncodedWord(text, text + std::strlen(text), word) != WordScan::Found)
+    EncodedWordScanner scanner(text, text + std::strlen(text));
+    if (!scanner.WordHere(word))
         return nullptr;
     charset.assign(word.nameStart, word.charsetEnd);
     language.assign(word.charsetEnd == word.nameEnd ? word.nameEnd : word.charsetEnd + 1, word.nameEnd);
@@ -247,10 +255,9 @@ const char* ParseEncodedWord(const char* text, std::string& charset, std::string
 const char* DecodeEncodedWord(QLCharacterSetResolver* resolver, const char* text, bool lenient,
                               mbyte_string& output)
 {
-    const char* after = nullptr;
-    return DecodeWordAt(resolver, text, text + std::strlen(text), lenient, output, after) == WordDecoding::Decoded
-               ? after
-               : nullptr;
+    EncodedWordParts word;
+    EncodedWordScanner scanner(text, text + std::strlen(text));
+    return scanner.WordHere(word) && DecodeWord(resolver, word, lenient, output) ? word.after : nullptr;
 }
 
 bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const CS::CharacterSet* set,
@@ -260,24 +267,19 @@ bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const 
     const char* const end = text + std::strlen(text);
     const char* runStart = text;
     bool afterWord = false;
-    for (const char* p = FindPair(text, end, '=', '?'); p != nullptr; p = FindPair(p, end, '=', '?')) {
-        mbyte_string word;
-        const char* after = nullptr;
-        const WordDecoding decoding = DecodeWordAt(resolver, p, end, lenient, word, after);
-        if (decoding == WordDecoding::NoneLater)
-            break;
-        if (decoding == WordDecoding::NotAWord) {
-            p += 2;  // ordinary text of the plain run
-            continue;
-        }
+    EncodedWordScanner scanner(text, end);
+    EncodedWordParts word;
+    while (scanner.Next(word)) {
+        mbyte_string decoded;
         // strict decoding fails on a word it cannot read, as on plain text
-        if (decoding == WordDecoding::Unconvertible)
+        if (!DecodeWord(resolver, word, lenient, decoded))
             return false;
-        if (!(afterWord && OnlyBlanks(runStart, p)) && !ConvertRun(set, runStart, p - runStart, lenient, output))
+        if (!(afterWord && OnlyBlanks(runStart, word.begin)) &&
+            !ConvertRun(set, runStart, word.begin - runStart, lenient, output))
             return false;
-        output += word;
+        output += decoded;
         afterWord = true;
-        runStart = p = after;
+        runStart = word.after;
     }
     if (afterWord && OnlyBlanks(runStart, end))
         return true;
@@ -340,7 +342,7 @@ std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t
 }
 
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
-                      std::size_t column, std::size_t width)
+                      std::size_t column, std::size_t width, std::size_t lineLimit)
 {
     output.clear();
     const int code = ChooseEncodedWordEncoding(bytes, length);
@@ -374,10 +376,10 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
     // plain text with a run too long for any line (RFC 5322 section 2.1.1) goes in encoded
     // words, which can be split
     const std::vector<std::size_t> starts = encode ? std::vector<std::size_t>() : PlainPieceStarts(units);
-    if (!encode && !PlainPiecesFit(starts, units.size(), column))
+    if (!encode && !PlainPiecesFit(starts, units.size(), column, lineLimit))
         encode = true;
 
-    HeaderLineWriter writer(output, set, codec, code, column, width);
+    HeaderLineWriter writer(output, set, codec, code, column, width, lineLimit);
     const std::size_t count = units.size();
     if (!encode) {
         for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -401,11 +403,11 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
 }
 
 bool EncodeHeaderTextW(const char16_t* units, std::size_t count, std::string& output, std::size_t column,
-                       std::size_t width)
+                       std::size_t width, std::size_t lineLimit)
 {
     std::string bytes;
     const CS::CharacterSet* set = QLCharacterSet::ConvertWithBestCharacterSet(units, count, bytes);
-    return EncodeHeaderText(bytes.data(), bytes.size(), set, output, column, width);
+    return EncodeHeaderText(bytes.data(), bytes.size(), set, output, column, width, lineLimit);
 }
 
 bool EncodeHeaderTextList(const std::vector<mbyte_string>& texts, std::vector<std::string>& output)
@@ -453,11 +455,12 @@ std::string UnfoldHeaderText(const std::string& raw)
 
 void QuoteDisplayName(const std::string& name, std::string& output)
 {
-    // the name is read back unfolded, so a fold between encoded words counts as a blank
+    // The name is read back unfolded, so a fold between encoded words counts as a blank. A
+    // phrase of any other form is not safe bare, even where the grammar reads it whole: an
+    // unclosed "(" is a comment to the end of the field, which takes in the entries after
+    // it, and a ")" in the next one's name closes it.
     const std::string unfolded = UnfoldHeaderText(name);
-    const bool phrase =
-        unfolded.find('\0') == std::string::npos && *SkipBlanks(SkipPhrase(unfolded.c_str())) == '\0';
-    if (name.empty() || phrase) {
+    if (name.empty() || (unfolded.find('\0') == std::string::npos && IsAtomPhrase(unfolded.c_str()))) {
         output += name;
         return;
     }

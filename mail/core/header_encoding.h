@@ -32,6 +32,47 @@ public:
     virtual const CS::CharacterSet* GetCharacterSet() = 0;
 };
 
+// The pieces of an encoded word: "=?" charset ["*" language] "?" letter "?" text "?=".
+struct EncodedWordParts {
+    const char* begin;       // the "=?"
+    const char* nameStart;   // the charset's first character
+    const char* charsetEnd;  // before the "*" of a language, else the name's end
+    const char* nameEnd;     // the "?" after the name
+    char letter;             // "B" or "Q"
+    const char* start;       // the encoded text
+    const char* end;         // the "?=" after it
+    const char* after;       // past the "?="
+};
+
+// Finds the encoded words of a header value from left to right. Each search starts where the
+// one before it stopped, and one that finds no "?" or "?=" that a word would need ends the
+// scan (no word can start further on), so the text is passed once however many "=?" in it
+// open no word: what the searches looked at stays within a few times the text's length.
+class EncodedWordScanner {
+public:
+    EncodedWordScanner(const char* text, const char* end) : next_(text), end_(end) {}
+    // The next word; false when none is left.
+    bool Next(EncodedWordParts& word);
+    // The word that begins where the scan stands (the text's start, or just past the last
+    // word found); false when none does.
+    bool WordHere(EncodedWordParts& word);
+    // The bytes the searches have looked at so far.
+    std::size_t GetExaminedCount() const { return examined_; }
+
+private:
+    // What is found where a word may begin. NoneLater: the "?" or the "?=" that a word would
+    // need comes nowhere after, so no word begins here or anywhere further on.
+    enum class Scan { Found, NotHere, NoneLater };
+
+    const char* Find(const char* from, char c);
+    const char* FindPair(const char* from, char first, char second);
+    Scan ScanAt(const char* p, EncodedWordParts& word);
+
+    const char* next_;
+    const char* end_;
+    std::size_t examined_ = 0;
+};
+
 // Recognises "=?" charset ["*" language] "?" letter "?" text "?=" at the start of the
 // text; the letter comes back upper-case, start and end delimit the encoded text. Null
 // when there is no encoded word.
@@ -67,14 +108,15 @@ void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output
 // before a space between words (so that unfolding gives back the text); text that needs
 // encoding, or has a run too long for a line, is written as encoded words of at most 75
 // characters, each of whole characters, folded with CR and a tab before a word whose
-// encoded text would pass `width`. No line passes kMaxHeaderLineLength. The output is
-// replaced; always true.
+// encoded text would pass `width`. No line passes `lineLimit` octets (the first counted
+// from `column`), so a caller leaves room for what follows the text on its last line. The
+// output is replaced; always true.
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
-                      std::size_t column, std::size_t width);
+                      std::size_t column, std::size_t width, std::size_t lineLimit = kMaxHeaderLineLength);
 // The same in the first character set that represents the whole text; throws as
 // QLCharacterSet::ConvertWithBestCharacterSet does.
 bool EncodeHeaderTextW(const char16_t* units, std::size_t count, std::string& output, std::size_t column,
-                       std::size_t width);
+                       std::size_t width, std::size_t lineLimit = kMaxHeaderLineLength);
 // One set for all the texts together, each text encoded at column 0 within the standard
 // width and appended.
 bool EncodeHeaderTextList(const std::vector<mbyte_string>& texts, std::vector<std::string>& output);
@@ -125,8 +167,10 @@ void SplitWholeCharacters(const char16_t* units, std::size_t count, std::size_t 
 // Each CR with the blanks after it becomes one space (a line feed after the CR stays).
 std::string UnfoldHeaderText(const std::string& raw);
 
-// An empty name, or one that reads whole as a phrase, is copied; any other name is written
-// between double quotes with a backslash before each double quote and backslash in it.
+// An empty name, or one of atoms joined by single spaces once unfolded (IsAtomPhrase: plain
+// words and encoded words), is copied; any other name is written between double quotes with
+// a backslash before each double quote and backslash in it, so that it reads back as itself
+// and never as a comment, a group, another address or the end of the field.
 void QuoteDisplayName(const std::string& name, std::string& output);
 
 // Printable US-ASCII without ":", not empty (RFC 5322 section 2.2).

@@ -574,7 +574,22 @@ bool IsValidMailAddress(const char* text)
 {
     std::string local, domain;
     bool quoted = false;
-    return ParseStrictAddrSpec(text, local, quoted, domain) && !domain.empty();
+    return ParseStrictAddrSpec(text, local, quoted, domain) && !domain.empty() &&
+           std::strlen(text) <= kMaxMailAddressLength;
+}
+
+bool IsAtomPhrase(const char* text)
+{
+    for (;;) {
+        if (!IsAtext(*text))
+            return false;
+        while (IsAtext(*text))
+            ++text;
+        if (*text == '\0')
+            return true;
+        if (*text++ != ' ')
+            return false;
+    }
 }
 
 bool IsValidMessageId(const char* text)
@@ -639,16 +654,22 @@ const char* ReadMailbox(const char* p, QLAddressLists& lists)
 {
     std::string name, address;
     const char* q = CollectComments(SkipBlanks(p), name, true);
+    const char* phraseStart = q;
     q = ParsePhrase(q, name);
+    // blanks at the end of a quoted string are the name's own; others come from between a
+    // comment and the address
+    bool quotedEnd = q != phraseStart && q[-1] == '"';
     const char* end = ParseAngleAddr(q, address);
     if (end == q) {
         name.clear();
         address.clear();
         end = ParseAddrSpec(p, address, name);
+        quotedEnd = false;
     }
     if (address.empty())
         return p;
-    TrimTrailingBlanks(name);
+    if (!quotedEnd)
+        TrimTrailingBlanks(name);
     lists.names.push_back(name);
     lists.addresses.push_back(address);
     return end;

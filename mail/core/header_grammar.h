@@ -89,8 +89,15 @@ const char* ScanDotAtomText(const char* p);
 bool ParseStrictAddrSpec(const char* text, std::string& local, bool& quoted, std::string& domain);
 // ParseStrictAddrSpec accepts it (a bare local part counts).
 bool IsValidAddrSpec(const char* text);
-// ParseStrictAddrSpec accepts it with a domain: an address mail can go to.
+// The longest address mail can go to: RFC 5321 section 4.5.3.1.3 bounds a path, the address
+// between "<" and ">", to 256 octets.
+const std::size_t kMaxMailAddressLength = 254;
+// ParseStrictAddrSpec accepts it with a domain, within kMaxMailAddressLength: an address mail
+// can go to.
 bool IsValidMailAddress(const char* text);
+// Atoms of RFC 5322 atext joined by single spaces, and nothing else: the one form of a
+// phrase that every reader takes as the text it is, adding nothing to it.
+bool IsAtomPhrase(const char* text);
 // An RFC 5322 msg-id between its angle brackets: a dot-atom, "@", and a dot-atom or a domain
 // literal of dtext.
 bool IsValidMessageId(const char* text);
@@ -113,7 +120,8 @@ struct QLAddressLists {
 // Comments and a phrase as the display name, then an angle address; without one, from the
 // start again, a bare address whose comments become the display name. An address is
 // appended whenever its text is not empty (a bare local part without "@" counts, though it
-// is not consumed), with the name stripped of trailing blanks.
+// is not consumed), with the name stripped of trailing blanks (but for those of a quoted
+// string that ends it, which are the name's own).
 const char* ReadMailbox(const char* p, QLAddressLists& lists);
 // Mailboxes separated by "," or ";"; empty entries are passed over.
 const char* ReadMailboxList(const char* p, QLAddressLists& lists);

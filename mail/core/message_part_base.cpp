@@ -1,6 +1,9 @@
 #include "mail/core/message_part_base.h"
 
 #include "mail/core/ascii.h"
+#include "mail/core/header_grammar.h"
+
+#include <cstring>
 
 QLMessagePartBase::~QLMessagePartBase()
 {
@@ -98,9 +101,12 @@ void QLMessagePartBase::SetField(const char* name, const std::string& value)
         (*found)->SetValue(value);
 }
 
-void QLMessagePartBase::SetContentId(const char* id)
+bool QLMessagePartBase::SetContentId(const char* id)
 {
+    if (!IsValidMessageId(id) || std::strlen(id) > kMaxContentIdLength)
+        return false;
     SetField("Content-ID", std::string("<") + id + ">");
+    return true;
 }
 
 void QLMessagePartBase::ForgetCachedTexts(const char* fieldName)

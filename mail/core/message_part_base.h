@@ -53,8 +53,13 @@ public:
     // Sets the first field of the name: appended at the end when there is none and the
     // value is not empty, removed when the value is empty, else given the value.
     void SetField(const char* name, const std::string& value);
-    // Sets "Content-ID" to "<" id ">".
-    void SetContentId(const char* id);
+    // The longest id that "Content-ID: <" id ">" holds within a line of 998 octets (RFC 5322
+    // section 2.1.1): a msg-id cannot be folded.
+    static constexpr std::size_t kMaxContentIdLength = 998 - 14;
+    // Sets "Content-ID" to "<" id ">". The id goes between the brackets as it is, so it must
+    // be a msg-id (IsValidMessageId: anything else could end the field and add fields or body
+    // lines of its own) within kMaxContentIdLength; false, the field unchanged, otherwise.
+    bool SetContentId(const char* id);
 
     // Each field as name ": " raw value, its folds as line ends, then one empty line;
     // false at the first failed write. For transport the "BCC" field is left out and the

@@ -4,6 +4,7 @@
 #include "mail/core/header_grammar.h"
 #include "mail/core/message_part.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -72,10 +73,14 @@ bool QLMessagePartBase::WriteHeader(QLStream& stream, bool forTransport)
         bool first = true;
         // every line after the first continues the field: a break inside a value that is
         // not followed by a blank must not start a field of its own, nor end the header.
-        // A bare LF breaks the line in every form, as readers take it for a line end.
+        // A bare LF breaks the line in every form, as readers take it for a line end. A
+        // continuation of nothing but blanks is left out: a relay that strips trailing
+        // blanks would make it the empty line that ends the header.
         const bool written = ForEachLine(text.data(), text.size(), true,
                                          [&](const char* line, std::size_t size, bool) {
-            const bool continues = !first && (size == 0 || !IsHeaderBlank(line[0]));
+            if (!first && std::find_if_not(line, line + size, IsHeaderBlank) == line + size)
+                return true;
+            const bool continues = !first && !IsHeaderBlank(line[0]);
             first = false;
             if (continues)
                 return stream.WriteData(" ", 1) && stream.WriteLine(line, size);

@@ -95,9 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int digits = 0;
     Inside(ParseDigits(text, 2, digits));
 
+    // a display name, written as the address fields write it, reads back as itself and as
+    // the name of the one address that follows it
     std::string quoted;
     QuoteDisplayName(value, quoted);
-    UnfoldHeaderText(value);
+    if (!value.empty() && value.find('\0') == std::string::npos) {
+        QLAddressLists written;
+        if (!IsAddressList(UnfoldHeaderText(quoted + " <a@b>, <c@d>").c_str(), written) ||
+            written.names.size() != 2 || written.names[0] != UnfoldHeaderText(value) ||
+            written.addresses[0] != "a@b" || written.addresses[1] != "c@d")
+            std::abort();
+    }
     mbyte_string decoded;
     for (const bool lenient : {true, false}) {
         DecodeHeaderText(nullptr, text, QLCharacterSet::GetISO8859_1CharacterSet(), lenient, decoded);

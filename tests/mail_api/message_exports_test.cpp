@@ -197,10 +197,13 @@ TEST(PartExports, AttachmentsFromMemoryAndFromFiles)
 }
 
 // The Content-ID goes between "<" and ">" as it is: only a msg-id is taken, so that nothing
-// of it can end the field and add fields or body lines, in the stored form as in the sent.
+// of it can end the field and add fields or body lines, in the stored form as in the sent,
+// and only one that leaves the field's line within 998 octets.
 TEST(PartExports, AContentIdMustBeAMessageId)
 {
     const std::string html = "<p>x</p>\r\n";
+    const std::wstring longest = std::wstring(984 - 15, L'i') + L"@school.example";
+    const std::wstring tooLong = L"i" + longest;
     const struct {
         const wchar_t* id;
         int result;
@@ -214,6 +217,8 @@ TEST(PartExports, AContentIdMustBeAMessageId)
         {L"pho to@example.test", QUEL_ERR_INVALID_ARGUMENT},
         {L"photo@example.test>", QUEL_ERR_INVALID_ARGUMENT},
         {L"", QUEL_ERR_INVALID_ARGUMENT},
+        {longest.c_str(), QUEL_OK},
+        {tooLong.c_str(), QUEL_ERR_INVALID_ARGUMENT},
     };
     for (const auto& c : cases) {
         QuelPartDescription description = Html(html);
@@ -223,7 +228,10 @@ TEST(PartExports, AContentIdMustBeAMessageId)
         if (c.result != QUEL_OK)
             continue;
         const std::string text = RenderPart(part);
-        EXPECT_TRUE(Has(text, "Content-ID: <" + std::string(c.id, c.id + wcslen(c.id)) + ">\r\n")) << text;
+        const std::string line = "Content-ID: <" + std::string(c.id, c.id + wcslen(c.id)) + ">";
+        EXPECT_TRUE(Has(text, "\r\n" + line + "\r\n") || text.compare(0, line.size() + 2, line + "\r\n") == 0)
+            << text.substr(0, 200);
+        EXPECT_LE(line.size(), 998u);
         EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
     }
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);

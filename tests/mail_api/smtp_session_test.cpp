@@ -260,6 +260,49 @@ TEST_F(AiosmtpdTest, ContactsCopiedFromAReceivedMessageAreTheRecipientsOfTheRepl
         << heard;
 }
 
+// Display names copied from a received message and set on a reply add no recipient: written
+// bare, the "(" of Ann's name would open a comment that the ")" in Bob's closes, and the reply
+// would go to what lay between them, neither to Ann nor to Bob. The reply as the server took
+// it reads back with the same names.
+TEST_F(AiosmtpdTest, DisplayNamesCopiedIntoAReplyAddNoRecipient)
+{
+    const QuelHandle original =
+        Keep(ParsedMessage("From: Parent <parent@school.example>\r\n"
+                           "To: \"(\" <ann@school.example>, \"x) , evil@attacker.example, (y\" <bob@school.example>\r\n"
+                           "Subject: Question\r\n\r\nbody\r\n"));
+    QuelOpaqueContactList list = 0;
+    ASSERT_EQ(QuelMessageCopyContactList(original, &list, QUEL_FIELD_TO), QUEL_OK);
+    Keep(list);
+    const std::vector<std::wstring> names{L"(", L"x) , evil@attacker.example, (y"};
+    ASSERT_EQ(std::wstring(QuelContactListGetContactName(list, 0)), names[0]);
+    ASSERT_EQ(std::wstring(QuelContactListGetContactName(list, 1)), names[1]);
+    const QuelHandle reply = Keep(NewMessage(nullptr));
+    ASSERT_EQ(QuelMessageSetContactList(reply, list, QUEL_FIELD_TO), QUEL_OK);
+
+    const QuelHandle session = Keep(RecordedSession());
+    const std::size_t before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessage(session, reply), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    const std::string heard = Recorded().substr(before);
+    EXPECT_EQ(CommandLines(heard, "RCPT TO:"),
+              (std::vector<std::string>{"RCPT TO:<ann@school.example>", "RCPT TO:<bob@school.example>"}))
+        << heard;
+
+    const std::size_t data = heard.find("DATA\r\n");
+    const std::size_t end = heard.find("\r\n.\r\n", data);
+    ASSERT_TRUE(data != std::string::npos && end != std::string::npos) << heard;
+    const QuelHandle received = Keep(ParsedMessage(heard.substr(data + 6, end + 2 - data - 6)));
+    QuelOpaqueContactList back = 0;
+    ASSERT_EQ(QuelMessageCopyContactList(received, &back, QUEL_FIELD_TO), QUEL_OK);
+    Keep(back);
+    int count = 0;
+    ASSERT_EQ(QuelContactListGetCount(back, &count), QUEL_OK);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(std::wstring(QuelContactListGetContactName(back, i)), names[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(std::wstring(QuelContactListGetContactAddress(back, 1)), L"bob@school.example");
+}
+
 // MAIL FROM and RCPT TO carry a path made from a checked address: an address that makes
 // none (a domain literal that hides options or a line break) stops the send before the
 // server hears anything of it.

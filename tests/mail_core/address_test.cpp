@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -56,6 +57,33 @@ TEST(QLAddress, RefusesAddressesThatAreNotPlainAddrSpecs)
         EXPECT_EQ(list.AddContact(u"Ann", address), QUEL_ERR_INVALID_ARGUMENT)
             << std::string(address, address + std::char_traits<char16_t>::length(address));
     EXPECT_EQ(list.GetCount(), 0u);
+}
+
+// An address of `length` octets, local part and domain within their own limits.
+std::string AddressOfLength(std::size_t length)
+{
+    std::string address = std::string(64, 'p') + "@school";
+    while (address.size() < length) {
+        address += '.';
+        address += std::string(std::min<std::size_t>(63, length - address.size()), 'x');
+    }
+    return address;
+}
+
+// RFC 5321 bounds a path, the address between "<" and ">", to 256 octets: a longer address
+// is refused, given alone or in a list, and the list stays as it was.
+TEST(QLAddress, AnAddressIsAtMost254Octets)
+{
+    const std::string longest = AddressOfLength(254), tooLong = AddressOfLength(255);
+    ASSERT_EQ(longest.size(), 254u);
+    ASSERT_EQ(tooLong.size(), 255u);
+    QLAddress list;
+    ASSERT_EQ(list.AddContact(u"Ann", Units(longest).c_str()), QUEL_OK);
+    EXPECT_EQ(list.AddContact(u"Bob", Units(tooLong).c_str()), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(list.AddContact(Units("a@school.example, Bob <" + tooLong + ">").c_str(), nullptr),
+              QUEL_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(list.AddContact(Units("Bob <" + longest + ">").c_str(), nullptr), QUEL_OK);
+    EXPECT_EQ(list.GetCount(), 2u);
 }
 
 TEST(QLAddress, ANameAloneIsAWholeMailboxList)
@@ -267,6 +295,158 @@ TEST(AddressFields, OnlyMailAddressesAreWrittenIntoAField)
     const std::unique_ptr<QLMessage> message = Message("Subject: s");
     EXPECT_FALSE(helper.AppendAddress(*message, u"Ann", "ann@example.org>, <eve@example.org"));
     EXPECT_TRUE(helper.AppendAddress(*message, u"Ann", "ann@example.org"));
+}
+
+// Display names that bare would read as something else (a comment, a quoted string, a
+// group, another address, the end of the entry) are written so that each reads back as
+// itself among the others, and the field holds exactly the addresses set.
+TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
+{
+    const mbyte_string names[] = {
+        u"(",
+        u"x) , evil@attacker.example, (y",
+        u"(unclosed",
+        u"closed)",
+        u"Ann (teacher)",
+        u"\"unbalanced",
+        u"a \"b\" c",
+        u"back\\slash",
+        u"ends with \\",
+        u"Smith, Mary",
+        u"semi; colon",
+        u"Ann <evil@attacker.example>",
+        u"<evil@attacker.example>",
+        u"undisclosed-recipients:;",
+        u"Group: evil@attacker.example;",
+        u"=?utf-8?q?evil=40attacker.example?=",
+        u"=?utf-8?B?ZXZpbEBhdHRhY2tlci5leGFtcGxl?= <evil@attacker.example>",
+        u"John Q. Public",
+        u"J\u00f6rg (M\u00fcller), \"Lehrer\"",
+        u"\u65e5\u672c \u592a\u90ce",
+        u"two  blanks",
+        u" leading and trailing ",
+        u"[192.0.2.1]",
+        u"@",
+    };
+    QLAddress list;
+    for (const mbyte_string& name : names)
+        ASSERT_EQ(list.AddContact(name.c_str(), Units("n" + std::to_string(list.GetCount()) + "@school.example").c_str()),
+                  QUEL_OK);
+    const std::unique_ptr<QLMessage> message = Message("Subject: s");
+    for (const int type : {ADDRESS_FIELD_TO, ADDRESS_FIELD_FROM}) {
+        ASSERT_EQ(SetContactListField(list, *message, type), QUEL_OK);
+        const std::unique_ptr<QLMessage> received = ParseBytes(Rendered(*message, true));
+        QLAddress back;
+        ASSERT_EQ(CopyContactListField(back, *received, type), QUEL_OK) << HeaderOf(*message);
+        ASSERT_EQ(back.GetCount(), list.GetCount()) << HeaderOf(*message);
+        for (std::size_t i = 0; i < list.GetCount(); ++i) {
+            EXPECT_EQ(Name(back, i), Name(list, i)) << HeaderOf(*message);
+            EXPECT_EQ(Address(back, i), Address(list, i));
+        }
+    }
+
+    // a received field whose names, copied into a reply as they were read, would make one
+    // comment of Ann's entry and Bob's, and an address of what lies between them
+    const std::unique_ptr<QLMessage> received =
+        Message("To: \"(\" <ann@school.example>, \"x) , evil@attacker.example, (y\" <bob@school.example>");
+    QLAddress copied;
+    ASSERT_EQ(CopyContactListField(copied, *received, ADDRESS_FIELD_TO), QUEL_OK);
+    const std::unique_ptr<QLMessage> reply = Message("Subject: Re");
+    ASSERT_EQ(SetContactListField(copied, *reply, ADDRESS_FIELD_TO), QUEL_OK);
+    std::vector<std::string> recipients;
+    ASSERT_TRUE(ParseBytes(Rendered(*reply, true))->GetToAddresses(recipients));
+    EXPECT_EQ(recipients, (std::vector<std::string>{"ann@school.example", "bob@school.example"}))
+        << HeaderOf(*reply);
+}
+
+// The lines of the header block, without their line ends.
+std::vector<std::string> HeaderLines(QLMessage& message)
+{
+    std::vector<std::string> lines;
+    const std::string header = HeaderOf(message);
+    for (std::size_t start = 0; start < header.size();) {
+        const std::size_t end = header.find("\r\n", start);
+        lines.push_back(header.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// No line of an address field passes 998 octets, and every text reads back exactly: a name
+// with no blank to fold at is encoded again with room for what shares its lines (the field's
+// name, its quotes, the longest address, the comma), entries are folded between addresses,
+// and a long name of a received field is laid out anew when the field is written again.
+TEST(AddressFields, NoLineOfAFieldPasses998Octets)
+{
+    const std::string address = AddressOfLength(254);
+    mbyte_string spaced;
+    while (spaced.size() < 990)
+        spaced += u"word ";
+    spaced.resize(990);
+    const mbyte_string names[] = {
+        mbyte_string(990, u'a'),
+        spaced,
+        mbyte_string(990, u'\u00e9'),
+        mbyte_string(400, u'\\') + u"," + mbyte_string(589, u'b'),
+        u"Smith, " + mbyte_string(983, u'c'),
+        mbyte_string(998, u'd'),
+    };
+    // each name behind the field's name and again behind a fold, in the fields of the
+    // shortest and the longest name by turns
+    for (std::size_t n = 0; n < sizeof names / sizeof names[0]; ++n) {
+        const mbyte_string& name = names[n];
+        const int type = n % 2 == 0 ? ADDRESS_FIELD_TO : ADDRESS_FIELD_REPLY_TO;
+        SCOPED_TRACE(n);
+        QLAddress list;
+        ASSERT_EQ(list.AddContact(name.c_str(), Units(address).c_str()), QUEL_OK);
+        ASSERT_EQ(list.AddContact(name.c_str(), Units(address).c_str()), QUEL_OK);
+        ASSERT_EQ(list.AddContact(nullptr, Units(address).c_str()), QUEL_OK);
+        const std::unique_ptr<QLMessage> message = Message("Subject: s");
+        ASSERT_EQ(SetContactListField(list, *message, type), QUEL_OK);
+        for (const std::string& line : HeaderLines(*message))
+            EXPECT_LE(line.size(), 998u) << line.substr(0, 40);
+        const std::unique_ptr<QLMessage> received = ParseBytes(Rendered(*message, true));
+        QLAddress back;
+        ASSERT_EQ(CopyContactListField(back, *received, type), QUEL_OK);
+        ASSERT_EQ(back.GetCount(), list.GetCount());
+        for (std::size_t i = 0; i < list.GetCount(); ++i) {
+            EXPECT_EQ(Name(back, i), Name(list, i)) << i;
+            EXPECT_EQ(Address(back, i), Address(list, i)) << i;
+        }
+    }
+
+    // a received name on a line of its own, and one in a quoted string, each given a line
+    // with its address when an entry is added
+    const std::string plain(990, 'r'), quoted = std::string(900, 'q') + ", " + std::string(90, 'q');
+    const std::unique_ptr<QLMessage> message =
+        Message("CC: " + plain + "\n <" + address + ">,\n \"" + quoted + "\"\n <ann@school.example>");
+    QLAddressHelper<ADDRESS_FIELD_CC> helper;
+    ASSERT_TRUE(helper.AppendAddress(*message, u"New", "new@school.example"));
+    for (const std::string& line : HeaderLines(*message))
+        EXPECT_LE(line.size(), 998u) << line.substr(0, 40);
+    QLAddress back;
+    ASSERT_EQ(CopyContactListField(back, *ParseBytes(Rendered(*message, true)), ADDRESS_FIELD_CC), QUEL_OK);
+    ASSERT_EQ(back.GetCount(), 3u);
+    EXPECT_EQ(Name(back, 0), Units(plain));
+    EXPECT_EQ(Address(back, 0), Units(address));
+    EXPECT_EQ(Name(back, 1), Units(quoted));
+    EXPECT_EQ(Name(back, 2), u"New");
+}
+
+// An address too long for a path is never written into a field: the field stays as it was.
+TEST(AddressFields, AnAddressTooLongForAPathLeavesTheFieldAsItWas)
+{
+    const std::unique_ptr<QLMessage> received = Message("To: Ann <" + AddressOfLength(255) + ">");
+    QLAddress list;
+    ASSERT_EQ(CopyContactListField(list, *received, ADDRESS_FIELD_TO), QUEL_OK);
+    const std::unique_ptr<QLMessage> reply = Message("To: kept@school.example");
+    EXPECT_EQ(SetContactListField(list, *reply, ADDRESS_FIELD_TO), QUEL_ERR_INVALID_ARGUMENT);
+    std::vector<std::string> kept;
+    ASSERT_TRUE(reply->GetToAddresses(kept));
+    EXPECT_EQ(kept, std::vector<std::string>{"kept@school.example"});
+    QLAddressHelper<ADDRESS_FIELD_TO> helper;
+    EXPECT_FALSE(helper.AppendAddress(*reply, u"Ann", AddressOfLength(255)));
+    EXPECT_TRUE(helper.AppendAddress(*reply, u"Ann", AddressOfLength(254)));
 }
 
 TEST(AddressFields, AppendAddressKeepsWhatTheFieldHolds)

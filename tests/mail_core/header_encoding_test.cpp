@@ -194,22 +194,43 @@ TEST(HeaderEncoding, ReadsReceivedWordsAsPythonDoes)
               u"caf\ufffd \u00e9t\u00e9");
 }
 
-// Each "=?" that opens no word is passed over once: a long text of them decodes in one pass
-// (one that looks for the end of each to the end of the text takes minutes on this one).
-TEST(HeaderEncoding, UnclosedWordsAreReadInOnePass)
+// Each "=?" that opens no word is passed over once: the searches for the words of a text of
+// them look at a few times its bytes, where looking for the end of each to the end of the
+// text would look at about as many times its bytes as it has "=?" halved. They are counted on
+// a text small enough for that to end soon, then a long text is read whole.
+std::size_t ExaminedToTheLastWord(const std::string& text, std::size_t& words)
 {
-    const std::size_t count = 1 << 18;
-    for (const char* opening : {"=?a?b?x ", "=?utf-8?q?x_y ", "=?a"}) {
-        std::string text;
-        for (std::size_t i = 0; i < count; ++i)
-            text += opening;
-        const mbyte_string decoded = Decode(text);
-        EXPECT_EQ(decoded.size(), text.size()) << opening;
+    EncodedWordScanner scanner(text.data(), text.data() + text.size());
+    EncodedWordParts word;
+    for (words = 0; scanner.Next(word); ++words) {
     }
-    // a word after many openings that are not words is still found
+    return scanner.GetExaminedCount();
+}
+
+std::string Repeated(const std::string& piece, std::size_t count)
+{
     std::string text;
     for (std::size_t i = 0; i < count; ++i)
-        text += "=?a?x?";
+        text += piece;
+    return text;
+}
+
+TEST(HeaderEncoding, UnclosedWordsAreReadInOnePass)
+{
+    const std::size_t counted = 1 << 12, count = 1 << 18;
+    std::size_t words = 0;
+    for (const char* opening : {"=?a?b?x ", "=?utf-8?q?x_y ", "=?a", "=?a?x?", "=?=?=?"}) {
+        const std::string text = Repeated(opening, counted);
+        ASSERT_LE(ExaminedToTheLastWord(text, words), 4 * text.size()) << opening;
+        EXPECT_EQ(words, 0u) << opening;
+        EXPECT_EQ(Decode(Repeated(opening, count)).size(), count * std::strlen(opening)) << opening;
+    }
+    // a word after many openings that are not words is still found, and so is each of many
+    // words between them
+    const std::string mixed = Repeated("=?utf-8?q?w?= =?a?x?", counted);
+    ASSERT_LE(ExaminedToTheLastWord(mixed, words), 4 * mixed.size());
+    EXPECT_EQ(words, counted);
+    const std::string text = Repeated("=?a?x?", count);
     EXPECT_EQ(Decode(text + "=?utf-8?q?end?=").substr(text.size()), u"end");
 }
 
@@ -530,34 +551,60 @@ TEST(HeaderEncoding, ListsShareOneCharacterSet)
     EXPECT_EQ(std::string(body->Data(), body->Length()), "Sch=F6ne Gr=FC=DFe aus dem Klassenzimmer=\r");
 }
 
+// A display name is written bare only as atoms joined by single spaces (plain words, encoded
+// words); any other is quoted, so that it reads back as itself and adds no address, between
+// neighbours as hostile as itself. Bare, an unclosed "(" opens a comment that a ")" in the
+// next name closes, and the entries between are lost, a new one read from what was a name.
 TEST(HeaderEncoding, DisplayNameQuoting)
 {
     struct Case {
         std::string name;
-        std::string quoted;
-    } cases[] = {
+        std::string written;
+    } const cases[] = {
         {"", ""},
         {"Mary Smith", "Mary Smith"},
-        {"John Q. Public", "John Q. Public"},
+        {"O'Brien-Smith #1 {x}", "O'Brien-Smith #1 {x}"},
         {"=?utf-8?q?J=C3=B6rg?=\r\t=?utf-8?q?M=C3=BCller?=", "=?utf-8?q?J=C3=B6rg?=\r\t=?utf-8?q?M=C3=BCller?="},
-        {"a \"b\" c", "a \"b\" c"},  // words and a quoted string
-        {"Smith, Mary", "\"Smith, Mary\""},
+        {"(", "\"(\""},
+        {")", "\")\""},
+        {"x) , evil@attacker.example, (y", "\"x) , evil@attacker.example, (y\""},
+        {"Ann (teacher)", "\"Ann (teacher)\""},
+        {"John Q. Public", "\"John Q. Public\""},
+        {"a \"b\" c", "\"a \\\"b\\\" c\""},
         {"a \"b", "\"a \\\"b\""},
+        {"Smith, Mary", "\"Smith, Mary\""},
         {"C:\\dir, x", "\"C:\\\\dir, x\""},
         {"ends with \\", "\"ends with \\\\\""},
         {"x@y", "\"x@y\""},
+        {"semi; colon", "\"semi; colon\""},
+        {"Ann <evil@attacker.example>", "\"Ann <evil@attacker.example>\""},
+        {"undisclosed-recipients:;", "\"undisclosed-recipients:;\""},
+        {"Group: evil@attacker.example;", "\"Group: evil@attacker.example;\""},
+        {"[192.0.2.1]", "\"[192.0.2.1]\""},
+        {"two  blanks", "\"two  blanks\""},
+        {" leading", "\" leading\""},
+        {"trailing ", "\"trailing \""},
+        {"a\tb", "\"a\tb\""},
     };
+    const std::string first = "(", last = "x) , evil@attacker.example, (y";
     for (const Case& c : cases) {
-        std::string quoted;
-        QuoteDisplayName(c.name, quoted);
-        EXPECT_EQ(quoted, c.quoted) << c.name;
-        // a quoted name reads back exactly
-        if (quoted == c.name)
-            continue;
-        std::string phrase;
-        const char* rest = ParsePhrase(quoted.c_str(), phrase);
-        EXPECT_EQ(*rest, '\0') << quoted;
-        EXPECT_EQ(phrase, c.name) << quoted;
+        std::string written;
+        QuoteDisplayName(c.name, written);
+        EXPECT_EQ(written, c.written) << c.name;
+        // the name read back, as the header is read: unfolded
+        std::string field;
+        std::vector<std::string> addresses;
+        for (const std::string* name : {&first, &c.name, &last}) {
+            addresses.push_back("n" + std::to_string(addresses.size()) + "@school.example");
+            if (!field.empty())
+                field += ", ";
+            QuoteDisplayName(*name, field);
+            field += std::string(name->empty() ? "" : " ") + "<" + addresses.back() + ">";
+        }
+        QLAddressLists lists;
+        ASSERT_TRUE(IsAddressList(UnfoldHeaderText(field).c_str(), lists)) << field;
+        EXPECT_EQ(lists.names, (std::vector<std::string>{first, UnfoldHeaderText(c.name), last})) << field;
+        EXPECT_EQ(lists.addresses, addresses) << field;
     }
 }
 

@@ -385,11 +385,30 @@ TEST(QLMessagePartBase, SettingAFieldRefreshesItsCachedTexts)
     part.SetField("Subject", "unrelated");
     EXPECT_STREQ(part.GetContentType(), "text/html");
 
-    part.SetContentId("one@x.test");
+    EXPECT_TRUE(part.SetContentId("one@x.test"));
     EXPECT_STREQ(part.GetContentId(), "one@x.test");
-    part.SetContentId("two@x.test");
+    EXPECT_TRUE(part.SetContentId("two@x.test"));
     EXPECT_STREQ(part.GetContentId(), "two@x.test");
     EXPECT_STREQ(part.GetFieldValue("Content-ID"), "<two@x.test>");
+}
+
+// A Content-ID goes between its brackets as it is, on the field's one line: only a msg-id
+// that leaves the line within 998 octets is set, and a refused one leaves the field as it was.
+TEST(QLMessagePartBase, AContentIdIsAMessageIdThatFitsItsLine)
+{
+    TestPart part({"Content-Type: image/png"});
+    const std::string domain = "@school.example";
+    const std::string longest = std::string(QLMessagePartBase::kMaxContentIdLength - domain.size(), 'i') + domain;
+    ASSERT_TRUE(part.SetContentId(longest.c_str()));
+    EXPECT_EQ(part.GetContentId(), longest);
+    EXPECT_EQ(std::string("Content-ID: ") + part.GetFieldValue("Content-ID"), "Content-ID: <" + longest + ">");
+    EXPECT_EQ(("Content-ID: <" + longest + ">").size(), 998u);
+    const std::string refused[] = {"i" + longest, "photo", "x>\r\nBcc: evil@x.test", "a b@x.test", ""};
+    for (const std::string& id : refused) {
+        EXPECT_FALSE(part.SetContentId(id.c_str())) << id;
+        EXPECT_EQ(part.GetContentId(), longest);
+        EXPECT_STREQ(part.GetFieldValue("Content-ID"), ("<" + longest + ">").c_str());
+    }
 }
 
 TEST(QLMessagePartBase, OwnsItsBody)

@@ -16,6 +16,7 @@
 //            part <depth> html <encoding> <charset or -> <bytes>
 //            part <depth> data <encoding> <type> <disposition or -> <UTF-8 file name or -> <bytes>
 //            part <depth> multi <subtype> [<boundary>]
+//            cid <id>                                (the Content-ID of the part before)
 //          parts come in document order, a sub-part one depth below its multipart; the
 //          answer holds the message written out and what the library reads in it.
 // Texts in JSON are UTF-16 units (\u escapes), bytes are base64; "-" in a description is no
@@ -364,6 +365,7 @@ std::string BuildCommand(const std::string& description)
     std::vector<std::pair<int, QLAddress>> contacts;
     std::unique_ptr<NoGuidPlatform> noGuids;
     QLPartPtr root;
+    QLMessagePart* last = nullptr;
     std::vector<QLMessageCompositePart*> open;  // the multipart at each depth
     while (std::getline(lines, line)) {
         const std::vector<std::string> items = SplitTabs(line);
@@ -385,8 +387,14 @@ std::string BuildCommand(const std::string& description)
             noGuids.reset(new NoGuidPlatform);
             continue;
         }
+        if (items[0] == "cid") {
+            if (last == nullptr || !last->SetContentId(FromHex(items.at(1)).c_str()))
+                throw std::runtime_error("content id refused");
+            continue;
+        }
         const std::size_t depth = static_cast<std::size_t>(std::stoi(items.at(1)));
         QLPartPtr part(BuildPart(items));
+        last = part.get();
         QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part.get());
         open.resize(depth);
         if (depth == 0) {

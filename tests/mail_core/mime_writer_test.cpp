@@ -57,7 +57,7 @@ TEST(WriteHeader, ABreakInAValueNeverStartsAFieldOrEndsTheHeader)
 {
     std::unique_ptr<QLMessagePart> part(new QLMessagePart(false));
     part->SetField("Subject", "one\rBcc: injected@example.org\r\rtwo");
-    EXPECT_EQ(Header(*part, false), Crlf("Subject: one\n Bcc: injected@example.org\n \n two\n\n"));
+    EXPECT_EQ(Header(*part, false), Crlf("Subject: one\n Bcc: injected@example.org\n two\n\n"));
     // a bare line feed breaks the line, and continues the field the same way, whether the
     // message is sent or stored (an IMAP APPEND, a caller's copy): readers take it for a
     // line end either way
@@ -66,8 +66,24 @@ TEST(WriteHeader, ABreakInAValueNeverStartsAFieldOrEndsTheHeader)
     EXPECT_EQ(Header(*part, false), Crlf("Subject: a\n Bcc: x@example.org\n .\n\n"));
     part->SetField("Subject", "");
     part->SetField("Content-ID", "<x>\nBcc: hidden@evil.test\nContent-Type: text/html\n\ninjected body");
-    EXPECT_EQ(Header(*part, false), Crlf("Content-ID: <x>\n Bcc: hidden@evil.test\n Content-Type: text/html\n \n"
+    EXPECT_EQ(Header(*part, false), Crlf("Content-ID: <x>\n Bcc: hidden@evil.test\n Content-Type: text/html\n"
                                          " injected body\n\n"));
+}
+
+// A break followed by nothing or by blanks alone gives no line: a relay that strips trailing
+// blanks would make that line the empty one that ends the header, and the fields after it
+// the start of the body.
+TEST(WriteHeader, NoLineOfAFieldIsEmptyOrBlank)
+{
+    std::unique_ptr<QLMessagePart> part(new QLMessagePart(false));
+    part->SetField("X-Note", "a\r\r\tb\r \r\t\r\n \t\rc\n\nd\r");
+    part->SetField("To", "ann@example.org");
+    const std::string expected = Crlf("X-Note: a\n\tb\n c\n d\nTo: ann@example.org\n\n");
+    EXPECT_EQ(Header(*part, false), expected);
+    EXPECT_EQ(Header(*part, true), expected);
+    // the first line of a field stays, whatever its value
+    part->SetField("X-Note", " ");
+    EXPECT_EQ(Header(*part, false), Crlf("X-Note:  \nTo: ann@example.org\n\n"));
 }
 
 TEST(WriteLeaf, BodyLinesStoredAndForTransport)
