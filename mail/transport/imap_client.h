@@ -162,6 +162,8 @@ private:
     // UID EXPUNGE of the deleted messages that the set holds as this library reads it.
     void ExpungeCheckedUids(std::uint32_t setHandle);
     void EmulateUidExpunge(std::uint32_t setHandle);
+    // EXPUNGE with the spared messages' marks taken away for it and put back afterwards.
+    void ExpungeSparing(const std::string& spared, const ImapCommandContext& context);
 
     int LoginCommand(const std::string& user, const std::string& password);
     int Sasl(int type, const std::string& user, const std::string& password);

@@ -42,21 +42,6 @@ const CapabilityKeyword kEhloKeywords[] = {
     {"AUTH", true, 0},
 };
 
-// Keeps the connection's cancel checks off for one scope.
-class ConnectionCancelGuard {
-public:
-    explicit ConnectionCancelGuard(QLByteChannel& connection) : connection_(connection)
-    {
-        connection_.SetCancelChecks(false);
-    }
-    ~ConnectionCancelGuard() { connection_.SetCancelChecks(true); }
-    ConnectionCancelGuard(const ConnectionCancelGuard&) = delete;
-    ConnectionCancelGuard& operator=(const ConnectionCancelGuard&) = delete;
-
-private:
-    QLByteChannel& connection_;
-};
-
 // ---- envelope paths (RFC 5321 section 4.1.2)
 
 bool IsLetDig(char c)
@@ -319,7 +304,7 @@ bool QLSMTPConnection::Data()
 
 bool QLSMTPConnection::EndData(QLChannelStream& stream)
 {
-    ConnectionCancelGuard noCancel(GetConnection());
+    UninterruptedScope uninterrupted(GetConnection());
     // The end of data is CR LF "." CR LF, nothing shorter. It goes out with the last piece
     // of the text: sent on its own it would wait (Nagle's algorithm) for the server to
     // acknowledge that piece, which the server delays while it waits for the end.

@@ -432,13 +432,65 @@ TEST_F(ImapClientTest, UidExpungeEmulationRestoresTheMarksWhenExpungeIsRefused)
     const std::vector<std::string> expected = {"0004 UID SEARCH DELETED", "0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)",
                                                "0006 EXPUNGE", "0007 UID STORE 3,7 +FLAGS.SILENT (\\deleted)"};
     EXPECT_EQ(std::vector<std::string>(Channel().commands.end() - 4, Channel().commands.end()), expected);
-    // the marks come back without state reports: the EXPUNGE may have been stopped by them
-    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36}));
+    // the marks come back as a STORE of their own, between its reports
+    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36, 34, 35}));
 
     // strict: refused without UIDPLUS, nothing sent
     const std::size_t sent = Channel().commands.size();
     EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, true); }), QUEL_ERR_NOT_SUPPORTED);
     EXPECT_EQ(Channel().commands.size(), sent);
+}
+
+// Between the STORE that takes the spared messages' marks away and the one that puts them
+// back, no stop or cancel ends the emulation. One that comes before the EXPUNGE is sent is
+// in time: the marks come back and nothing is removed. One that comes later is too late:
+// the EXPUNGE's result stands.
+TEST_F(ImapClientTest, AStopOrCancelInTheExpungeOfASetNeverLeavesTheSparedMessagesUnmarked)
+{
+    const std::string search = "0004 UID SEARCH DELETED", unmark = "0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)";
+    const struct {
+        std::size_t at;  // the report: 36, 34, 35 around the unmark, 36, 37, then 34, 35 around the re-mark
+        bool expunged;
+        int stopped;     // the result of a stop there
+        int cancelled;   // and of a cancel
+    } cases[] = {
+        {0, false, ClientReports::kStop, QUEL_ERR_CANCELLED}, {1, false, ClientReports::kStop, QUEL_ERR_CANCELLED},
+        {2, false, ClientReports::kStop, QUEL_ERR_CANCELLED}, {3, false, ClientReports::kStop, QUEL_ERR_CANCELLED},
+        {4, true, QUEL_OK, QUEL_OK},                          {5, true, QUEL_OK, QUEL_OK},
+        {6, true, QUEL_OK, QUEL_OK},
+    };
+    for (const auto& each : cases) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::to_string(each.at) + (cancel ? " cancel" : " stop"));
+            reports.interruptAt = SIZE_MAX;
+            reports.cancelled = false;
+            std::vector<std::string> answers = {"* SEARCH 3 5 7\r\n0004 OK done\r\n", "0005 OK done\r\n",
+                                                "0006 OK done\r\n"};
+            if (each.expunged)
+                answers.push_back("0007 OK done\r\n");
+            Client& client = Selected(answers);
+            const std::size_t before = Channel().commands.size();
+            reports.states.clear();
+            reports.interruptAt = each.at;
+            reports.cancelAtInterrupt = cancel;
+            const std::string set = "5";
+            EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, false); }), cancel ? each.cancelled : each.stopped);
+            const std::vector<std::string> sent(Channel().commands.begin() + static_cast<std::ptrdiff_t>(before),
+                                                Channel().commands.end());
+            std::vector<std::string> expected;
+            if (each.at >= 1)
+                expected.push_back(search);
+            if (each.at >= 2) {
+                expected.push_back(unmark);
+                if (each.expunged)
+                    expected.push_back("0006 EXPUNGE");
+                expected.push_back((each.expunged ? "0007" : "0006") + std::string(" UID STORE 3,7 +FLAGS.SILENT (\\deleted)"));
+            }
+            EXPECT_EQ(sent, expected);
+            // a cancel in time ends the connection; a stop, or a cancel too late, leaves it
+            EXPECT_EQ(Channel().connected, !cancel || each.expunged);
+        }
+    }
 }
 
 // To a server "*" is the largest UID in use, here every UID from the low end up: a set with
