@@ -10,12 +10,11 @@
 
 namespace {
 
-// "ddd", "ddd text" or "ddd-text"; anything else is not SMTP.
+// "ddd", "ddd text" or "ddd-text"; anything else is not SMTP, a line too short for a code
+// too: what the server sends after it would answer the next command.
 ReplyLine ParseSmtpLine(const std::string& line, int)
 {
-    if (line.size() < 3)
-        return {ReplyLine::SHORT, 0, 0};
-    if (!IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]) ||
+    if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]) ||
         (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
         return {ReplyLine::MALFORMED, 0, 0};
     const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');

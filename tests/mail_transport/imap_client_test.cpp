@@ -113,8 +113,22 @@ protected:
 
 TEST_F(ImapClientTest, GreetingsThatRefuseOrPreauthenticate)
 {
-    EXPECT_EQ(ThrownCode([&] { Open("* BYE go away\r\n", {}); }), QUEL_ERR_SERVER_REJECTED);
-    EXPECT_EQ(ThrownCode([&] { Open("0001 OK tagged\r\n", {}); }), QUEL_ERR_SERVER_REJECTED);
+    // a connect that fails leaves nothing open: the session can connect again
+    const struct {
+        const char* greeting;
+        int expected;
+    } failed[] = {
+        {"* BYE go away\r\n", QUEL_ERR_SERVER_REJECTED},
+        {"0001 OK tagged\r\n", QUEL_ERR_SERVER_REJECTED},
+        {"", QUEL_ERR_TIMEOUT},  // a greeting that never comes
+    };
+    for (const auto& each : failed) {
+        EXPECT_EQ(ThrownCode([&] { Open(each.greeting, {kCaps}); }), each.expected) << each.greeting;
+        EXPECT_FALSE(Channel().connected) << each.greeting;
+        EXPECT_TRUE(Channel().commands.empty()) << each.greeting;
+    }
+    EXPECT_EQ(ThrownCode([&] { Open(kGreeting, {"0001 NO capabilities\r\n"}); }), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_FALSE(Channel().connected);
     Client& preauth = Open("* PREAUTH welcome\r\n", {kCaps});
     EXPECT_EQ(Channel().commands, std::vector<std::string>{"0001 CAPABILITY"});
     EXPECT_NE(preauth.GetCapabilities() & CAPS_PLAIN, 0u);
