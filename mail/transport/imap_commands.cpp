@@ -446,7 +446,9 @@ void QLIMAPConnection::ExpungeSparing(const std::string& spared, const ImapComma
 
 void QLIMAPConnection::Noop()
 {
-    SendWhole("NOOP", nullptr);
+    // a refused NOOP is no failure, but a session whose connection is gone is
+    if (!SendWhole("NOOP", nullptr) && !GetConnection().IsConnected())
+        ThrowRefused("NOOP");
 }
 
 void QLIMAPConnection::Logout()

@@ -260,6 +260,38 @@ TEST_F(ImapClientTest, ResponsesWithoutEndFailTheCommandAtTheCap)
     EXPECT_GE(Channel().served, responses * line - 4096);
 }
 
+// What a response builds counts, not only its bytes: each short word of a CAPABILITY line
+// becomes an entry of a list that outweighs it many times. One response may build so much
+// and no more, and a command's responses count what they built towards its cap.
+TEST_F(ImapClientTest, WhatResponsesBuildIsBoundedForEachResponseAndEachCommand)
+{
+    auto capability = [](std::size_t words) {
+        std::string line = "* CAPABILITY";
+        for (std::size_t i = 0; i < words; ++i)
+            line += " a";
+        return line + "\r\n";
+    };
+    const std::size_t most = QLIMAPResponse::kMaxResponseItems;
+    Client& client = Selected({capability(most) + "0004 OK done\r\n", capability(most + 1) + "0005 OK done\r\n"});
+    client.Noop();
+    EXPECT_TRUE(Channel().connected);
+    EXPECT_EQ(ThrownCode([&] { client.Noop(); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+
+    // each response well under that, without end
+    const std::size_t words = 100000;
+    Client& many = Selected({});
+    Channel().endless = capability(words);
+    EXPECT_EQ(ThrownCode([&] { many.Noop(); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+    const std::size_t line = Channel().endless.size();
+    const std::size_t responses =
+        QLIMAPConnection::kMaxCommandResponseBytes / (line - 2 + QLIMAPConnection::kResponseCostBytes +
+                                                      words * QLIMAPConnection::kItemCostBytes);
+    EXPECT_LE(Channel().served, (responses + 1) * line + 4096);
+    EXPECT_GE(Channel().served, responses * line);
+}
+
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
 {
     Client& client = Open(kGreeting, {kCaps, "0002 OK in\r\n"});
@@ -368,7 +400,7 @@ TEST_F(ImapClientTest, AnUnexpectedContinuationRequestEndsTheConnection)
         int expected;
     } cases[] = {
         {"FETCH", [](Client& client) { client.Fetch("1", " FLAGS", false); }, QUEL_ERR_COMMAND_FAILED},
-        {"NOOP", [](Client& client) { client.Noop(); }, QUEL_OK},
+        {"NOOP", [](Client& client) { client.Noop(); }, QUEL_ERR_COMMAND_FAILED},
         {"the last line of a SEARCH", [](Client& client) {
              const std::string criteria = " SUBJECT {3}\r\nabc";
              client.Search(nullptr, &criteria, false);
