@@ -115,7 +115,11 @@ typedef struct ProgressRecord {
 } ProgressRecord;
 
 /* A session's progress function: 0 lets the operation go on, any other value stops it and
- * becomes the call's result. */
+ * becomes the call's result. A stop never fails work that is already done: an SMTP send's
+ * reports all come before the end of its data leaves, and once the server has taken the
+ * message (state 9) a stop is too late and the send succeeds; between the two STOREs of an
+ * emulated UID EXPUNGE a stop or cancel waits, stopping it only while the EXPUNGE is not
+ * yet sent. */
 typedef int(QUEL_CALL* UserCallback)(QuelHandle session, const ProgressRecord* progress, void* context);
 
 struct sockaddr_in;

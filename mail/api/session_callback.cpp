@@ -32,7 +32,17 @@ void QuelConnectionCallback::Report(int kind, std::intptr_t value, int value2)
     if (answer == 0)
         return;
     PrintLog("User callback returned error code %d", answer);
-    throw QLNetException("User callback returned an error", answer);
+    if (!holdStops_)
+        throw QLNetException("User callback returned an error", answer);
+    if (heldStop_ == 0)
+        heldStop_ = answer;
+}
+
+void QuelConnectionCallback::HoldStops(bool hold)
+{
+    if (hold)
+        heldStop_ = 0;
+    holdStops_ = hold;
 }
 
 void QuelConnectionCallback::CountBytes(std::uint32_t& counter, std::size_t count, int kind)

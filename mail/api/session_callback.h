@@ -31,6 +31,9 @@ public:
     // The state reports (kind 0) and the server's refusals (kind 2) of SMTP and POP3.
     void OnStateChanged(int state) override;
     void OnServerReply(const char* text, int code) override;
+    // While held, a stop answered to a report is logged and kept (the first one), not thrown.
+    void HoldStops(bool hold) override;
+    int HeldStop() const override { return heldStop_; }
 
 protected:
     // The handle the progress function receives.
@@ -39,7 +42,7 @@ protected:
     bool HasUserCallback() const { return userCallback_ != nullptr; }
     // Calls the progress function with {1, kind, value, value2}; a non-zero answer stops the
     // running operation: it is thrown as QLNetException("User callback returned an error")
-    // carrying that answer as its code.
+    // carrying that answer as its code, unless stops are held.
     void Report(int kind, std::intptr_t value, int value2);
     // Bytes of the sized transfer in progress: counted into `counter` and reported, capped
     // at the total. Outside a sized transfer, or without a progress function, nothing.
@@ -56,6 +59,8 @@ private:
     bool cancel_ = false;
     UserCallback userCallback_;
     void* context_;
+    bool holdStops_ = false;
+    int heldStop_ = 0;
 };
 
 // The result of a session export whose work threw: QUEL_ERR_NETWORK for an exception without

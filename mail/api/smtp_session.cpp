@@ -118,12 +118,18 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     QLChannelStream stream(GetConnection());
     bool accepted = false;
     try {
-        // the end of data sends the last piece of the text: only then has all of it moved
-        TransferProgressScope scope(this, message.GetSize(), true);
-        if (!message.Write(stream, true))
-            throw QLNetException("Cannot generate message source", QUEL_ERR_NETWORK);
+        {
+            TransferProgressScope scope(this, message.GetSize(), true);
+            if (!message.Write(stream, true))
+                throw QLNetException("Cannot generate message source", QUEL_ERR_NETWORK);
+            // The text's last piece leaves together with the end of data, so its report comes
+            // first: a stop answered to any report, the last one too, is still in time, and
+            // the server, which never gets the end, discards the text.
+            scope.Complete();
+        }
+        GetConnection().CheckCancel();
+        // once the end is out, only the server's verdict tells the result
         accepted = EndData(stream);
-        scope.Complete();
     } catch (...) {
         // Half a message may be on its way and only the end of data can end it: whatever the
         // session sent next would become part of the message. The connection goes instead.
@@ -132,6 +138,8 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     }
     if (!accepted)
         return QUEL_ERR_COMMAND_FAILED;
+    // the server has taken the message: a stop comes too late to fail the send
+    UninterruptedScope late(GetConnection());
     OnStateChanged(SMTP_STATE_DATA_ACCEPTED);
     return QUEL_OK;
 }

@@ -93,6 +93,40 @@ void QLByteChannel::ThrowNetError(const char* text, int code)
     throw QLNetException(text, code);
 }
 
+UninterruptedScope::UninterruptedScope(QLByteChannel& channel) : channel_(channel)
+{
+    channel_.SetCancelChecks(false);
+    if (QLConnectionCallback* callback = channel_.GetCallback())
+        callback->HoldStops(true);
+}
+
+UninterruptedScope::~UninterruptedScope()
+{
+    End();
+}
+
+int UninterruptedScope::HeldStop() const
+{
+    const QLConnectionCallback* callback = channel_.GetCallback();
+    return callback != nullptr ? callback->HeldStop() : 0;
+}
+
+bool UninterruptedScope::Interrupted() const
+{
+    QLConnectionCallback* callback = channel_.GetCallback();
+    return HeldStop() != 0 || (callback != nullptr && callback->IsCancelled());
+}
+
+void UninterruptedScope::End()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (QLConnectionCallback* callback = channel_.GetCallback())
+        callback->HoldStops(false);
+    channel_.SetCancelChecks(true);
+}
+
 bool QLChannelStream::WriteData(const char* bytes, std::size_t count)
 {
     if (count == 0)

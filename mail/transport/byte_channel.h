@@ -46,7 +46,8 @@ public:
     bool HasReadAhead() const { return readPosition_ < receiveBuffer_.Length(); }
     // Throws "Connection cancelled" (disconnecting first) when the session asked for it.
     void CheckCancel();
-    // The end of an SMTP message must not be interrupted; the checks are on by default.
+    // Work that must not be left half done turns them off (UninterruptedScope); they are on
+    // by default.
     void SetCancelChecks(bool on) { cancelChecks_ = on; }
 
     // Logs the text and throws it with the code.
@@ -63,6 +64,29 @@ private:
     std::size_t readPosition_ = 0;
     QLConnectionCallback* callback_;
     bool cancelChecks_ = true;
+};
+
+// Work that must not be left half done (the end of an SMTP message, the marks an EXPUNGE
+// takes away for a moment): while the scope lasts no cancel check ends it and a stop
+// answered to a progress report is held (QLConnectionCallback::HoldStops). Its owner asks
+// whether either came meanwhile, and decides whether it still comes in time.
+class UninterruptedScope {
+public:
+    explicit UninterruptedScope(QLByteChannel& channel);
+    ~UninterruptedScope();
+    UninterruptedScope(const UninterruptedScope&) = delete;
+    UninterruptedScope& operator=(const UninterruptedScope&) = delete;
+
+    // The first stop answered meanwhile; 0 for none.
+    int HeldStop() const;
+    // A stop was answered or a cancel asked for.
+    bool Interrupted() const;
+    // Cancel checks and stops as they were before; the held stop stays readable.
+    void End();
+
+private:
+    QLByteChannel& channel_;
+    bool ended_ = false;
 };
 
 // The message text on its way into DATA. The writer hands it over a line at a time: the

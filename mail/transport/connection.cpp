@@ -25,8 +25,15 @@ void QLConnection::Connect(const addrinfo& entry)
 {
     OpenSocket(entry.ai_family, entry.ai_socktype, entry.ai_protocol, entry.ai_addr,
                static_cast<int>(entry.ai_addrlen));
-    if (proxyType_ != PROXY_NONE)
+    if (proxyType_ == PROXY_NONE)
+        return;
+    try {
         ConnectThroughProxy();
+    } catch (...) {
+        // a proxy that refused leaves nothing open: the session may connect again
+        Disconnect();
+        throw;
+    }
 }
 
 void QLConnection::OpenSocket(int family, int type, int protocol, const sockaddr* address, int length)

@@ -32,7 +32,8 @@ public:
 
     // Connects to a prepared IPv4 address: no resolution, no proxy.
     void ConnectToAddress(const sockaddr_in& address);
-    // Connects to one resolved address, then runs the proxy handshake when a proxy is set.
+    // Connects to one resolved address, then runs the proxy handshake when a proxy is set;
+    // a failed handshake closes the connection.
     void Connect(const addrinfo& entry);
 
     // Records the proxy and the real destination (proxy_handshake.cpp); a type of 0 leaves

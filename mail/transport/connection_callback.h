@@ -22,6 +22,11 @@ public:
     virtual void OnServerReply(const char*, int) {}
     // The connection at the start of a connect, null after every disconnect.
     virtual void OnConnectionChanged(QLConnection*) {}
+    // While stops are held, a report that the session's owner answers with a stop does not
+    // end the operation: the first such answer is kept, and HeldStop returns it (0: none)
+    // until stops are held anew.
+    virtual void HoldStops(bool) {}
+    virtual int HeldStop() const { return 0; }
     virtual ~QLConnectionCallback() {}
 };
 

@@ -151,7 +151,7 @@ bool QLIMAPConnection::CollectResponses(const ImapCommandContext* context)
         const QLIMAPResponse& response = *responses_.back();
         const char* text = response.GetText();
         const std::size_t length = response.GetTextLength();
-        held += length + kResponseCostBytes;
+        held += length + kResponseCostBytes + response.GetBuiltItems() * kItemCostBytes;
         if (held > kMaxCommandResponseBytes) {
             responses_.erase(responses_.begin() + static_cast<std::ptrdiff_t>(first), responses_.end());
             PrintLog("IMAP server sent more than %u bytes of responses to one command",

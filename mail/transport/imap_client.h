@@ -65,11 +65,13 @@ enum : int {
 class QLIMAPConnection : public QLLineProtocol {
 public:
     // The cap on what the responses of one command hold together, counting each response's
-    // text and kResponseCostBytes for the object, its record and what it parsed. A FETCH of
-    // the flags of 450,000 messages stays below it, far above any real mailbox; more ends
-    // the connection as a protocol error.
+    // text, kResponseCostBytes for the object and its record, and kItemCostBytes for each
+    // item its parse built (QLIMAPResponse::kMaxResponseItems). A FETCH of the flags of
+    // 450,000 messages stays below it, far above any real mailbox; more ends the connection
+    // as a protocol error.
     static constexpr std::size_t kMaxCommandResponseBytes = 256u * 1024 * 1024;
     static constexpr std::size_t kResponseCostBytes = 512;
+    static constexpr std::size_t kItemCostBytes = 64;
 
     // Over the connection (a TLS-capable one when `useTls`); the factory makes the records'
     // objects and reads the caller's sets.
@@ -111,7 +113,8 @@ public:
     void Expunge(const std::string* set, std::uint32_t setHandle, bool strict);
     // LOGOUT, then the connection is closed.
     void Logout();
-    // NOOP; its reply is not examined.
+    // NOOP; a refusal is no failure, but a connection lost on the way (the server closed it,
+    // or asked for more and was left) is.
     void Noop();
 
     // Sends one command (tagged: with the next tag) and collects its responses up to the
@@ -162,6 +165,8 @@ private:
     // UID EXPUNGE of the deleted messages that the set holds as this library reads it.
     void ExpungeCheckedUids(std::uint32_t setHandle);
     void EmulateUidExpunge(std::uint32_t setHandle);
+    // EXPUNGE with the spared messages' marks taken away for it and put back afterwards.
+    void ExpungeSparing(const std::string& spared, const ImapCommandContext& context);
 
     int LoginCommand(const std::string& user, const std::string& password);
     int Sasl(int type, const std::string& user, const std::string& password);

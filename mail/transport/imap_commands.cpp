@@ -394,32 +394,61 @@ void QLIMAPConnection::EmulateUidExpunge(std::uint32_t setHandle)
         return;
     // the deleted messages outside the caller's set keep their mark, but not through EXPUNGE
     const std::string spared = UidSetText(factory_, UidsBySet(deleted, setHandle, false));
-    const std::string unmark = "UID STORE " + spared + " -FLAGS.SILENT (\\deleted)";
-    const std::string mark = "UID STORE " + spared + " +FLAGS.SILENT (\\deleted)";
-    if (!spared.empty())
-        RunMailboxCommand("STORE", unmark, context, IMAP_STATE_STORE, IMAP_STATE_STORE + 1);
-    try {
+    if (spared.empty()) {
         RunMailboxCommand("EXPUNGE", "EXPUNGE", context, IMAP_STATE_EXPUNGE, IMAP_STATE_EXPUNGE + 1);
-    } catch (const QLNetException&) {
-        // The marks taken away must come back, or those messages lose them for good. Without
-        // state reports: the session's progress function may have stopped the EXPUNGE.
-        if (!spared.empty() && GetConnection().IsConnected()) {
-            try {
-                if (!SendWhole(mark, &context))
-                    ThrowRefused("STORE");
-            } catch (const QLNetException& restore) {
-                PrintLog("Cannot mark messages %s deleted again: %s", spared.c_str(), restore.what());
-            }
-        }
-        throw;
+        return;
     }
-    if (!spared.empty())
-        RunMailboxCommand("STORE", mark, context, IMAP_STATE_STORE, IMAP_STATE_STORE + 1);
+    ReportState(IMAP_STATE_STORE);
+    GetConnection().CheckCancel();
+    ExpungeSparing(spared, context);
+}
+
+void QLIMAPConnection::ExpungeSparing(const std::string& spared, const ImapCommandContext& context)
+{
+    // From the unmark to the re-mark the spared messages lack their mark: a stop or a cancel
+    // taken there would leave them without it for good. Both wait; one that came before the
+    // EXPUNGE went out still stops it (the marks come back, nothing is removed), one that
+    // came later is too late to undo it and the EXPUNGE's result stands.
+    UninterruptedScope uninterrupted(GetConnection());
+    if (!SendWhole("UID STORE " + spared + " -FLAGS.SILENT (\\deleted)", &context))
+        ThrowRefused("STORE");
+    ReportState(IMAP_STATE_STORE + 1);
+    bool stopped = uninterrupted.Interrupted();
+    if (!stopped) {
+        ReportState(IMAP_STATE_EXPUNGE);
+        stopped = uninterrupted.Interrupted();
+    }
+    std::string refusal;
+    if (!stopped) {
+        if (SendWhole("EXPUNGE", &context))
+            ReportState(IMAP_STATE_EXPUNGE + 1);
+        else
+            refusal = "EXPUNGE command failed with reply " + LastResponseText();
+    }
+    ReportState(IMAP_STATE_STORE);
+    if (!SendWhole("UID STORE " + spared + " +FLAGS.SILENT (\\deleted)", &context)) {
+        PrintLog("Cannot mark messages %s deleted again", spared.c_str());
+        ThrowRefused("STORE");
+    }
+    ReportState(IMAP_STATE_STORE + 1);
+    uninterrupted.End();
+    if (!refusal.empty())
+        throw QLNetException(refusal, QUEL_ERR_COMMAND_FAILED);
+    if (!stopped) {
+        if (uninterrupted.Interrupted())
+            PrintLog("A stop or cancel asked for after the EXPUNGE was sent comes too late");
+        return;
+    }
+    if (const int stop = uninterrupted.HeldStop())
+        throw QLNetException("User callback returned an error", stop);
+    GetConnection().CheckCancel();
 }
 
 void QLIMAPConnection::Noop()
 {
-    SendWhole("NOOP", nullptr);
+    // a refused NOOP is no failure, but a session whose connection is gone is
+    if (!SendWhole("NOOP", nullptr) && !GetConnection().IsConnected())
+        ThrowRefused("NOOP");
 }
 
 void QLIMAPConnection::Logout()

@@ -541,6 +541,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         for (std::size_t i = 0; i + 3 < list.size(); i += 4)
             if (!list[i + 2].nil && !list[i + 3].nil)
                 pairs.emplace_back(DecodedText(list[i].value), DecodedText(list[i + 2].value + "@" + list[i + 3].value));
+        Build(pairs.size());
         std::uint32_t made = 0;
         const int result = pairs.empty() ? QUEL_OK : factory_.MakeContactList(pairs, made);
         handle = KeepHandle(made);
@@ -584,6 +585,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
     data(items.rfc822, fetch.rfc822, fetch.rfc822Length);
     data(items.header, fetch.header, fetch.headerLength);
     data(items.text, fetch.text, fetch.textLength);
+    Build(items.sections.size());
     for (const Section& section : items.sections) {
         QuelBodySectionData entry = {};
         entry.section = KeepBytes(section.name);
@@ -596,6 +598,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
 
     std::function<int(const Body&, bool, const QuelBodyStructure*&)> build;
     build = [&](const Body& body, bool extensions, const QuelBodyStructure*& out) -> int {
+        Build(1 + body.parameters.size());
         nodes_.emplace_back();
         QuelBodyStructure& node = nodes_.back();
         std::memset(&node, 0, sizeof node);
@@ -638,6 +641,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         }
         if (extensions) {
             if (!body.disposition.nil) {
+                Build(1 + body.dispositionParameters.size());
                 std::uint32_t disposition = 0;
                 if (const int failed = factory_.MakeContentField(DecodedText(body.disposition.value),
                                                                  Decoded(body.dispositionParameters), disposition))

@@ -8,6 +8,7 @@
 #include "mail/core/imap_text.h"
 #include "mail/api/quelto_results.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -369,6 +370,8 @@ bool QLIMAPResponse::ParseUidSet(const std::string& argument, std::size_t& posit
     std::size_t end = argument.find(' ', position);
     if (end == std::string::npos)
         end = argument.size();
+    Build(1 + static_cast<std::size_t>(std::count(argument.begin() + static_cast<std::ptrdiff_t>(position),
+                                                  argument.begin() + static_cast<std::ptrdiff_t>(end), ',')));
     if (factory_.MakeSequenceSetFromText(argument.data() + position, end - position, handle) != QUEL_OK) {
         LogParseError("Cannot extract source sequence set");
         return false;

@@ -2,6 +2,7 @@
 #include "mail/transport/imap_response.h"
 
 #include "mail/core/character_set.h"
+#include "mail/core/streams.h"
 #include "mail/api/quelto_results.h"
 
 #include <cstddef>
@@ -76,6 +77,15 @@ bool QLIMAPResponse::ContinuationText(std::string& text) const
 
 // ---- what the record owns
 
+void QLIMAPResponse::Build(std::size_t items)
+{
+    builtItems_ += items;
+    if (builtItems_ <= kMaxResponseItems)
+        return;
+    PrintLog("IMAP response builds more than %u items", static_cast<unsigned>(kMaxResponseItems));
+    throw QLNetException("IMAP response holds too many items", QUEL_ERR_NETWORK);
+}
+
 const QuelWChar* QLIMAPResponse::KeepText(mbyte_string text)
 {
     texts_.push_back(std::move(text));
@@ -98,6 +108,7 @@ std::uint32_t QLIMAPResponse::KeepHandle(std::uint32_t handle)
 
 int QLIMAPResponse::KeepStringList(const std::vector<std::string>& strings, std::uint32_t& handle)
 {
+    Build(strings.size());
     const int result = factory_.MakeStringList(strings, handle);
     if (result == QUEL_OK)
         KeepHandle(handle);
@@ -194,6 +205,7 @@ int QLIMAPResponse::MakeStatusItemsRecord(const mbyte_string& mailbox, const std
 
 int QLIMAPResponse::MakeSearchRecord(const std::vector<std::uint32_t>& numbers)
 {
+    Build(numbers.size());
     std::uint32_t set = 0;
     const int result = factory_.MakeSequenceSetFromNumbers(numbers, set);
     if (result != QUEL_OK)

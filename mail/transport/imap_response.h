@@ -35,6 +35,12 @@ public:
     // The cap on one response, its lines and literals together: a server's literal length
     // is never trusted for more.
     static constexpr std::size_t kMaxResponseBytes = 128u * 1024 * 1024;
+    // The cap on the items the parse of one response builds for its record: entries of its
+    // lists (words, keywords, attributes, languages), numbers of a SEARCH or a UID set,
+    // addresses, body parts and their parameters, body sections. Each costs far more than
+    // the few bytes of text it is made of; past the cap the response is refused
+    // (QUEL_ERR_NETWORK) and the connection ends.
+    static constexpr std::size_t kMaxResponseItems = 256u * 1024;
 
     // The factory makes the string lists and sequence sets of the record; the response owns
     // one reference of each and gives it back when it is destroyed.
@@ -46,13 +52,15 @@ public:
     // Reads one response from the connection (the first line, then for each literal its
     // bytes by count and the rest of the line) and parses it with the command's tag; an
     // empty line gives kind 0. A literal or response above kMaxResponseBytes disconnects
-    // and throws QUEL_ERR_NETWORK; socket failures throw from the connection.
+    // and throws QUEL_ERR_NETWORK, as does a record above kMaxResponseItems (Parse); socket
+    // failures throw from the connection.
     static QLIMAPResponse* Read(const char* tag, QLByteChannel& connection, ImapObjectFactory& factory);
 
     // Sets the text as the reader keeps it: the line without CR LF, and for each literal
     // "{n}", CR LF and the n bytes, then the rest of the line.
     void SetText(const char* bytes, std::size_t length);
-    // Parses the text into the record; kind 0 when the parser does not understand it.
+    // Parses the text into the record; kind 0 when the parser does not understand it. A
+    // record of more than kMaxResponseItems items throws QUEL_ERR_NETWORK.
     void Parse(const char* tag);
 
     // Points the record's words 1 and 2 at the text.
@@ -66,6 +74,8 @@ public:
     // The text of a continuation request as sent (a SASL challenge); false for any other
     // kind.
     bool ContinuationText(std::string& text) const;
+    // How many items the parse built (kMaxResponseItems).
+    std::size_t GetBuiltItems() const { return builtItems_; }
 
     // The length n of a literal marker "{n}" that ends the text, and where the marker
     // starts; false when the text does not end with one. A length beyond 64 bits reads as
@@ -135,6 +145,8 @@ private:
     int MakeNumberRecord(int kind, std::uint32_t number);
     void FillCodeBlock(const ResponseCode& code, QuelImapResponseCodeBlock& block);
 
+    // Counts items about to be built; past kMaxResponseItems the response is refused.
+    void Build(std::size_t items);
     // Texts and handles of the record, owned here.
     const QuelWChar* KeepText(mbyte_string text);
     // Widened byte for byte.
@@ -155,4 +167,5 @@ private:
     std::list<std::vector<const QuelBodyStructure*>> partLists_;
     std::vector<QuelBodySectionData> sections_;
     std::list<std::string> bytes_;
+    std::size_t builtItems_ = 0;
 };

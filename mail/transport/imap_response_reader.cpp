@@ -60,6 +60,12 @@ QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLByteChannel& connection,
         if (text.Length() > kMaxResponseBytes)
             RefuseTooLarge(connection);
     }
-    response->Parse(tag);
+    try {
+        response->Parse(tag);
+    } catch (const QLNetException&) {
+        // a record too large to build: the rest of the command's answer is not read
+        connection.Disconnect();
+        throw;
+    }
     return response.release();
 }

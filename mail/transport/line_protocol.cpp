@@ -223,11 +223,11 @@ void QLLineProtocol::StartSession(std::uint16_t port)
         }
         OpenSession(port);
     } catch (...) {
-        // A session that asked for TLS and did not get it (upgrade refused or not offered,
-        // handshake failed) ends here: its next command, a login above all, would cross in
-        // the clear.
-        if (useTls_ && !tlsActive_)
-            channel_->Disconnect();
+        // A connect that fails ends here, whatever the step: a greeting refused or never
+        // sent, a refused EHLO or CAPABILITY, a session that asked for TLS and did not get it
+        // (whose next command, a login above all, would cross in the clear). Left open, the
+        // connection would refuse the session's next connect.
+        channel_->Disconnect();
         throw;
     }
     ReportState(STATE_CONNECTED);

@@ -111,8 +111,8 @@ public:
     void ConnectToAddress(const sockaddr_in& address, const std::string& host);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
     // The rest of a connect, on a channel already open to the port: TLS at once on the
-    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. A session
-    // that asked for TLS is closed when any of it fails before TLS is up.
+    // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. When any
+    // of it fails the connection is closed, so the session can connect again.
     void StartSession(std::uint16_t port);
 
     // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT, nothing

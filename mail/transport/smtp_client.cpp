@@ -10,12 +10,11 @@
 
 namespace {
 
-// "ddd", "ddd text" or "ddd-text"; anything else is not SMTP.
+// "ddd", "ddd text" or "ddd-text"; anything else is not SMTP, a line too short for a code
+// too: what the server sends after it would answer the next command.
 ReplyLine ParseSmtpLine(const std::string& line, int)
 {
-    if (line.size() < 3)
-        return {ReplyLine::SHORT, 0, 0};
-    if (!IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]) ||
+    if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]) ||
         (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
         return {ReplyLine::MALFORMED, 0, 0};
     const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
@@ -40,21 +39,6 @@ const CapabilityKeyword kEhloKeywords[] = {
     {"8BITMIME", false, SMTP_CAPS_8BITMIME},
     {"BINARYMIME", false, SMTP_CAPS_BINARYMIME},
     {"AUTH", true, 0},
-};
-
-// Keeps the connection's cancel checks off for one scope.
-class ConnectionCancelGuard {
-public:
-    explicit ConnectionCancelGuard(QLByteChannel& connection) : connection_(connection)
-    {
-        connection_.SetCancelChecks(false);
-    }
-    ~ConnectionCancelGuard() { connection_.SetCancelChecks(true); }
-    ConnectionCancelGuard(const ConnectionCancelGuard&) = delete;
-    ConnectionCancelGuard& operator=(const ConnectionCancelGuard&) = delete;
-
-private:
-    QLByteChannel& connection_;
 };
 
 // ---- envelope paths (RFC 5321 section 4.1.2)
@@ -319,7 +303,7 @@ bool QLSMTPConnection::Data()
 
 bool QLSMTPConnection::EndData(QLChannelStream& stream)
 {
-    ConnectionCancelGuard noCancel(GetConnection());
+    UninterruptedScope uninterrupted(GetConnection());
     // The end of data is CR LF "." CR LF, nothing shorter. It goes out with the last piece
     // of the text: sent on its own it would wait (Nagle's algorithm) for the server to
     // acknowledge that piece, which the server delays while it waits for the end.

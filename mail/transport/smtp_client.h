@@ -74,9 +74,9 @@ public:
     bool MailFrom(const std::string& address);
     bool RcptTo(const std::string& address);
     bool Data();
-    // Ends the message text written into the stream with "." and waits for the verdict; a
-    // cancel cannot interrupt it. A message text that did not end its last line gets its
-    // line end first.
+    // Ends the message text written into the stream with "." and waits for the verdict;
+    // neither a cancel nor a stop answered to a report can interrupt it. A message text that
+    // did not end its last line gets its line end first.
     bool EndData(QLChannelStream& stream);
     // "NOOP" between its state reports: false when the server refuses it.
     bool Noop();

@@ -2,6 +2,7 @@
 // parsed with a fixed tag; every word, text and object of the record is then read, as the
 // caller would read it.
 #include "mail/api/imap_object_factory.h"
+#include "mail/core/streams.h"
 #include "mail/transport/imap_response.h"
 #include "tests/mail_api/imap_record_dump.h"
 
@@ -13,7 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     QLIMAPResponse response(GetImapObjectFactory());
     response.SetText(reinterpret_cast<const char*>(data), size);
-    response.Parse("0001");
+    try {
+        response.Parse("0001");
+    } catch (const QLNetException&) {
+        // a record of too many items is refused
+        return 0;
+    }
     DumpImapRecord(response.GetRecord());
     std::string challenge;
     response.ContinuationText(challenge);

@@ -3,8 +3,8 @@
 // date, a SEARCH tree with a literal, FETCH, COPY, STORE and UID EXPUNGE, a refused command
 // and a command without a selected mailbox; UID EXPUNGE of an open range and caller texts
 // ending with a literal marker; then the instance on 127.0.0.2, which refuses logins in the
-// clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE; and a session
-// through the SOCKS5 peer.
+// clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE, stopped or
+// cancelled at each of its reports; and a session through the SOCKS5 peer.
 // The account's maildir (dovecot's own storage, read through Z:) confirms each state.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/kept_handles.h"
@@ -271,6 +271,18 @@ protected:
             if (each.kind == kind && (code == -1 || each.code == code))
                 return &each;
         return nullptr;
+    }
+
+    // The UIDs that a SEARCH of the selected mailbox finds ("(none)" without a SEARCH
+    // response); all of them without criteria.
+    std::string FoundUids(QuelHandle session, const wchar_t* criteria)
+    {
+        Since();
+        const QuelImapSearchRecord search = {1, -1, 0, {criteria}, nullptr};
+        EXPECT_EQ(QuelImapSearch(session, criteria != nullptr ? &search : nullptr, kUid), QUEL_OK);
+        const std::vector<Seen> seen = Since();
+        const Seen* found = Find(seen, QUEL_IMAP_SEARCH);
+        return found != nullptr ? found->detail : std::string("(none)");
     }
 
     Recorder recorder;
@@ -550,6 +562,82 @@ TEST_F(ImapSession, CallerTextsThatEndWithALiteralMarkerAreRefused)
         EXPECT_EQ(QuelImapCheck(session), QUEL_OK);
     }
     EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+}
+
+// Once armed, answers one state report (counted from 0) with a stop, or asks for a cancel there.
+struct Interrupter {
+    std::size_t at = 0;
+    bool cancel = false;
+    QuelHandle session = 0;
+    bool armed = false;
+    std::vector<int> states;
+};
+
+int QUEL_CALL Interrupt(QuelHandle, const ProgressRecord* progress, void* data)
+{
+    Interrupter& interrupter = *static_cast<Interrupter*>(data);
+    if (progress->kind != 0 || !interrupter.armed)
+        return 0;
+    interrupter.states.push_back(static_cast<int>(progress->value));
+    if (interrupter.states.size() != interrupter.at + 1)
+        return 0;
+    if (!interrupter.cancel)
+        return 42;
+    EXPECT_EQ(QuelImapCancel(interrupter.session), QUEL_OK);
+    return 0;
+}
+
+// Without UIDPLUS, UID EXPUNGE of a set takes the marks of the other deleted messages away
+// for the EXPUNGE and puts them back afterwards. A stop or a cancel at any report of it
+// leaves those messages marked as before: one that comes before the EXPUNGE is sent stops it
+// (the call fails, nothing is removed), one that comes later is too late (the call
+// succeeds, the set's message is gone).
+TEST_F(ImapSession, AStopOrCancelAtAnyReportOfTheExpungeEmulationLeavesTheOtherMarksInPlace)
+{
+    const std::wstring strict = Widen(PeerFact("strict_address"));
+    const std::uint16_t port = PeerPort("strict_imap_port");
+    const wchar_t* box = L"Interrupted";
+    auto loggedIn = [&](QuelHandle session) {
+        EXPECT_EQ(QuelImapConnect(session, strict.c_str(), port, 0), QUEL_OK);
+        EXPECT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_IMAP_LOGIN_COMMAND),
+                  QUEL_OK);
+    };
+    const QuelHandle checker = NewSession(kTls);
+    loggedIn(checker);
+    // the reports: 36, then 34 and 35 around the unmark, 36 and 37 around the EXPUNGE, 34 and
+    // 35 around the re-mark; the EXPUNGE is sent after the fourth
+    const std::vector<int> all = {36, 34, 35, 36, 37, 34, 35};
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::to_string(at) + (cancel ? ", cancel" : ", stop"));
+            Interrupter interrupter;
+            interrupter.at = at;
+            interrupter.cancel = cancel;
+            QuelOpaqueImapSession session = 0;
+            ASSERT_EQ(QuelImapSessionCreate(&session, OnResponse, &recorder, Interrupt, &interrupter, 20, kTls),
+                      QUEL_OK);
+            interrupter.session = session;
+            loggedIn(session);
+            ASSERT_NO_FATAL_FAILURE(SevenMessagesSelected(session, box, Set({3, 5, 7})));
+            interrupter.armed = true;
+            const int result = QuelImapExpunge(session, Set({5}), 0);
+            interrupter.armed = false;
+            const bool inTime = at < 4;
+            EXPECT_EQ(result, !inTime ? QUEL_OK : cancel ? QUEL_ERR_CANCELLED : 42);
+            if (!inTime) {
+                EXPECT_EQ(interrupter.states, all);
+            }
+            EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+
+            // read-only, so that its CLOSE removes nothing
+            ASSERT_EQ(QuelImapExamineMailbox(checker, box), QUEL_OK);
+            EXPECT_EQ(FoundUids(checker, L"DELETED"), inTime ? "3,5,7" : "3,7");
+            EXPECT_EQ(FoundUids(checker, nullptr), inTime ? "1,2,3,4,5,6,7" : "1,2,3,4,6,7");
+            ASSERT_EQ(QuelImapCloseMailbox(checker), QUEL_OK);
+        }
+    }
+    ASSERT_EQ(QuelImapDeleteMailbox(checker, box), QUEL_OK);
+    EXPECT_EQ(QuelImapDisconnect(checker), QUEL_OK);
 }
 
 TEST_F(ImapSession, StrictInstanceOverStartTlsWithTheExpungeEmulation)

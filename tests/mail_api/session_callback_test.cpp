@@ -113,6 +113,34 @@ TEST(SessionCallback, ANonZeroAnswerStopsTheOperationWithThatCode)
     EXPECT_EQ(seen.records[0].value, 4);
 }
 
+// Work that must not be left half done holds stops: the reports go on, the first stop is
+// kept for the work to weigh, and once the hold ends a stop ends the operation again.
+TEST(SessionCallback, AStopWhileStopsAreHeldIsKeptNotThrown)
+{
+    Seen seen;
+    Session session(Record, &seen);
+    session.HoldStops(true);
+    seen.answer = 7;
+    session.OnStateChanged(34);
+    seen.answer = 9;
+    session.OnStateChanged(35);
+    EXPECT_EQ(seen.records.size(), 2u);
+    EXPECT_EQ(session.HeldStop(), 7);
+    session.HoldStops(false);
+    EXPECT_EQ(session.HeldStop(), 7);
+    try {
+        session.OnStateChanged(36);
+        FAIL() << "a stop after the hold did not end the operation";
+    } catch (const QLNetException& stop) {
+        EXPECT_EQ(stop.GetCode(), 9);
+    }
+    // a new hold starts without a stop
+    seen.answer = 0;
+    session.HoldStops(true);
+    session.OnStateChanged(37);
+    EXPECT_EQ(session.HeldStop(), 0);
+}
+
 // The record carries the reply text itself: its address survives in 64-bit programs too.
 TEST(SessionCallback, AServerReplyReachesTheCallerAsItsText)
 {

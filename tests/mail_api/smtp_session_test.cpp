@@ -4,7 +4,8 @@
 // exim reached through a proxy, directly and at a prepared address, scripted servers for
 // replies that no server should send (data injected after STARTTLS, malformed and endless
 // replies) and for what the client must not send (a password in the clear, a command with a
-// line break), and the recording server for the envelope paths made from addresses.
+// line break), and the recording server for the envelope paths made from addresses and for
+// what the server got of a send stopped at its first or last bytes report.
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
@@ -501,6 +502,90 @@ TEST_F(AiosmtpdTest, AStopInTheMiddleOfTheMessageIsTheLastReportAndTellsThePartS
     EXPECT_GT(last.value, 0);
     EXPECT_LT(last.value, last.value2);
     EXPECT_EQ(Envelopes().size(), before);
+}
+
+// Stops the send at the first bytes report, or at the last (the one that gives the total).
+struct ReportStopper {
+    enum Which { None, First, Last } which;
+    bool stopped = false;
+};
+
+int QUEL_CALL StopAtBytesReport(QuelHandle, const ProgressRecord* record, void* context)
+{
+    ReportStopper* stopper = static_cast<ReportStopper*>(context);
+    if (record->kind != 1 || stopper->stopped || stopper->which == ReportStopper::None)
+        return 0;
+    if (stopper->which == ReportStopper::Last && record->value != record->value2)
+        return 0;
+    stopper->stopped = true;
+    return 11;
+}
+
+// A stop answered to any bytes report, the last one too, comes before the end of data goes
+// out: the server never gets the end, drops the text, and the send fails. So a send fails
+// only for a message the server did not take, as the recording server's record and its
+// envelopes show: a message under one piece (whose one report is both the first and the
+// last) as well as one of several pieces.
+TEST_F(AiosmtpdTest, AStopAtAnyBytesReportFailsOnlyASendTheServerDidNotTake)
+{
+    const struct {
+        const char* what;
+        std::size_t bytes;
+        ReportStopper::Which which;
+        int expected;
+    } cases[] = {
+        {"2 KB, no stop", 2 * 1024, ReportStopper::None, QUEL_OK},
+        {"2 KB, stop at the first report", 2 * 1024, ReportStopper::First, 11},
+        {"2 KB, stop at the last report", 2 * 1024, ReportStopper::Last, 11},
+        {"300 KB, stop at the first report", 300 * 1024, ReportStopper::First, 11},
+        {"300 KB, stop at the last report", 300 * 1024, ReportStopper::Last, 11},
+        {"300 KB, no stop", 300 * 1024, ReportStopper::None, QUEL_OK},
+    };
+    const std::size_t count = sizeof cases / sizeof cases[0];
+    const std::string run = std::to_string(GetTickCount());
+    const std::size_t before = Recorded().size();
+    std::vector<std::string> recipients;
+    std::vector<int> results;
+    for (std::size_t i = 0; i < count; ++i) {
+        ReportStopper stopper{cases[i].which};
+        const QuelHandle session = Keep(NewSession(10, 0, StopAtBytesReport, &stopper));
+        ASSERT_EQ(QuelSmtpConnect(session, L"127.0.0.1", PeerPort("smtp_recorded_port"), 0), QUEL_OK);
+        recipients.push_back("stop" + std::to_string(i) + "." + run + "@example.test");
+        const QuelHandle message = Keep(NewMessage(Widen(recipients.back()).c_str(), nullptr, nullptr, cases[i].bytes));
+        results.push_back(QuelSmtpSendMessage(session, message));
+        EXPECT_EQ(stopper.stopped, cases[i].which != ReportStopper::None) << cases[i].what;
+    }
+    // once a whole send is through, the server has dealt with all it got before it
+    const QuelHandle fence = Keep(RecordedSession());
+    EXPECT_EQ(QuelSmtpSendMessage(fence, Keep(NewMessage(L"fence@example.test"))), QUEL_OK);
+    const std::string heard = Recorded().substr(before);
+    const std::string envelopes = Envelopes();
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(results[i], cases[i].expected);
+        const std::size_t rcpt = heard.find("RCPT TO:<" + recipients[i] + ">");
+        ASSERT_NE(rcpt, std::string::npos) << heard.size();
+        const std::size_t next = heard.find("MAIL FROM:", rcpt);
+        const std::string exchange = heard.substr(rcpt, next == std::string::npos ? std::string::npos : next - rcpt);
+        const bool ended = exchange.find("\r\n.\r\n") != std::string::npos;
+        const bool delivered = envelopes.find("\"" + recipients[i] + "\"") != std::string::npos;
+        EXPECT_EQ(ended, results[i] == QUEL_OK);
+        EXPECT_EQ(delivered, results[i] == QUEL_OK);
+    }
+}
+
+// A stop answered once the server has taken the message is too late to fail the send.
+TEST_F(AiosmtpdTest, AStopAnsweredAfterTheServerTookTheMessageDoesNotFailTheSend)
+{
+    Stopper stopper{9, 5};
+    const QuelHandle stopping = Keep(NewSession(10, 0, StopAtState, &stopper));
+    ASSERT_EQ(QuelSmtpConnect(stopping, L"127.0.0.1", PeerPort("smtp_recorded_port"), 0), QUEL_OK);
+    const std::string to = "taken." + std::to_string(GetTickCount()) + "@example.test";
+    EXPECT_EQ(QuelSmtpSendMessage(stopping, Keep(NewMessage(Widen(to).c_str()))), QUEL_OK);
+    EXPECT_NE(Envelopes().find("\"" + to + "\""), std::string::npos);
+    // the session goes on
+    EXPECT_EQ(QuelSmtpNoop(stopping), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(stopping), QUEL_OK);
 }
 
 // One session connected again and again, with TLS: through a SOCKS5 proxy, then directly, then

@@ -113,8 +113,22 @@ protected:
 
 TEST_F(ImapClientTest, GreetingsThatRefuseOrPreauthenticate)
 {
-    EXPECT_EQ(ThrownCode([&] { Open("* BYE go away\r\n", {}); }), QUEL_ERR_SERVER_REJECTED);
-    EXPECT_EQ(ThrownCode([&] { Open("0001 OK tagged\r\n", {}); }), QUEL_ERR_SERVER_REJECTED);
+    // a connect that fails leaves nothing open: the session can connect again
+    const struct {
+        const char* greeting;
+        int expected;
+    } failed[] = {
+        {"* BYE go away\r\n", QUEL_ERR_SERVER_REJECTED},
+        {"0001 OK tagged\r\n", QUEL_ERR_SERVER_REJECTED},
+        {"", QUEL_ERR_TIMEOUT},  // a greeting that never comes
+    };
+    for (const auto& each : failed) {
+        EXPECT_EQ(ThrownCode([&] { Open(each.greeting, {kCaps}); }), each.expected) << each.greeting;
+        EXPECT_FALSE(Channel().connected) << each.greeting;
+        EXPECT_TRUE(Channel().commands.empty()) << each.greeting;
+    }
+    EXPECT_EQ(ThrownCode([&] { Open(kGreeting, {"0001 NO capabilities\r\n"}); }), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_FALSE(Channel().connected);
     Client& preauth = Open("* PREAUTH welcome\r\n", {kCaps});
     EXPECT_EQ(Channel().commands, std::vector<std::string>{"0001 CAPABILITY"});
     EXPECT_NE(preauth.GetCapabilities() & CAPS_PLAIN, 0u);
@@ -246,6 +260,38 @@ TEST_F(ImapClientTest, ResponsesWithoutEndFailTheCommandAtTheCap)
     EXPECT_GE(Channel().served, responses * line - 4096);
 }
 
+// What a response builds counts, not only its bytes: each short word of a CAPABILITY line
+// becomes an entry of a list that outweighs it many times. One response may build so much
+// and no more, and a command's responses count what they built towards its cap.
+TEST_F(ImapClientTest, WhatResponsesBuildIsBoundedForEachResponseAndEachCommand)
+{
+    auto capability = [](std::size_t words) {
+        std::string line = "* CAPABILITY";
+        for (std::size_t i = 0; i < words; ++i)
+            line += " a";
+        return line + "\r\n";
+    };
+    const std::size_t most = QLIMAPResponse::kMaxResponseItems;
+    Client& client = Selected({capability(most) + "0004 OK done\r\n", capability(most + 1) + "0005 OK done\r\n"});
+    client.Noop();
+    EXPECT_TRUE(Channel().connected);
+    EXPECT_EQ(ThrownCode([&] { client.Noop(); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+
+    // each response well under that, without end
+    const std::size_t words = 100000;
+    Client& many = Selected({});
+    Channel().endless = capability(words);
+    EXPECT_EQ(ThrownCode([&] { many.Noop(); }), QUEL_ERR_NETWORK);
+    EXPECT_FALSE(Channel().connected);
+    const std::size_t line = Channel().endless.size();
+    const std::size_t responses =
+        QLIMAPConnection::kMaxCommandResponseBytes / (line - 2 + QLIMAPConnection::kResponseCostBytes +
+                                                      words * QLIMAPConnection::kItemCostBytes);
+    EXPECT_LE(Channel().served, (responses + 1) * line + 4096);
+    EXPECT_GE(Channel().served, responses * line);
+}
+
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
 {
     Client& client = Open(kGreeting, {kCaps, "0002 OK in\r\n"});
@@ -354,7 +400,7 @@ TEST_F(ImapClientTest, AnUnexpectedContinuationRequestEndsTheConnection)
         int expected;
     } cases[] = {
         {"FETCH", [](Client& client) { client.Fetch("1", " FLAGS", false); }, QUEL_ERR_COMMAND_FAILED},
-        {"NOOP", [](Client& client) { client.Noop(); }, QUEL_OK},
+        {"NOOP", [](Client& client) { client.Noop(); }, QUEL_ERR_COMMAND_FAILED},
         {"the last line of a SEARCH", [](Client& client) {
              const std::string criteria = " SUBJECT {3}\r\nabc";
              client.Search(nullptr, &criteria, false);
@@ -432,13 +478,65 @@ TEST_F(ImapClientTest, UidExpungeEmulationRestoresTheMarksWhenExpungeIsRefused)
     const std::vector<std::string> expected = {"0004 UID SEARCH DELETED", "0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)",
                                                "0006 EXPUNGE", "0007 UID STORE 3,7 +FLAGS.SILENT (\\deleted)"};
     EXPECT_EQ(std::vector<std::string>(Channel().commands.end() - 4, Channel().commands.end()), expected);
-    // the marks come back without state reports: the EXPUNGE may have been stopped by them
-    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36}));
+    // the marks come back as a STORE of their own, between its reports
+    EXPECT_EQ(reports.states, (std::vector<int>{36, 34, 35, 36, 34, 35}));
 
     // strict: refused without UIDPLUS, nothing sent
     const std::size_t sent = Channel().commands.size();
     EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, true); }), QUEL_ERR_NOT_SUPPORTED);
     EXPECT_EQ(Channel().commands.size(), sent);
+}
+
+// Between the STORE that takes the spared messages' marks away and the one that puts them
+// back, no stop or cancel ends the emulation. One that comes before the EXPUNGE is sent is
+// in time: the marks come back and nothing is removed. One that comes later is too late:
+// the EXPUNGE's result stands.
+TEST_F(ImapClientTest, AStopOrCancelInTheExpungeOfASetNeverLeavesTheSparedMessagesUnmarked)
+{
+    const std::string search = "0004 UID SEARCH DELETED", unmark = "0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)";
+    const struct {
+        std::size_t at;  // the report: 36, 34, 35 around the unmark, 36, 37, then 34, 35 around the re-mark
+        bool expunged;
+        int stopped;     // the result of a stop there
+        int cancelled;   // and of a cancel
+    } cases[] = {
+        {0, false, ClientReports::kStop, QUEL_ERR_CANCELLED}, {1, false, ClientReports::kStop, QUEL_ERR_CANCELLED},
+        {2, false, ClientReports::kStop, QUEL_ERR_CANCELLED}, {3, false, ClientReports::kStop, QUEL_ERR_CANCELLED},
+        {4, true, QUEL_OK, QUEL_OK},                          {5, true, QUEL_OK, QUEL_OK},
+        {6, true, QUEL_OK, QUEL_OK},
+    };
+    for (const auto& each : cases) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::to_string(each.at) + (cancel ? " cancel" : " stop"));
+            reports.interruptAt = SIZE_MAX;
+            reports.cancelled = false;
+            std::vector<std::string> answers = {"* SEARCH 3 5 7\r\n0004 OK done\r\n", "0005 OK done\r\n",
+                                                "0006 OK done\r\n"};
+            if (each.expunged)
+                answers.push_back("0007 OK done\r\n");
+            Client& client = Selected(answers);
+            const std::size_t before = Channel().commands.size();
+            reports.states.clear();
+            reports.interruptAt = each.at;
+            reports.cancelAtInterrupt = cancel;
+            const std::string set = "5";
+            EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, false); }), cancel ? each.cancelled : each.stopped);
+            const std::vector<std::string> sent(Channel().commands.begin() + static_cast<std::ptrdiff_t>(before),
+                                                Channel().commands.end());
+            std::vector<std::string> expected;
+            if (each.at >= 1)
+                expected.push_back(search);
+            if (each.at >= 2) {
+                expected.push_back(unmark);
+                if (each.expunged)
+                    expected.push_back("0006 EXPUNGE");
+                expected.push_back((each.expunged ? "0007" : "0006") + std::string(" UID STORE 3,7 +FLAGS.SILENT (\\deleted)"));
+            }
+            EXPECT_EQ(sent, expected);
+            // a cancel in time ends the connection; a stop, or a cancel too late, leaves it
+            EXPECT_EQ(Channel().connected, !cancel || each.expunged);
+        }
+    }
 }
 
 // To a server "*" is the largest UID in use, here every UID from the low end up: a set with

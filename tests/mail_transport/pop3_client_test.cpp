@@ -1,5 +1,5 @@
-// The POP3 client over scripted servers: what no real server will send on request (response
-// codes, dot-stuffed lines, a 4 GB size, bytes after the STLS go-ahead, a refused STLS, a
+// The POP3 client over scripted servers: what no real server will send on request (a greeting
+// refused or never sent, response codes, dot-stuffed lines, a 4 GB size, bytes after the STLS go-ahead, a refused STLS, a
 // body that stops midway or never ends) and what the client must not send (a password in the
 // clear unless chosen, or at all when TLS was asked for; a line break inside a command).
 #include "mail/transport/pop3_client.h"
@@ -48,6 +48,16 @@ protected:
     std::unique_ptr<QLPOPConnection> client_;
     ScriptedChannel* channel_ = nullptr;
 };
+
+// A connect that fails leaves nothing open: the session can connect again.
+TEST_F(Pop3Test, AGreetingRefusedOrNeverSentLeavesTheConnectionClosed)
+{
+    EXPECT_EQ(ThrownCode([&] { Open("-ERR go away\r\n", {kCapaNone}); }), QUEL_ERR_SERVER_REJECTED);
+    EXPECT_FALSE(Channel().connected);
+    EXPECT_EQ(ThrownCode([&] { Open("", {kCapaNone}); }), QUEL_ERR_TIMEOUT);
+    EXPECT_FALSE(Channel().connected);
+    EXPECT_TRUE(Channel().commands.empty());
+}
 
 TEST_F(Pop3Test, ErrorRepliesReportTheClassOfTheirResponseCode)
 {

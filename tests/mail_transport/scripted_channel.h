@@ -114,17 +114,48 @@ inline int ThrownCode(const std::function<void()>& call)
     return QUEL_OK;
 }
 
-// Records the state codes and the refused replies that a client reports.
+// Records the state codes and the refused replies that a client reports. It can play a
+// session's owner who, at one state report (interruptAt, counted from 0), stops the
+// operation with kStop or asks for a cancel; stops are held while the client asks, as a
+// session holds them, and a disconnect clears the cancel.
 class ClientReports : public QLConnectionCallback {
 public:
-    bool IsCancelled() override { return false; }
+    static constexpr int kStop = 42;
+
+    bool IsCancelled() override { return cancelled; }
     void OnBytesSent(std::size_t) override {}
     void OnBytesReceived(std::size_t) override {}
-    void OnStateChanged(int state) override { states.push_back(state); }
+    void OnStateChanged(int state) override
+    {
+        states.push_back(state);
+        if (states.size() != interruptAt + 1)
+            return;
+        if (cancelAtInterrupt)
+            cancelled = true;
+        else if (!holding_)
+            throw QLNetException("User callback returned an error", kStop);
+        else if (held_ == 0)
+            held_ = kStop;
+    }
     void OnServerReply(const char* text, int code) override { replies.emplace_back(text, code); }
+    void OnConnectionChanged(QLConnection*) override { cancelled = false; }
+    void HoldStops(bool hold) override
+    {
+        if (hold)
+            held_ = 0;
+        holding_ = hold;
+    }
+    int HeldStop() const override { return held_; }
 
     std::vector<int> states;
     std::vector<std::pair<std::string, int>> replies;
+    std::size_t interruptAt = SIZE_MAX;
+    bool cancelAtInterrupt = false;
+    bool cancelled = false;
+
+private:
+    bool holding_ = false;
+    int held_ = 0;
 };
 
 // A connect of a session that asked for TLS, scripted so that the upgrade fails.

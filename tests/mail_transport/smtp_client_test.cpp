@@ -1,7 +1,7 @@
 // The SMTP client over scripted servers, in both trees: the extensions of a many-line EHLO
 // reply, the fall-back to HELO, the order of the logins against what is offered, a failed
-// STARTTLS, replies too short or not SMTP at all, and how the message text and the end of
-// data are sent.
+// STARTTLS, replies too short or not SMTP at all, connects that fail, and how the message
+// text and the end of data are sent.
 #include "mail/transport/smtp_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -83,14 +83,47 @@ TEST_F(SmtpTest, AFailedUpgradeClosesTheSessionAndNoLoginIsSent)
         });
 }
 
-TEST_F(SmtpTest, AShortLineIsARefusalAndALineThatIsNotSmtpEndsTheConnection)
+// A line too short for a code, or not SMTP at all, ends the connection: the rest of the
+// reply, left unread, would answer the next command and every reply after would answer the
+// command before it.
+TEST_F(SmtpTest, ALineTooShortForACodeOrNotSmtpEndsTheConnection)
 {
-    QLSMTPConnection& smtp = Open({"250 OK\r\n", "25\r\n", "2x0 what\r\n"});
-    EXPECT_FALSE(smtp.SendCommand("NOOP", 250));
-    EXPECT_EQ(ThrownCode([&] { smtp.SendCommand("NOOP", 250); }), QUEL_ERR_NETWORK);
-    EXPECT_FALSE(channel_->connected);
+    for (const char* reply : {"25\r\n250 ok\r\n", "\r\n250 ok\r\n", "250-first\r\n2\r\n250 last\r\n",
+                              "2x0 what\r\n250 ok\r\n"}) {
+        SCOPED_TRACE(reply);
+        QLSMTPConnection& smtp = Open({"250 OK\r\n", reply, "250 next\r\n"});
+        EXPECT_EQ(ThrownCode([&] { smtp.SendCommand("NOOP", 250); }), QUEL_ERR_NETWORK);
+        EXPECT_FALSE(channel_->connected);
+        EXPECT_EQ(ThrownCode([&] { smtp.SendCommand("RSET", 250); }), QUEL_ERR_NOT_CONNECTED);
+        EXPECT_EQ(Commands().size(), 2u);
+    }
+    QLSMTPConnection& smtp = Open({"250 OK\r\n"});
     EXPECT_EQ(ThrownCode([&] { smtp.SendCommand("NOOP\r\nRSET", 250); }), QUEL_ERR_INVALID_ARGUMENT);
-    EXPECT_EQ(Commands().size(), 3u);
+    EXPECT_EQ(Commands().size(), 1u);
+}
+
+// A connect that fails at any step closes what it opened, so the session can connect again.
+TEST(SmtpConnect, AConnectThatFailsLeavesTheConnectionClosed)
+{
+    const struct {
+        const char* what;
+        const char* greeting;
+        std::vector<std::string> answers;
+        int expected;
+    } cases[] = {
+        {"greeting refused", "554 5.3.2 No service for you\r\n", {}, QUEL_ERR_SERVER_REJECTED},
+        {"greeting never sent", "", {}, QUEL_ERR_TIMEOUT},
+        {"EHLO and HELO refused", "220 hi\r\n", {"502 no\r\n", "502 no\r\n"}, QUEL_ERR_HELO_REJECTED},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        auto owned = std::unique_ptr<ScriptedChannel>(new ScriptedChannel(each.greeting, each.answers));
+        ScriptedChannel& channel = *owned;
+        QLSMTPConnection smtp(std::move(owned), false);
+        smtp.SetGreetingNames("client.test", "");
+        EXPECT_EQ(ThrownCode([&] { smtp.StartSession(25); }), each.expected);
+        EXPECT_FALSE(channel.connected);
+    }
 }
 
 // A scripted channel that also keeps each write, as the socket would see its sends.
