@@ -114,10 +114,12 @@ HMODULE LoadFromFolder(const char* folder, const char* name)
     return LoadLibraryA(path);
 }
 
+// Nothing when the program's folder is unknown: never the bare name.
 HMODULE LoadFromProgramFolder(const char* name)
 {
     char folder[MAX_PATH];
-    GetProgramFolder(folder);
+    if (GetProgramFolder(folder) != 0)
+        return nullptr;
     return LoadFromFolder(folder, name);
 }
 
@@ -294,6 +296,20 @@ bool RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
     return false;
 }
 
+// The system's text for the error code as the reason of a message, without the full stop
+// and line end that close it.
+void WriteSystemReason(DWORD code, char* reason, size_t size)
+{
+    if (!CurrentPlatform().GetErrorText(code, reason, size)) {
+        snprintf(reason, size, "system error %lu", static_cast<unsigned long>(code));
+        return;
+    }
+    size_t length = strlen(reason);
+    while (length > 0 && (isspace(static_cast<unsigned char>(reason[length - 1])) ||
+                          reason[length - 1] == '.'))
+        reason[--length] = 0;
+}
+
 }  // namespace
 
 void LoadHotSyncLibraries()
@@ -351,9 +367,11 @@ bool InstallHotSyncConduit(char* reason, size_t size)
     if (cm.module == nullptr)
         return true;
     char conduit[MAX_PATH];
-    GetProgramFolder(conduit);
-    if (conduit[0] == 0 || !AppendStringSafe(conduit, CONDUIT_LIBRARY)) {
-        snprintf(reason, size, "the program's folder has no usable path");
+    DWORD error = GetProgramFolder(conduit);
+    if (error == 0 && !AppendStringSafe(conduit, CONDUIT_LIBRARY))
+        error = ERROR_FILENAME_EXCED_RANGE;
+    if (error != 0) {
+        WriteSystemReason(error, reason, size);
         return false;
     }
     // each step runs only when the one before it succeeded

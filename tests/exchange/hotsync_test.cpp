@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -674,6 +675,51 @@ TEST_F(HotSyncTest, SaveAsLeavesHotSyncAsItsMessageSays)
         DeleteFileA(original.c_str());
         DeleteFileA(copy.c_str());
     }
+}
+
+// The program's folder cannot be known (its path does not fit): the desktop's libraries
+// beside the program are loaded by no search, and the conduit, whose path lies in that
+// folder, is refused with the system's reason.
+TEST_F(HotSyncTest, WithoutTheProgramsFolderNoLibraryLoadsAndTheConduitIsRefused)
+{
+    const std::string tooLong = "C:\\" + std::string(300, 'p') + "\\Tallowbrook.exe";
+    CopyStandIns(ProgramFolder());
+    std::string planted = TempFolder("tb-planted");
+    CopyStandIns(planted);
+    ASSERT_TRUE(SetCurrentDirectoryA(planted.c_str()));
+    TestPlatform().programPath = tooLong;
+    StartWithClass(3);
+    EXPECT_EQ(GetModuleHandleA("condmgr.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleA("HSAPI.dll"), nullptr);
+    EXPECT_TRUE(Calls().empty());
+    DestroyWindowUnderTest();
+    DeleteStandIns(planted);
+
+    // Loaded from the program's folder, then asked to install the conduit without it.
+    TestPlatform().programPath.clear();
+    StartWithClass(3);
+    ASSERT_NE(GetModuleHandleA("condmgr.dll"), nullptr);
+    TestPlatform().programPath = tooLong;
+    DeleteFileA(logPath_.c_str());
+    Toggle();
+    char system[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_FILENAME_EXCED_RANGE, 0, system, sizeof system, nullptr);
+    std::string reason = system;
+    while (!reason.empty() && (isspace(static_cast<unsigned char>(reason.back())) ||
+                               reason.back() == '.'))
+        reason.pop_back();
+    ASSERT_FALSE(reason.empty());
+    ExpectBox(0,
+              ("HotSync could not be enabled for this class because the HotSync conduit could "
+               "not be installed: " + reason + ".").c_str(),
+              "Enable HotSync", MSGBOX_ICONSTOP);
+    EXPECT_EQ(gHotSyncEnabled, 0u);
+    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk",
+                           "program:HSAPI.dll|HsRefreshConduitInfo|"}))
+        << "no step of the installation ran";
 }
 
 TEST_F(HotSyncTest, LibrariesInTheCurrentFolderAreNeverLoaded)
