@@ -35,7 +35,10 @@ typedef int32_t(__stdcall* SendFiles)(const char* formats, const char* const* pa
 // be loaded is reported like a system error.
 void SendUploadFile(HWND window)
 {
-    HMODULE library = LoadProgramLibrary(UPLOAD_LIBRARY);
+    char folder[MAX_PATH];
+    if (!FindProgramFolder(window, folder, TITLE))
+        return;
+    HMODULE library = LoadProgramLibrary(folder, UPLOAD_LIBRARY);
     SendFiles send = library == nullptr ? nullptr
         : reinterpret_cast<SendFiles>(
               reinterpret_cast<void*>(GetProcAddress(library, "_vorskSendFiles@28")));

@@ -32,9 +32,13 @@ void ImportText(HWND window);
 void ImportTextFileByPath(HWND window, const char* path);
 void ToggleHotSync(HWND window);
 void CheckHotSyncRegistration(HWND window);
-// After a successful save: a class enabled for HotSync under a new id, which its file did not
-// hold yet, is registered now that it does.
-void RegisterSavedHotSyncClass();
+// Before the Save As dialog: a class enabled for HotSync is told what becomes of HotSync for
+// the original and the copy.
+void WarnBeforeHotSyncCopy(HWND window);
+// After a successful save (copy: by Save As): the class file now holds the class's id. A class
+// enabled for HotSync under an id its file did not hold yet is registered now that it does; a
+// copy is not enabled.
+void RegisterSavedHotSyncClass(bool copy);
 void InitImportOptions(HWND window);
 void LoadHotSyncLibraries();
 

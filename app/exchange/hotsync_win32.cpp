@@ -50,6 +50,14 @@ const char MOVED_TEXT[] =
     "This class appears to have been moved, renamed, or copied after HotSync was enabled. "
     "HotSync is no longer enabled for this class. Do you want to enable HotSync for this "
     "class?";
+const char COPY_TEXT[] =
+    "You are about to save a copy of a class that has HotSync enabled. HotSync will remain "
+    "enabled for the original class, but will not be enabled for the copy you are about to "
+    "save.";
+const char WAITING_COPY_TEXT[] =
+    "You are about to save a copy of a class whose HotSync registration waits for the class "
+    "to be saved. HotSync will not be enabled for the original class or for the copy you are "
+    "about to save.";
 
 // The entry points of the two libraries; each returns 0 for success.
 typedef int(WINAPI* CmGetCorePathProc)(char* path, int* size);
@@ -74,8 +82,13 @@ ConduitManager gConduitManager;
 HMODULE gHotSyncApi;
 HsRefreshConduitInfoProc gRefreshConduitInfo;
 
-// The id a class took because another file held its own: registered once the class file
-// holds it, so that a class closed unsaved leaves no registration behind. 0 when none waits.
+// The unique id that the class file holds, as it was last read or written. Only such an id
+// is registered, so that a class closed unsaved leaves no registration behind.
+uint32_t gSavedClassId;
+
+// The id of a class enabled while its file did not hold it (another file held the class's
+// old id, or the class took a new one since it was read): registered once the class file
+// holds it. 0 when none waits.
 uint32_t gUnsavedHotSyncId;
 
 template <typename Proc>
@@ -101,10 +114,12 @@ HMODULE LoadFromFolder(const char* folder, const char* name)
     return LoadLibraryA(path);
 }
 
+// Nothing when the program's folder is unknown: never the bare name.
 HMODULE LoadFromProgramFolder(const char* name)
 {
     char folder[MAX_PATH];
-    GetProgramFolder(folder);
+    if (GetProgramFolder(folder) != 0)
+        return nullptr;
     return LoadFromFolder(folder, name);
 }
 
@@ -281,6 +296,20 @@ bool RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
     return false;
 }
 
+// The system's text for the error code as the reason of a message, without the full stop
+// and line end that close it.
+void WriteSystemReason(DWORD code, char* reason, size_t size)
+{
+    if (!CurrentPlatform().GetErrorText(code, reason, size)) {
+        snprintf(reason, size, "system error %lu", static_cast<unsigned long>(code));
+        return;
+    }
+    size_t length = strlen(reason);
+    while (length > 0 && (isspace(static_cast<unsigned char>(reason[length - 1])) ||
+                          reason[length - 1] == '.'))
+        reason[--length] = 0;
+}
+
 }  // namespace
 
 void LoadHotSyncLibraries()
@@ -338,9 +367,11 @@ bool InstallHotSyncConduit(char* reason, size_t size)
     if (cm.module == nullptr)
         return true;
     char conduit[MAX_PATH];
-    GetProgramFolder(conduit);
-    if (conduit[0] == 0 || !AppendStringSafe(conduit, CONDUIT_LIBRARY)) {
-        snprintf(reason, size, "the program's folder has no usable path");
+    DWORD error = GetProgramFolder(conduit);
+    if (error == 0 && !AppendStringSafe(conduit, CONDUIT_LIBRARY))
+        error = ERROR_FILENAME_EXCED_RANGE;
+    if (error != 0) {
+        WriteSystemReason(error, reason, size);
         return false;
     }
     // each step runs only when the one before it succeeded
@@ -378,9 +409,13 @@ void RegisterClassForHotSync()
         return;
     char name[16];
     MakeValueName(gClassHeader.classUniqueId, name);
-    // Another file holds this id: the class takes a new one, registered once it is saved.
+    // Another file holds this id: the class takes a new one.
     if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
         GiveClassNewUniqueId();
+        MakeValueName(gClassHeader.classUniqueId, name);
+    }
+    // An id that the class file does not hold yet is registered once the file holds it.
+    if (gClassHeader.classUniqueId != gSavedClassId) {
         gUnsavedHotSyncId = gClassHeader.classUniqueId;
         gHotSyncEnabled = 1;
     } else if (WriteClassPath(key, name)) {
@@ -389,14 +424,30 @@ void RegisterClassForHotSync()
     RegCloseKey(key);
 }
 
-void RegisterSavedHotSyncClass()
+void WarnBeforeHotSyncCopy(HWND window)
+{
+    if (!gHotSyncEnabled)
+        return;
+    const char* text = gUnsavedHotSyncId != 0 ? WAITING_COPY_TEXT : COPY_TEXT;
+    CurrentPlatform().ShowMessageBox(window, text, "Save As", MSGBOX_ICONEXCLAMATION);
+}
+
+void RegisterSavedHotSyncClass(bool copy)
 {
     uint32_t waiting = gUnsavedHotSyncId;
     gUnsavedHotSyncId = 0;
-    // A copy saved under another id, or a class that is no longer enabled, registers nothing.
-    if (waiting == 0 || waiting != gClassHeader.classUniqueId || !gHotSyncEnabled)
+    gSavedClassId = gClassHeader.classUniqueId;
+    // A copy is not enabled, and a registration that waited for the original is dropped: no
+    // file holds the id it waited for.
+    if (copy) {
+        gHotSyncEnabled = 0;
+        return;
+    }
+    if (waiting == 0 || !gHotSyncEnabled)
         return;
     gHotSyncEnabled = 0;
+    if (waiting != gSavedClassId)
+        return;
     HKEY key = CreateProgramKey();
     if (key == nullptr)
         return;
@@ -436,6 +487,7 @@ void CheckHotSyncRegistration(HWND window)
 {
     gHotSyncEnabled = 0;
     gUnsavedHotSyncId = 0;
+    gSavedClassId = gClassHeader.classUniqueId;
     HKEY key = OpenProgramKey();
     if (key == nullptr)
         return;

@@ -148,7 +148,10 @@ int CreateLessonvaultTempFile(HWND window)
 
 void SendClassToLessonvault(HWND window)
 {
-    HMODULE library = LoadProgramLibrary(CONNECTOR_LIBRARY);
+    char folder[MAX_PATH];
+    if (!FindProgramFolder(window, folder, TITLE))
+        return;
+    HMODULE library = LoadProgramLibrary(folder, CONNECTOR_LIBRARY);
     if (library == nullptr) {
         CurrentPlatform().ShowMessageBox(window, LIBRARY_MISSING, TITLE, MSGBOX_ICONSTOP);
         return;

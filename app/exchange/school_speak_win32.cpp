@@ -40,7 +40,8 @@ std::string Setting(const char (&field)[N])
 void StartSchoolSpeakTool(HWND window, const std::string& parameters, const char* title)
 {
     char tool[MAX_PATH];
-    GetProgramFolder(tool);
+    if (!FindProgramFolder(window, tool, title))
+        return;
     if (!AppendStringSafe(tool, SCHOOL_SPEAK_TOOL)) {
         ShowSystemError(window, ERROR_FILENAME_EXCED_RANGE, title);
         return;

@@ -1,6 +1,5 @@
 #include "app/exchange/service_dialogs_win32.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/exchange/class_xml_files.h"
@@ -246,20 +245,20 @@ bool EnsureClassSaved(HWND window, const char* message, const char* title)
     return gClassPath[0] != 0;
 }
 
-void ShowSystemError(HWND window, DWORD code, const char* title)
+bool FindProgramFolder(HWND window, char* folder, const char* title)
 {
-    char text[256];
-    if (!CurrentPlatform().GetErrorText(code, text, sizeof text))
-        snprintf(text, sizeof text, "System error %lu.", static_cast<unsigned long>(code));
-    CurrentPlatform().ShowMessageBox(window, text, title, MSGBOX_ICONSTOP);
+    DWORD error = GetProgramFolder(folder);
+    if (error == 0)
+        return true;
+    ShowSystemError(window, error, title);
+    return false;
 }
 
-HMODULE LoadProgramLibrary(const char* name)
+HMODULE LoadProgramLibrary(const char* folder, const char* name)
 {
-    // By its full path in the program's own folder, never from the search path.
+    // By its full path, never from the search path.
     char path[MAX_PATH];
-    GetProgramFolder(path);
-    if (!AppendStringSafe(path, name)) {
+    if (folder[0] == 0 || !CopyStringSafe(path, folder) || !AppendStringSafe(path, name)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }

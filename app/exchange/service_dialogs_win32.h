@@ -38,9 +38,11 @@ void WarnStudentsWithoutId(HWND window, const char* message, const char* title);
 // has a file afterwards.
 bool EnsureClassSaved(HWND window, const char* message, const char* title);
 
-// The system's text for the error code in a box titled title, with the error icon.
-void ShowSystemError(HWND window, DWORD code, const char* title);
+// The program's own folder with its closing backslash into folder (MAX_PATH bytes). False,
+// after the system's message for why titled title, when it cannot be known: nothing is then
+// taken from the current folder or the search path in its place.
+bool FindProgramFolder(HWND window, char* folder, const char* title);
 
-// A library that ships with the program, loaded from the program's folder; null when it
-// can't be loaded (GetLastError says why).
-HMODULE LoadProgramLibrary(const char* name);
+// A library that ships with the program, loaded by its full path in the program's folder
+// (from FindProgramFolder); null when it can't be loaded (GetLastError says why).
+HMODULE LoadProgramLibrary(const char* folder, const char* name);

@@ -100,6 +100,11 @@ public:
     // The system's text for an error code into text (size bytes with the terminator); false,
     // with text empty, when the system has none.
     virtual bool GetErrorText(uint32_t code, char* text, size_t size) = 0;
+
+    // The full path of the running program into path (size bytes with the terminator): 0, or
+    // the system's error code with path empty, PATH_TOO_LONG_ERROR when it does not fit. A
+    // platform without programs of its own answers NOT_SUPPORTED_ERROR.
+    virtual uint32_t GetProgramPath(char* path, size_t size);
 };
 
 // The implementation in force for the process.

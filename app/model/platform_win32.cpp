@@ -99,6 +99,20 @@ public:
         return true;
     }
 
+    uint32_t GetProgramPath(char* path, size_t size) override
+    {
+        if (size == 0)
+            return PATH_TOO_LONG_ERROR;
+        DWORD capacity = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+        DWORD length = GetModuleFileNameA(nullptr, path, capacity);
+        if (length > 0 && length < capacity)
+            return 0;
+        // A path that fills the buffer was cut short.
+        DWORD error = GetLastError();
+        path[0] = 0;
+        return length == 0 && error != 0 ? error : PATH_TOO_LONG_ERROR;
+    }
+
     uint32_t CreateFileForSaving(const char* path, SaveFileHandle* file) override
     {
         HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,

@@ -4,5 +4,6 @@
 #include "app/model/platform.h"
 
 // The process's one Win32 platform: GetLocalTime, GetLocaleInfoA, MessageBoxA,
-// FormatMessageA, and CreateFileA, WriteFile, FlushFileBuffers and MoveFileExA for saving.
+// FormatMessageA, GetModuleFileNameA, and CreateFileA, WriteFile, FlushFileBuffers and
+// MoveFileExA for saving.
 Platform* Win32Platform();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/model/file_save.h"
+#include "app/model/platform.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
 
@@ -149,16 +150,17 @@ void BuildLongPath(char* path)
     memcpy(path, longPath, strlen(longPath) + 1);
 }
 
-void GetProgramFolder(char* folder)
+uint32_t GetProgramFolder(char* folder)
 {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
     folder[0] = 0;
-    if (length == 0 || length >= MAX_PATH)
-        return;
+    char path[MAX_PATH];
+    uint32_t error = CurrentPlatform().GetProgramPath(path, sizeof path);
+    if (error != 0)
+        return error;
     char* backslash = strrchr(path, '\\');
     if (backslash == nullptr)
-        return;
+        return ERROR_BAD_PATHNAME;
     backslash[1] = 0;
     memcpy(folder, path, strlen(path) + 1);
+    return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 // Load: build the file's path in the program's folder under the application-data folder
 // (creating the folder), read the file, count the list. A list that can't be read starts
 // empty (files) or at its defaults (assignments). Save: replace the file whole in one step
@@ -21,5 +23,8 @@ void GetLongPath(char* path);
 // GetLongPathNameA.
 void BuildLongPath(char* path);
 
-// The folder of the running program with a trailing backslash (MAX_PATH bytes).
-void GetProgramFolder(char* folder);
+// The folder of the running program with a trailing backslash (MAX_PATH bytes): 0, or the
+// system's error code with folder empty when the program's path is unknown or does not fit.
+// No caller may go on with the empty folder: a name alone would be looked for in the current
+// folder or along the search path.
+uint32_t GetProgramFolder(char* folder);

@@ -42,11 +42,6 @@ const char TEXT_IMPORT_EXTENSION[] = ".tbq";
 const char UNTITLED_FILE_TITLE[] = "Untitled.tbk";
 const char UNTITLED_WINDOW_TITLE[] = "Untitled - Tallowbrook";
 
-const char HOTSYNC_COPY_MESSAGE[] =
-    "You are about to save a copy of a class that has HotSync enabled. HotSync will remain "
-    "enabled for the original class, but will not be enabled for the copy you are about to "
-    "save.";
-
 // The shared opening of the commands: the grid selection cleared, the open cell edit ended.
 // False when the typed text was refused and the command stops.
 bool BeginCommand(HWND window)
@@ -386,7 +381,7 @@ int SaveClass(HWND window)
     if (result == 0) {
         gClassModified = 0;
         DeleteEmailPasswordsOfOtherServers();
-        RegisterSavedHotSyncClass();
+        RegisterSavedHotSyncClass(false);
     }
     return result;
 }
@@ -395,9 +390,7 @@ int SaveClassAs(HWND window)
 {
     if (!BeginCommand(window))
         return 1;
-    if (gHotSyncEnabled)
-        CurrentPlatform().ShowMessageBox(window, HOTSYNC_COPY_MESSAGE, "Save As",
-                                         MSGBOX_ICONEXCLAMATION);
+    WarnBeforeHotSyncCopy(window);
     char path[sizeof gClassPath];
     char name[sizeof gClassFileTitle];
     if (!RunClassDialog(window, true, path, name))
@@ -416,7 +409,7 @@ int SaveClassAs(HWND window)
     }
     CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
     CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
-    RegisterSavedHotSyncClass();
+    RegisterSavedHotSyncClass(true);
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;

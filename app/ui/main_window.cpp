@@ -8,6 +8,7 @@
 #include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_password.h"
+#include "app/model/platform.h"
 #include "app/model/recent_lists_win32.h"
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup.h"
@@ -25,6 +26,7 @@
 #include "app/ui/scrolling.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
+#include "app/window_base/dialog_helpers.h"
 #include "app/window_base/ui_seams.h"
 
 uint32_t gZoomLevel = ZOOM_SMALL;
@@ -156,7 +158,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_HELP:
         // With a dialog in front, its own pop-up help answers F1.
         if (GetForegroundWindow() == window)
-            CurrentUiSeams().CallHtmlHelp(window, gHelpFilePath, HH_DISPLAY_TOPIC_COMMAND, 0);
+            ShowProgramHelp(window, HH_DISPLAY_TOPIC_COMMAND, 0);
         return 0;
     case WM_KEYDOWN:
         HandleKeyDown(window, wParam);
@@ -222,13 +224,13 @@ void InitMainWindow(HWND window, const CREATESTRUCTA*)
     // Protected classes ask for their password in the PASSWORD dialog.
     gPasswordPrompt = PromptForPassword;
 
-    // A path that fills the buffer was cut short: no help file rather than a wrong one.
-    char programPath[sizeof gHelpFilePath + 1] = {};
-    DWORD length = GetModuleFileNameA(nullptr, programPath, sizeof gHelpFilePath);
-    if (length == 0 || length >= sizeof gHelpFilePath)
+    // A path that does not fit gives no help file rather than a wrong one.
+    char programPath[sizeof gHelpFilePath];
+    gHelpFileError = CurrentPlatform().GetProgramPath(programPath, sizeof programPath);
+    if (gHelpFileError == 0 && !MakeHelpFilePath(programPath, gHelpFilePath, sizeof gHelpFilePath))
+        gHelpFileError = PATH_TOO_LONG_ERROR;
+    if (gHelpFileError != 0)
         gHelpFilePath[0] = 0;
-    else
-        MakeHelpFilePath(programPath, gHelpFilePath, sizeof gHelpFilePath);
     CurrentUiSeams().CallHtmlHelp(nullptr, nullptr, HH_INITIALIZE_COMMAND,
                                   reinterpret_cast<DWORD_PTR>(&gHtmlHelpCookie));
 

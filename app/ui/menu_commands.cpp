@@ -27,6 +27,7 @@
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "app/ui/view_commands.h"
+#include "app/window_base/dialog_helpers.h"
 #include "app/window_base/ui_seams.h"
 
 uint32_t gRecentMenuCount;
@@ -247,7 +248,7 @@ void UpdateReportsMenu(HMENU menu)
 
 void ShowMainHelp(HWND window)
 {
-    CurrentUiSeams().CallHtmlHelp(window, gHelpFilePath, HH_DISPLAY_TOPIC_COMMAND, 0);
+    ShowProgramHelp(window, HH_DISPLAY_TOPIC_COMMAND, 0);
 }
 
 }  // namespace

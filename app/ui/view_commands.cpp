@@ -10,6 +10,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/platform.h"
+#include "app/model/recent_lists_win32.h"
 #include "app/model/sorting.h"
 #include "app/model/student_ids.h"
 #include "app/model/text_utils.h"
@@ -20,6 +21,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/multiple_class_command.h"
 #include "app/ui/undo.h"
+#include "app/window_base/dialog_helpers.h"
 #include "app/window_base/ui_seams.h"
 
 namespace {
@@ -206,17 +208,15 @@ void SetZoomLevel(HWND window, int zoom)
 
 void OpenUsersGuide(HWND window)
 {
-    // The guide lies beside the program itself; a path that filled the buffer was cut short.
+    // The guide lies beside the program itself, never in the current folder.
     char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path)
+    DWORD error = GetProgramFolder(path);
+    if (error == 0 && !AppendStringSafe(path, USERS_GUIDE_FILE))
+        error = ERROR_FILENAME_EXCED_RANGE;
+    if (error != 0) {
+        ShowSystemError(window, error, "Tallowbrook Users Guide");
         return;
-    char* slash = strrchr(path, '\\');
-    if (slash == nullptr)
-        return;
-    slash[1] = 0;
-    if (!AppendStringSafe(path, USERS_GUIDE_FILE))
-        return;
+    }
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_FLAG_NO_UI;

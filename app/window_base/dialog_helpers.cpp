@@ -1,5 +1,7 @@
 #include "app/window_base/dialog_helpers.h"
 
+#include <cstdio>
+
 #include "app/model/platform.h"
 #include "app/window_base/ui_seams.h"
 #include "app/window_base/window_services.h"
@@ -73,22 +75,38 @@ void SetDlgMsgResultTrue(HWND dialog)
     SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
 }
 
+void ShowProgramHelp(HWND caller, UINT command, DWORD_PTR data)
+{
+    if (gHelpFileError == 0) {
+        CurrentUiSeams().CallHtmlHelp(caller, gHelpFilePath, command, data);
+        return;
+    }
+    HWND owner = IsWindow(caller) ? GetAncestor(caller, GA_ROOT) : gMainWindow;
+    ShowSystemError(owner, gHelpFileError, "Tallowbrook Help");
+}
+
 bool ShowDialogPopupHelp(UINT message, WPARAM wParam, LPARAM lParam,
                          const HelpTopicMap* topics)
 {
     DWORD_PTR table = reinterpret_cast<DWORD_PTR>(topics);
     if (message == WM_HELP) {
         const HELPINFO* help = reinterpret_cast<const HELPINFO*>(lParam);
-        CurrentUiSeams().CallHtmlHelp(static_cast<HWND>(help->hItemHandle), gHelpFilePath,
-                                      HH_TP_HELP_WM_HELP_COMMAND, table);
+        ShowProgramHelp(static_cast<HWND>(help->hItemHandle), HH_TP_HELP_WM_HELP_COMMAND, table);
         return true;
     }
     if (message == WM_CONTEXTMENU) {
-        CurrentUiSeams().CallHtmlHelp(reinterpret_cast<HWND>(wParam), gHelpFilePath,
-                                      HH_TP_HELP_CONTEXTMENU_COMMAND, table);
+        ShowProgramHelp(reinterpret_cast<HWND>(wParam), HH_TP_HELP_CONTEXTMENU_COMMAND, table);
         return true;
     }
     return false;
+}
+
+void ShowSystemError(HWND owner, DWORD code, const char* title)
+{
+    char text[256];
+    if (!CurrentPlatform().GetErrorText(code, text, sizeof text))
+        snprintf(text, sizeof text, "System error %lu.", static_cast<unsigned long>(code));
+    CurrentPlatform().ShowMessageBox(owner, text, title, MSGBOX_ICONSTOP);
 }
 
 void RefuseDlgField(HWND dialog, const char* message, const char* caption, int field)

@@ -30,10 +30,18 @@ void AddDlgComboString(HWND dialog, int id, const char* text);
 // A property page's answer that keeps the page (refuses to leave it).
 void SetDlgMsgResultTrue(HWND dialog);
 
+// HTML Help of the program's help file for caller (command and data as HtmlHelpA takes
+// them). When start-up could make no path for the help file (gHelpFileError), the system's
+// message for why instead, titled "Tallowbrook Help", over caller's top window.
+void ShowProgramHelp(HWND caller, UINT command, DWORD_PTR data);
+
 // WM_HELP and WM_CONTEXTMENU of a dialog: the pop-up help of the control from the dialog's
 // table. True when the message was one of the two (the dialog procedure returns TRUE).
 bool ShowDialogPopupHelp(UINT message, WPARAM wParam, LPARAM lParam,
                          const HelpTopicMap* topics);
+
+// The system's text for the error code in a box titled title, with the error icon.
+void ShowSystemError(HWND owner, DWORD code, const char* title);
 
 // Refuses what a field holds: the message over the dialog with the stop icon, then the field
 // focused with its text selected for another try.

@@ -5,6 +5,7 @@
 HINSTANCE gAppInstance;
 HWND gMainWindow;
 char gHelpFilePath[256];
+uint32_t gHelpFileError;
 
 namespace {
 

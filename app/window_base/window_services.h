@@ -12,6 +12,9 @@
 extern HINSTANCE gAppInstance;
 extern HWND gMainWindow;
 extern char gHelpFilePath[256];
+// 0, or the system's error code for why the help file has no path (the program's own path
+// unknown or too long): gHelpFilePath is then empty and help is refused with its message.
+extern uint32_t gHelpFileError;
 
 class WindowServices {
 public:

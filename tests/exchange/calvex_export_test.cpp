@@ -360,6 +360,23 @@ TEST_F(CalvexExportTest, AFailedWriteSendsNothingAndLeavesNoFile)
     ExpectIdWarningThenWriteError();
 }
 
+// The program's folder cannot be known (its path does not fit): vorskdyn.dll is not looked
+// for along the search path, nothing is sent, the teacher is told why and no file stays.
+TEST_F(CalvexExportTest, WithoutTheProgramsFolderNothingIsSent)
+{
+    OpenCopy("calvex_no_folder.tbk");
+    TestPlatform().programPath = ProgramPathTooLong();
+    ExportWithClassId("CLS9");
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, PathTooLongText());
+    EXPECT_EQ(boxes.back().caption, TITLE);
+    EXPECT_EQ(boxes.back().flags, MSGBOX_ICONSTOP);
+    EXPECT_EQ(Uploads().size(), 0u);
+    EXPECT_NE(gExportPath[0], 0);
+    EXPECT_FALSE(Exists(gExportPath)) << "the unsent upload file stayed behind";
+}
+
 TEST_F(CalvexExportTest, CancelSendsNothing)
 {
     OpenCopy("calvex_cancel.tbk");

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +132,26 @@ std::string ValueName(uint32_t id)
     return std::to_string(id);
 }
 
+// The class values of the program's key, each name with its path (terminator dropped).
+std::map<std::string, std::string> ClassValues()
+{
+    std::map<std::string, std::string> values;
+    HKEY key = OpenKey();
+    for (DWORD i = 0;; i++) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        char data[1024];
+        DWORD dataSize = sizeof data;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(data), &dataSize) != ERROR_SUCCESS)
+            break;
+        if (strcmp(name, "Path") != 0 && strcmp(name, "Zoom") != 0)
+            values[name] = std::string(data, strnlen(data, dataSize));
+    }
+    RegCloseKey(key);
+    return values;
+}
+
 class HotSyncTest : public WindowTest {
 protected:
     void SetUp() override
@@ -180,7 +202,8 @@ protected:
         return ReadEmailPassword(id, gEmailSettings.server, gEmailSettings.user, password, size);
     }
 
-    // The window, created as the program starts, with a saved class of `students` students.
+    // The window, created as the program starts, with a class of `students` students as
+    // opening its file leaves it: the file holds the class's id.
     void StartWithClass(int students)
     {
         CreateWindowUnderTest();
@@ -189,10 +212,40 @@ protected:
         CopyStringSafe(gClassPath, CLASS_PATH);
         gClassHeader.classUniqueId = CLASS_ID;
         gClassModified = 0;
-        gHotSyncEnabled = 0;
+        CheckHotSyncRegistration(window_);
     }
 
-    void Toggle() { SendMessageA(window_, WM_COMMAND, IDM_HOTSYNC, 0); }
+    void Command(int id) { SendMessageA(window_, WM_COMMAND, id, 0); }
+    void Toggle() { Command(IDM_HOTSYNC); }
+
+    // The window's class saved by File > Save as the file name in the test folder.
+    std::string SaveClassAs(const char* name)
+    {
+        std::string path = TempFolder("tb-hotsync") + "\\" + name;
+        DeleteFileA(path.c_str());
+        CopyStringSafe(gClassPath, path.c_str());
+        Command(IDM_SAVE);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, true) << path;
+        return path;
+    }
+
+    // File > Open of the path; answer, when given, answers the first question.
+    void Open(const std::string& path, int answer = 0)
+    {
+        TestUiSeams().fileDialogAnswers.push_back(path);
+        if (answer != 0)
+            TestPlatform().QueueAnswer(answer);
+        Command(IDM_OPEN);
+        ASSERT_STREQ(gClassPath, path.c_str());
+    }
+
+    size_t CountBoxes(const char* text) const
+    {
+        size_t count = 0;
+        for (const FakePlatform::MessageBoxCall& box : TestPlatform().messageBoxes)
+            count += box.text == text ? 1 : 0;
+        return count;
+    }
 
     // The logged calls, each "<library>|<call>|<arguments>" with the program's folder
     // written "program:" and the core folder "core:".
@@ -499,6 +552,174 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
         DestroyWindowUnderTest();
     }
     DeleteFileA(path.c_str());
+}
+
+// Only an id that the class file holds is registered. Whatever road gives the class an id
+// its file does not hold yet (another file took the old one, the class was let go as a
+// copy), Enable waits for the save: closed unsaved, the class leaves no registration to
+// count against the limit; saved, it is registered with its path and opens enabled.
+TEST_F(HotSyncTest, AnIdTheClassFileDoesNotHoldIsRegisteredOnlyOnceSaved)
+{
+    const std::string other = "C:\\Classes\\Other.tbk";
+    enum Road { ENABLED_AGAIN_AFTER_DISABLE, ENABLED_AFTER_NO_TO_MOVED };
+    for (Road road : {ENABLED_AGAIN_AFTER_DISABLE, ENABLED_AFTER_NO_TO_MOVED}) {
+        for (bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(road == ENABLED_AGAIN_AFTER_DISABLE
+                                         ? "enabled, disabled and enabled again"
+                                         : "No to the moved question, then enabled") +
+                         (saved ? ", saved" : ", closed unsaved"));
+            DeleteProgramValues();
+            StartWithClass(3);
+            const std::string path = SaveClassAs("Algebra.tbk");
+            if (road == ENABLED_AGAIN_AFTER_DISABLE) {
+                Open(path);
+                // Another file takes the id while the class is open.
+                WriteValue(ValueName(CLASS_ID), other + '\0');
+                Toggle();
+                EXPECT_EQ(gHotSyncEnabled, 1u);
+                TestPlatform().QueueAnswer(ANSWER_YES);
+                Toggle();
+                EXPECT_EQ(gHotSyncEnabled, 0u);
+            } else {
+                WriteValue(ValueName(CLASS_ID), other + '\0');
+                TestPlatform().Reset();
+                Open(path, ANSWER_NO);
+                EXPECT_EQ(CountBoxes(MOVED_TEXT), 1u);
+                EXPECT_EQ(gHotSyncEnabled, 0u);
+            }
+            const uint32_t id = gClassHeader.classUniqueId;
+            ASSERT_NE(id, CLASS_ID);
+            EXPECT_EQ(gClassModified, 1u);
+            // The id is not held by any other file: still it waits, as its file holds another.
+            Toggle();
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(gClassHeader.classUniqueId, id);
+            const std::map<std::string, std::string> before = {{ValueName(CLASS_ID), other}};
+            EXPECT_EQ(ClassValues(), before);
+
+            if (saved) {
+                Command(IDM_SAVE);
+                EXPECT_EQ(gHotSyncEnabled, 1u);
+                const std::map<std::string, std::string> after = {
+                    {ValueName(CLASS_ID), other}, {ValueName(id), path}};
+                EXPECT_EQ(ClassValues(), after);
+                TestPlatform().Reset();
+                Open(path);
+                EXPECT_EQ(gHotSyncEnabled, 1u) << "the file opens enabled";
+                EXPECT_EQ(CountBoxes(MOVED_TEXT), 0u);
+            } else {
+                TestPlatform().QueueAnswer(ANSWER_NO);
+                Command(IDM_NEW);
+                EXPECT_EQ(gHotSyncEnabled, 0u);
+                EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
+                EXPECT_EQ(CountHotSyncClasses(), 1u);
+            }
+            DeleteProgramCredentialsOf(id);
+            DestroyWindowUnderTest();
+            DeleteFileA(path.c_str());
+        }
+    }
+}
+
+// Save As of an enabled class says what becomes of HotSync, and the state is what it says:
+// a registered original stays enabled and the copy is not; a registration that waited for
+// the original's save is dropped, so neither is. The neighbour: an id that the saved file
+// holds is registered at once.
+TEST_F(HotSyncTest, SaveAsLeavesHotSyncAsItsMessageSays)
+{
+    const char COPY_TEXT[] =
+        "You are about to save a copy of a class that has HotSync enabled. HotSync will remain "
+        "enabled for the original class, but will not be enabled for the copy you are about "
+        "to save.";
+    const char WAITING_COPY_TEXT[] =
+        "You are about to save a copy of a class whose HotSync registration waits for the "
+        "class to be saved. HotSync will not be enabled for the original class or for the "
+        "copy you are about to save.";
+    const std::string other = "C:\\Classes\\Other.tbk";
+    for (bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "registration waiting" : "registered");
+        DeleteProgramValues();
+        StartWithClass(3);
+        const std::string original = SaveClassAs("Algebra.tbk");
+        const std::string copy = TempFolder("tb-hotsync") + "\\Algebra copy.tbk";
+        DeleteFileA(copy.c_str());
+        Open(original);
+        if (waiting)
+            WriteValue(ValueName(CLASS_ID), other + '\0');
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 1u);
+        const std::map<std::string, std::string> registered = {
+            {ValueName(CLASS_ID), waiting ? other : original}};
+        EXPECT_EQ(ClassValues(), registered);
+
+        TestPlatform().Reset();
+        TestUiSeams().fileDialogAnswers.push_back(copy);
+        Command(IDM_SAVE_AS);
+        ExpectBox(0, waiting ? WAITING_COPY_TEXT : COPY_TEXT, "Save As", MSGBOX_ICONEXCLAMATION);
+        EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_STREQ(gClassPath, copy.c_str());
+        EXPECT_EQ(gHotSyncEnabled, 0u) << "the copy is not enabled";
+        EXPECT_EQ(ClassValues(), registered);
+
+        // Opened again, each file is as the message said.
+        TestPlatform().Reset();
+        Open(copy);
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        Open(original, waiting ? ANSWER_NO : 0);
+        EXPECT_EQ(gHotSyncEnabled, waiting ? 0u : 1u);
+        EXPECT_EQ(CountBoxes(MOVED_TEXT), waiting ? 1u : 0u);
+        EXPECT_EQ(ClassValues(), registered);
+        DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        DestroyWindowUnderTest();
+        DeleteFileA(original.c_str());
+        DeleteFileA(copy.c_str());
+    }
+}
+
+// The program's folder cannot be known (its path does not fit): the desktop's libraries
+// beside the program are loaded by no search, and the conduit, whose path lies in that
+// folder, is refused with the system's reason.
+TEST_F(HotSyncTest, WithoutTheProgramsFolderNoLibraryLoadsAndTheConduitIsRefused)
+{
+    const std::string tooLong = "C:\\" + std::string(300, 'p') + "\\Tallowbrook.exe";
+    CopyStandIns(ProgramFolder());
+    std::string planted = TempFolder("tb-planted");
+    CopyStandIns(planted);
+    ASSERT_TRUE(SetCurrentDirectoryA(planted.c_str()));
+    TestPlatform().programPath = tooLong;
+    StartWithClass(3);
+    EXPECT_EQ(GetModuleHandleA("condmgr.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleA("HSAPI.dll"), nullptr);
+    EXPECT_TRUE(Calls().empty());
+    DestroyWindowUnderTest();
+    DeleteStandIns(planted);
+
+    // Loaded from the program's folder, then asked to install the conduit without it.
+    TestPlatform().programPath.clear();
+    StartWithClass(3);
+    ASSERT_NE(GetModuleHandleA("condmgr.dll"), nullptr);
+    TestPlatform().programPath = tooLong;
+    DeleteFileA(logPath_.c_str());
+    Toggle();
+    char system[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_FILENAME_EXCED_RANGE, 0, system, sizeof system, nullptr);
+    std::string reason = system;
+    while (!reason.empty() && (isspace(static_cast<unsigned char>(reason.back())) ||
+                               reason.back() == '.'))
+        reason.pop_back();
+    ASSERT_FALSE(reason.empty());
+    ExpectBox(0,
+              ("HotSync could not be enabled for this class because the HotSync conduit could "
+               "not be installed: " + reason + ".").c_str(),
+              "Enable HotSync", MSGBOX_ICONSTOP);
+    EXPECT_EQ(gHotSyncEnabled, 0u);
+    EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk",
+                           "program:HSAPI.dll|HsRefreshConduitInfo|"}))
+        << "no step of the installation ran";
 }
 
 TEST_F(HotSyncTest, LibrariesInTheCurrentFolderAreNeverLoaded)

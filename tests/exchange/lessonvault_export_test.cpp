@@ -449,6 +449,22 @@ TEST_F(LessonvaultServiceTest, TheTypedProxySignInGetsThePostThroughARealProxy)
     EXPECT_FALSE(Exists(gExportPath));
 }
 
+// The program's folder cannot be known (its path does not fit): qzv.dll beside the program
+// is found by no search, nothing is posted, the teacher is told why and no file stays.
+TEST_F(LessonvaultServiceTest, WithoutTheProgramsFolderNothingIsLoadedOrPosted)
+{
+    ASSERT_TRUE(Exists(ProgramFolder() + "qzv.dll"));
+    OpenCopy("lessonvault_no_folder.tbk");
+    int before = Requests();
+    TestPlatform().programPath = ProgramPathTooLong();
+    Export("7", "teacher", "pw");
+    ExpectLastMessage(PathTooLongText(), MSGBOX_ICONSTOP);
+    EXPECT_EQ(Requests(), before);
+    EXPECT_EQ(GetModuleHandleA("qzv.dll"), nullptr);
+    EXPECT_NE(gExportPath[0], 0);
+    EXPECT_FALSE(Exists(gExportPath)) << "the class file stayed behind";
+}
+
 // Run only from a copy of the program's folder that lacks qzv.dll.
 class LessonvaultWithoutLibraryTest : public LessonvaultExportTest {};
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/exchange/class_xml_files.h"
@@ -332,6 +333,36 @@ TEST_F(ServiceExportsTest, AToolThatCannotStartIsReported)
                     {[](HWND dialog) { ClickButton(dialog, IDOK); }});
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
     EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save to SchoolSpeak");
+}
+
+// The program's folder cannot be known (its path does not fit): neither command starts the
+// tool, not even the one the current folder holds, and each says why.
+TEST_F(ServiceExportsTest, WithoutTheProgramsFolderTheToolIsNeverStarted)
+{
+    OpenCopy("service_letters.tbk", "no_folder.tbk");
+    const std::string planted = OutputPath("planted");
+    CreateDirectoryA(planted.c_str(), nullptr);
+    CreateDirectoryA((planted + "\\SchoolSpeakClient").c_str(), nullptr);
+    WriteFileBytes(planted + "\\" + SCHOOL_SPEAK_TOOL, "PK planted");
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(sizeof current, current);
+    ASSERT_TRUE(SetCurrentDirectoryA(planted.c_str()));
+    TestPlatform().programPath = ProgramPathTooLong();
+    const std::pair<int, const char*> commands[] = {
+        {IDM_EXPORT_SCHOOLSPEAK, "Export to SchoolSpeak"},
+        {IDM_SAVE_TO_SCHOOLSPEAK, "Save to SchoolSpeak"}};
+    for (const auto& [command, title] : commands) {
+        SCOPED_TRACE(title);
+        TestPlatform().messageBoxes.clear();
+        RunDialogScript([&] { Command(command); },
+                        {[](HWND dialog) { ClickButton(dialog, IDOK); }});
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_FALSE(boxes.empty());
+        ExpectBox(boxes.size() - 1, PathTooLongText(), title, MSGBOX_ICONSTOP);
+    }
+    SetCurrentDirectoryA(current);
+    TestPlatform().programPath.clear();
+    EXPECT_FALSE(Exists(logFolder_ + "\\args.txt")) << "a tool was started";
 }
 
 // What each dialog shows, limits and stores.

@@ -71,3 +71,17 @@ void OpenClassCopy(HWND window, const std::string& source, const std::string& co
     ASSERT_STREQ(gClassPath, copy.c_str());
     TestPlatform().messageBoxes.clear();
 }
+
+std::string ProgramPathTooLong()
+{
+    return "C:\\" + std::string(300, 'p') + "\\Tallowbrook.exe";
+}
+
+std::string PathTooLongText()
+{
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_FILENAME_EXCED_RANGE, 0, text, sizeof text, nullptr);
+    EXPECT_NE(text[0], 0) << "the system has a text for a path too long";
+    return text;
+}

@@ -34,3 +34,11 @@ void ExpectIdWarningThenWriteError();
 // Copies the class file at source to copy and opens the copy through File > Open in the
 // window; the message boxes asked so far are forgotten.
 void OpenClassCopy(HWND window, const std::string& source, const std::string& copy);
+
+// A path of the running program too long for the system's paths, for the platform to give
+// (FakePlatform::programPath): the program's folder cannot be known.
+std::string ProgramPathTooLong();
+
+// The message a command shows when the program's folder cannot be known: the system's own
+// text for a path too long.
+std::string PathTooLongText();

@@ -52,6 +52,7 @@ void FakePlatform::Reset()
     clockReads = 0;
     errorTexts.clear();
     collation.clear();
+    programPath.clear();
     saveCut.Uncut();
 }
 
@@ -118,6 +119,21 @@ bool FakePlatform::GetErrorText(uint32_t code, char* text, size_t size)
         return false;
     memcpy(text, found->second.c_str(), found->second.size() + 1);
     return true;
+}
+
+uint32_t FakePlatform::GetProgramPath(char* path, size_t size)
+{
+    if (programPath.empty()) {
+        Platform* system = StartupPlatform();
+        return system != nullptr ? system->GetProgramPath(path, size)
+                                 : Platform::GetProgramPath(path, size);
+    }
+    if (size > 0)
+        path[0] = 0;
+    if (programPath.size() + 1 > size)
+        return PATH_TOO_LONG_ERROR;
+    memcpy(path, programPath.c_str(), programPath.size() + 1);
+    return 0;
 }
 
 uint32_t FakePlatform::CreateFileForSaving(const char* path, SaveFileHandle* file)

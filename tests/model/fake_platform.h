@@ -32,7 +32,7 @@ public:
     void QueueAnswer(int answer);
 
     // Back to 2026-10-14 09:30:15, month/day/year with "/", no boxes asked, queued or watched, no
-    // error texts or collation scripted, saves not cut.
+    // error texts, collation or program path scripted, saves not cut.
     void Reset();
 
     void GetLocalClock(CalendarTime* time) override;
@@ -47,6 +47,8 @@ public:
     // the process's own platform (StartupPlatform()), so that the Windows tree shows the
     // system's real texts; the host tree has none.
     bool GetErrorText(uint32_t code, char* text, size_t size) override;
+    // The scripted `programPath` when one is set, else the process's own platform's answer.
+    uint32_t GetProgramPath(char* path, size_t size) override;
 
     // The saving calls go to the process's own platform (StartupPlatform()) unless `saveCut`
     // cuts them off; a cut step fails with CUT_SAVE_ERROR. The host tree has no files to
@@ -61,6 +63,7 @@ public:
     static const uint32_t CUT_SAVE_ERROR = 29;   // the system's ERROR_WRITE_FAULT
 
     std::map<uint32_t, std::string> errorTexts;
+    std::string programPath;
     std::vector<std::string> collation;
     SaveCut saveCut;
 

@@ -106,6 +106,22 @@ TEST(Win32PlatformTest, ErrorTextsAreTheSystemsOwn)
     EXPECT_EQ(tiny[0], 0);
 }
 
+TEST(Win32PlatformTest, ProgramPathIsTheRunningProgramsWhenItFits)
+{
+    char module[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    char path[MAX_PATH];
+    EXPECT_EQ(Win32Platform()->GetProgramPath(path, sizeof path), 0u);
+    EXPECT_STREQ(path, module);
+    // Room for the path and its terminator, and one byte less: a path cut short is refused.
+    EXPECT_EQ(Win32Platform()->GetProgramPath(path, length + 1), 0u);
+    EXPECT_STREQ(path, module);
+    EXPECT_EQ(Win32Platform()->GetProgramPath(path, length), PATH_TOO_LONG_ERROR);
+    EXPECT_STREQ(path, "");
+}
+
 TEST(Win32PlatformTest, MessageBoxShowsTextAndReturnsTheAnswer)
 {
     const char* caption = "Tallowbrook model test";

@@ -225,11 +225,37 @@ TEST_F(RecentListsWin32Test, ProgramFolderIsTheRunningProgramsFolder)
     ASSERT_GT(GetModuleFileNameA(NULL, module, MAX_PATH), 0u);
     char folder[MAX_PATH];
     memset(folder, 'x', sizeof folder);
-    GetProgramFolder(folder);
+    EXPECT_EQ(GetProgramFolder(folder), 0u);
     std::string expected = module;
     expected.resize(expected.rfind('\\') + 1);
     EXPECT_EQ(std::string(folder), expected);
     EXPECT_EQ(expected.back(), '\\');
+}
+
+// A program path that does not fit, or names no folder, gives no folder at all, with the
+// system's error code: never an empty folder that callers would take for the current one.
+TEST_F(RecentListsWin32Test, AProgramPathThatDoesNotFitGivesNoFolder)
+{
+    const std::string longest = "C:\\" + std::string(MAX_PATH - 10, 'p') + "\\t.exe";
+    ASSERT_EQ(longest.size(), static_cast<size_t>(MAX_PATH - 1));
+    struct Case {
+        std::string program;
+        uint32_t error;
+        std::string folder;
+    } const cases[] = {
+        {longest, 0, longest.substr(0, longest.size() - 5)},
+        {longest + "e", PATH_TOO_LONG_ERROR, ""},
+        {"C:\\" + std::string(400, 'p') + "\\t.exe", PATH_TOO_LONG_ERROR, ""},
+        {"Tallowbrook.exe", ERROR_BAD_PATHNAME, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.size());
+        TestPlatform().programPath = c.program;
+        char folder[MAX_PATH];
+        memset(folder, 'x', sizeof folder);
+        EXPECT_EQ(GetProgramFolder(folder), c.error);
+        EXPECT_EQ(std::string(folder), c.folder);
+    }
 }
 
 }  // namespace

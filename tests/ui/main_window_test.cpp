@@ -12,11 +12,13 @@
 #include "app/model/calendar.h"
 #include "app/model/class_password.h"
 #include "app/model/view_mode.h"
+#include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/keyboard.h"
 #include "app/ui/main_window.h"
 #include "app/ui/selection.h"
+#include "app/window_base/dialog_helpers.h"
 #include "app/window_base/ui_seams.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -140,6 +142,54 @@ TEST_F(MainWindowTest, HelpFileIsTheProgramPathWithTheChmExtension)
     const FakeUiSeams::HelpCall& init = TestUiSeams().helpCalls[0];
     EXPECT_EQ(init.command, HH_INITIALIZE_COMMAND);
     EXPECT_EQ(init.data, reinterpret_cast<DWORD_PTR>(&gHtmlHelpCookie));
+}
+
+// A program path that leaves no room for the help file's path gives none, and every road to
+// help (F1, the Help menu, a dialog's pop-up help) shows the system's message for why
+// instead of opening help without a file. The neighbour: the longest path that fits.
+TEST_F(MainWindowTest, WithoutRoomForTheHelpFilesPathHelpSaysWhy)
+{
+    const std::string fits = "C:\\" + std::string(sizeof gHelpFilePath - 10, 'p') + "\\t.exe";
+    ASSERT_EQ(fits.size(), sizeof gHelpFilePath - 1);
+    char system[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_FILENAME_EXCED_RANGE, 0, system, sizeof system, nullptr);
+    ASSERT_NE(system[0], 0);
+    const std::string programs[] = {fits, fits + "e", "C:\\" + std::string(300, 'p') + "\\t.exe"};
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program.size());
+        TestPlatform().Reset();
+        TestPlatform().programPath = program;
+        CreateWindowUnderTest();
+        const bool refused = program != fits;
+        EXPECT_EQ(std::string(gHelpFilePath),
+                  refused ? "" : program.substr(0, program.size() - 3) + "chm");
+        TestUiSeams().Reset();
+        ASSERT_TRUE(SetForegroundWindow(window_));
+        HELPINFO help = {};
+        help.cbSize = sizeof help;
+        SendMessageA(window_, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+        EXPECT_TRUE(ShowDialogPopupHelp(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_),
+                                        MAKELPARAM(10, 10), nullptr));
+        const auto& boxes = TestPlatform().messageBoxes;
+        if (refused) {
+            EXPECT_TRUE(TestUiSeams().helpCalls.empty());
+            ASSERT_EQ(boxes.size(), 3u);
+            for (const FakePlatform::MessageBoxCall& box : boxes) {
+                EXPECT_EQ(box.text, system);
+                EXPECT_EQ(box.caption, "Tallowbrook Help");
+                EXPECT_EQ(box.flags, MSGBOX_ICONSTOP);
+                EXPECT_EQ(box.owner, window_);
+            }
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            ASSERT_EQ(TestUiSeams().helpCalls.size(), 3u);
+            for (const FakeUiSeams::HelpCall& call : TestUiSeams().helpCalls)
+                EXPECT_EQ(call.file, std::string(gHelpFilePath));
+        }
+        DestroyWindowUnderTest();
+    }
 }
 
 TEST(HelpFilePathTest, ReplacesTheExtensionOfTheFileName)

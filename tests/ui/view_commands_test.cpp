@@ -389,4 +389,23 @@ TEST_F(ViewCommandTest, TheGuideOpensBesideTheProgram)
     CommitCellEdit(window_, END_CANCEL);
 }
 
+// Without the program's folder (its path does not fit) the guide is not looked for in the
+// current folder: the system's message says why.
+TEST_F(ViewCommandTest, WithoutTheProgramsFolderTheGuideIsRefused)
+{
+    char system[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_FILENAME_EXCED_RANGE, 0, system, sizeof system, nullptr);
+    ASSERT_NE(system[0], 0);
+    TestPlatform().programPath = "C:\\" + std::string(300, 'p') + "\\Tallowbrook.exe";
+    TestUiSeams().Reset();
+    Command(IDM_USERS_GUIDE);
+    EXPECT_TRUE(TestUiSeams().shellCalls.empty());
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, system);
+    EXPECT_EQ(boxes[0].caption, "Tallowbrook Users Guide");
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
+}
+
 }  // namespace
