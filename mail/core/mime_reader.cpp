@@ -1,5 +1,6 @@
 #include "mail/core/mime_reader.h"
 
+#include "mail/core/debug_log.h"
 #include "mail/core/text_message.h"
 
 #include <cstring>
@@ -83,34 +84,62 @@ std::size_t FindSubPartEnd(const char* bytes, std::size_t length, const std::str
     return next.start - TrailingBreak(bytes, next.start);
 }
 
-QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                        QLMessageFactory& factory, std::vector<std::string>& enclosing);
+// One parse: what it makes its parts with, and how much it has made.
+struct Reading {
+    QLMessageFactory& factory;
+    bool fold;
+    std::vector<std::string> enclosing;  // the boundaries of the multiparts around, innermost last
+    std::size_t parts = 0;
+    QLReadFailure failure = QLReadFailure::None;
+
+    Reading(QLMessageFactory& f, bool foldLines) : factory(f), fold(foldLines) {}
+
+    // The part made, or null with the failure noted.
+    template <class Part>
+    Part* Made(Part* part)
+    {
+        if (part == nullptr && failure == QLReadFailure::None)
+            failure = QLReadFailure::Failed;
+        return part;
+    }
+    std::nullptr_t Refuse()
+    {
+        failure = QLReadFailure::TooComplex;
+        return nullptr;
+    }
+};
+
+QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, Reading& reading);
 
 // One sub-part: its header block, then its body.
-QLMessagePart* ReadSubPart(const char* bytes, std::size_t length, bool fold, QLMessageFactory& factory,
-                           std::vector<std::string>& enclosing)
+QLMessagePart* ReadSubPart(const char* bytes, std::size_t length, Reading& reading)
 {
     QLExternalBufferStream stream(bytes, length);
     QLOwnedFields fields;
-    ReadHeaderBlock(stream, fold, fields.fields);
+    ReadHeaderBlock(stream, reading.fold, fields.fields);
     const std::size_t headerLength = stream.GetPosition();
-    return ReadPart(bytes + headerLength, length - headerLength, fields.fields, fold, factory, enclosing);
+    return ReadPart(bytes + headerLength, length - headerLength, fields.fields, reading);
 }
 
-// `enclosing` holds the boundaries of the multiparts the part lies in, innermost last.
-QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                        QLMessageFactory& factory, std::vector<std::string>& enclosing)
+QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, Reading& reading)
 {
+    if (++reading.parts > kMaxMessageParts) {
+        PrintLog("Message has more than %u parts", static_cast<unsigned>(kMaxMessageParts));
+        return reading.Refuse();
+    }
     std::string boundary;
-    if (enclosing.size() >= static_cast<std::size_t>(kMaxMultipartDepth) || !DescribesMultipart(fields, boundary) ||
-        ClashesWithEnclosing(boundary, enclosing))
-        return factory.CreatePart(fields, bytes, length);
+    if (!DescribesMultipart(fields, boundary) || ClashesWithEnclosing(boundary, reading.enclosing))
+        return reading.Made(reading.factory.CreatePart(fields, bytes, length));
+    if (reading.enclosing.size() >= static_cast<std::size_t>(kMaxMultipartDepth)) {
+        PrintLog("Message has multiparts nested more than %d deep", kMaxMultipartDepth);
+        return reading.Refuse();
+    }
 
-    QLMessageCompositePart* created = factory.CreateCompositePart(fields, bytes, length);
+    QLMessageCompositePart* created = reading.Made(reading.factory.CreateCompositePart(fields, bytes, length));
     if (created == nullptr)
         return nullptr;
     QLPartPtr holder(created);
-    enclosing.push_back(boundary);
+    reading.enclosing.push_back(boundary);
     QLExternalBufferStream stream(bytes, length);
     std::size_t cursor = 0;
     for (;;) {
@@ -124,7 +153,7 @@ QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields&
         // a delimiter right after a delimiter encloses no part at all
         if (!empty) {
             // a part that cannot be made fails the whole message: it is read whole or not at all
-            QLMessagePart* part = ReadSubPart(bytes + cursor, partLength, fold, factory, enclosing);
+            QLMessagePart* part = ReadSubPart(bytes + cursor, partLength, reading);
             if (part == nullptr)
                 return nullptr;
             created->AddSubPart(part, false);
@@ -136,7 +165,7 @@ QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields&
         stream.Rewind();
         stream.GetBytesInPlace(skipped, count);
     }
-    enclosing.pop_back();
+    reading.enclosing.pop_back();
     created->SetBodyData(new static_buffer<char>(const_cast<char*>(bytes), cursor, cursor));
     return holder.release();
 }
@@ -192,14 +221,21 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
 }
 
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                                    QLMessageFactory& factory)
+                                    QLMessageFactory& factory, QLReadFailure* failure)
 {
-    std::vector<std::string> enclosing;
-    return ReadPart(bytes, length, fields, fold, factory, enclosing);
+    Reading reading(factory, fold);
+    QLMessagePart* part = ReadPart(bytes, length, fields, reading);
+    if (failure != nullptr)
+        *failure = reading.failure;
+    return part;
 }
 
-QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory)
+QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory,
+                                  QLReadFailure* failure)
 {
+    QLReadFailure ignored;
+    QLReadFailure& why = failure != nullptr ? *failure : ignored;
+    why = QLReadFailure::Failed;
     if (source == nullptr)
         return nullptr;
     std::unique_ptr<basic_buffer<char>> owned(source);
@@ -209,16 +245,18 @@ QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessa
     const std::size_t headerLength = stream.GetPosition();
 
     if (!DescribesMimeEntity(fields.fields))
-        return BuildTextMessage(fields.fields, owned.release(), headerLength, factory);
+        return BuildTextMessage(fields.fields, owned.release(), headerLength, factory, why);
 
     QLPartPtr root(CreatePartFromHeader(source->Data() + headerLength, source->Length() - headerLength,
-                                        fields.fields, fold, factory));
+                                        fields.fields, fold, factory, &why));
     if (root == nullptr)
         return nullptr;
+    why = QLReadFailure::Failed;
     QLMessage* message = factory.CreateMessage(source, root.get());
     if (message == nullptr)
         return nullptr;
     owned.release();
     root.release();
+    why = QLReadFailure::None;
     return message;
 }

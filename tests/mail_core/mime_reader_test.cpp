@@ -359,7 +359,7 @@ TEST(ParseMessage, BoundariesGivenInRfc2231Form)
     }
 }
 
-TEST(ParseMessage, NestedMultipartsAndTheirLimit)
+TEST(ParseMessage, NestedMultiparts)
 {
     const std::unique_ptr<QLMessage> message = ParseBytes(
         Multipart("--b\nContent-Type: multipart/alternative; boundary=\"c\"\n\n--c\n\nplain\n--c\n"
@@ -368,17 +368,81 @@ TEST(ParseMessage, NestedMultipartsAndTheirLimit)
     ASSERT_NE(inner, nullptr);
     ASSERT_EQ(inner->GetSubPartCount(), 2u);
     EXPECT_EQ(BodyText(*inner->GetSubPart(1)), "<p>html</p>");
+}
 
-    // sixty levels: the multipart at the limit is a leaf holding the rest as it came
-    std::string deep = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
-    for (int level = 1; level < 60; ++level)
-        deep += "--b" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"b" +
+// `levels` multiparts, each the one part of the one before, around a text part.
+std::string NestedMultiparts(int levels)
+{
+    std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
+    for (int level = 1; level < levels; ++level)
+        text += "--b" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"b" +
                 std::to_string(level) + "\"\r\n\r\n";
-    deep += "--b59\r\n\r\nbottom\r\n";
-    for (int level = 59; level >= 0; --level)
-        deep += "--b" + std::to_string(level) + "--\r\n";
-    const std::unique_ptr<QLMessage> chain = ParseBytes(deep);
-    QLMessagePart* part = chain->GetRootPart();
+    text += "--b" + std::to_string(levels - 1) + "\r\n\r\nbottom\r\n";
+    for (int level = levels - 1; level >= 0; --level)
+        text += "--b" + std::to_string(level) + "--\r\n";
+    return text;
+}
+
+// A multipart of `leaves` parts, or a message that is not MIME with `leaves` uuencoded files.
+std::string ManyLeaves(std::size_t leaves, bool uuencoded)
+{
+    std::string text = uuencoded ? "Subject: files\r\n\r\n"
+                                 : "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (std::size_t i = 0; i < leaves; ++i)
+        text += uuencoded ? "begin 644 f" + std::to_string(i) + "\r\n#86)C\r\n`\r\nend\r\n"
+                          : "--b\r\n\r\n" + std::to_string(i) + "\r\n";
+    return uuencoded ? text : text + "--b--\r\n";
+}
+
+std::size_t CountParts(QLMessagePart& part)
+{
+    std::size_t count = 1;
+    if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(&part))
+        for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
+            count += CountParts(*multipart->GetSubPart(i));
+    return count;
+}
+
+// What one message may make is bounded: up to the bound of parts, and of multiparts nested
+// in each other, it is read whole; one more and it is refused whole, saying why.
+TEST(ParseMessage, PartsAndNestingUpToTheirBounds)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t parts;  // 0: refused
+    } cases[] = {
+        {"parts up to the bound", ManyLeaves(kMaxMessageParts - 1, false), kMaxMessageParts},
+        {"one part more", ManyLeaves(kMaxMessageParts, false), 0},
+        {"uuencoded files up to the bound", ManyLeaves(kMaxMessageParts - 1, true), kMaxMessageParts},
+        {"one file more", ManyLeaves(kMaxMessageParts, true), 0},
+        {"multiparts nested up to the bound", NestedMultiparts(kMaxMultipartDepth), kMaxMultipartDepth + 1u},
+        {"one level more", NestedMultiparts(kMaxMultipartDepth + 1), 0},
+        {"sixty levels", NestedMultiparts(60), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto_buffer<char>* source = new auto_buffer<char>();
+        source->Append(c.text.data(), c.text.size());
+        QLMessageFactory factory;
+        QLReadFailure failure = QLReadFailure::Failed;
+        const std::unique_ptr<QLMessage> message(ParseMessageFromBuffer(source, false, factory, &failure));
+        if (c.parts == 0) {
+            EXPECT_EQ(message, nullptr);
+            EXPECT_EQ(failure, QLReadFailure::TooComplex);
+            continue;
+        }
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(failure, QLReadFailure::None);
+        std::vector<QLMessagePart*> files;
+        message->GetParts(PART_SELECT_ATTACHMENTS, files);
+        EXPECT_EQ(CountParts(*message->GetRootPart()) + (dynamic_cast<QLTextMessage*>(message.get()) ? files.size() : 0),
+                  c.parts);
+    }
+
+    // the deepest multipart the reader takes apart is written as it was read
+    const std::unique_ptr<QLMessage> deep = ParseBytes(NestedMultiparts(kMaxMultipartDepth));
+    QLMessagePart* part = deep->GetRootPart();
     int depth = 0;
     while (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part)) {
         ASSERT_EQ(multipart->GetSubPartCount(), 1u) << depth;
@@ -386,14 +450,19 @@ TEST(ParseMessage, NestedMultipartsAndTheirLimit)
         ++depth;
     }
     EXPECT_EQ(depth, kMaxMultipartDepth);
-    EXPECT_TRUE(part->HasContentType("multipart", "mixed"));
-    EXPECT_NE(BodyText(*part).find("bottom"), std::string::npos);
-    EXPECT_EQ(Rendered(*ParseBytes(Rendered(*chain, false)), false), Rendered(*chain, false));
-    std::unique_ptr<QLMessagePart> clone(chain->GetRootPart()->Clone());
-    EXPECT_EQ(RenderedPart(*clone, false, true), RenderedPart(*chain->GetRootPart(), false, true));
-    std::vector<QLMessagePart*> attachments;
-    chain->GetParts(PART_SELECT_ATTACHMENTS, attachments);
-    EXPECT_EQ(attachments, std::vector<QLMessagePart*>{part});
+    EXPECT_EQ(BodyText(*part), "bottom");
+    EXPECT_EQ(Rendered(*ParseBytes(Rendered(*deep, false)), false), Rendered(*deep, false));
+    std::vector<QLMessagePart*> bodies;
+    deep->GetParts(PART_SELECT_PLAIN_BODIES, bodies);
+    EXPECT_EQ(bodies, std::vector<QLMessagePart*>{part});
+
+    // a factory that makes nothing is another failure
+    FailingFactory failing(1);
+    auto_buffer<char>* source = new auto_buffer<char>();
+    source->Append("Subject: x\r\n\r\ny\r\n", 17);
+    QLReadFailure failure = QLReadFailure::None;
+    EXPECT_EQ(ParseMessageFromBuffer(source, false, failing, &failure), nullptr);
+    EXPECT_EQ(failure, QLReadFailure::Failed);
 }
 
 TEST(ParseMessage, NestedBoundariesTheOuterWouldReadAsItsOwnKeepTheInnerWhole)

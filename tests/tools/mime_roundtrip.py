@@ -13,6 +13,8 @@ tree). Three sets of messages go through it:
   python   messages Python's email package builds: the library reads the same structure,
            file names, header fields and payload bytes as Python does.
   corpus   the awkward messages of DIR (.eml), read the same way.
+  refused  messages of more parts, or of multiparts nested deeper, than the library reads:
+           refused, as such; those up to the bounds are read.
 
 Every message the library reads is also written out again: Python must read the same in
 the written form as in the original, the library must read its own output as it read the
@@ -34,7 +36,8 @@ from email.message import EmailMessage, MIMEPart
 from email.parser import BytesParser
 
 SEED = 20240612
-MAX_MULTIPART_DEPTH = 50  # the library reads multiparts nested deeper as leaves
+MAX_MULTIPART_DEPTH = 50  # the library refuses a message of multiparts nested deeper
+MAX_MESSAGE_PARTS = 4096  # and one of more parts
 
 # The library reads text labelled iso-8859-1 as windows-1252.
 PYTHON_CODECS = {'iso-8859-1': 'cp1252', 'x-mac-roman-latin1': 'mac_roman'}
@@ -126,10 +129,6 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False):
         if failures.check(not lib['multipart'], where, 'attached message split'):
             inner = parse(b64(lib['data']))
             compare_python(inner, py.get_payload(0), where + '/message', failures)
-        return
-    if depth >= MAX_MULTIPART_DEPTH and py.is_multipart():
-        failures.check(not lib['multipart'] and lib_type.startswith('multipart/'), where,
-                       'multipart past the depth limit is not a leaf')
         return
     if not failures.check(lib['multipart'] == py.is_multipart(), where,
                           'multipart %s, Python %s' % (lib['multipart'], py.is_multipart())):
@@ -489,6 +488,12 @@ def python_messages():
     return [(name, m.as_bytes(policy=policy.SMTP)) for name, m in made]
 
 
+def many_parts(count):
+    """A multipart of `count` parts."""
+    head = b'MIME-Version: 1.0\r\nSubject: many\r\nContent-Type: multipart/mixed; boundary="b"\r\n\r\n'
+    return head + b''.join(b'--b\r\n\r\n%d\r\n' % i for i in range(count)) + b'--b--\r\n'
+
+
 def deep_message(levels):
     """A message of multiparts nested `levels` deep around one text part."""
     head = b'MIME-Version: 1.0\r\nSubject: deep\r\nContent-Type: multipart/mixed; boundary="b0"\r\n\r\n'
@@ -518,21 +523,28 @@ def main():
         if file.endswith('.eml'):
             with open(os.path.join(args.corpus, file), 'rb') as handle:
                 parsed.append(('corpus ' + file, handle.read()))
-    parsed.append(('deep 60', deep_message(60)))
-    records += [('parse', data) for _, data in parsed]
+    parsed.append(('deep %d' % MAX_MULTIPART_DEPTH, deep_message(MAX_MULTIPART_DEPTH)))
+    parsed.append(('%d parts' % MAX_MESSAGE_PARTS, many_parts(MAX_MESSAGE_PARTS - 1)))
+    refused = [('deep %d' % (MAX_MULTIPART_DEPTH + 1), deep_message(MAX_MULTIPART_DEPTH + 1)),
+               ('%d parts' % (MAX_MESSAGE_PARTS + 1), many_parts(MAX_MESSAGE_PARTS))]
+    records += [('parse', data) for _, data in parsed + refused]
 
     answers = run_dumper(args.command, records)
     failures = Failures()
     for (name, fields, parts), answer in zip(builds, answers):
         check_built(answer, name, fields, parts, failures)
-    for (name, data), answer in zip(parsed, answers[len(builds):]):
+    answers = answers[len(builds):]
+    for (name, data), answer in zip(parsed, answers):
         if failures.check('error' not in answer, name, answer.get('error', '')):
             check_parsed(answer, data, name, failures)
+    for (name, data), answer in zip(refused, answers[len(parsed):]):
+        failures.check(answer.get('message', 0) is None and answer.get('refused') is True, name,
+                       'not refused as past the bounds: %r' % {k: answer.get(k) for k in ('refused', 'error')})
 
     for item in failures.items[:40]:
         print('FAIL', item)
-    print('%d messages built, %d parsed, %d checks, %d failures' %
-          (len(builds), len(parsed), failures.checks, len(failures.items)))
+    print('%d messages built, %d parsed, %d refused, %d checks, %d failures' %
+          (len(builds), len(parsed), len(refused), failures.checks, len(failures.items)))
     return 1 if failures.items else 0
 
 
