@@ -273,8 +273,8 @@ int QUEL_CALL QuelContentFieldAddParameter(QuelOpaqueContentField field, const w
 /* ---- messages */
 
 int QUEL_CALL QuelMessageCreate(QuelOpaqueMessage* message, QuelOpaqueMessagePart root);
-/* A message of more parts, or of multiparts nested deeper, than the library reads gives
- * QUEL_ERR_MESSAGE_TOO_COMPLEX. */
+/* Lines may end with CR LF, CR or LF. A message of more parts, or of multiparts nested deeper,
+ * than the library reads gives QUEL_ERR_MESSAGE_TOO_COMPLEX. */
 int QUEL_CALL QuelMessageCreateFromData(QuelOpaqueMessage* message, const char* data, int size);
 int QUEL_CALL QuelMessageGetRootPart(QuelOpaqueMessage message, QuelOpaqueMessagePart* root);
 int QUEL_CALL QuelMessageSetField(QuelOpaqueMessage message, const wchar_t* name, const wchar_t* value,

@@ -33,12 +33,37 @@ void AppendField(std::string& text, QLHeader::Fields& fields)
     text.clear();
 }
 
-// Length of the line break that ends the bytes (CR LF, or a CR alone), 0 when none does.
+// Length of the line break that ends the bytes (CR LF, a CR alone or a LF alone), 0 when
+// none does.
 std::size_t TrailingBreak(const char* bytes, std::size_t length)
 {
     if (length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n')
         return 2;
-    return length >= 1 && bytes[length - 1] == '\r' ? 1 : 0;
+    return length >= 1 && (bytes[length - 1] == '\r' || bytes[length - 1] == '\n') ? 1 : 0;
+}
+
+// One line of a header block, its line end left out (at CR LF, a CR alone or a LF alone); false
+// when a read fails. Works on any stream.
+bool ReadHeaderLine(QLStream& stream, basic_buffer<char>& line)
+{
+    line.Clear();
+    char byte = 0;
+    for (;;) {
+        std::size_t count = 1;
+        if (!stream.ReadData(&byte, count))
+            return false;
+        if (count == 0 || byte == '\n')
+            return true;
+        if (byte == '\r')
+            break;
+        if (!line.Append(byte))
+            return false;
+    }
+    // a LF right after the CR belongs to the same line end
+    std::size_t count = 1;
+    if (!stream.ReadData(&byte, count) || count == 0)
+        return stream.IsEof();
+    return byte == '\n' || stream.Unget();
 }
 
 // "--" and the boundary, alone or followed by two characters ("--" makes it closing), and
@@ -160,10 +185,7 @@ QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields&
         }
         cursor += partLength;
         // on from the end of that sub-part: its delimiter line comes next
-        const char* skipped;
-        std::size_t count = cursor;
-        stream.Rewind();
-        stream.GetBytesInPlace(skipped, count);
+        SeekInPlace(stream, cursor);
     }
     reading.enclosing.pop_back();
     created->SetBodyData(new static_buffer<char>(const_cast<char*>(bytes), cursor, cursor));
@@ -183,7 +205,7 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields)
     auto_buffer<char, 256> line;
     std::string gathered;
     while (!stream.IsEof()) {
-        if (!stream.ReadLine(line)) {
+        if (!ReadHeaderLine(stream, line)) {
             gathered.clear();
             break;
         }
@@ -208,7 +230,7 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
         const std::size_t start = stream.GetPosition();
         const char* line;
         std::size_t length;
-        if (!stream.GetLineInPlace(line, length))
+        if (!GetMailLineInPlace(stream, line, length))
             return false;
         if (!IsDelimiterLine(line, length, boundary, found.closing))
             continue;

@@ -30,6 +30,7 @@ struct QLBoundaryLine {
     std::size_t end = 0;    // stream position after its line end
 };
 
+// Lines end at CR LF, at a CR alone or at a LF alone, as mail saved on any system ends them.
 // Takes the source buffer over: it ends up owned by the message, or is deleted when no
 // message results. Continuation lines of the header are joined with a CR unless `fold`. A
 // message of more than kMaxMessageParts parts, or of multiparts nested more than
@@ -47,8 +48,8 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields);
 // takes the field objects.
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
                                     QLMessageFactory& factory, QLReadFailure* failure = nullptr);
-// Reads lines from the stream's position up to and including the first delimiter line of
-// the boundary: "--" and the boundary, alone or followed by two characters ("--" closes),
-// and then any spaces and tabs.
+// Reads lines from the position of a stream over memory up to and including the first
+// delimiter line of the boundary: "--" and the boundary, alone or followed by two characters
+// ("--" closes), and then any spaces and tabs.
 // True when an opening delimiter was found and something follows it.
 bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryLine& line);

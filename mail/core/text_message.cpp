@@ -85,7 +85,7 @@ bool QLTextMessage::WriteContent(QLStream& stream, bool forTransport, bool& line
         return QLMessage::WriteContent(stream, forTransport, lineEnded);
     const char* body = source_->Data() + headerLength_;
     const std::size_t length = source_->Length() - headerLength_;
-    lineEnded = EndsWithLineEnd(body, length, forTransport);
+    lineEnded = EndsWithLineEnd(body, length);
     return root_->WriteHeader(stream, forTransport) && WriteTextLines(stream, body, length, forTransport);
 }
 
@@ -155,7 +155,7 @@ QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source
     while (!input.IsEof()) {
         const char* line;
         std::size_t length;
-        input.GetLineInPlace(line, length);
+        GetMailLineInPlace(input, line, length);
         int mode = 0;
         std::string name;
         QLReadFailure taken = QLReadFailure::None;

@@ -39,6 +39,35 @@ std::string Multipart(const std::string& body)
     return Crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n" + body);
 }
 
+// The text with each LF made the given line end.
+std::string WithLineEnds(const std::string& text, const char* end)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Every line end of the text, CR LF, CR or LF, made CR LF.
+std::string CrlfLines(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 QLMessageCompositePart* Root(QLMessage& message)
 {
     return dynamic_cast<QLMessageCompositePart*>(message.GetRootPart());
@@ -100,17 +129,22 @@ private:
 
 TEST(ReadHeaderBlock, ContinuationLinesAndTheEndOfTheBlock)
 {
-    const std::string text = Crlf("Subject: first\n\tsecond\n  third\nX-Empty:\nTo: a@example.org\n\nbody\n");
-    QLExternalBufferStream stream(text.data(), text.size());
-    QLOwnedFields fields;
-    ReadHeaderBlock(stream, false, fields.fields);
-    ASSERT_EQ(fields.fields.size(), 3u);
-    EXPECT_EQ(fields.fields[0]->GetName(), "Subject");
-    EXPECT_EQ(fields.fields[0]->GetValue(false), "first\r\tsecond\r  third");
-    EXPECT_EQ(fields.fields[0]->GetValue(true), "first second third");
-    EXPECT_EQ(fields.fields[1]->GetValue(false), "");
-    EXPECT_EQ(fields.fields[2]->GetValue(false), "a@example.org");
-    EXPECT_EQ(text.substr(stream.GetPosition()), "body\r\n");
+    const std::string lines = "Subject: first\n\tsecond\n  third\nX-Empty:\nTo: a@example.org\n\nbody\n";
+    // lines ended by CR LF, by LF alone (mail saved on another system) and by CR alone
+    for (const std::string& form : {WithLineEnds(lines, "\r\n"), lines, WithLineEnds(lines, "\r")}) {
+        SCOPED_TRACE(form);
+        QLExternalBufferStream stream(form.data(), form.size());
+        QLOwnedFields fields;
+        ReadHeaderBlock(stream, false, fields.fields);
+        ASSERT_EQ(fields.fields.size(), 3u);
+        EXPECT_EQ(fields.fields[0]->GetName(), "Subject");
+        EXPECT_EQ(fields.fields[0]->GetValue(false), "first\r\tsecond\r  third");
+        EXPECT_EQ(fields.fields[0]->GetValue(true), "first second third");
+        EXPECT_EQ(fields.fields[1]->GetValue(false), "");
+        EXPECT_EQ(fields.fields[2]->GetValue(false), "a@example.org");
+        EXPECT_EQ(form.substr(stream.GetPosition(), 4), "body");
+    }
+    const std::string text = Crlf(lines);
 
     QLExternalBufferStream again(text.data(), text.size());
     QLOwnedFields folded;
@@ -151,6 +185,13 @@ TEST(FindBoundaryLine, DelimiterLines)
         {"--b", false, true, false},
         {"-b\r\n--bb\r\n---b\r\nx", false, false, false},
         {"preamble\r\n--b\r\nx", true, true, false},
+        // lines ended by a LF alone or a CR alone
+        {"preamble\n--b\nx", true, true, false},
+        {"--b--\nx", false, true, true},
+        {"--b \t\nx", true, true, false},
+        {"--bx\n--b\rx", true, true, false},
+        {"--b\n", false, true, false},
+        {"x--b\n--b-\nx", false, false, false},
     };
     for (const Case& c : cases) {
         QLExternalBufferStream stream(c.text, std::strlen(c.text));
@@ -463,6 +504,62 @@ TEST(ParseMessage, PartsAndNestingUpToTheirBounds)
     QLReadFailure failure = QLReadFailure::None;
     EXPECT_EQ(ParseMessageFromBuffer(source, false, failing, &failure), nullptr);
     EXPECT_EQ(failure, QLReadFailure::Failed);
+}
+
+// Lines end at CR LF, at a CR alone and at a LF alone, also mixed in one message: each form
+// of the message reads as the same header, the same tree of parts and the same bodies (those
+// of quoted-printable and uuencoded files once decoded, with their hard line breaks as CR LF).
+TEST(ParseMessage, LinesEndAtCrLfAtCrAndAtLf)
+{
+    const std::string text =
+        "From: Ann <ann@example.org>\nSubject: line\n ends\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\n\npreamble\n--b\nContent-Type: text/plain\n\none\ntwo\n"
+        "--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+        "soft=\nbreak caf=C3=A9\nhard\n--b\nContent-Type: application/octet-stream\n"
+        "Content-Transfer-Encoding: base64\n\nAAECAwQF\nBgcICQoL\n--b--\nepilogue\n";
+    const std::string crlf = WithLineEnds(text, "\r\n");
+    const std::string expected[] = {"one\r\ntwo", "softbreak caf\xc3\xa9\r\nhard", std::string("\0\1\2\3\4\5\6\7\b\t\n\v", 12)};
+    // every other line end a LF alone (a CR alone before a LF alone would make one CR LF)
+    std::string mixed = crlf;
+    for (std::size_t at = mixed.find("\r\n"), n = 0; at != std::string::npos; at = mixed.find("\r\n", at + 1), ++n)
+        if (n % 2 == 0)
+            mixed.erase(at, 1);
+    for (const std::string& form : {crlf, WithLineEnds(text, "\n"), WithLineEnds(text, "\r"), mixed}) {
+        SCOPED_TRACE(form);
+        const std::unique_ptr<QLMessage> message = ParseBytes(form);
+        ASSERT_NE(message, nullptr);
+        const QLHeader& header = message->GetRootPart()->GetHeader();
+        ASSERT_EQ(header.size(), 4u);
+        EXPECT_EQ((*header.begin())->GetValue(true), "Ann <ann@example.org>");
+        EXPECT_EQ((*(header.begin() + 1))->GetValue(true), "line ends");
+        std::vector<std::string> addresses;
+        ASSERT_TRUE(message->GetFromAddresses(addresses));
+        EXPECT_EQ(addresses, std::vector<std::string>{"ann@example.org"});
+        QLMessageCompositePart* root = Root(*message);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetSubPartCount(), 3u);
+        // the plain text keeps the line ends it came with
+        EXPECT_EQ(CrlfLines(BodyText(*root->GetSubPart(0))), expected[0]);
+        for (std::size_t i = 1; i < 3; ++i)
+            EXPECT_EQ(BufferText(root->GetSubPart(i)->GetDecodedData(false, true)), expected[i]) << i;
+        // the header written again ends its lines in CR LF; sent, every line does
+        const std::string written = Rendered(*message, false);
+        EXPECT_EQ(written.substr(0, written.find("\r\n\r\n")), crlf.substr(0, crlf.find("\r\n\r\n")));
+        const std::string sent = Rendered(*message, true);
+        EXPECT_EQ(CrlfLines(sent), sent);
+    }
+
+    // a text message: its text in CR-ended lines, its uuencoded file taken out
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::unique_ptr<QLMessage> message =
+            ParseBytes(WithLineEnds("Subject: old\n\nhello\nbegin 644 a.txt\n#86)C\n`\nend\nbye\n", end));
+        ASSERT_NE(dynamic_cast<QLTextMessage*>(message.get()), nullptr) << end;
+        EXPECT_EQ(BodyText(*message->GetRootPart()), "hello\rbye\r") << end;
+        std::vector<QLMessagePart*> files;
+        message->GetParts(PART_SELECT_ATTACHMENTS, files);
+        ASSERT_EQ(files.size(), 1u) << end;
+        EXPECT_EQ(BufferText(files[0]->GetDecodedData(false, false)), "abc") << end;
+    }
 }
 
 TEST(ParseMessage, NestedBoundariesTheOuterWouldReadAsItsOwnKeepTheInnerWhole)

@@ -13,7 +13,9 @@ reads both forms it writes, the one stored and the one sent, in which it must fi
     folds), addresses and file names;
   - the parts of a multipart whose boundary reads like an encoded word (read by the classic
     parser), and of multiparts nested without a GUID to make their boundaries;
-  - none of the fields and body lines that line feeds inside header values would add.
+  - in a received message whose header lines end with LF alone here and there, what Python
+    reads in it and nothing more: both readers end the lines there, and the writer adds no
+    field or body line of its own (the form sent leaves out its BCC field, as always).
 """
 import re
 import sys
@@ -120,12 +122,15 @@ def check_nested(py, at, failures):
 
 
 def check_injected(py, at, failures):
-    failures.check(all(part['bcc'] is None for part in py.walk()), at, 'a Bcc field was added')
-    failures.check(structure(py) == ('multipart/mixed', ['text/plain']), at, 'structure %r' % (structure(py),))
-    leaf = py.get_payload()[0] if py.is_multipart() else py
-    failures.check(leaf.get_payload(decode=True) == b'real body', at,
-                   'body %r' % leaf.get_payload(decode=True))
-    failures.check(str(py['subject']).startswith('hello'), at, 'Subject %r' % str(py['subject']))
+    original = parse(INJECTED)
+    failures.check(structure(py) == structure(original), at, 'structure %r' % (structure(py),))
+    # line by line: the form sent ends every body line with CR LF
+    failures.check(py.get_payload(decode=True).replace(b'\r\n', b'\n') ==
+                   original.get_payload(decode=True).replace(b'\r\n', b'\n'), at,
+                   'body %r' % py.get_payload(decode=True))
+    failures.check(str(py['subject']) == 'hello', at, 'Subject %r' % str(py['subject']))
+    bcc = None if at.endswith('(transport)') else original['bcc']
+    failures.check(str(py['bcc']) == str(bcc), at, 'Bcc %r' % py['bcc'])
 
 
 BUILDS = [

@@ -13,6 +13,9 @@ tree). Three sets of messages go through it:
   python   messages Python's email package builds: the library reads the same structure,
            file names, header fields and payload bytes as Python does.
   corpus   the awkward messages of DIR (.eml), read the same way.
+  line ends  Python's messages again with their lines ended by LF alone (mail saved on
+           another system) and by CR LF and LF in turn, and messages with a CR alone in a
+           header value: the library reads what Python reads in the same bytes.
   refused  messages of more parts, or of multiparts nested deeper, than the library reads:
            refused, as such; those up to the bounds are read.
 
@@ -115,7 +118,11 @@ def python_text(data, charset):
         return None
 
 
-def compare_part(lib, py, where, failures, depth=0, unterminated=False):
+def crlf_free(data):
+    return data.replace(b'\r\n', b'\n').replace(b'\r', b'\n')
+
+
+def compare_part(lib, py, where, failures, depth=0, unterminated=False, any_line_ends=False):
     lib_type = (lib['type'] or 'text/plain').lower()
     failures.check(lib_type == py.get_content_type(), where, 'type %s, Python %s' % (lib_type, py.get_content_type()))
     failures.check(lib['filename'] == py.get_filename(), where,
@@ -140,10 +147,15 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False):
             return
         open_end = any(type(d).__name__ == 'CloseBoundaryNotFoundDefect' for d in py.defects)
         for i, (a, b) in enumerate(zip(lib['parts'], py_parts)):
-            compare_part(a, b, '%s/%d' % (where, i), failures, depth + 1, open_end and i == len(py_parts) - 1)
+            compare_part(a, b, '%s/%d' % (where, i), failures, depth + 1, open_end and i == len(py_parts) - 1,
+                         any_line_ends)
         return
     data = b64(lib['data'])
     py_data = py.get_payload(decode=True) or b''
+    if any_line_ends and py.get_content_maintype() == 'text':
+        # the library gives the hard line breaks of quoted-printable as CR LF; Python keeps
+        # the line ends the text came with
+        data, py_data = crlf_free(data), crlf_free(py_data)
     failures.check(same_data(data, py_data, unterminated), where,
                    'payload %r..., Python %r...' % (data[:60], py_data[:60]))
     if lib.get('text') is not None and py.get_content_maintype() == 'text':
@@ -274,7 +286,7 @@ def check_renderings(answer, where, failures, parsed):
     return written
 
 
-def check_parsed(answer, original, where, failures):
+def check_parsed(answer, original, where, failures, any_line_ends=False):
     lib = answer['message']
     if not failures.check(lib is not None, where, 'not parsed'):
         return
@@ -282,7 +294,7 @@ def check_parsed(answer, original, where, failures):
     if lib['kind'] == 'text':
         compare_text_message(lib, original, where, failures)
     else:
-        compare_part(lib['tree'], py, where, failures)
+        compare_part(lib['tree'], py, where, failures, any_line_ends=any_line_ends)
     compare_fields(lib, py, where, failures)
     written = check_renderings(answer, where, failures, True)
     compare_python(parse(written), py, where + ' (written)', failures)
@@ -488,6 +500,29 @@ def python_messages():
     return [(name, m.as_bytes(policy=policy.SMTP)) for name, m in made]
 
 
+def line_end_messages(python):
+    """Python's messages with their lines ended by LF alone and by CR LF and LF in turn, and
+    messages with a CR alone inside header values."""
+    made = []
+    for name, data in python:
+        made.append(('%s (LF)' % name, data.replace(b'\r\n', b'\n')))
+        lines = data.split(b'\r\n')
+        made.append(('%s (CR LF and LF)' % name,
+                     b''.join(line + (b'\r\n' if i % 2 else b'\n') for i, line in enumerate(lines[:-1])) +
+                     lines[-1]))
+    made.append(('lone CR in header values',
+                 b'From: Ann <ann@example.org>\r\nSubject: one\r two\r\nX-Note: first\rX-Other: second\r\n'
+                 b'MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nbody\r\n'))
+    made.append(('LF boundaries and base64 lines',
+                 b'MIME-Version: 1.0\nSubject: lf\nContent-Type: multipart/mixed; boundary="b"\n\npreamble\n'
+                 b'--b\nContent-Type: text/plain\n\nfirst\nlines\n\n--b\nContent-Type: application/octet-stream\n'
+                 b'Content-Transfer-Encoding: base64\n\n' +
+                 b'\n'.join(base64.encodebytes(bytes(range(256)) * 3).split(b'\n')) +
+                 b'\n--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n'
+                 b'soft=\nbreak caf=C3=A9\nhard\n--b--\nepilogue\n'))
+    return made
+
+
 def many_parts(count):
     """A multipart of `count` parts."""
     head = b'MIME-Version: 1.0\r\nSubject: many\r\nContent-Type: multipart/mixed; boundary="b"\r\n\r\n'
@@ -518,16 +553,18 @@ def main():
         lines = ['field\t%s\t%s' % (f, hexed(v.encode('utf-8'))) for f, v in fields]
         lines += ['\t'.join(str(x) for x in description) for description, _ in parts]
         records.append(('build', '\n'.join(lines).encode()))
-    parsed = [('python ' + name, data) for name, data in python_messages()]
+    python = python_messages()
+    parsed = [('python ' + name, data) for name, data in python]
     for file in sorted(os.listdir(args.corpus)):
         if file.endswith('.eml'):
             with open(os.path.join(args.corpus, file), 'rb') as handle:
                 parsed.append(('corpus ' + file, handle.read()))
     parsed.append(('deep %d' % MAX_MULTIPART_DEPTH, deep_message(MAX_MULTIPART_DEPTH)))
     parsed.append(('%d parts' % MAX_MESSAGE_PARTS, many_parts(MAX_MESSAGE_PARTS - 1)))
+    line_ends = line_end_messages(python)
     refused = [('deep %d' % (MAX_MULTIPART_DEPTH + 1), deep_message(MAX_MULTIPART_DEPTH + 1)),
                ('%d parts' % (MAX_MESSAGE_PARTS + 1), many_parts(MAX_MESSAGE_PARTS))]
-    records += [('parse', data) for _, data in parsed + refused]
+    records += [('parse', data) for _, data in parsed + line_ends + refused]
 
     answers = run_dumper(args.command, records)
     failures = Failures()
@@ -537,14 +574,18 @@ def main():
     for (name, data), answer in zip(parsed, answers):
         if failures.check('error' not in answer, name, answer.get('error', '')):
             check_parsed(answer, data, name, failures)
-    for (name, data), answer in zip(refused, answers[len(parsed):]):
+    answers = answers[len(parsed):]
+    for (name, data), answer in zip(line_ends, answers):
+        if failures.check('error' not in answer, name, answer.get('error', '')):
+            check_parsed(answer, data, name, failures, any_line_ends=True)
+    for (name, data), answer in zip(refused, answers[len(line_ends):]):
         failures.check(answer.get('message', 0) is None and answer.get('refused') is True, name,
                        'not refused as past the bounds: %r' % {k: answer.get(k) for k in ('refused', 'error')})
 
     for item in failures.items[:40]:
         print('FAIL', item)
     print('%d messages built, %d parsed, %d refused, %d checks, %d failures' %
-          (len(builds), len(parsed), len(refused), failures.checks, len(failures.items)))
+          (len(builds), len(parsed) + len(line_ends), len(refused), failures.checks, len(failures.items)))
     return 1 if failures.items else 0
 
 
