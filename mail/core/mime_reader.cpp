@@ -42,7 +42,7 @@ std::size_t TrailingBreak(const char* bytes, std::size_t length)
     return length >= 1 && (bytes[length - 1] == '\r' || bytes[length - 1] == '\n') ? 1 : 0;
 }
 
-// One line of a header block, its line end left out (at CR LF, a CR alone or a LF alone); false
+// One line of a header block without its line end (CR LF, a CR alone or a LF alone); false
 // when a read fails. Works on any stream.
 bool ReadHeaderLine(QLStream& stream, basic_buffer<char>& line)
 {

@@ -477,8 +477,8 @@ TEST(ParseMessage, PartsAndNestingUpToTheirBounds)
         EXPECT_EQ(failure, QLReadFailure::None);
         std::vector<QLMessagePart*> files;
         message->GetParts(PART_SELECT_ATTACHMENTS, files);
-        EXPECT_EQ(CountParts(*message->GetRootPart()) + (dynamic_cast<QLTextMessage*>(message.get()) ? files.size() : 0),
-                  c.parts);
+        const bool text = dynamic_cast<QLTextMessage*>(message.get()) != nullptr;
+        EXPECT_EQ(CountParts(*message->GetRootPart()) + (text ? files.size() : 0), c.parts);
     }
 
     // the deepest multipart the reader takes apart is written as it was read
@@ -518,7 +518,8 @@ TEST(ParseMessage, LinesEndAtCrLfAtCrAndAtLf)
         "soft=\nbreak caf=C3=A9\nhard\n--b\nContent-Type: application/octet-stream\n"
         "Content-Transfer-Encoding: base64\n\nAAECAwQF\nBgcICQoL\n--b--\nepilogue\n";
     const std::string crlf = WithLineEnds(text, "\r\n");
-    const std::string expected[] = {"one\r\ntwo", "softbreak caf\xc3\xa9\r\nhard", std::string("\0\1\2\3\4\5\6\7\b\t\n\v", 12)};
+    const std::string expected[] = {"one\r\ntwo", "softbreak caf\xc3\xa9\r\nhard",
+                                    std::string("\0\1\2\3\4\5\6\7\b\t\n\v", 12)};
     // every other line end a LF alone (a CR alone before a LF alone would make one CR LF)
     std::string mixed = crlf;
     for (std::size_t at = mixed.find("\r\n"), n = 0; at != std::string::npos; at = mixed.find("\r\n", at + 1), ++n)
