@@ -58,8 +58,9 @@ void HandleRegistry::FreeEntry(Entry& entry)
     entry.reserved = false;
     entry.owner = std::thread::id();
     entry.depth = 0;
-    entry.generation = (entry.generation + 1) & kHandleGenerationMask;
-    free_.push(static_cast<std::uint32_t>(&entry - entries_.data()));
+    const std::uint32_t index = static_cast<std::uint32_t>(&entry - entries_.data());
+    entry.generation = (entry.generation + 1) % GenerationCountOf(index);
+    free_.push(index);
 }
 
 QuelHandle HandleRegistry::Create(const std::function<QuelCommonObject*(QuelHandle)>& construct)

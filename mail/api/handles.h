@@ -1,9 +1,12 @@
 // Handles and their registries. Every object the exported interface hands out is known to
-// the caller only as a 32-bit handle: its kind in the top byte, then a generation count and
-// the index of its slot in that kind's registry. The generation changes each time a slot is
+// the caller only as a 32-bit handle: its kind in the top byte, then the index of its slot in
+// that kind's registry and a generation count. The generation changes each time a slot is
 // freed, so a released handle stays invalid while its slot is given to new objects, until
-// the count comes round again. The slot index takes most of the 24 bits: one received
-// message may hold a great many parts, each with a handle of its own.
+// the count comes round again. A create takes the lowest free slot, so the low slots are the
+// ones used again and again: the first 8,192 have bit 23 clear, a 13-bit index and 10 bits
+// of generation (1,024 objects in turn before a handle can name a later one); the slots
+// after them, taken only while thousands of objects of a kind live at once (a large IMAP
+// result), have bit 23 set, a 17-bit index and 6 bits of generation.
 //
 // A registry is a monitor: one mutex guards its slots, and each slot records which thread
 // holds the object's lock. A thread that finds the object busy waits on the registry's
@@ -25,32 +28,53 @@
 class QuelCommonObject;
 
 const int kHandleKindCount = QUEL_HANDLE_LOG_TARGET;
-const int kHandleIndexBits = 18;
-const int kHandleGenerationBits = 6;
-const std::uint32_t kHandleIndexMask = (1u << kHandleIndexBits) - 1;
-const std::uint32_t kHandleGenerationMask = (1u << kHandleGenerationBits) - 1;
+const std::uint32_t kHighSlotFlag = 1u << 23;
+const int kLowSlotIndexBits = 13;
+const int kLowSlotGenerationBits = 10;
+const int kHighSlotIndexBits = 17;
+const int kHighSlotGenerationBits = 6;
+const std::uint32_t kLowSlots = 1u << kLowSlotIndexBits;
 // Objects of one kind alive at once.
-const std::size_t kMaxHandleSlots = std::size_t(1) << kHandleIndexBits;
+const std::size_t kMaxHandleSlots = kLowSlots + (std::size_t(1) << kHighSlotIndexBits);
+static_assert(kLowSlotIndexBits + kLowSlotGenerationBits == 23 && kHighSlotIndexBits + kHighSlotGenerationBits == 23,
+              "below the kind byte, a handle holds the slot flag, the index and the generation");
 
 inline int HandleKindOf(QuelHandle handle)
 {
     return static_cast<int>(handle >> 24);
 }
 
+inline bool IsHighSlotHandle(QuelHandle handle)
+{
+    return (handle & kHighSlotFlag) != 0;
+}
+
 inline std::uint32_t HandleIndexOf(QuelHandle handle)
 {
-    return handle & kHandleIndexMask;
+    return IsHighSlotHandle(handle) ? kLowSlots + (handle & ((1u << kHighSlotIndexBits) - 1))
+                                    : handle & (kLowSlots - 1);
 }
 
 inline std::uint32_t HandleGenerationOf(QuelHandle handle)
 {
-    return (handle >> kHandleIndexBits) & kHandleGenerationMask;
+    return IsHighSlotHandle(handle) ? (handle >> kHighSlotIndexBits) & ((1u << kHighSlotGenerationBits) - 1)
+                                    : (handle >> kLowSlotIndexBits) & ((1u << kLowSlotGenerationBits) - 1);
 }
 
+// The generations a slot goes through before its count comes round.
+inline std::uint32_t GenerationCountOf(std::uint32_t index)
+{
+    return 1u << (index < kLowSlots ? kLowSlotGenerationBits : kHighSlotGenerationBits);
+}
+
+// `index` below kMaxHandleSlots; the generation counts modulo GenerationCountOf(index).
 inline QuelHandle MakeHandle(int kind, std::uint32_t generation, std::uint32_t index)
 {
-    return static_cast<QuelHandle>(kind) << 24 | (generation & kHandleGenerationMask) << kHandleIndexBits |
-           (index & kHandleIndexMask);
+    const QuelHandle top = static_cast<QuelHandle>(kind) << 24;
+    generation &= GenerationCountOf(index) - 1;
+    if (index < kLowSlots)
+        return top | generation << kLowSlotIndexBits | index;
+    return top | kHighSlotFlag | generation << kHighSlotIndexBits | (index - kLowSlots);
 }
 
 class HandleRegistry;

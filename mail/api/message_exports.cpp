@@ -51,9 +51,10 @@ int QUEL_CALL QuelMessageCreateFromData(QuelOpaqueMessage* message, const char* 
         if (!source->Append(data, static_cast<std::size_t>(size)))
             return QUEL_ERR_UNEXPECTED;
         QuelMessageFactory factory;
-        QLMessage* parsed = ParseMessageFromBuffer(source.release(), false, factory);
+        QLReadFailure failure;
+        QLMessage* parsed = ParseMessageFromBuffer(source.release(), false, factory, &failure);
         if (parsed == nullptr)
-            return QUEL_ERR_INVALID_ARGUMENT;
+            return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_INVALID_ARGUMENT;
         *message = MessageHandleOf(parsed);
         return QUEL_OK;
     });

@@ -91,9 +91,10 @@ int QuelPOP3SessionObject::RetrieveMessage(int number, bool headersOnly, QuelHan
         scope.Complete();
     }
     QuelMessageFactory factory;
-    QLMessage* parsed = ParseMessageFromBuffer(stream.TakeBuffer(), false, factory);
+    QLReadFailure failure;
+    QLMessage* parsed = ParseMessageFromBuffer(stream.TakeBuffer(), false, factory, &failure);
     if (parsed == nullptr)
-        return QUEL_ERR_UNEXPECTED;
+        return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_UNEXPECTED;
     message = MessageHandleOf(parsed);
     return message != 0 ? QUEL_OK : QUEL_ERR_UNEXPECTED;
 }

@@ -277,6 +277,8 @@ int QUEL_CALL QuelContentFieldAddParameter(QuelOpaqueContentField field, const w
 /* ---- messages */
 
 int QUEL_CALL QuelMessageCreate(QuelOpaqueMessage* message, QuelOpaqueMessagePart root);
+/* Lines may end with CR LF, CR or LF. A message of more parts, or of multiparts nested deeper,
+ * than the library reads gives QUEL_ERR_MESSAGE_TOO_COMPLEX. */
 int QUEL_CALL QuelMessageCreateFromData(QuelOpaqueMessage* message, const char* data, int size);
 int QUEL_CALL QuelMessageGetRootPart(QuelOpaqueMessage message, QuelOpaqueMessagePart* root);
 int QUEL_CALL QuelMessageSetField(QuelOpaqueMessage message, const wchar_t* name, const wchar_t* value,
@@ -341,6 +343,7 @@ int QUEL_CALL QuelPop3ConnectEx(QuelOpaquePop3Session session, const wchar_t* ho
 int QUEL_CALL QuelPop3Authenticate(QuelOpaquePop3Session session, const wchar_t* user, const wchar_t* password,
                                    int type);
 int QUEL_CALL QuelPop3RetrieveMessageList(QuelOpaquePop3Session session, QuelOpaquePop3MessageInfoList list);
+/* A message read as QuelMessageCreateFromData reads it: QUEL_ERR_MESSAGE_TOO_COMPLEX too. */
 int QUEL_CALL QuelPop3RetrieveMessage(QuelOpaquePop3Session session, QuelOpaqueMessage* message, int number,
                                       int headersOnly);
 int QUEL_CALL QuelPop3DeleteMessage(QuelOpaquePop3Session session, int number);

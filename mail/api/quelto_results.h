@@ -38,6 +38,8 @@ enum QuelResultCode {
     QUEL_ERR_MESSAGE_INFO_LIST = -46,
     QUEL_ERR_NOT_SELECTED = -50,
     QUEL_ERR_DECODE = -51,
+    QUEL_ERR_MESSAGE_TOO_COMPLEX = -52, /* a received message of more parts, or of multiparts nested
+                                           deeper, than the library reads (4,096 parts, 50 levels) */
 };
 
 #endif

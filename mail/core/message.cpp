@@ -184,7 +184,7 @@ bool QLMessage::WriteContent(QLStream& stream, bool forTransport, bool& lineEnde
     // a multipart ends with its close delimiter line, a leaf with its body
     basic_buffer<char>* body = root_->GetBodyData();
     lineEnded = dynamic_cast<QLMessageCompositePart*>(root_) != nullptr || body == nullptr ||
-                EndsWithLineEnd(body->Data(), body->Length(), forTransport);
+                EndsWithLineEnd(body->Data(), body->Length());
     return root_->Write(stream, forTransport, true);
 }
 
@@ -290,12 +290,9 @@ bool QLMessage::GetBccAddresses(std::vector<std::string>& addresses)
     return GetAddresses("BCC", addresses);
 }
 
-bool EndsWithLineEnd(const char* bytes, std::size_t length, bool forTransport)
+bool EndsWithLineEnd(const char* bytes, std::size_t length)
 {
-    if (length == 0)
-        return true;
-    const char last = bytes[length - 1];
-    return last == '\r' || (last == '\n' && (forTransport || (length >= 2 && bytes[length - 2] == '\r')));
+    return length == 0 || bytes[length - 1] == '\r' || bytes[length - 1] == '\n';
 }
 
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,

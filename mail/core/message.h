@@ -101,8 +101,9 @@ protected:
     std::tm* receivedDate_ = nullptr;
 };
 
-// Whether bytes written with WriteTextLines end with a line end of their own.
-bool EndsWithLineEnd(const char* bytes, std::size_t length, bool forTransport);
+// Whether bytes written with WriteTextLines end with a line end of their own: CR LF, a CR
+// alone or a LF alone, as the reader takes them (kept as it is when not for transport).
+bool EndsWithLineEnd(const char* bytes, std::size_t length);
 // Undoes the transfer encoding (the raw bytes stand in when there is nothing to undo) and
 // converts the bytes with the set; true when every byte converted. With the fallback a
 // text the set cannot convert is read through ToUnicodeFallback instead (utf-8 with its

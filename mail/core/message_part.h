@@ -35,9 +35,21 @@ enum : std::uint32_t {
     PART_FLAG_REMOVABLE = 2,  // RemoveMarkedSubParts deletes it
 };
 
-// Multiparts nested deeper than this are taken as leaves by the reader, the writer,
-// Clone and CollectParts, so that no input drives the recursion past it.
+// Multiparts nested deeper than this: the reader refuses the message; the writer, Clone and
+// CollectParts take them as leaves (a tree built in memory may be deeper), so that nothing
+// drives the recursion past it.
 const int kMaxMultipartDepth = 50;
+// The parts of one message the reader makes at most, multiparts and the root among them. No
+// mail holds that many; a message that did would hold that many handles of the exported
+// interface while it lives.
+const std::size_t kMaxMessageParts = 4096;
+
+// Why the reader gave no message.
+enum class QLReadFailure {
+    None,
+    Failed,      // a part or the message could not be made
+    TooComplex,  // more than kMaxMessageParts parts, or multiparts nested deeper than kMaxMultipartDepth
+};
 
 // Prefix of every boundary the library makes; a GUID follows it.
 extern const char* const kBoundaryPrefix;

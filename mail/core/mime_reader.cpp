@@ -1,5 +1,6 @@
 #include "mail/core/mime_reader.h"
 
+#include "mail/core/debug_log.h"
 #include "mail/core/text_message.h"
 
 #include <cstring>
@@ -32,12 +33,37 @@ void AppendField(std::string& text, QLHeader::Fields& fields)
     text.clear();
 }
 
-// Length of the line break that ends the bytes (CR LF, or a CR alone), 0 when none does.
+// Length of the line break that ends the bytes (CR LF, a CR alone or a LF alone), 0 when
+// none does.
 std::size_t TrailingBreak(const char* bytes, std::size_t length)
 {
     if (length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n')
         return 2;
-    return length >= 1 && bytes[length - 1] == '\r' ? 1 : 0;
+    return length >= 1 && (bytes[length - 1] == '\r' || bytes[length - 1] == '\n') ? 1 : 0;
+}
+
+// One line of a header block without its line end (CR LF, a CR alone or a LF alone); false
+// when a read fails. Works on any stream.
+bool ReadHeaderLine(QLStream& stream, basic_buffer<char>& line)
+{
+    line.Clear();
+    char byte = 0;
+    for (;;) {
+        std::size_t count = 1;
+        if (!stream.ReadData(&byte, count))
+            return false;
+        if (count == 0 || byte == '\n')
+            return true;
+        if (byte == '\r')
+            break;
+        if (!line.Append(byte))
+            return false;
+    }
+    // a LF right after the CR belongs to the same line end
+    std::size_t count = 1;
+    if (!stream.ReadData(&byte, count) || count == 0)
+        return stream.IsEof();
+    return byte == '\n' || stream.Unget();
 }
 
 // "--" and the boundary, alone or followed by two characters ("--" makes it closing), and
@@ -83,34 +109,62 @@ std::size_t FindSubPartEnd(const char* bytes, std::size_t length, const std::str
     return next.start - TrailingBreak(bytes, next.start);
 }
 
-QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                        QLMessageFactory& factory, std::vector<std::string>& enclosing);
+// One parse: what it makes its parts with, and how much it has made.
+struct Reading {
+    QLMessageFactory& factory;
+    bool fold;
+    std::vector<std::string> enclosing;  // the boundaries of the multiparts around, innermost last
+    std::size_t parts = 0;
+    QLReadFailure failure = QLReadFailure::None;
+
+    Reading(QLMessageFactory& f, bool foldLines) : factory(f), fold(foldLines) {}
+
+    // The part made, or null with the failure noted.
+    template <class Part>
+    Part* Made(Part* part)
+    {
+        if (part == nullptr && failure == QLReadFailure::None)
+            failure = QLReadFailure::Failed;
+        return part;
+    }
+    std::nullptr_t Refuse()
+    {
+        failure = QLReadFailure::TooComplex;
+        return nullptr;
+    }
+};
+
+QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, Reading& reading);
 
 // One sub-part: its header block, then its body.
-QLMessagePart* ReadSubPart(const char* bytes, std::size_t length, bool fold, QLMessageFactory& factory,
-                           std::vector<std::string>& enclosing)
+QLMessagePart* ReadSubPart(const char* bytes, std::size_t length, Reading& reading)
 {
     QLExternalBufferStream stream(bytes, length);
     QLOwnedFields fields;
-    ReadHeaderBlock(stream, fold, fields.fields);
+    ReadHeaderBlock(stream, reading.fold, fields.fields);
     const std::size_t headerLength = stream.GetPosition();
-    return ReadPart(bytes + headerLength, length - headerLength, fields.fields, fold, factory, enclosing);
+    return ReadPart(bytes + headerLength, length - headerLength, fields.fields, reading);
 }
 
-// `enclosing` holds the boundaries of the multiparts the part lies in, innermost last.
-QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                        QLMessageFactory& factory, std::vector<std::string>& enclosing)
+QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields& fields, Reading& reading)
 {
+    if (++reading.parts > kMaxMessageParts) {
+        PrintLog("Message has more than %u parts", static_cast<unsigned>(kMaxMessageParts));
+        return reading.Refuse();
+    }
     std::string boundary;
-    if (enclosing.size() >= static_cast<std::size_t>(kMaxMultipartDepth) || !DescribesMultipart(fields, boundary) ||
-        ClashesWithEnclosing(boundary, enclosing))
-        return factory.CreatePart(fields, bytes, length);
+    if (!DescribesMultipart(fields, boundary) || ClashesWithEnclosing(boundary, reading.enclosing))
+        return reading.Made(reading.factory.CreatePart(fields, bytes, length));
+    if (reading.enclosing.size() >= static_cast<std::size_t>(kMaxMultipartDepth)) {
+        PrintLog("Message has multiparts nested more than %d deep", kMaxMultipartDepth);
+        return reading.Refuse();
+    }
 
-    QLMessageCompositePart* created = factory.CreateCompositePart(fields, bytes, length);
+    QLMessageCompositePart* created = reading.Made(reading.factory.CreateCompositePart(fields, bytes, length));
     if (created == nullptr)
         return nullptr;
     QLPartPtr holder(created);
-    enclosing.push_back(boundary);
+    reading.enclosing.push_back(boundary);
     QLExternalBufferStream stream(bytes, length);
     std::size_t cursor = 0;
     for (;;) {
@@ -124,19 +178,16 @@ QLMessagePart* ReadPart(const char* bytes, std::size_t length, QLHeader::Fields&
         // a delimiter right after a delimiter encloses no part at all
         if (!empty) {
             // a part that cannot be made fails the whole message: it is read whole or not at all
-            QLMessagePart* part = ReadSubPart(bytes + cursor, partLength, fold, factory, enclosing);
+            QLMessagePart* part = ReadSubPart(bytes + cursor, partLength, reading);
             if (part == nullptr)
                 return nullptr;
             created->AddSubPart(part, false);
         }
         cursor += partLength;
         // on from the end of that sub-part: its delimiter line comes next
-        const char* skipped;
-        std::size_t count = cursor;
-        stream.Rewind();
-        stream.GetBytesInPlace(skipped, count);
+        SeekInPlace(stream, cursor);
     }
-    enclosing.pop_back();
+    reading.enclosing.pop_back();
     created->SetBodyData(new static_buffer<char>(const_cast<char*>(bytes), cursor, cursor));
     return holder.release();
 }
@@ -154,7 +205,7 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields)
     auto_buffer<char, 256> line;
     std::string gathered;
     while (!stream.IsEof()) {
-        if (!stream.ReadLine(line)) {
+        if (!ReadHeaderLine(stream, line)) {
             gathered.clear();
             break;
         }
@@ -179,7 +230,7 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
         const std::size_t start = stream.GetPosition();
         const char* line;
         std::size_t length;
-        if (!stream.GetLineInPlace(line, length))
+        if (!GetMailLineInPlace(stream, line, length))
             return false;
         if (!IsDelimiterLine(line, length, boundary, found.closing))
             continue;
@@ -192,14 +243,21 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
 }
 
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                                    QLMessageFactory& factory)
+                                    QLMessageFactory& factory, QLReadFailure* failure)
 {
-    std::vector<std::string> enclosing;
-    return ReadPart(bytes, length, fields, fold, factory, enclosing);
+    Reading reading(factory, fold);
+    QLMessagePart* part = ReadPart(bytes, length, fields, reading);
+    if (failure != nullptr)
+        *failure = reading.failure;
+    return part;
 }
 
-QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory)
+QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory,
+                                  QLReadFailure* failure)
 {
+    QLReadFailure ignored;
+    QLReadFailure& why = failure != nullptr ? *failure : ignored;
+    why = QLReadFailure::Failed;
     if (source == nullptr)
         return nullptr;
     std::unique_ptr<basic_buffer<char>> owned(source);
@@ -209,16 +267,18 @@ QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessa
     const std::size_t headerLength = stream.GetPosition();
 
     if (!DescribesMimeEntity(fields.fields))
-        return BuildTextMessage(fields.fields, owned.release(), headerLength, factory);
+        return BuildTextMessage(fields.fields, owned.release(), headerLength, factory, why);
 
     QLPartPtr root(CreatePartFromHeader(source->Data() + headerLength, source->Length() - headerLength,
-                                        fields.fields, fold, factory));
+                                        fields.fields, fold, factory, &why));
     if (root == nullptr)
         return nullptr;
+    why = QLReadFailure::Failed;
     QLMessage* message = factory.CreateMessage(source, root.get());
     if (message == nullptr)
         return nullptr;
     owned.release();
     root.release();
+    why = QLReadFailure::None;
     return message;
 }

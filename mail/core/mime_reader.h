@@ -30,21 +30,26 @@ struct QLBoundaryLine {
     std::size_t end = 0;    // stream position after its line end
 };
 
+// Lines end at CR LF, at a CR alone or at a LF alone, as mail saved on any system ends them.
 // Takes the source buffer over: it ends up owned by the message, or is deleted when no
-// message results. Continuation lines of the header are joined with a CR unless `fold`.
-QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory);
+// message results. Continuation lines of the header are joined with a CR unless `fold`. A
+// message of more than kMaxMessageParts parts, or of multiparts nested more than
+// kMaxMultipartDepth deep, is refused whole; `failure`, when given, tells why no message
+// resulted.
+QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessageFactory& factory,
+                                  QLReadFailure* failure = nullptr);
 // One header block from the stream's position, which is left after the empty line that
 // ends it (or at the end). A read failure drops the field being gathered.
 void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields);
 // A leaf over all the bytes, or, when the fields describe a multipart with a boundary, a
-// multipart split at its delimiter lines. Multiparts nested kMaxMultipartDepth deep or
-// more, and multiparts whose delimiter lines an enclosing multipart would take for its own,
-// are leaves. Null when the factory cannot make the part or any of its sub-parts. The part
+// multipart split at its delimiter lines. Multiparts whose delimiter lines an enclosing
+// multipart would take for its own are leaves. Null when the factory cannot make the part or
+// any of its sub-parts, or when they pass the bounds above (`failure` tells which). The part
 // takes the field objects.
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                                    QLMessageFactory& factory);
-// Reads lines from the stream's position up to and including the first delimiter line of
-// the boundary: "--" and the boundary, alone or followed by two characters ("--" closes),
-// and then any spaces and tabs.
+                                    QLMessageFactory& factory, QLReadFailure* failure = nullptr);
+// Reads lines from the position of a stream over memory up to and including the first
+// delimiter line of the boundary: "--" and the boundary, alone or followed by two characters
+// ("--" closes), and then any spaces and tabs.
 // True when an opening delimiter was found and something follows it.
 bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryLine& line);

@@ -243,6 +243,30 @@ bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length)
     return true;
 }
 
+bool GetMailLineInPlace(QLStream& stream, const char*& line, std::size_t& length)
+{
+    const std::size_t start = stream.GetPosition();
+    std::size_t left = static_cast<std::size_t>(-1);
+    if (!stream.GetBytesInPlace(line, left))
+        return false;
+    length = 0;
+    while (length < left && line[length] != '\r' && line[length] != '\n')
+        ++length;
+    std::size_t next = length;
+    if (next < left && line[next++] == '\r' && next < left && line[next] == '\n')
+        ++next;
+    SeekInPlace(stream, start + next);
+    return true;
+}
+
+void SeekInPlace(QLStream& stream, std::size_t position)
+{
+    const char* skipped;
+    std::size_t count = position;
+    stream.Rewind();
+    stream.GetBytesInPlace(skipped, count);
+}
+
 bool QLMemoryStream::GetBytesInPlace(const char*& bytes, std::size_t& count)
 {
     bytes = nullptr;

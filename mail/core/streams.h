@@ -113,6 +113,13 @@ private:
     std::size_t position_ = 0;
 };
 
+// The next line of a stream over memory, in place and without its line end, which is where
+// mail saved on any system ends its lines: at CR LF, at a CR alone or at a LF alone. The
+// stream is left after the line end. False for a stream that is not over memory.
+bool GetMailLineInPlace(QLStream& stream, const char*& line, std::size_t& length);
+// Puts a stream over memory at the position.
+void SeekInPlace(QLStream& stream, std::size_t position);
+
 // Reads memory the caller keeps, without copying it; refuses every write.
 class QLExternalBufferStream : public QLMemoryStream {
 public:

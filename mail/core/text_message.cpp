@@ -1,5 +1,6 @@
 #include "mail/core/text_message.h"
 
+#include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
 
 #include <memory>
@@ -84,7 +85,7 @@ bool QLTextMessage::WriteContent(QLStream& stream, bool forTransport, bool& line
         return QLMessage::WriteContent(stream, forTransport, lineEnded);
     const char* body = source_->Data() + headerLength_;
     const std::size_t length = source_->Length() - headerLength_;
-    lineEnded = EndsWithLineEnd(body, length, forTransport);
+    lineEnded = EndsWithLineEnd(body, length);
     return root_->WriteHeader(stream, forTransport) && WriteTextLines(stream, body, length, forTransport);
 }
 
@@ -104,9 +105,10 @@ struct AttachmentList {
 };
 
 // Decodes the uuencoded block after a "begin" line into an attachment part; false (with
-// the position back after the "begin" line) when the block does not decode.
+// the position back after the "begin" line) when the block does not decode, false with the
+// failure noted when the part cannot be made or would be one too many.
 bool TakeUuencodedBlock(QLStream& input, const std::string& name, QLMessageFactory& factory,
-                        AttachmentList& attachments, bool& failed)
+                        AttachmentList& attachments, QLReadFailure& failure)
 {
     const std::size_t afterBegin = input.GetPosition();
     QLMemoryStream decoded(0, false);
@@ -117,10 +119,16 @@ bool TakeUuencodedBlock(QLStream& input, const std::string& name, QLMessageFacto
         input.GetBytesInPlace(skipped, count);
         return false;
     }
+    // the root and the files: no more parts than any message may have
+    if (attachments.parts.size() + 1 >= kMaxMessageParts) {
+        PrintLog("Message has more than %u parts", static_cast<unsigned>(kMaxMessageParts));
+        failure = QLReadFailure::TooComplex;
+        return false;
+    }
     QLHeader::Fields none;
     QLPartPtr part(factory.CreatePart(none, nullptr, 0));
     if (part == nullptr) {
-        failed = true;
+        failure = QLReadFailure::Failed;
         return false;
     }
     part->SetBodyData(decoded.TakeBuffer());
@@ -133,8 +141,9 @@ bool TakeUuencodedBlock(QLStream& input, const std::string& name, QLMessageFacto
 } // namespace
 
 QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source, std::size_t headerLength,
-                            QLMessageFactory& factory)
+                            QLMessageFactory& factory, QLReadFailure& failure)
 {
+    failure = QLReadFailure::Failed;
     std::unique_ptr<basic_buffer<char>> owned(source);
     if (headerLength > source->Length())
         return nullptr;
@@ -146,14 +155,18 @@ QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source
     while (!input.IsEof()) {
         const char* line;
         std::size_t length;
-        input.GetLineInPlace(line, length);
+        GetMailLineInPlace(input, line, length);
         int mode = 0;
         std::string name;
-        bool failed = false;
+        QLReadFailure taken = QLReadFailure::None;
         if (ParseUuencodeBegin(line, length, mode, name) &&
-            TakeUuencodedBlock(input, name, factory, attachments, failed))
+            TakeUuencodedBlock(input, name, factory, attachments, taken))
             continue;
-        if (failed || !text.WriteLine(line, length))
+        if (taken != QLReadFailure::None) {
+            failure = taken;
+            return nullptr;
+        }
+        if (!text.WriteLine(line, length))
             return nullptr;
     }
 
@@ -167,5 +180,6 @@ QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source
     owned.release();
     root.release();
     attachments.parts.clear();
+    failure = QLReadFailure::None;
     return message;
 }

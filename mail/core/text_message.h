@@ -52,7 +52,8 @@ protected:
 
 // Builds a text message from a header block the reader has read: the fields go to the
 // root part, the source buffer (which the call takes over) to the message. Null when a
-// part or the message cannot be made; the source buffer is deleted then, and the field
-// objects not taken over stay in the list.
+// part or the message cannot be made, or when the uuencoded files would make the message
+// more than kMaxMessageParts parts (`failure` tells which); the source buffer is deleted
+// then, and the field objects not taken over stay in the list.
 QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source, std::size_t headerLength,
-                            QLMessageFactory& factory);
+                            QLMessageFactory& factory, QLReadFailure& failure);

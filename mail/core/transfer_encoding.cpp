@@ -253,39 +253,52 @@ std::size_t EncodeQuotedPrintablePiece(char* out, std::size_t& used, const unsig
     return i;
 }
 
-enum class LineEnd { None, BareCR, CRLF };
+enum class LineEnd { None, BareCR, BareLF, CRLF };
+
+// How the lines of the input end. Data to encode ends its lines at CR, with or without a LF
+// after it: a bare LF is a byte of the line. Received text ends them wherever mail saved on
+// any system does: at a LF alone too.
+enum class Lines { Data, Received };
 
 // Reads the lines of a stream, in place where it can, and tells how each line ended:
-// by CR LF, by a CR alone, or by the end of the input.
+// by CR LF, by a CR alone, by a LF alone (received lines only), or by the end of the input.
 class LineReader {
 public:
-    explicit LineReader(QLStream& input) : input_(input) {}
+    LineReader(QLStream& input, Lines lines) : input_(input), lines_(lines) {}
 
     bool Next(const char*& bytes, std::size_t& length, LineEnd& end)
     {
         const std::size_t before = input_.GetPosition();
-        if (!input_.GetLineInPlace(bytes, length)) {
+        const bool inPlace = lines_ == Lines::Received ? GetMailLineInPlace(input_, bytes, length)
+                                                       : input_.GetLineInPlace(bytes, length);
+        if (!inPlace) {
             if (!input_.ReadLine(scratch_))
                 return false;
             bytes = scratch_.Data();
             length = scratch_.Length();
         }
         const std::size_t consumed = input_.GetPosition() - before;
-        end = consumed >= length + 2 ? LineEnd::CRLF : consumed == length + 1 ? LineEnd::BareCR : LineEnd::None;
+        if (consumed >= length + 2)
+            end = LineEnd::CRLF;
+        else if (consumed == length + 1)
+            end = inPlace && bytes[length] == '\n' ? LineEnd::BareLF : LineEnd::BareCR;
+        else
+            end = LineEnd::None;
         return true;
     }
 
 private:
     QLStream& input_;
+    const Lines lines_;
     auto_buffer<char, 256> scratch_;
 };
 
 // Hands each line of the input to `take(bytes, length, end)` until the input ends; false as
 // soon as a line cannot be read or `take` returns false.
 template <class TakeLine>
-bool ForEachLine(QLStream& input, TakeLine take)
+bool ForEachLine(QLStream& input, Lines lines, TakeLine take)
 {
-    LineReader reader(input);
+    LineReader reader(input, lines);
     while (!input.IsEof()) {
         const char* bytes;
         std::size_t length;
@@ -413,7 +426,7 @@ bool Base64DecodeStream(QLStream& output, QLStream& input)
 {
     Base64Decoder decoder;
     auto_buffer<char, 256> decoded;
-    return ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd) {
+    return ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd) {
         decoded.Clear();
         decoder.Decode(decoded, bytes, length);
         return WriteBuffer(output, decoded);
@@ -539,7 +552,7 @@ private:
 bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 {
     QuotedPrintableLineWriter writer(output);
-    return ForEachLine(input, [&](const char* line, std::size_t length, LineEnd end) {
+    return ForEachLine(input, Lines::Data, [&](const char* line, std::size_t length, LineEnd end) {
                return writer.Take(line, length, end);
            }) &&
            writer.Finish();
@@ -548,7 +561,7 @@ bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 {
     auto_buffer<char, 256> decoded;
-    return ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd end) {
+    return ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length == 0 && end == LineEnd::None)
             return true;
         while (length != 0 && IsBlank(bytes[length - 1]))
@@ -566,7 +579,7 @@ bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 
 bool Copy7bitStream(QLStream& output, QLStream& input)
 {
-    return ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd end) {
+    return ForEachLine(input, Lines::Data, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length >= kEncodedLineWidth || end == LineEnd::BareCR)
             return false;
         for (std::size_t i = 0; i < length; ++i) {
@@ -632,7 +645,7 @@ bool UudecodeStream(QLStream& output, QLStream& input)
     auto_buffer<char, 256> decoded;
     // only the "end" line completes the block: it stops the reading with `ended` set
     bool ended = false;
-    ForEachLine(input, [&](const char* bytes, std::size_t length, LineEnd) {
+    ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd) {
         if (length == 3 && std::memcmp(bytes, "end", 3) == 0) {
             ended = true;
             return false;

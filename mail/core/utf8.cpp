@@ -52,10 +52,27 @@ bool IsFirstTrail(unsigned char lead, unsigned char byte)
     return byte >= lowest && byte <= 0xBF;
 }
 
-// Decodes into `decoded`; an ill-formed sequence throws, or with `replace` becomes one
-// U+FFFD: a lead byte with the trail bytes that were right so far, or a byte that cannot
-// begin a sequence (the replacement practice of Unicode, as Python's "replace" does it).
-void Decode(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total, bool replace)
+// The code point of a sequence whose form was checked, appended as one unit or a surrogate
+// pair; a value past U+10FFFF (which only the strict decoder lets through) as "?".
+void AppendSequence(basic_buffer<char16_t>& decoded, const unsigned char* sequence, std::size_t trail)
+{
+    char32_t point = sequence[0] & (0x3F >> trail);
+    for (std::size_t k = 1; k <= trail; ++k)
+        point = (point << 6) | (sequence[k] & 0x3F);
+    if (point < 0x10000) {
+        decoded.Append(static_cast<char16_t>(point));
+    } else if (point <= 0x10FFFF) {
+        point -= 0x10000;
+        decoded.Append(static_cast<char16_t>(0xD800 + (point >> 10)));
+        decoded.Append(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
+    } else {
+        decoded.Append(u'?');
+    }
+}
+
+// Decodes into `decoded`; an ill-formed sequence throws. Encoded surrogates pass (a file
+// name may hold a lone one), and the longer forms of old give "?" past U+10FFFF.
+void DecodeStrict(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total)
 {
     for (std::size_t i = 0; i < total;) {
         const unsigned char lead = in[i];
@@ -69,26 +86,69 @@ void Decode(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_
         while (trail != 0 && taken < trail && i + 1 + taken < total &&
                (taken == 0 ? IsFirstTrail(lead, in[i + 1]) : (in[i + 1 + taken] & 0xC0) == 0x80))
             ++taken;
-        if (trail == 0 || taken < trail) {
-            if (!replace)
-                Corrupted();
+        if (trail == 0 || taken < trail)
+            Corrupted();
+        AppendSequence(decoded, in + i, trail);
+        i += trail + 1;
+    }
+}
+
+// The well-formed sequences of Unicode (its table 3-7): the trail bytes a lead byte takes
+// and the range of the first of them, which keeps out overlong forms, surrogates and values
+// past U+10FFFF; the later ones lie in 80-BF. False for a byte that leads none.
+bool WellFormedLead(unsigned char lead, std::size_t& trail, unsigned char& low, unsigned char& high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        trail = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        trail = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        trail = 3;
+    else
+        return false;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    return true;
+}
+
+// Decodes into `decoded`, each ill-formed subpart replaced by one U+FFFD: a lead byte with
+// the trail bytes that were right so far, or a byte that begins no well-formed sequence
+// (the replacement practice of Unicode, which Python's "replace" follows too).
+void DecodeReplacing(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total)
+{
+    for (std::size_t i = 0; i < total;) {
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            decoded.Append(lead);
+            ++i;
+            continue;
+        }
+        std::size_t trail = 0;
+        unsigned char low, high;
+        if (!WellFormedLead(lead, trail, low, high)) {
+            decoded.Append(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        std::size_t taken = 0;
+        while (taken < trail && i + 1 + taken < total &&
+               (taken == 0 ? in[i + 1] >= low && in[i + 1] <= high : (in[i + 1 + taken] & 0xC0) == 0x80))
+            ++taken;
+        if (taken < trail) {
             decoded.Append(u'\uFFFD');
             i += 1 + taken;
             continue;
         }
-        char32_t point = lead & (0x3F >> trail);
-        for (std::size_t k = 1; k <= trail; ++k)
-            point = (point << 6) | (in[i + k] & 0x3F);
+        AppendSequence(decoded, in + i, trail);
         i += trail + 1;
-        if (point < 0x10000) {
-            decoded.Append(static_cast<char16_t>(point));
-        } else if (point <= 0x10FFFF) {
-            point -= 0x10000;
-            decoded.Append(static_cast<char16_t>(0xD800 + (point >> 10)));
-            decoded.Append(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
-        } else {
-            decoded.Append(u'?');
-        }
     }
 }
 
@@ -135,7 +195,7 @@ void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_
     const std::size_t total = length < 0 ? std::strlen(bytes) : static_cast<std::size_t>(length);
     // decoded aside first, so that corrupted input leaves the buffer as it was
     auto_buffer<char16_t, 256> decoded;
-    Decode(decoded, reinterpret_cast<const unsigned char*>(bytes), total, false);
+    DecodeStrict(decoded, reinterpret_cast<const unsigned char*>(bytes), total);
     if (!append)
         buffer.Clear();
     buffer.Append(decoded.Data(), decoded.Length());
@@ -143,5 +203,5 @@ void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_
 
 void DecodeUTF8Replacing(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length)
 {
-    Decode(buffer, reinterpret_cast<const unsigned char*>(bytes), length, true);
+    DecodeReplacing(buffer, reinterpret_cast<const unsigned char*>(bytes), length);
 }

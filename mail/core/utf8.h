@@ -16,5 +16,8 @@ void EncodeUTF8(basic_buffer<char>& buffer, const char16_t* units, std::ptrdiff_
 // Code points above U+10FFFF become '?'.
 void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_t length, bool append);
 // Lenient decoding, for received text that claims to be UTF-8: appends the units, each
-// ill-formed sequence (as DecodeUTF8 refuses them) replaced by one U+FFFD. Never throws.
+// ill-formed subpart replaced by one U+FFFD as Unicode recommends: besides what DecodeUTF8
+// refuses, encoded surrogates and sequences past U+10FFFF (the old five- and six-byte forms
+// among them) are ill-formed here, so that the text holds only what UTF-8 can carry. Never
+// throws.
 void DecodeUTF8Replacing(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length);

@@ -14,33 +14,29 @@ namespace {
 
 const std::int64_t kSecondsPerDay = 86400;
 
-struct HistoryLine {
-    std::string key;
-    std::int64_t time = 0;
-    std::string uid;
-};
-
-// Split at the first two colons: the unique id may hold colons of its own.
-HistoryLine ParseLine(const std::string& line)
+// A line of the account's: its key, ":", the time received as a signed decimal, ":", the
+// unique id (which may hold colons of its own). A user name may hold colons too, so a line
+// belongs to an account only when it begins with that account's key and ":" and a time
+// follows: "recent:alice@h:..." is not a line of "recent@h", nor "ann@h:x@h:..." one of
+// "ann@h".
+bool ParseAccountLine(const std::string& line, const std::string& key, std::int64_t& time, std::string& uid)
 {
-    HistoryLine parsed;
-    const std::size_t first = line.find(':');
-    if (first == std::string::npos)
-        return parsed;
-    parsed.key = line.substr(0, first);
-    const std::size_t second = line.find(':', first + 1);
-    const std::string time = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    if (second != std::string::npos)
-        parsed.uid = line.substr(second + 1);
-    std::size_t i = 0;
-    const bool negative = !time.empty() && time[0] == '-';
+    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != ':')
+        return false;
+    std::size_t i = key.size() + 1;
+    const bool negative = i < line.size() && line[i] == '-';
     if (negative)
         ++i;
+    const std::size_t digits = i;
     std::uint64_t value = 0;
-    for (; i < time.size() && time[i] >= '0' && time[i] <= '9' && value < (std::uint64_t(1) << 59); ++i)
-        value = value * 10 + static_cast<unsigned>(time[i] - '0');
-    parsed.time = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-    return parsed;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        if (value < (std::uint64_t(1) << 59))
+            value = value * 10 + static_cast<unsigned>(line[i] - '0');
+    if (i == digits || i >= line.size() || line[i] != ':')
+        return false;
+    time = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    uid = line.substr(i + 1);
+    return true;
 }
 
 // The lines of the file: each ends with a CR, which a LF may follow.
@@ -220,14 +216,15 @@ int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
     std::string kept;
     int processed = 0, deleted = 0;
     for (const std::string& line : SplitLines(old)) {
-        const HistoryLine parsed = ParseLine(line);
-        if (parsed.key != key) {
+        std::int64_t time;
+        std::string uid;
+        if (!ParseAccountLine(line, key, time, uid)) {
             kept += line + "\r";
             continue;
         }
         ++processed;
         const auto found = std::find_if(remaining.begin(), remaining.end(),
-                                        [&](const Pop3MessageInfo& info) { return info.uid == parsed.uid; });
+                                        [&](const Pop3MessageInfo& info) { return info.uid == uid; });
         if (mode == Rewrite::Select && found != remaining.end()) {
             // received before: still on the server, so the line stays
             kept += line + "\r";
@@ -253,7 +250,6 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
     if (position < 1 || position > working_.size())
         return QUEL_ERR_INVALID_ARGUMENT;
     Pop3MessageInfo& info = working_[position - 1];
-    info.received = Now();
     mbyte_string path, twin;
     const int paths = GetHistoryPaths(*this, path, twin);
     if (paths != QUEL_OK)
@@ -265,8 +261,13 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
     const ReadResult read = ReadWholeFile(path, bytes);
     if (read != ReadResult::Read && read != ReadResult::Missing)
         return ReadFailure(read);
-    bytes += FormatLine(user + "@" + host, info.received, info.uid);
-    return ReplaceHistory(path, twin, bytes, "Disk error ocurred while writing UILD");
+    const std::int64_t now = Now();
+    bytes += FormatLine(user + "@" + host, now, info.uid);
+    const int written = ReplaceHistory(path, twin, bytes, "Disk error ocurred while writing UILD");
+    // received only once the history says so: a failed write leaves the message to receive
+    if (written == QUEL_OK)
+        info.received = now;
+    return written;
 }
 
 int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& user, int days)
@@ -294,15 +295,16 @@ int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& use
     }
     const std::string key = user + "@" + host;
     for (const std::string& line : SplitLines(bytes)) {
-        const HistoryLine parsed = ParseLine(line);
-        if (parsed.key != key)
+        std::int64_t time;
+        std::string uid;
+        if (!ParseAccountLine(line, key, time, uid))
             continue;
         const auto found = std::find_if(working_.begin(), working_.end(),
-                                        [&](const Pop3MessageInfo& info) { return info.uid == parsed.uid; });
+                                        [&](const Pop3MessageInfo& info) { return info.uid == uid; });
         if (found == working_.end())
             continue;
-        if (now - parsed.time >= limit)
-            found->received = parsed.time;
+        if (now - time >= limit)
+            found->received = time;
         else
             working_.erase(found);
     }
@@ -327,8 +329,15 @@ int QLPop3Cache::ResetHistory(const std::string& host, const std::string& user)
     mbyte_string twin;
     if (GetHistoryFilePath(true, twin))
         GetPlatform().RemoveFile(twin.c_str());
-    GetPlatform().RemoveFile(path.c_str());
-    return QUEL_OK;
+    if (GetPlatform().RemoveFile(path.c_str()))
+        return QUEL_OK;
+    // a file that is not there is forgotten already; one that stays (held open by another
+    // program, in a folder that may not be changed) still holds every account
+    std::string left;
+    if (ReadWholeFile(path, left) == ReadResult::Missing)
+        return QUEL_OK;
+    PrintLog("Cannot delete messages history file");
+    return QUEL_ERR_STREAM;
 }
 
 int QLPop3Cache::ReadHistory(std::string& bytes)

@@ -6,10 +6,11 @@
 // The file holds one line per received message: user "@" host, ":", the time received in
 // seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR. Lines
 // of every account share the file; readers take CR, CR LF, and a bare LF inside a line as
-// data. Every change, a new line included, writes the whole text to the ".temp" twin first,
-// which is put on the disk and then replaces the file in one step, so that a change cut off
-// anywhere leaves the old file whole; every change is made under a lock named after the file
-// that all processes share.
+// data. User names and unique ids may hold colons: a line is an account's when it begins
+// with that account's user "@" host and ":", and a time follows. Every change, a new line
+// included, writes the whole text to the ".temp" twin first, which is put on the disk and
+// then replaces the file in one step, so that a change cut off anywhere leaves the old file
+// whole; every change is made under a lock named after the file that all processes share.
 #pragma once
 
 #include "mail/core/buffers.h"
@@ -58,13 +59,14 @@ public:
     // messages no longer on the server. From a sub-list it starts again from the full list.
     // A failure empties both lists (state none) and leaves the file as it was.
     int SelectNewMessages(const std::string& host, const std::string& user);
-    // Stamps the message at the 1-based position of the working list as received now and
-    // adds its line at the end of the history.
+    // Adds the line of the message at the 1-based position of the working list at the end of
+    // the history and, once it is written, stamps the message as received now.
     int MarkMessageReceived(std::size_t position, const std::string& host, const std::string& user);
     // The working list becomes the messages of the full list that the history records as
     // received at least `days` days ago, with their times.
     int EvaluateSubList(const std::string& host, const std::string& user, int days);
-    // Drops every line of the account; with both texts empty, the whole file.
+    // Drops every line of the account; with both texts empty, the whole file (a file that
+    // stays where it is, held open or undeletable, is QUEL_ERR_STREAM).
     int ResetHistory(const std::string& host, const std::string& user);
     // The whole history file; empty when there is none.
     int ReadHistory(std::string& bytes);

@@ -1,11 +1,14 @@
 // The fuzz entry of UTF-8: any bytes decoded (a malformed sequence throws
 // std::invalid_argument and nothing else); what decodes, written as UTF-8 and decoded
 // again, gives the same units. The lenient decoder gives what the strict one gives where
-// that one decodes, and where it throws, a text with a replacement character. The bytes
-// taken as UTF-16 units, written and read back, give those units when they hold no lone
-// surrogate.
+// the bytes are UTF-8 as Unicode defines it (the strict one decodes them, to units that are
+// written back as the same bytes and hold no lone surrogate), and elsewhere a text with a
+// replacement character; either way a text without lone surrogates, which written as UTF-8
+// reads back the same. The bytes taken as UTF-16 units, written and read back, give those
+// units when they hold no lone surrogate.
 #include "mail/core/utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,12 +58,26 @@ void ExpectRoundTrip(const char16_t* units, std::size_t count)
         std::abort();
 }
 
+// Whether the strict decoder's units are those of well-formed UTF-8: the old, wider forms
+// it lets through (encoded surrogates, values past U+10FFFF) are not written back as they came.
+bool WellFormed(const char* bytes, std::size_t length, const basic_buffer<char16_t>& units)
+{
+    if (HasLoneSurrogate(units.Data(), units.Length()))
+        return false;
+    auto_buffer<char> written;
+    EncodeUTF8(written, units.Data(), static_cast<std::ptrdiff_t>(units.Length()), false);
+    return written.Length() == length && std::equal(bytes, bytes + length, written.Data());
+}
+
 // `strict`: the strict decoder's units, null where it threw.
 void ExpectLenientAgrees(const char* bytes, std::size_t length, const basic_buffer<char16_t>* strict)
 {
     auto_buffer<char16_t> lenient;
     DecodeUTF8Replacing(lenient, bytes, length);
-    if (strict != nullptr) {
+    if (HasLoneSurrogate(lenient.Data(), lenient.Length()))
+        std::abort();
+    ExpectRoundTrip(lenient.Data(), lenient.Length());
+    if (strict != nullptr && WellFormed(bytes, length, *strict)) {
         if (!SameUnits(lenient, strict->Data(), strict->Length()))
             std::abort();
         return;

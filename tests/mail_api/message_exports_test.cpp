@@ -3,6 +3,7 @@
 // rendering.
 #include "mail/api/handles.h"
 #include "mail/api/quelto.h"
+#include "mail/core/message_part.h"
 
 #include <gtest/gtest.h>
 
@@ -462,42 +463,124 @@ std::string ManyParts(std::size_t count)
     return source + "--b--\r\n";
 }
 
-// A received message is read whole: every one of 17,000 parts gets a handle, and while they
-// live new parts still get theirs. A message of more parts than there can be handles is
-// refused whole and leaves nothing behind.
-TEST(MessageExports, AMessageOfManyPartsIsReadWhole)
+// `levels` multiparts, each the one part of the one before, around a text part.
+std::string NestedParts(int levels)
 {
-    const std::size_t count = 17000;
-    const std::string source = ManyParts(count);
+    std::string source = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
+    for (int level = 1; level < levels; ++level)
+        source += "--b" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"b" +
+                  std::to_string(level) + "\"\r\n\r\n";
+    source += "--b" + std::to_string(levels - 1) + "\r\n\r\nbottom\r\n";
+    for (int level = levels - 1; level >= 0; --level)
+        source += "--b" + std::to_string(level) + "--\r\n";
+    return source;
+}
+
+// A message that is not MIME, with `count` uuencoded files.
+std::string UuencodedFiles(std::size_t count)
+{
+    std::string source = "From: ann@example.org\r\n\r\ntext\r\n";
+    for (std::size_t i = 0; i < count; ++i)
+        source += "begin 644 f" + std::to_string(i) + ".txt\r\n#86)C\r\n`\r\nend\r\n";
+    return source;
+}
+
+// An ordinary message of two parts parses, and both parts get handles.
+void AnOrdinaryMessageStillParses()
+{
+    const std::string source = ManyParts(2);
     QuelOpaqueMessage message = 0;
     ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
     QuelOpaqueMessagePart root = 0;
     ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
-    std::vector<QuelOpaqueMessagePart> parts(count + 1);
-    unsigned n = static_cast<unsigned>(parts.size());
-    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts.data(), &n), QUEL_OK);
-    ASSERT_EQ(n, count);
-    QuelPartData data = {};
-    ASSERT_EQ(QuelMessagePartGetData(parts[count - 1], &data, 0), QUEL_OK);
-    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), L"16999");
-
+    QuelOpaqueMessagePart parts[2] = {};
+    unsigned n = 2;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts, &n), QUEL_OK);
+    ASSERT_EQ(n, 2u);
+    for (unsigned i = 0; i < 2; ++i) {
+        QuelPartData data = {};
+        ASSERT_EQ(QuelMessagePartGetData(parts[i], &data, 0), QUEL_OK) << i;
+        EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), std::to_wstring(i));
+    }
     QuelHandle made = 0;
     ASSERT_EQ(Create(Html("<p>made meanwhile</p>"), made), QUEL_OK);
-    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), count + 2);
     EXPECT_EQ(QuelObjectRelease(made), QUEL_OK);
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
-    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
 
-    // the root and one part for every handle there is: one handle short
-    const std::string tooMany = ManyParts(kMaxHandleSlots);
-    message = 0;
-    EXPECT_EQ(QuelMessageCreateFromData(&message, tooMany.data(), static_cast<int>(tooMany.size())),
-              QUEL_ERR_INVALID_ARGUMENT);
-    EXPECT_EQ(message, 0u);
-    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
-    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
-    ASSERT_EQ(Create(Html("<p>after</p>"), made), QUEL_OK);
-    EXPECT_EQ(QuelObjectRelease(made), QUEL_OK);
+// One received message takes at most its bound of parts and of nesting: up to them it is read
+// whole, past them it is refused whole with an error of its own and leaves nothing behind.
+// Either way the messages and parts made afterwards get their handles, also while the
+// largest message lives.
+TEST(MessageExports, OneMessageTakesNoMoreThanItsBoundOfParts)
+{
+    const struct {
+        const char* what;
+        std::string source;
+        std::size_t parts;  // 0: refused
+    } cases[] = {
+        {"parts up to the bound", ManyParts(kMaxMessageParts - 1), kMaxMessageParts},
+        {"one part more", ManyParts(kMaxMessageParts), 0},
+        {"a server's 262,141 parts", ManyParts(262140), 0},
+        {"multiparts nested up to the bound", NestedParts(kMaxMultipartDepth), kMaxMultipartDepth + 1u},
+        {"one level more", NestedParts(kMaxMultipartDepth + 1), 0},
+        {"uuencoded files up to the bound", UuencodedFiles(kMaxMessageParts - 1), kMaxMessageParts},
+        {"one file more", UuencodedFiles(kMaxMessageParts), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuelOpaqueMessage message = 0;
+        const int result = QuelMessageCreateFromData(&message, c.source.data(), static_cast<int>(c.source.size()));
+        if (c.parts == 0) {
+            EXPECT_EQ(result, QUEL_ERR_MESSAGE_TOO_COMPLEX);
+            EXPECT_EQ(message, 0u);
+            EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+            EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
+            AnOrdinaryMessageStillParses();
+            continue;
+        }
+        ASSERT_EQ(result, QUEL_OK);
+        EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), c.parts);
+        // the message of every part it may have lives on, and still others parse
+        AnOrdinaryMessageStillParses();
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+    }
+
+    // the largest message there may be, read whole: its last part is the last one sent
+    const std::string largest = ManyParts(kMaxMessageParts - 1);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, largest.data(), static_cast<int>(largest.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    std::vector<QuelOpaqueMessagePart> parts(kMaxMessageParts);
+    unsigned n = static_cast<unsigned>(parts.size());
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts.data(), &n), QUEL_OK);
+    ASSERT_EQ(n, kMaxMessageParts - 1);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(parts[n - 1], &data, 0), QUEL_OK);
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)),
+              std::to_wstring(kMaxMessageParts - 2));
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+}
+
+// A released handle names nothing while its slot is taken again and again: past the 64
+// objects in turn after which a 6-bit generation came round, and up to 1,023.
+TEST(MessageExports, AReleasedHandleStaysInvalidWhileItsSlotIsReused)
+{
+    QuelHandle stale = 0;
+    ASSERT_EQ(Create(Html("<p>first</p>"), stale), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(stale), QUEL_OK);
+    for (int reuse = 1; reuse < 1024; ++reuse) {
+        QuelHandle part = 0;
+        ASSERT_EQ(Create(Html("<p>again</p>"), part), QUEL_OK);
+        ASSERT_EQ(HandleIndexOf(part), HandleIndexOf(stale)) << reuse;
+        ASSERT_NE(part, stale) << reuse;
+        QuelPartData data = {};
+        ASSERT_EQ(QuelMessagePartGetData(stale, &data, 0), QUEL_ERR_INVALID_ARGUMENT) << reuse;
+        ASSERT_EQ(QuelObjectRelease(stale), QUEL_ERR_INVALID_ARGUMENT) << reuse;
+        ASSERT_EQ(QuelObjectRelease(part), QUEL_OK) << reuse;
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,6 +325,149 @@ TEST_F(Pop3Dovecot, APreparedAddressIsCheckedAgainstTheHostNameGiven)
     // the address as the name to check: the certificate does not carry it
     const std::wstring address = Widen(PeerFact("unnamed_address"));
     EXPECT_EQ(QuelPop3ConnectEx(session, address.c_str(), 0, nullptr, &unnamed, 0), QUEL_ERR_NETWORK);
+}
+
+// A POP3 server of one connection that lets any user in by APOP and holds one mailbox: the
+// messages under their unique ids, each as its bytes (not dot-stuffed: no line begins with
+// ".").
+void ServeMailbox(ScriptedPeer& peer, const std::vector<std::pair<std::string, std::string>>& mailbox)
+{
+    peer.Send("+OK scripted <1.2@scripted.test>\r\n");
+    std::string line;
+    while (peer.ReadLine(line)) {
+        if (line.compare(0, 5, "APOP ") == 0) {
+            peer.Send("+OK\r\n");
+        } else if (line == "UIDL" || line == "LIST") {
+            std::string reply = "+OK\r\n";
+            for (std::size_t i = 0; i < mailbox.size(); ++i)
+                reply += std::to_string(i + 1) + " " +
+                         (line == "UIDL" ? mailbox[i].first : std::to_string(mailbox[i].second.size())) + "\r\n";
+            peer.Send(reply + ".\r\n");
+        } else if (line.compare(0, 5, "RETR ") == 0) {
+            const std::size_t number = static_cast<std::size_t>(std::stoul(line.substr(5)));
+            peer.Send(number >= 1 && number <= mailbox.size() ? "+OK\r\n" + mailbox[number - 1].second + ".\r\n"
+                                                              : "-ERR no such message\r\n");
+        } else if (line == "QUIT") {
+            peer.Send("+OK bye\r\n");
+            peer.WaitForClose();
+            return;
+        } else {
+            peer.Send("-ERR\r\n");
+        }
+    }
+}
+
+// One session of the user with a scripted mailbox: connected, logged in, its message list
+// read into a list over the history file, then `work` (session, list), then QUIT.
+void MailboxSession(const std::wstring& user, const mbyte_string& history,
+                    const std::vector<std::pair<std::string, std::string>>& mailbox,
+                    const std::function<void(QuelHandle, QuelHandle)>& work)
+{
+    ScriptedServer server([&](ScriptedPeer& peer) { ServeMailbox(peer, mailbox); });
+    QuelOpaquePop3Session session = 0;
+    ASSERT_EQ(QuelPop3SessionCreate(&session, nullptr, nullptr, 10, 0), QUEL_OK);
+    QuelOpaquePop3MessageInfoList list = 0;
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+    EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", server.Port(), 0), QUEL_OK);
+    EXPECT_EQ(QuelPop3Authenticate(session, user.c_str(), L"secret", QUEL_POP3_AUTH_APOP), QUEL_OK);
+    EXPECT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+    work(session, list);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+}
+
+// Accounts whose history lines a split at the first colon misreads: a user name with a colon,
+// and one whose key, with its colon, begins another account's ("ann@127.0.0.1" and
+// "ann@127.0.0.1:7@127.0.0.1"). Through whole sessions, one history file for all: what a
+// session received is not new in the next, the file does not grow from session to session,
+// and a reset of one account makes only its messages new again.
+TEST(Pop3Scripted, EachAccountKeepsItsOwnHistory)
+{
+    Watchdog watchdog("the sessions of three accounts", std::chrono::seconds(120));
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");
+    const std::vector<std::pair<std::string, std::string>> mailbox = {{"u1", Message(1)}, {"u:2", Message(2)}};
+    const std::vector<std::wstring> users = {L"ann", L"recent:alice", L"ann@127.0.0.1:7"};
+    for (const std::wstring& user : users) {
+        SCOPED_TRACE(std::string(user.begin(), user.end()));
+        MailboxSession(user, history, mailbox, [&](QuelHandle session, QuelHandle list) {
+            ASSERT_EQ(Count(list, QUEL_POP3_LIST_NEW), 2);
+            for (int number : {1, 2}) {
+                QuelOpaqueMessage message = 0;
+                ASSERT_EQ(QuelPop3RetrieveMessage(session, &message, number, 0), QUEL_OK);
+                EXPECT_EQ(Subject(message), L"message " + std::to_wstring(number));
+                EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+                EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, number, 1), QUEL_OK);
+            }
+        });
+    }
+    const std::string marked = ReadWholeFile(history);
+    for (int round = 0; round < 2; ++round) {
+        for (const std::wstring& user : users) {
+            SCOPED_TRACE(std::string(user.begin(), user.end()));
+            MailboxSession(user, history, mailbox,
+                           [&](QuelHandle, QuelHandle list) { EXPECT_EQ(Count(list, QUEL_POP3_LIST_NEW), 0); });
+        }
+        EXPECT_EQ(ReadWholeFile(history), marked);
+    }
+
+    QuelOpaquePop3MessageInfoList list = 0;
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+    EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"recent:alice", L"127.0.0.1"), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    for (const std::wstring& user : users) {
+        SCOPED_TRACE(std::string(user.begin(), user.end()));
+        MailboxSession(user, history, mailbox, [&](QuelHandle, QuelHandle list) {
+            EXPECT_EQ(Count(list, QUEL_POP3_LIST_NEW), user == L"recent:alice" ? 2 : 0);
+        });
+    }
+}
+
+// A mark whose line cannot be written leaves the message as not received, and resetting the
+// whole history reports a file that another program holds open; a retrieved message past
+// what the library reads is refused with its own code and the session goes on.
+TEST(Pop3Scripted, FailuresOfTheHistoryAndOfAMessageAreReported)
+{
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");
+    std::string tooMany = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (std::size_t i = 0; i < 5000; ++i)
+        tooMany += "--b\r\n\r\npart\r\n";
+    tooMany += "--b--\r\n";
+    MailboxSession(L"ann", history, {{"u1", Message(1)}, {"u2", tooMany}, {"u3", Message(3)}},
+                   [&](QuelHandle session, QuelHandle list) {
+        QuelOpaqueMessage message = 0;
+        EXPECT_EQ(QuelPop3RetrieveMessage(session, &message, 2, 0), QUEL_ERR_MESSAGE_TOO_COMPLEX);
+        EXPECT_EQ(message, 0u);
+        ASSERT_EQ(QuelPop3RetrieveMessage(session, &message, 3, 0), QUEL_OK);
+        EXPECT_EQ(Subject(message), L"message 3");
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+
+        // the twin the new history is written to first cannot be made: a folder is in its place
+        const mbyte_string twin = history + u".temp";
+        ASSERT_TRUE(CreateDirectoryW(Wide(twin), nullptr));
+        EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_ERR_FILE);
+        QuelPop3MessageInfo info = {};
+        ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 0, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
+        EXPECT_EQ(info.received, 0u);
+        RemoveDirectoryW(Wide(twin));
+        EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_OK);
+        ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 0, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
+        EXPECT_NE(info.received, 0u);
+    });
+
+    QuelOpaquePop3MessageInfoList list = 0;
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+    HANDLE held = CreateFileW(Wide(history), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"", L""), QUEL_ERR_STREAM);
+    CloseHandle(held);
+    EXPECT_TRUE(FileExists(history));
+    EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"", L""), QUEL_OK);
+    EXPECT_FALSE(FileExists(history));
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
 }
 
 TEST(Pop3MessageInfoList, TheListExportsCheckTheirArguments)

@@ -46,16 +46,32 @@ TestObject* ObjectOf(const HandleLock& lock)
     return static_cast<TestObject*>(lock.GetObject());
 }
 
-// The kind in the top byte, a generation of 6 bits, a slot index of 18: room for 262,144
-// objects of a kind at once.
+// The kind in the top byte; below it, for the first 8,192 slots, a clear bit 23, a generation
+// of 10 bits and a slot index of 13; for the 131,072 slots after them, bit 23 set, a
+// generation of 6 bits and an index of 17.
 TEST(HandleLayout, KindGenerationAndSlot)
 {
-    const QuelHandle handle = MakeHandle(QUEL_HANDLE_STRING_LIST, 5, 200000);
-    EXPECT_EQ(handle, (9u << 24) | (5u << 18) | 200000u);
-    EXPECT_EQ(HandleKindOf(handle), QUEL_HANDLE_STRING_LIST);
-    EXPECT_EQ(HandleGenerationOf(handle), 5u);
-    EXPECT_EQ(HandleIndexOf(handle), 200000u);
-    EXPECT_EQ(kMaxHandleSlots, 262144u);
+    const struct {
+        std::uint32_t generation, index;
+        QuelHandle handle;
+    } cases[] = {
+        {0, 0, 9u << 24},
+        {5, 300, (9u << 24) | (5u << 13) | 300u},
+        {1023, 8191, (9u << 24) | (1023u << 13) | 8191u},
+        {0, 8192, (9u << 24) | (1u << 23)},
+        {63, 139263, (9u << 24) | (1u << 23) | (63u << 17) | 131071u},
+        {64, 8192, (9u << 24) | (1u << 23)},  // the count comes round
+    };
+    for (const auto& c : cases) {
+        const QuelHandle handle = MakeHandle(QUEL_HANDLE_STRING_LIST, c.generation, c.index);
+        EXPECT_EQ(handle, c.handle) << c.index;
+        EXPECT_EQ(HandleKindOf(handle), QUEL_HANDLE_STRING_LIST);
+        EXPECT_EQ(HandleGenerationOf(handle), c.generation % GenerationCountOf(c.index)) << c.index;
+        EXPECT_EQ(HandleIndexOf(handle), c.index);
+    }
+    EXPECT_EQ(GenerationCountOf(8191), 1024u);
+    EXPECT_EQ(GenerationCountOf(8192), 64u);
+    EXPECT_EQ(kMaxHandleSlots, 139264u);
 }
 
 TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndSlotsAreReusedFromTheFront)
@@ -81,6 +97,10 @@ TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndSlotsAreReusedFromTheFront)
     EXPECT_EQ(registry.CountLive(), 0u);
 }
 
+// Creates take the lowest free slot, and find it at once, not by walking the slots in use:
+// with every slot of a registry taken, the top one is freed and taken again a million times
+// (in about a second), which walking the 139,263 slots below it each time, 1.4 * 10^11
+// steps, could not do within the watchdog's half minute.
 TEST(HandleRegistry, TheLowestFreeSlotIsTakenFirst)
 {
     HandleRegistry registry(kKind, true);
@@ -100,6 +120,28 @@ TEST(HandleRegistry, TheLowestFreeSlotIsTakenFirst)
     const QuelHandle first = CreateTest(registry);
     EXPECT_EQ(HandleIndexOf(first), 0u);
     EXPECT_TRUE(registry.Release(first));
+
+    Watchdog watchdog("creates in a full registry", std::chrono::seconds(30));
+    HandleRegistry full(kKind, true);
+    std::vector<QuelHandle> all;
+    for (std::size_t i = 0; i < kMaxHandleSlots; ++i)
+        all.push_back(CreateTest(full));
+    ASSERT_EQ(HandleIndexOf(all.back()), kMaxHandleSlots - 1);
+    for (int round = 0; round < 1000000; ++round) {
+        ASSERT_TRUE(full.Release(all.back()));
+        all.back() = CreateTest(full);
+        ASSERT_EQ(HandleIndexOf(all.back()), kMaxHandleSlots - 1) << round;
+    }
+    // slots freed anywhere: the lowest first, a low slot and a high one alike
+    for (const std::size_t slot : {100000u, 9000u, 100u})
+        ASSERT_TRUE(full.Release(all[slot]));
+    for (const std::size_t slot : {100u, 9000u, 100000u}) {
+        all[slot] = CreateTest(full);
+        EXPECT_EQ(HandleIndexOf(all[slot]), slot);
+    }
+    for (const QuelHandle handle : all)
+        ASSERT_TRUE(full.Release(handle));
+    EXPECT_EQ(full.CountLive(), 0u);
 }
 
 TEST(HandleRegistry, ReleasedHandleStaysInvalidAfterItsSlotIsReused)
@@ -132,20 +174,37 @@ TEST(HandleRegistry, BadHandlesFindNothing)
     EXPECT_FALSE(registry.Lock(handle));  // a free slot
 }
 
+// A released handle names nothing while its slot is taken again and again, however often:
+// looked up, released or given to the registry's other operations, it finds no object, up to
+// the slot's count of generations (1,024 for the first 8,192 slots, where a 6-bit count came
+// round after 64; 64 for the slots after them). Then the count comes round.
 TEST(HandleRegistry, GenerationsWrapAfterTheirCount)
 {
-    HandleRegistry registry(kKind, true);
-    const QuelHandle first = CreateTest(registry);
-    ASSERT_TRUE(registry.Release(first));
-    QuelHandle handle = 0;
-    for (std::uint32_t i = 1; i < (1u << kHandleGenerationBits); ++i) {
-        handle = CreateTest(registry);
-        ASSERT_NE(handle, first);
-        ASSERT_TRUE(registry.Release(handle));
+    for (const std::size_t slot : {std::size_t(0), std::size_t(kLowSlots)}) {
+        SCOPED_TRACE(slot);
+        HandleRegistry registry(kKind, true);
+        std::vector<QuelHandle> below;  // the slots below it, kept taken
+        for (std::size_t i = 0; i < slot; ++i)
+            below.push_back(CreateTest(registry));
+        const QuelHandle stale = CreateTest(registry);
+        ASSERT_EQ(HandleIndexOf(stale), slot);
+        ASSERT_TRUE(registry.Release(stale));
+        const std::uint32_t count = GenerationCountOf(static_cast<std::uint32_t>(slot));
+        for (std::uint32_t reuse = 1; reuse < count; ++reuse) {
+            const QuelHandle handle = CreateTest(registry);
+            ASSERT_EQ(HandleIndexOf(handle), slot);
+            ASSERT_NE(handle, stale) << reuse;
+            ASSERT_FALSE(registry.Lock(stale)) << reuse;
+            ASSERT_FALSE(registry.Release(stale)) << reuse;
+            ASSERT_FALSE(registry.WithObjectUnlocked(stale, [](QuelCommonObject*) {})) << reuse;
+            ASSERT_TRUE(registry.Release(handle)) << reuse;
+        }
+        const QuelHandle again = CreateTest(registry);
+        EXPECT_EQ(again, stale);
+        EXPECT_TRUE(registry.Release(again));
+        for (const QuelHandle handle : below)
+            ASSERT_TRUE(registry.Release(handle));
     }
-    const QuelHandle again = CreateTest(registry);
-    EXPECT_EQ(again, first);
-    EXPECT_TRUE(registry.Release(again));
 }
 
 TEST(HandleRegistry, CreateFailsWhenEverySlotIsTaken)

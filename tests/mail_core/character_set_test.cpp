@@ -193,6 +193,12 @@ TEST(UTF8, LenientDecodingReplacesOnlyTheBadSequences)
         {"\xf0\x9f\x98\x80!", u"\U0001F600!"},
         {"\xc3\xa9\x80\xff\xc3", u"\u00e9\ufffd\ufffd\ufffd"},
         {std::string("nul\0\xe0\xa0\x80", 7), mbyte_string(u"nul\0\u0800", 5)},
+        // what only the old, wider UTF-8 allowed: an encoded surrogate, values past U+10FFFF
+        {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},
+        {"\xed\xa0\xbd\xed\xb8\x80", u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"},
+        {"\xf4\x90\x80\x80z", u"\ufffd\ufffd\ufffd\ufffdz"},
+        {"\xf8\x88\x80\x80\x80", u"\ufffd\ufffd\ufffd\ufffd\ufffd"},
+        {"\xed\x9f\xbf\xf4\x8f\xbf\xbf", u"\ud7ff\U0010FFFF"},
     };
     for (const auto& c : cases) {
         auto_buffer<char16_t> units;

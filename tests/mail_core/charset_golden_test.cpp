@@ -167,4 +167,37 @@ std::string SetName(const testing::TestParamInfo<std::size_t>& info)
 
 INSTANTIATE_TEST_SUITE_P(Registry, CharsetGolden, testing::ValuesIn(GoldenSets()), SetName);
 
+// Received text that claims to be UTF-8 and is not, read leniently, gives what Python's
+// bytes.decode("utf-8", "replace") gives: one U+FFFD for each ill-formed subpart, encoded
+// surrogates and values past U+10FFFF among them, so that the text written out again as
+// utf-8 is UTF-8.
+TEST(Utf8Golden, LenientDecodingReplacesAsPythonDoes)
+{
+    const std::string path = std::string(MAIL_CORE_GOLDEN_DIR) + "/utf-8-lenient.txt";
+    std::ifstream file(path);
+    ASSERT_TRUE(file.is_open()) << path;
+    const CS::CharacterSet* utf8 = QLCharacterSet::GetCharacterSetByName("utf-8");
+    int checks = 0, failures = 0;
+    std::string line, report;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line);
+        std::string kind, bytesHex, unitsHex;
+        fields >> kind >> bytesHex >> unitsHex;
+        if (kind != "L")
+            continue;
+        ++checks;
+        const std::string bytes = FromHex(bytesHex);
+        mbyte_string text;
+        ToUnicodeFallback(utf8, bytes.data(), bytes.size(), text);
+        std::string written;
+        utf8->FromUnicode(text.data(), text.size(), written);
+        mbyte_string again;
+        const bool valid = utf8->ToUnicode(written.data(), written.size(), again) == written.size() && again == text;
+        if ((text != UnitsFromHex(unitsHex) || !valid) && ++failures <= 12)
+            report += "  " + line + ": got " + Hex(text) + (valid ? "" : ", not written back as UTF-8") + "\n";
+    }
+    EXPECT_GT(checks, 10000);
+    EXPECT_EQ(failures, 0) << failures << " of " << checks << " texts read otherwise; the first:\n" << report;
+}
+
 } // namespace

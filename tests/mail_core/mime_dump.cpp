@@ -6,7 +6,8 @@
 //   parse  the bytes are a message: what the library reads in it, the message written out
 //          again (as stored and for transport), and what the library reads in that; a
 //          leaf of a message/ type also gives the library's reading of its decoded bytes
-//          as a message of its own ("attached")
+//          as a message of its own ("attached"); no message, and whether it was refused as
+//          holding more parts or deeper multiparts than the library reads ("refused")
 //   build  the bytes describe a message to build (tab-separated lines, values in hex):
 //            field <name> <UTF-8 value>
 //            contacts <field type> <UTF-8 display name or -> <address> ...   (address fields 1 to 6)
@@ -109,12 +110,12 @@ std::string JsonList(const std::vector<std::string>& items)
 
 // ---- what the library reads in a message
 
-std::unique_ptr<QLMessage> Parse(const std::string& bytes)
+std::unique_ptr<QLMessage> Parse(const std::string& bytes, QLReadFailure* failure = nullptr)
 {
     auto_buffer<char>* source = new auto_buffer<char>();
     source->Append(bytes.data(), bytes.size());
     QLMessageFactory factory;
-    return std::unique_ptr<QLMessage>(ParseMessageFromBuffer(source, false, factory));
+    return std::unique_ptr<QLMessage>(ParseMessageFromBuffer(source, false, factory, failure));
 }
 
 // `nesting`: how many attached messages deep the message lies.
@@ -250,9 +251,10 @@ std::string Renderings(QLMessage& message)
 
 std::string ParseCommand(const std::string& bytes)
 {
-    const std::unique_ptr<QLMessage> message = Parse(bytes);
+    QLReadFailure failure = QLReadFailure::None;
+    const std::unique_ptr<QLMessage> message = Parse(bytes, &failure);
     if (message == nullptr)
-        return "{\"message\":null}";
+        return std::string("{\"message\":null,\"refused\":") + JsonBool(failure == QLReadFailure::TooComplex) + "}";
     return "{\"message\":" + DumpMessage(*message, 0) + "," + Renderings(*message) + "}";
 }
 

@@ -87,14 +87,6 @@ std::string ReadAndWrite(const std::string& bytes, bool& sizesAgree)
     return written;
 }
 
-bool HasBareLineFeed(const std::string& bytes)
-{
-    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
-        if (at == 0 || bytes[at - 1] != '\r')
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::string ExerciseMessage(QLMessage& message, bool& sizesAgree)
@@ -110,8 +102,6 @@ Rewrites RewriteTwice(const std::string& bytes)
     rewrites.read = !rewrites.first.empty();
     if (!rewrites.read)
         return rewrites;
-    if (HasBareLineFeed(bytes))
-        rewrites.first = ReadAndWrite(rewrites.first, rewrites.sizesAgree);
     rewrites.second = ReadAndWrite(rewrites.first, rewrites.sizesAgree);
     return rewrites;
 }

@@ -19,7 +19,4 @@ struct Rewrites {
     std::string first;
     std::string second;      // empty when the first writing does not read as a message
 };
-// A bare LF inside a header value is part of the value to the library's reader, but the
-// writer breaks the line there, as every other reader takes it: from bytes that hold one,
-// `first` is the second writing, and `second` the third.
 Rewrites RewriteTwice(const std::string& bytes);

@@ -39,6 +39,35 @@ std::string Multipart(const std::string& body)
     return Crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n" + body);
 }
 
+// The text with each LF made the given line end.
+std::string WithLineEnds(const std::string& text, const char* end)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Every line end of the text, CR LF, CR or LF, made CR LF.
+std::string CrlfLines(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 QLMessageCompositePart* Root(QLMessage& message)
 {
     return dynamic_cast<QLMessageCompositePart*>(message.GetRootPart());
@@ -100,17 +129,22 @@ private:
 
 TEST(ReadHeaderBlock, ContinuationLinesAndTheEndOfTheBlock)
 {
-    const std::string text = Crlf("Subject: first\n\tsecond\n  third\nX-Empty:\nTo: a@example.org\n\nbody\n");
-    QLExternalBufferStream stream(text.data(), text.size());
-    QLOwnedFields fields;
-    ReadHeaderBlock(stream, false, fields.fields);
-    ASSERT_EQ(fields.fields.size(), 3u);
-    EXPECT_EQ(fields.fields[0]->GetName(), "Subject");
-    EXPECT_EQ(fields.fields[0]->GetValue(false), "first\r\tsecond\r  third");
-    EXPECT_EQ(fields.fields[0]->GetValue(true), "first second third");
-    EXPECT_EQ(fields.fields[1]->GetValue(false), "");
-    EXPECT_EQ(fields.fields[2]->GetValue(false), "a@example.org");
-    EXPECT_EQ(text.substr(stream.GetPosition()), "body\r\n");
+    const std::string lines = "Subject: first\n\tsecond\n  third\nX-Empty:\nTo: a@example.org\n\nbody\n";
+    // lines ended by CR LF, by LF alone (mail saved on another system) and by CR alone
+    for (const std::string& form : {WithLineEnds(lines, "\r\n"), lines, WithLineEnds(lines, "\r")}) {
+        SCOPED_TRACE(form);
+        QLExternalBufferStream stream(form.data(), form.size());
+        QLOwnedFields fields;
+        ReadHeaderBlock(stream, false, fields.fields);
+        ASSERT_EQ(fields.fields.size(), 3u);
+        EXPECT_EQ(fields.fields[0]->GetName(), "Subject");
+        EXPECT_EQ(fields.fields[0]->GetValue(false), "first\r\tsecond\r  third");
+        EXPECT_EQ(fields.fields[0]->GetValue(true), "first second third");
+        EXPECT_EQ(fields.fields[1]->GetValue(false), "");
+        EXPECT_EQ(fields.fields[2]->GetValue(false), "a@example.org");
+        EXPECT_EQ(form.substr(stream.GetPosition(), 4), "body");
+    }
+    const std::string text = Crlf(lines);
 
     QLExternalBufferStream again(text.data(), text.size());
     QLOwnedFields folded;
@@ -151,6 +185,13 @@ TEST(FindBoundaryLine, DelimiterLines)
         {"--b", false, true, false},
         {"-b\r\n--bb\r\n---b\r\nx", false, false, false},
         {"preamble\r\n--b\r\nx", true, true, false},
+        // lines ended by a LF alone or a CR alone
+        {"preamble\n--b\nx", true, true, false},
+        {"--b--\nx", false, true, true},
+        {"--b \t\nx", true, true, false},
+        {"--bx\n--b\rx", true, true, false},
+        {"--b\n", false, true, false},
+        {"x--b\n--b-\nx", false, false, false},
     };
     for (const Case& c : cases) {
         QLExternalBufferStream stream(c.text, std::strlen(c.text));
@@ -359,7 +400,7 @@ TEST(ParseMessage, BoundariesGivenInRfc2231Form)
     }
 }
 
-TEST(ParseMessage, NestedMultipartsAndTheirLimit)
+TEST(ParseMessage, NestedMultiparts)
 {
     const std::unique_ptr<QLMessage> message = ParseBytes(
         Multipart("--b\nContent-Type: multipart/alternative; boundary=\"c\"\n\n--c\n\nplain\n--c\n"
@@ -368,17 +409,81 @@ TEST(ParseMessage, NestedMultipartsAndTheirLimit)
     ASSERT_NE(inner, nullptr);
     ASSERT_EQ(inner->GetSubPartCount(), 2u);
     EXPECT_EQ(BodyText(*inner->GetSubPart(1)), "<p>html</p>");
+}
 
-    // sixty levels: the multipart at the limit is a leaf holding the rest as it came
-    std::string deep = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
-    for (int level = 1; level < 60; ++level)
-        deep += "--b" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"b" +
+// `levels` multiparts, each the one part of the one before, around a text part.
+std::string NestedMultiparts(int levels)
+{
+    std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
+    for (int level = 1; level < levels; ++level)
+        text += "--b" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"b" +
                 std::to_string(level) + "\"\r\n\r\n";
-    deep += "--b59\r\n\r\nbottom\r\n";
-    for (int level = 59; level >= 0; --level)
-        deep += "--b" + std::to_string(level) + "--\r\n";
-    const std::unique_ptr<QLMessage> chain = ParseBytes(deep);
-    QLMessagePart* part = chain->GetRootPart();
+    text += "--b" + std::to_string(levels - 1) + "\r\n\r\nbottom\r\n";
+    for (int level = levels - 1; level >= 0; --level)
+        text += "--b" + std::to_string(level) + "--\r\n";
+    return text;
+}
+
+// A multipart of `leaves` parts, or a message that is not MIME with `leaves` uuencoded files.
+std::string ManyLeaves(std::size_t leaves, bool uuencoded)
+{
+    std::string text = uuencoded ? "Subject: files\r\n\r\n"
+                                 : "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (std::size_t i = 0; i < leaves; ++i)
+        text += uuencoded ? "begin 644 f" + std::to_string(i) + "\r\n#86)C\r\n`\r\nend\r\n"
+                          : "--b\r\n\r\n" + std::to_string(i) + "\r\n";
+    return uuencoded ? text : text + "--b--\r\n";
+}
+
+std::size_t CountParts(QLMessagePart& part)
+{
+    std::size_t count = 1;
+    if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(&part))
+        for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
+            count += CountParts(*multipart->GetSubPart(i));
+    return count;
+}
+
+// What one message may make is bounded: up to the bound of parts, and of multiparts nested
+// in each other, it is read whole; one more and it is refused whole, saying why.
+TEST(ParseMessage, PartsAndNestingUpToTheirBounds)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t parts;  // 0: refused
+    } cases[] = {
+        {"parts up to the bound", ManyLeaves(kMaxMessageParts - 1, false), kMaxMessageParts},
+        {"one part more", ManyLeaves(kMaxMessageParts, false), 0},
+        {"uuencoded files up to the bound", ManyLeaves(kMaxMessageParts - 1, true), kMaxMessageParts},
+        {"one file more", ManyLeaves(kMaxMessageParts, true), 0},
+        {"multiparts nested up to the bound", NestedMultiparts(kMaxMultipartDepth), kMaxMultipartDepth + 1u},
+        {"one level more", NestedMultiparts(kMaxMultipartDepth + 1), 0},
+        {"sixty levels", NestedMultiparts(60), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto_buffer<char>* source = new auto_buffer<char>();
+        source->Append(c.text.data(), c.text.size());
+        QLMessageFactory factory;
+        QLReadFailure failure = QLReadFailure::Failed;
+        const std::unique_ptr<QLMessage> message(ParseMessageFromBuffer(source, false, factory, &failure));
+        if (c.parts == 0) {
+            EXPECT_EQ(message, nullptr);
+            EXPECT_EQ(failure, QLReadFailure::TooComplex);
+            continue;
+        }
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(failure, QLReadFailure::None);
+        std::vector<QLMessagePart*> files;
+        message->GetParts(PART_SELECT_ATTACHMENTS, files);
+        const bool text = dynamic_cast<QLTextMessage*>(message.get()) != nullptr;
+        EXPECT_EQ(CountParts(*message->GetRootPart()) + (text ? files.size() : 0), c.parts);
+    }
+
+    // the deepest multipart the reader takes apart is written as it was read
+    const std::unique_ptr<QLMessage> deep = ParseBytes(NestedMultiparts(kMaxMultipartDepth));
+    QLMessagePart* part = deep->GetRootPart();
     int depth = 0;
     while (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part)) {
         ASSERT_EQ(multipart->GetSubPartCount(), 1u) << depth;
@@ -386,14 +491,76 @@ TEST(ParseMessage, NestedMultipartsAndTheirLimit)
         ++depth;
     }
     EXPECT_EQ(depth, kMaxMultipartDepth);
-    EXPECT_TRUE(part->HasContentType("multipart", "mixed"));
-    EXPECT_NE(BodyText(*part).find("bottom"), std::string::npos);
-    EXPECT_EQ(Rendered(*ParseBytes(Rendered(*chain, false)), false), Rendered(*chain, false));
-    std::unique_ptr<QLMessagePart> clone(chain->GetRootPart()->Clone());
-    EXPECT_EQ(RenderedPart(*clone, false, true), RenderedPart(*chain->GetRootPart(), false, true));
-    std::vector<QLMessagePart*> attachments;
-    chain->GetParts(PART_SELECT_ATTACHMENTS, attachments);
-    EXPECT_EQ(attachments, std::vector<QLMessagePart*>{part});
+    EXPECT_EQ(BodyText(*part), "bottom");
+    EXPECT_EQ(Rendered(*ParseBytes(Rendered(*deep, false)), false), Rendered(*deep, false));
+    std::vector<QLMessagePart*> bodies;
+    deep->GetParts(PART_SELECT_PLAIN_BODIES, bodies);
+    EXPECT_EQ(bodies, std::vector<QLMessagePart*>{part});
+
+    // a factory that makes nothing is another failure
+    FailingFactory failing(1);
+    auto_buffer<char>* source = new auto_buffer<char>();
+    source->Append("Subject: x\r\n\r\ny\r\n", 17);
+    QLReadFailure failure = QLReadFailure::None;
+    EXPECT_EQ(ParseMessageFromBuffer(source, false, failing, &failure), nullptr);
+    EXPECT_EQ(failure, QLReadFailure::Failed);
+}
+
+// Lines end at CR LF, at a CR alone and at a LF alone, also mixed in one message: each form
+// of the message reads as the same header, the same tree of parts and the same bodies (those
+// of quoted-printable and uuencoded files once decoded, with their hard line breaks as CR LF).
+TEST(ParseMessage, LinesEndAtCrLfAtCrAndAtLf)
+{
+    const std::string text =
+        "From: Ann <ann@example.org>\nSubject: line\n ends\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\n\npreamble\n--b\nContent-Type: text/plain\n\none\ntwo\n"
+        "--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+        "soft=\nbreak caf=C3=A9\nhard\n--b\nContent-Type: application/octet-stream\n"
+        "Content-Transfer-Encoding: base64\n\nAAECAwQF\nBgcICQoL\n--b--\nepilogue\n";
+    const std::string crlf = WithLineEnds(text, "\r\n");
+    const std::string expected[] = {"one\r\ntwo", "softbreak caf\xc3\xa9\r\nhard",
+                                    std::string("\0\1\2\3\4\5\6\7\b\t\n\v", 12)};
+    // every other line end a LF alone (a CR alone before a LF alone would make one CR LF)
+    std::string mixed = crlf;
+    for (std::size_t at = mixed.find("\r\n"), n = 0; at != std::string::npos; at = mixed.find("\r\n", at + 1), ++n)
+        if (n % 2 == 0)
+            mixed.erase(at, 1);
+    for (const std::string& form : {crlf, WithLineEnds(text, "\n"), WithLineEnds(text, "\r"), mixed}) {
+        SCOPED_TRACE(form);
+        const std::unique_ptr<QLMessage> message = ParseBytes(form);
+        ASSERT_NE(message, nullptr);
+        const QLHeader& header = message->GetRootPart()->GetHeader();
+        ASSERT_EQ(header.size(), 4u);
+        EXPECT_EQ((*header.begin())->GetValue(true), "Ann <ann@example.org>");
+        EXPECT_EQ((*(header.begin() + 1))->GetValue(true), "line ends");
+        std::vector<std::string> addresses;
+        ASSERT_TRUE(message->GetFromAddresses(addresses));
+        EXPECT_EQ(addresses, std::vector<std::string>{"ann@example.org"});
+        QLMessageCompositePart* root = Root(*message);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetSubPartCount(), 3u);
+        // the plain text keeps the line ends it came with
+        EXPECT_EQ(CrlfLines(BodyText(*root->GetSubPart(0))), expected[0]);
+        for (std::size_t i = 1; i < 3; ++i)
+            EXPECT_EQ(BufferText(root->GetSubPart(i)->GetDecodedData(false, true)), expected[i]) << i;
+        // the header written again ends its lines in CR LF; sent, every line does
+        const std::string written = Rendered(*message, false);
+        EXPECT_EQ(written.substr(0, written.find("\r\n\r\n")), crlf.substr(0, crlf.find("\r\n\r\n")));
+        const std::string sent = Rendered(*message, true);
+        EXPECT_EQ(CrlfLines(sent), sent);
+    }
+
+    // a text message: its text in CR-ended lines, its uuencoded file taken out
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::unique_ptr<QLMessage> message =
+            ParseBytes(WithLineEnds("Subject: old\n\nhello\nbegin 644 a.txt\n#86)C\n`\nend\nbye\n", end));
+        ASSERT_NE(dynamic_cast<QLTextMessage*>(message.get()), nullptr) << end;
+        EXPECT_EQ(BodyText(*message->GetRootPart()), "hello\rbye\r") << end;
+        std::vector<QLMessagePart*> files;
+        message->GetParts(PART_SELECT_ATTACHMENTS, files);
+        ASSERT_EQ(files.size(), 1u) << end;
+        EXPECT_EQ(BufferText(files[0]->GetDecodedData(false, false)), "abc") << end;
+    }
 }
 
 TEST(ParseMessage, NestedBoundariesTheOuterWouldReadAsItsOwnKeepTheInnerWhole)

@@ -177,19 +177,22 @@ TEST(WriteMessage, EndsTheLastLineOnceAndMeasuresTheTransportForm)
 {
     struct Case {
         const char* body;
-        const char* ending;
+        const char* stored;
+        const char* sent;
     } const cases[] = {
-        {"no break at the end", "no break at the end\r\n"},
-        {"a break at the end\r\n", "a break at the end\r\n"},
-        {"a CR at the end\r", "a CR at the end\r\n"},
-        {"", ""},
+        {"no break at the end", "no break at the end\r\n", "no break at the end\r\n"},
+        {"a break at the end\r\n", "a break at the end\r\n", "a break at the end\r\n"},
+        {"a CR at the end\r", "a CR at the end\r\n", "a CR at the end\r\n"},
+        // a LF alone ends the line as the reader takes it: no empty line after it
+        {"a LF at the end\n", "a LF at the end\n", "a LF at the end\r\n"},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         QLMessage message(MakeLeaf("Subject: s\nBcc: b@example.org", c.body));
         const std::string stored = Rendered(message, false);
         const std::string sent = Rendered(message, true);
-        EXPECT_EQ(stored, Crlf("Subject: s\nBcc: b@example.org\n\n") + c.ending) << c.body;
-        EXPECT_EQ(sent, Crlf("Subject: s\n\n") + c.ending) << c.body;
+        EXPECT_EQ(stored, Crlf("Subject: s\nBcc: b@example.org\n\n") + c.stored) << c.body;
+        EXPECT_EQ(sent, Crlf("Subject: s\n\n") + c.sent) << c.body;
         EXPECT_EQ(message.GetSize(), sent.size()) << c.body;
     }
     QLMessageCompositePart* root = Multipart("multipart/mixed", "m");

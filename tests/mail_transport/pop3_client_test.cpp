@@ -174,7 +174,7 @@ TEST_F(Pop3Test, ListingsAndMessagesWithoutEndFailAtTheirCap)
         {"LIST", "+OK\r\n", same("1 120\r\n"), QLPOPConnection::kMaxListingBytes,
          [](QLPOPConnection& pop3, List& list) { pop3.List(list); }},
 #ifdef _WIN32
-        // half a gigabyte, line by line, takes minutes through the host tree's sanitizers
+        // 128 MB, line by line, takes minutes through the host tree's sanitizers
         {"RETR", "+OK message follows\r\n", same(std::string(998, 'm') + "\r\n"), QLPOPConnection::kMaxMessageBytes,
          [](QLPOPConnection& pop3, List&) {
              QLNullStream discarded;

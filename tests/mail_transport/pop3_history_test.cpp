@@ -198,6 +198,86 @@ TEST(Pop3History, ResetForgetsOneAccountOrEverything)
     EXPECT_FALSE(file.Exists());
 }
 
+// Accounts whose keys a split at the first colon would misread: a user name with a colon, and
+// a key that, with its colon, begins another account's key. Each account's lines are its
+// own: a message marked once is not new in the next session, the file does not grow from
+// one session to the next, and a reset of one account takes its lines only.
+TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
+{
+    const std::vector<std::string> users = {"ann", "recent:alice", "recent", "ann@h:7", "ann@h:-"};
+    const std::vector<std::string> uids = {"u1", "u2:x", "7:u3"};
+    HistoryFile file;
+    for (const std::string& user : users) {
+        Cache cache(file, uids);
+        ASSERT_EQ(cache.SelectNewMessages("h", user), QUEL_OK) << user;
+        EXPECT_EQ(cache.Uids(), uids) << user;
+        for (std::size_t i = 1; i <= uids.size(); ++i)
+            ASSERT_EQ(cache.MarkMessageReceived(i, "h", user), QUEL_OK) << user;
+    }
+    const std::string marked = file.Read();
+    for (int session = 0; session < 2; ++session) {
+        for (const std::string& user : users) {
+            Cache cache(file, uids);
+            ASSERT_EQ(cache.SelectNewMessages("h", user), QUEL_OK) << user;
+            EXPECT_TRUE(cache.Uids().empty()) << user << " sees " << cache.Uids().size() << " as new";
+            ASSERT_EQ(cache.EvaluateSubList("h", user, 0), QUEL_OK) << user;
+            EXPECT_EQ(cache.Uids(), uids) << user;
+        }
+        EXPECT_EQ(file.Read(), marked);
+    }
+    // a reset takes the account's lines and no other
+    for (std::size_t reset = 0; reset < users.size(); ++reset) {
+        Cache cache(file, {});
+        ASSERT_EQ(cache.ResetHistory("h", users[reset]), QUEL_OK) << users[reset];
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            Cache check(file, uids);
+            ASSERT_EQ(check.SelectNewMessages("h", users[i]), QUEL_OK) << users[i];
+            EXPECT_EQ(check.Uids().size(), i <= reset ? uids.size() : 0u)
+                << users[i] << " after the reset of " << users[reset];
+        }
+    }
+    EXPECT_EQ(file.Read(), "");
+}
+
+// A mark whose line cannot be written leaves the message as not received; resetting every
+// account reports a history file that stays where it is.
+TEST(Pop3History, AFailedMarkOrResetIsReported)
+{
+    HistoryFile file;
+    file.Write(Line(kAccount, 5, "old"));
+    Cache cache(file, {"a", "b"});
+    ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    // a folder where the twin must be written
+    fs::create_directory(file.Path().string() + ".temp");
+    EXPECT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_ERR_FILE);
+    EXPECT_EQ(cache.GetWorkingList()[0].received, 0);
+    fs::remove(file.Path().string() + ".temp");
+    ASSERT_EQ(cache.MarkMessageReceived(2, "pop.example.test", "ann"), QUEL_OK);
+    EXPECT_GE(cache.GetWorkingList()[1].received, QLPop3Cache::Now() - 60);
+
+    // a folder in the file's place cannot be deleted as a file
+    HistoryFile folder;
+    fs::create_directories(folder.Path() / "inside");
+    Cache everything(folder, {});
+    EXPECT_EQ(everything.ResetHistory("", ""), QUEL_ERR_STREAM);
+    EXPECT_TRUE(fs::exists(folder.Path()));
+    fs::remove_all(folder.Path());
+    EXPECT_EQ(everything.ResetHistory("", ""), QUEL_OK);  // nothing there: nothing to forget
+
+#ifdef _WIN32
+    // the file held open by a program that does not let it be deleted
+    HANDLE held = CreateFileW(file.Path().wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Cache blocked(file, {});
+    EXPECT_EQ(blocked.ResetHistory("", ""), QUEL_ERR_STREAM);
+    CloseHandle(held);
+    EXPECT_TRUE(file.Exists());
+    EXPECT_EQ(blocked.ResetHistory("", ""), QUEL_OK);
+    EXPECT_FALSE(file.Exists());
+#endif
+}
+
 TEST(Pop3History, ARewriteThatFailsLeavesTheFileAsItWas)
 {
     HistoryFile file;

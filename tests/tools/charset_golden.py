@@ -16,6 +16,12 @@ OUTDIR/stamp. One check per line:
 
 Bytes and units are hex: two digits a byte, four a UTF-16 unit.
 
+It also writes OUTDIR/utf-8-lenient.txt, the lenient UTF-8 decoding of received text:
+
+    L <bytes> <units>   the lenient decoder gives exactly these units, as Python's
+                        bytes.decode('utf-8', 'replace') does (one U+FFFD for each maximal
+                        ill-formed subpart, as Unicode recommends)
+
 What the library's sets are, and how each golden file follows from the codecs:
 - Single-byte sets: Python's koi8_r, koi8_u, iso8859_N and cp125N; positions that a Windows
   code page leaves undefined decode to '?'. x-mac-roman-latin1 is Latin-1 with 48 positions
@@ -437,6 +443,34 @@ def write_us_ascii(folder):
     golden.write(folder)
 
 
+# ---------------------------------------------------------------- lenient utf-8
+
+def write_utf8_lenient(folder):
+    """Every byte that may lead a sequence or not, before bytes that continue it, end it too
+    soon or break it, cut off by the end of the text or followed by more; and the sequences
+    that only the old, wider definition of UTF-8 allowed: encoded surrogates, values past
+    U+10FFFF, five- and six-byte forms."""
+    golden = Golden('utf-8-lenient')
+    seconds = (0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xE0, 0xF0, 0xFF)
+    tails = (b'', b'\x80', b'\xbf\x80', b'\x80\x80\x80', b'\x80\x80\x80\x80', b'\x80A')
+    cases = [b'']
+    for lead in range(0x80, 0x100):
+        cases.append(bytes([lead]))
+        for second in seconds:
+            for tail in tails:
+                cases.append(bytes([lead, second]) + tail)
+    cases += [b'\xed\xa0\x80', b'\xed\xbf\xbf', b'\xed\xa0\xbd\xed\xb8\x80', b'\xed\x9f\xbf',
+              b'\xf4\x8f\xbf\xbf', b'\xf4\x90\x80\x80', b'\xf7\xbf\xbf\xbf', b'\xf8\x88\x80\x80\x80',
+              b'\xfb\xbf\xbf\xbf\xbf', b'\xfc\x84\x80\x80\x80\x80', b'\xfd\xbf\xbf\xbf\xbf\xbf',
+              b'\xc0\xaf', b'\xe0\x80\xaf', b'\xf0\x80\x80\xaf', b'\xf0\x9f\x98\x80', b'\xf0\x9f\x98',
+              'caf\u00e9 \U0001F600 \u20ac'.encode('utf-8') + b'\xff' + 'ok'.encode('utf-8')]
+    for data in cases:
+        # a letter on each side: a replacement must not swallow what stands next to it
+        text = b'<' + data + b'>'
+        golden.lines.append(f'L {bytes_hex(text)} {units_hex(text.decode("utf-8", "replace"))}')
+    golden.write(folder)
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
@@ -463,6 +497,8 @@ def main():
     for name in ('iso-2022-jp', 'iso-2022-jp-2', 'iso-2022-jp-1', 'iso-2022-jp-3'):
         write_iso2022_jp(folder, name, jis, half_width_kana=False)
     write_iso2022_jp(folder, 'csISO2022JP', jis, half_width_kana=True)
+
+    write_utf8_lenient(folder)
 
     with open(os.path.join(folder, 'stamp'), 'w') as out:
         out.write('ok\n')

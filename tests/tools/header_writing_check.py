@@ -18,8 +18,10 @@ reads both forms it writes, the one stored and the one sent, in which it must fi
     non-ASCII) beside the longest address, many addresses in one field, the longest address
     and Content-ID, each on lines of 998 octets at most; an address or Content-ID one octet
     longer is refused;
-  - none of the fields and body lines that line feeds inside header values would add, and no
-    line of a field that a relay stripping trailing blanks would turn into the header's end.
+  - in a received message whose header lines end with LF alone here and there, what Python
+    reads in it and nothing more: both readers end the lines there, and the writer adds no
+    field or body line of its own (the form sent leaves out its BCC field, as always);
+  - no line of a field that a relay stripping trailing blanks would turn into the header's end.
 """
 import re
 import sys
@@ -201,12 +203,15 @@ def check_nested(py, at, failures):
 
 
 def check_injected(py, at, failures):
-    failures.check(all(part['bcc'] is None for part in py.walk()), at, 'a Bcc field was added')
-    failures.check(structure(py) == ('multipart/mixed', ['text/plain']), at, 'structure %r' % (structure(py),))
-    leaf = py.get_payload()[0] if py.is_multipart() else py
-    failures.check(leaf.get_payload(decode=True) == b'real body', at,
-                   'body %r' % leaf.get_payload(decode=True))
-    failures.check(str(py['subject']).startswith('hello'), at, 'Subject %r' % str(py['subject']))
+    original = parse(INJECTED)
+    failures.check(structure(py) == structure(original), at, 'structure %r' % (structure(py),))
+    # line by line: the form sent ends every body line with CR LF
+    failures.check(py.get_payload(decode=True).replace(b'\r\n', b'\n') ==
+                   original.get_payload(decode=True).replace(b'\r\n', b'\n'), at,
+                   'body %r' % py.get_payload(decode=True))
+    failures.check(str(py['subject']) == 'hello', at, 'Subject %r' % str(py['subject']))
+    bcc = None if at.endswith('(transport)') else original['bcc']
+    failures.check(str(py['bcc']) == str(bcc), at, 'Bcc %r' % py['bcc'])
 
 
 BUILDS = [

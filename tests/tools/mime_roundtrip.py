@@ -13,6 +13,11 @@ tree). Three sets of messages go through it:
   python   messages Python's email package builds: the library reads the same structure,
            file names, header fields and payload bytes as Python does.
   corpus   the awkward messages of DIR (.eml), read the same way.
+  line ends  Python's messages again with their lines ended by LF alone (mail saved on
+           another system) and by CR LF and LF in turn, and messages with a CR alone in a
+           header value: the library reads what Python reads in the same bytes.
+  refused  messages of more parts, or of multiparts nested deeper, than the library reads:
+           refused, as such; those up to the bounds are read.
 
 Every message the library reads is also written out again: Python must read the same in
 the written form as in the original, the library must read its own output as it read the
@@ -34,7 +39,8 @@ from email.message import EmailMessage, MIMEPart
 from email.parser import BytesParser
 
 SEED = 20240612
-MAX_MULTIPART_DEPTH = 50  # the library reads multiparts nested deeper as leaves
+MAX_MULTIPART_DEPTH = 50  # the library refuses a message of multiparts nested deeper
+MAX_MESSAGE_PARTS = 4096  # and one of more parts
 
 # The library reads text labelled iso-8859-1 as windows-1252.
 PYTHON_CODECS = {'iso-8859-1': 'cp1252', 'x-mac-roman-latin1': 'mac_roman'}
@@ -112,7 +118,11 @@ def python_text(data, charset):
         return None
 
 
-def compare_part(lib, py, where, failures, depth=0, unterminated=False):
+def crlf_free(data):
+    return data.replace(b'\r\n', b'\n').replace(b'\r', b'\n')
+
+
+def compare_part(lib, py, where, failures, depth=0, unterminated=False, any_line_ends=False):
     lib_type = (lib['type'] or 'text/plain').lower()
     failures.check(lib_type == py.get_content_type(), where, 'type %s, Python %s' % (lib_type, py.get_content_type()))
     failures.check(lib['filename'] == py.get_filename(), where,
@@ -127,10 +137,6 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False):
             inner = parse(b64(lib['data']))
             compare_python(inner, py.get_payload(0), where + '/message', failures)
         return
-    if depth >= MAX_MULTIPART_DEPTH and py.is_multipart():
-        failures.check(not lib['multipart'] and lib_type.startswith('multipart/'), where,
-                       'multipart past the depth limit is not a leaf')
-        return
     if not failures.check(lib['multipart'] == py.is_multipart(), where,
                           'multipart %s, Python %s' % (lib['multipart'], py.is_multipart())):
         return
@@ -141,10 +147,15 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False):
             return
         open_end = any(type(d).__name__ == 'CloseBoundaryNotFoundDefect' for d in py.defects)
         for i, (a, b) in enumerate(zip(lib['parts'], py_parts)):
-            compare_part(a, b, '%s/%d' % (where, i), failures, depth + 1, open_end and i == len(py_parts) - 1)
+            compare_part(a, b, '%s/%d' % (where, i), failures, depth + 1, open_end and i == len(py_parts) - 1,
+                         any_line_ends)
         return
     data = b64(lib['data'])
     py_data = py.get_payload(decode=True) or b''
+    if any_line_ends and py.get_content_maintype() == 'text':
+        # the library gives the hard line breaks of quoted-printable as CR LF; Python keeps
+        # the line ends the text came with
+        data, py_data = crlf_free(data), crlf_free(py_data)
     failures.check(same_data(data, py_data, unterminated), where,
                    'payload %r..., Python %r...' % (data[:60], py_data[:60]))
     if lib.get('text') is not None and py.get_content_maintype() == 'text':
@@ -275,7 +286,7 @@ def check_renderings(answer, where, failures, parsed):
     return written
 
 
-def check_parsed(answer, original, where, failures):
+def check_parsed(answer, original, where, failures, any_line_ends=False):
     lib = answer['message']
     if not failures.check(lib is not None, where, 'not parsed'):
         return
@@ -283,7 +294,7 @@ def check_parsed(answer, original, where, failures):
     if lib['kind'] == 'text':
         compare_text_message(lib, original, where, failures)
     else:
-        compare_part(lib['tree'], py, where, failures)
+        compare_part(lib['tree'], py, where, failures, any_line_ends=any_line_ends)
     compare_fields(lib, py, where, failures)
     written = check_renderings(answer, where, failures, True)
     compare_python(parse(written), py, where + ' (written)', failures)
@@ -489,6 +500,35 @@ def python_messages():
     return [(name, m.as_bytes(policy=policy.SMTP)) for name, m in made]
 
 
+def line_end_messages(python):
+    """Python's messages with their lines ended by LF alone and by CR LF and LF in turn, and
+    messages with a CR alone inside header values."""
+    made = []
+    for name, data in python:
+        made.append(('%s (LF)' % name, data.replace(b'\r\n', b'\n')))
+        lines = data.split(b'\r\n')
+        made.append(('%s (CR LF and LF)' % name,
+                     b''.join(line + (b'\r\n' if i % 2 else b'\n') for i, line in enumerate(lines[:-1])) +
+                     lines[-1]))
+    made.append(('lone CR in header values',
+                 b'From: Ann <ann@example.org>\r\nSubject: one\r two\r\nX-Note: first\rX-Other: second\r\n'
+                 b'MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nbody\r\n'))
+    made.append(('LF boundaries and base64 lines',
+                 b'MIME-Version: 1.0\nSubject: lf\nContent-Type: multipart/mixed; boundary="b"\n\npreamble\n'
+                 b'--b\nContent-Type: text/plain\n\nfirst\nlines\n\n--b\nContent-Type: application/octet-stream\n'
+                 b'Content-Transfer-Encoding: base64\n\n' +
+                 b'\n'.join(base64.encodebytes(bytes(range(256)) * 3).split(b'\n')) +
+                 b'\n--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n'
+                 b'soft=\nbreak caf=C3=A9\nhard\n--b--\nepilogue\n'))
+    return made
+
+
+def many_parts(count):
+    """A multipart of `count` parts."""
+    head = b'MIME-Version: 1.0\r\nSubject: many\r\nContent-Type: multipart/mixed; boundary="b"\r\n\r\n'
+    return head + b''.join(b'--b\r\n\r\n%d\r\n' % i for i in range(count)) + b'--b--\r\n'
+
+
 def deep_message(levels):
     """A message of multiparts nested `levels` deep around one text part."""
     head = b'MIME-Version: 1.0\r\nSubject: deep\r\nContent-Type: multipart/mixed; boundary="b0"\r\n\r\n'
@@ -513,26 +553,39 @@ def main():
         lines = ['field\t%s\t%s' % (f, hexed(v.encode('utf-8'))) for f, v in fields]
         lines += ['\t'.join(str(x) for x in description) for description, _ in parts]
         records.append(('build', '\n'.join(lines).encode()))
-    parsed = [('python ' + name, data) for name, data in python_messages()]
+    python = python_messages()
+    parsed = [('python ' + name, data) for name, data in python]
     for file in sorted(os.listdir(args.corpus)):
         if file.endswith('.eml'):
             with open(os.path.join(args.corpus, file), 'rb') as handle:
                 parsed.append(('corpus ' + file, handle.read()))
-    parsed.append(('deep 60', deep_message(60)))
-    records += [('parse', data) for _, data in parsed]
+    parsed.append(('deep %d' % MAX_MULTIPART_DEPTH, deep_message(MAX_MULTIPART_DEPTH)))
+    parsed.append(('%d parts' % MAX_MESSAGE_PARTS, many_parts(MAX_MESSAGE_PARTS - 1)))
+    line_ends = line_end_messages(python)
+    refused = [('deep %d' % (MAX_MULTIPART_DEPTH + 1), deep_message(MAX_MULTIPART_DEPTH + 1)),
+               ('%d parts' % (MAX_MESSAGE_PARTS + 1), many_parts(MAX_MESSAGE_PARTS))]
+    records += [('parse', data) for _, data in parsed + line_ends + refused]
 
     answers = run_dumper(args.command, records)
     failures = Failures()
     for (name, fields, parts), answer in zip(builds, answers):
         check_built(answer, name, fields, parts, failures)
-    for (name, data), answer in zip(parsed, answers[len(builds):]):
+    answers = answers[len(builds):]
+    for (name, data), answer in zip(parsed, answers):
         if failures.check('error' not in answer, name, answer.get('error', '')):
             check_parsed(answer, data, name, failures)
+    answers = answers[len(parsed):]
+    for (name, data), answer in zip(line_ends, answers):
+        if failures.check('error' not in answer, name, answer.get('error', '')):
+            check_parsed(answer, data, name, failures, any_line_ends=True)
+    for (name, data), answer in zip(refused, answers[len(line_ends):]):
+        failures.check(answer.get('message', 0) is None and answer.get('refused') is True, name,
+                       'not refused as past the bounds: %r' % {k: answer.get(k) for k in ('refused', 'error')})
 
     for item in failures.items[:40]:
         print('FAIL', item)
-    print('%d messages built, %d parsed, %d checks, %d failures' %
-          (len(builds), len(parsed), failures.checks, len(failures.items)))
+    print('%d messages built, %d parsed, %d refused, %d checks, %d failures' %
+          (len(builds), len(parsed) + len(line_ends), len(refused), failures.checks, len(failures.items)))
     return 1 if failures.items else 0
 
 

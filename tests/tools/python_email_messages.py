@@ -5,14 +5,19 @@
 
 DATA_DIR holds the msg_*.txt messages of Python's email tests, as Debian's
 libpython3.11-testsuite installs them; COMMAND runs the library's dumper
-(tests/mail_core/mime_dump.cpp; under Wine in the Windows tree). Each message, its line ends
-made CR LF as mail travels, is read by both, and compared are: the tree of parts (type,
-multipart or leaf, the number of sub-parts), the decoded bytes of each leaf, an attached
-message as each reads it, and the decoded Subject and From.
+(tests/mail_core/mime_dump.cpp; under Wine in the Windows tree). Each message is read by
+both twice: its line ends made CR LF as mail travels, and as the file holds it, with LF
+line ends as mail saved on another system has them. Compared are: the tree of parts (type,
+multipart or leaf, the number of sub-parts), the decoded bytes of each leaf (with LF line
+ends, those of text parts line by line: the library gives hard line breaks of
+quoted-printable as CR LF, Python keeps the line ends that came), an attached message as
+each reads it, and the decoded Subject and From.
 
 The messages nobody here wrote include defective ones that the two readers take apart
 differently, each reasonably. Those differences, and only those, are listed in ACCEPTED
 with the reason; any other difference fails, and so does a listed one that no longer shows.
+With LF line ends a message must show the differences it shows with CR LF, at the same
+places, and no others (the byte counts differ by the line ends).
 """
 import argparse
 import os
@@ -53,7 +58,11 @@ ACCEPTED = {
 }
 
 
-def compare_part(lib, py, where, differences, text_message=False):
+def lf_lines(data):
+    return data.replace(b'\r\n', b'\n').replace(b'\r', b'\n')
+
+
+def compare_part(lib, py, where, differences, text_message=False, lf=False):
     lib_type = (lib['type'] or 'text/plain').lower()
     if lib_type != py.get_content_type():
         differences.append('%s: type %s, Python %s' % (where, lib_type, py.get_content_type()))
@@ -66,7 +75,7 @@ def compare_part(lib, py, where, differences, text_message=False):
         elif len(inner) != 1:
             differences.append('%s: one attached message, Python %d' % (where, len(inner)))
         else:
-            compare_message(lib['attached'], inner[0], where + '/message', differences)
+            compare_message(lib['attached'], inner[0], where + '/message', differences, lf)
         return
     if lib['multipart'] != py.is_multipart():
         differences.append('%s: %s, Python %s' % (where, shape(lib['multipart']), shape(py.is_multipart())))
@@ -77,14 +86,16 @@ def compare_part(lib, py, where, differences, text_message=False):
             differences.append('%s: %d parts, Python %d' % (where, len(lib['parts']), len(py_parts)))
             return
         for i, (a, b) in enumerate(zip(lib['parts'], py_parts)):
-            compare_part(a, b, '%s/%d' % (where, i), differences)
+            compare_part(a, b, '%s/%d' % (where, i), differences, lf=lf)
         return
     data = b64(lib['data'])
     py_data = py.get_payload(decode=True) or b''
     if text_message:
         # the text of a message that is not MIME: its lines end in CR, uuencoded blocks taken out
         data = re.sub(rb'\r(?!\n)', b'\r\n', data)
-        py_data = split_uuencoded(py_data)[0]
+        py_data = split_uuencoded(re.sub(rb'(?<!\r)\n', b'\r\n', py_data) if lf else py_data)[0]
+    if lf and (text_message or py.get_content_maintype() == 'text'):
+        data, py_data = lf_lines(data), lf_lines(py_data)
     if data != py_data:
         differences.append('%s: %d decoded bytes, Python %d' % (where, len(data), len(py_data)))
 
@@ -115,8 +126,8 @@ def compare_text(where, name, value, expected, differences):
         differences.append('%s: %s %r, Python %r' % (where, name, value, expected))
 
 
-def compare_message(lib, py, where, differences):
-    compare_part(lib['tree'], py, where, differences, lib['kind'] == 'text')
+def compare_message(lib, py, where, differences, lf=False):
+    compare_part(lib['tree'], py, where, differences, lib['kind'] == 'text', lf)
     compare_text(where, 'Subject', first_field(lib, 'subject'),
                  None if py['subject'] is None else str(py['subject']), differences)
     compare_text(where, 'From', first_field(lib, 'from'), python_decoded_text(py, 'from'), differences)
@@ -137,22 +148,33 @@ def main():
         if os.path.isdir(args.data) else []
     if not names:
         raise SystemExit('no msg_*.txt messages in %s (scripts/setup installs them)' % args.data)
-    messages = []
+    readings = []  # (name, bytes, lines ended by LF)
     for name in names:
         with open(os.path.join(args.data, name), 'rb') as handle:
-            messages.append(handle.read().replace(b'\r\n', b'\n').replace(b'\n', b'\r\n'))
-    answers = run_dumper(args.command, [('parse', data) for data in messages])
+            saved = handle.read().replace(b'\r\n', b'\n')
+        readings += [(name, saved.replace(b'\n', b'\r\n'), False), (name, saved, True)]
+    answers = run_dumper(args.command, [('parse', data) for _, data, _ in readings])
 
     found = set()
-    for name, data, answer in zip(names, messages, answers):
+    found_lf = set()
+    for (name, data, lf), answer in zip(readings, answers):
         differences = []
         if answer.get('message') is None:
             differences.append('not read: %s' % answer.get('error', 'no message'))
         else:
-            compare_message(answer['message'], parse(data), 'message', differences)
-        found |= {(name, d) for d in differences}
+            compare_message(answer['message'], parse(data), 'message', differences, lf)
+        (found_lf if lf else found).update((name, d) for d in differences)
+
+    def shapes(differences):
+        return {(n, re.sub(r'\d+ decoded bytes, Python \d+', 'decoded bytes differ', d)) for n, d in differences}
 
     failed = 0
+    for name, difference in sorted(shapes(found_lf) - shapes(found)):
+        print('FAIL %s with LF line ends only: %s' % (name, difference))
+        failed += 1
+    for name, difference in sorted(shapes(found) - shapes(found_lf)):
+        print('FAIL %s with CR LF line ends only: %s' % (name, difference))
+        failed += 1
     for name, difference in sorted(found - ACCEPTED.keys()):
         print('FAIL %s %s' % (name, difference))
         failed += 1
