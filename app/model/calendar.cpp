@@ -146,6 +146,14 @@ int64_t DayOf(Date1904 date)
     return date / SECONDS_PER_DAY;
 }
 
+// The school year a new class made today has, with the terms of the given layout.
+SchoolYearDays DefaultSchoolYear(int lastTerm)
+{
+    TermDates dates[MAX_TERMS] = {};
+    SetDefaultTermDates(lastTerm, dates);
+    return {DayOf(dates[0].start), DayOf(dates[lastTerm].end)};
+}
+
 // The school year of the open class: its first term's start to its last term's end. A class
 // whose terms are not set has the school year a new class made today would have.
 SchoolYearDays ClassSchoolYear()
@@ -153,13 +161,17 @@ SchoolYearDays ClassSchoolYear()
     int lastTerm = gClassHeader.lastTermIndex;
     Date1904 start = gTermDates[0].start;
     Date1904 end = gTermDates[lastTerm].end;
-    if (start == 0 || end < start) {
-        TermDates dates[MAX_TERMS] = {};
-        SetDefaultTermDates(lastTerm, dates);
-        start = dates[0].start;
-        end = dates[lastTerm].end;
-    }
+    if (start == 0 || end < start)
+        return DefaultSchoolYear(lastTerm);
     return {DayOf(start), DayOf(end)};
+}
+
+// Term dates are typed where the class's school year is set: what it held before (last
+// year's, when a class is carried into a new year) is no guide, the year a new class made
+// today would have is.
+SchoolYearDays TermDateSchoolYear()
+{
+    return DefaultSchoolYear(gClassHeader.lastTermIndex);
 }
 
 // The year of a month and day typed without one: the year that puts the date inside the
@@ -167,9 +179,8 @@ SchoolYearDays ClassSchoolYear()
 // the one nearer today, and of those the later. A day the month lacks in a year (February 29)
 // counts as the day after the month's end, so the year is chosen as for its neighbours and the
 // date is then refused where that year lacks it.
-int YearOfMonthDay(uint32_t month, uint32_t day)
+int YearOfMonthDay(uint32_t month, uint32_t day, const SchoolYearDays& school)
 {
-    SchoolYearDays school = ClassSchoolYear();
     int64_t today = DayOf(GetToday());
     int firstYear, lastYear, unusedMonth, unusedDay;
     CivilFromDays(EPOCH_1904_DAYS + school.first, &firstYear, &unusedMonth, &unusedDay);
@@ -193,8 +204,9 @@ int YearOfMonthDay(uint32_t month, uint32_t day)
     return best;
 }
 
-// The steps of ParseDate; 0 for text that is no date.
-Date1904 ParseDateText(const char* text)
+// The steps of ParseDate; 0 for text that is no date. A date without a year takes the year
+// that puts it in or nearest to the school year schoolYear gives.
+Date1904 ParseDateText(const char* text, SchoolYearDays (*schoolYear)())
 {
     size_t pos = 0;
     uint32_t first;
@@ -237,7 +249,7 @@ Date1904 ParseDateText(const char* text)
     CalendarTime today;
     GetLocalDateAtNoon(&today);
     if (year == 0)
-        year = static_cast<uint32_t>(YearOfMonthDay(month, day));
+        year = static_cast<uint32_t>(YearOfMonthDay(month, day, schoolYear()));
     else if (year < 100)
         year += today.year / 100 * 100;
     if (year > 0xFFFF)
@@ -404,7 +416,13 @@ void FormatLongDate(const CalendarTime& time, char* text, size_t size)
 
 Date1904 ParseDate(const char* text, Date1904* date)
 {
-    *date = ParseDateText(text);
+    *date = ParseDateText(text, ClassSchoolYear);
+    return *date;
+}
+
+Date1904 ParseTermDate(const char* text, Date1904* date)
+{
+    *date = ParseDateText(text, TermDateSchoolYear);
     return *date;
 }
 

@@ -59,6 +59,9 @@ void FormatLongDate(const CalendarTime& time, char* text, size_t size);
 // Typed date text to a Date1904 at noon, stored in *date and returned; 0 when the text is no
 // date. A date typed without a year lies in the open class's school year, or nearest to it.
 Date1904 ParseDate(const char* text, Date1904* date);
+// ParseDate for the term dates of the School Year page: a date typed without a year lies in
+// the school year a new class made today would have, or nearest to it.
+Date1904 ParseTermDate(const char* text, Date1904* date);
 
 // The default dates of the terms of a layout (last term index), from today's date.
 void SetDefaultTermDates(int layout, TermDates dates[MAX_TERMS]);

@@ -149,7 +149,7 @@ Date1904 DateOfField(HWND page, int id)
     char text[FIELD_TEXT_SIZE];
     GetDlgItemTextA(page, id, text, sizeof text);
     Date1904 date;
-    return ParseDate(text, &date);
+    return ParseTermDate(text, &date);
 }
 
 bool Refuse(HWND page, const char* message, int field)

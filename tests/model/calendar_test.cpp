@@ -329,6 +329,39 @@ TEST_F(ModelTest, ADateWithoutAYearLiesInTheClassSchoolYear)
     EXPECT_EQ(DateText(ParseDate("12/5", &date)), DateText(Noon(2026, 12, 5)));
 }
 
+// Term dates are typed where the class's school year is set, so a term date without its year
+// lies in the school year a new class made that day would have, whatever year the class
+// held: a class of last year carried into the new one in August takes the coming September.
+TEST_F(ModelTest, ATermDateWithoutAYearLiesInTheSchoolYearOfANewClass)
+{
+    const YearlessCase cases[] = {
+        {YEAR_2019_20, 2026, 8, 10, "9/7", 2026, 9, 7},
+        {YEAR_2019_20, 2026, 8, 10, "6/10", 2027, 6, 10},
+        {YEAR_2026_27, 2027, 6, 30, "9/7", 2026, 9, 7},
+        {YEAR_2026_27, 2027, 7, 1, "9/7", 2027, 9, 7},
+        {YEAR_2026_27, 2027, 7, 1, "6/10", 2028, 6, 10},
+        {YEAR_2027_28, 2026, 12, 31, "1/22", 2027, 1, 22},
+        {YEAR_2027_28, 2027, 1, 1, "11/6", 2026, 11, 6},
+        {YEAR_2031_32, 2027, 3, 15, "4/12", 2027, 4, 12},
+        {TERMS_NOT_SET, 2027, 3, 15, "2/29", 0, 0, 0},
+    };
+    for (const YearlessCase& c : cases) {
+        TestPlatform().SetNow(c.todayYear, c.todayMonth, c.todayDay);
+        SetSchoolYear(c.schoolYear);
+        Date1904 date;
+        Date1904 expected = c.year ? Noon(c.year, c.month, c.day) : 0;
+        EXPECT_EQ(DateText(ParseTermDate(c.text, &date)), DateText(expected))
+            << "\"" << c.text << "\" in school year " << c.schoolYear << ", typed on "
+            << c.todayYear << "-" << c.todayMonth << "-" << c.todayDay;
+        EXPECT_EQ(date, expected);
+    }
+    // A date with its year is read as it stands.
+    TestPlatform().SetNow(2026, 8, 10);
+    SetSchoolYear(YEAR_2019_20);
+    Date1904 date;
+    EXPECT_EQ(DateText(ParseTermDate("9/3/2019", &date)), DateText(Noon(2019, 9, 3)));
+}
+
 TEST_F(ModelTest, ParsedDatesFormatBack)
 {
     TestPlatform().SetNow(2026, 10, 15);

@@ -593,6 +593,28 @@ TEST_F(OptionsSheetTest, AWeekChangeAloneMovesNothingButCountsAgain)
     EXPECT_EQ(gStudents[0].tardies[0], 0);
 }
 
+// A class of last year carried into the new one in August: term dates typed without their
+// year lie in the coming school year, not in the one the class held.
+TEST_F(OptionsSheetTest, TermDatesTypedWithoutAYearLieInTheComingSchoolYear)
+{
+    TestPlatform().SetNow(2027, 8, 10);
+    const char* typed[8] = {"9/7", "11/5", "11/8", "1/21", "1/24", "4/8", "4/11", "6/9"};
+    RunSheet({[&](HWND sheet) {
+        HWND year = CurrentSheetPage(sheet);
+        for (int t = 0; t < 4; t++) {
+            TypeInto(year, IDC_TERM_START + t, typed[2 * t]);
+            TypeInto(year, IDC_TERM_END + t, typed[2 * t + 1]);
+        }
+        TestPlatform().messageBoxes.clear();
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_EQ(gTermDates[0].start, Noon(2027, 9, 7));
+    EXPECT_EQ(gTermDates[1].start, Noon(2027, 11, 8));
+    EXPECT_EQ(gTermDates[1].end, Noon(2028, 1, 21));
+    EXPECT_EQ(gTermDates[3].end, Noon(2028, 6, 9));
+}
+
 // The fixture class taken from four quarters to two semesters with new names, dates, week
 // and categories: OK changes every table the sheet covers, Undo gives back every table and
 // the term byte for byte, Redo the changed class, which Save As writes for
