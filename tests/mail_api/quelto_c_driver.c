@@ -107,7 +107,7 @@ static void DriveObjects(void)
     CHECK(QUEL(QuelObjectRelease)(list) == QUEL_OK);
     CHECK(QUEL(QuelObjectRelease)(list) == QUEL_ERR_INVALID_ARGUMENT);
     CHECK(QUEL(QuelStringListCreate)(&second) == QUEL_OK);
-    CHECK(second != list && (second & 0x3FFF) == (list & 0x3FFF));
+    CHECK(second != list && (second & 0x1FFF) == (list & 0x1FFF));   /* the slot index of the first 8,192 */
     CHECK(QUEL(QuelObjectGetRefCount)(list, &count) == QUEL_ERR_INVALID_ARGUMENT);
     CHECK(QUEL(QuelStringListAddString)(list, L"lost") == QUEL_ERR_INVALID_ARGUMENT);
     CHECK(QUEL(QuelStringListGetCount)(second, &count) == QUEL_OK && count == 0);

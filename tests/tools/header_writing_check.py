@@ -210,7 +210,7 @@ def check_injected(py, at, failures):
                    original.get_payload(decode=True).replace(b'\r\n', b'\n'), at,
                    'body %r' % py.get_payload(decode=True))
     failures.check(str(py['subject']) == 'hello', at, 'Subject %r' % str(py['subject']))
-    bcc = None if at.endswith('(transport)') else original['bcc']
+    bcc = None if '(transport' in at else original['bcc']
     failures.check(str(py['bcc']) == str(bcc), at, 'Bcc %r' % py['bcc'])
 
 
