@@ -247,6 +247,23 @@ void SetSchoolYear(SchoolYearKind kind)
     }
 }
 
+// Each text read by parse on its day in its school year gives the date of its row.
+template <size_t N>
+void ExpectYearlessDates(const YearlessCase (&cases)[N],
+                         Date1904 (*parse)(const char* text, Date1904* date))
+{
+    for (const YearlessCase& c : cases) {
+        TestPlatform().SetNow(c.todayYear, c.todayMonth, c.todayDay);
+        SetSchoolYear(c.schoolYear);
+        Date1904 date;
+        Date1904 expected = c.year ? Noon(c.year, c.month, c.day) : 0;
+        EXPECT_EQ(DateText(parse(c.text, &date)), DateText(expected))
+            << "\"" << c.text << "\" in school year " << c.schoolYear << ", typed on "
+            << c.todayYear << "-" << c.todayMonth << "-" << c.todayDay;
+        EXPECT_EQ(date, expected);
+    }
+}
+
 // A date typed without its year takes the year that puts it inside the class's school year
 // (its first term's start to its last term's end), else nearest to it; the day it is typed
 // counts only between two years equally near. The days around 1 July and 1 January move
@@ -309,15 +326,7 @@ TEST_F(ModelTest, ADateWithoutAYearLiesInTheClassSchoolYear)
         {YEAR_2031_32, 2027, 3, 15, "7/20", 2032, 7, 20},     // 39 days after, 44 before
         {YEAR_2031_32, 2027, 3, 15, "7/23", 2031, 7, 23},     // 41 days before, 42 after
     };
-    for (const YearlessCase& c : cases) {
-        TestPlatform().SetNow(c.todayYear, c.todayMonth, c.todayDay);
-        SetSchoolYear(c.schoolYear);
-        Date1904 date;
-        Date1904 expected = c.year ? Noon(c.year, c.month, c.day) : 0;
-        EXPECT_EQ(DateText(ParseDate(c.text, &date)), DateText(expected))
-            << "\"" << c.text << "\" in school year " << c.schoolYear << ", typed on "
-            << c.todayYear << "-" << c.todayMonth << "-" << c.todayDay;
-    }
+    ExpectYearlessDates(cases, ParseDate);
 
     // The day-first and year-first orders choose the year alike.
     TestPlatform().SetNow(2027, 7, 1);
@@ -345,16 +354,7 @@ TEST_F(ModelTest, ATermDateWithoutAYearLiesInTheSchoolYearOfANewClass)
         {YEAR_2031_32, 2027, 3, 15, "4/12", 2027, 4, 12},
         {TERMS_NOT_SET, 2027, 3, 15, "2/29", 0, 0, 0},
     };
-    for (const YearlessCase& c : cases) {
-        TestPlatform().SetNow(c.todayYear, c.todayMonth, c.todayDay);
-        SetSchoolYear(c.schoolYear);
-        Date1904 date;
-        Date1904 expected = c.year ? Noon(c.year, c.month, c.day) : 0;
-        EXPECT_EQ(DateText(ParseTermDate(c.text, &date)), DateText(expected))
-            << "\"" << c.text << "\" in school year " << c.schoolYear << ", typed on "
-            << c.todayYear << "-" << c.todayMonth << "-" << c.todayDay;
-        EXPECT_EQ(date, expected);
-    }
+    ExpectYearlessDates(cases, ParseTermDate);
     // A date with its year is read as it stands.
     TestPlatform().SetNow(2026, 8, 10);
     SetSchoolYear(YEAR_2019_20);
