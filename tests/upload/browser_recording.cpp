@@ -16,8 +16,27 @@ std::string UploadPeerFact(const std::string& peersFolder, const std::string& na
   throw std::runtime_error("no " + name + " in the peers' facts: the peers did not start");
 }
 
+namespace {
+
+// The short (8.3) form of an existing path, with backslashes: from a clone in a long folder
+// the full paths make a command longer than Wine's shell starts.
+std::string ShortForm(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  char shortPath[MAX_PATH];
+  DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+  return length > 0 && length < sizeof shortPath ? std::string(shortPath, length) : path;
+}
+
+}  // namespace
+
 void RegisterBrowserRecorder(const std::string& recorder, const std::string& log) {
-  std::string command = "\"" + recorder + "\" \"" + log + "\" \"%1\"";
+  // the log need not exist yet: its folder does
+  const size_t slash = log.find_last_of("\\/");
+  const std::string shortLog =
+      slash == std::string::npos ? log : ShortForm(log.substr(0, slash)) + "\\" + log.substr(slash + 1);
+  std::string command = "\"" + ShortForm(recorder) + "\" \"" + shortLog + "\" \"%1\"";
   // Wine's shell reads the machine's classes for URL schemes, so both roots.
   for (const char* scheme : {"http", "https"}) {
     std::string key = std::string("Software\\Classes\\") + scheme + "\\shell\\open\\command";
