@@ -192,8 +192,9 @@ TEST_F(ClassFileWin32Test, ASaveCutOffAtAnyStepLeavesTheOldFileOrTheNew)
                 EXPECT_TRUE(!FileExists(gClassPath) || left == saved) << left.size() << " bytes";
             const auto& boxes = TestPlatform().messageBoxes;
             ASSERT_EQ(boxes.size(), wasCut ? 1u : 0u);
-            if (wasCut)
+            if (wasCut) {
                 EXPECT_EQ(boxes[0].caption, "Save");
+            }
 
             ASSERT_EQ(WriteClassFile(OWNER), 0);
             EXPECT_TRUE(ReadFileBytes(gClassPath) == saved);
