@@ -104,21 +104,37 @@ void MapMissingAssignmentPages(const ReportPageMetrics& screen, const ReportPage
     *to = last + 1;
 }
 
+// The students a page of a class-list report or of the Class Summary lists (only they are
+// set for the Class Summary): its pages across list the same students, the breakdown's own
+// page nobody.
+ClassListPage LocateListedStudents(ViewMode view, const ReportPageMetrics& m, int page)
+{
+    if (view != VIEW_CLASS_SUMMARY)
+        return LocateClassListPage(m, view, page);
+    ClassSummaryPages grid = CountClassSummaryPages(m);
+    page = page >= 0 ? page % grid.pages : 0;
+    ClassListPage located = {};
+    located.firstStudent = page / grid.pagesAcross * grid.rowsPerPage + 1;
+    located.lastStudent = located.firstStudent + grid.rowsPerPage - 1;
+    located.last = page == grid.pages - 1;
+    return located;
+}
+
 // The printout's pages that list the students of the screen's pages from to to, with all
 // their columns, and the printout's last page when the screen's last page is among them.
 void MapClassListPages(ViewMode view, const ReportPageMetrics& screen,
                        const ReportPageMetrics& printer, int* from, int* to)
 {
     int students = CountStudents();
-    int screenLast = CountClassListPages(screen, view) - 1;
-    int printerLast = CountClassListPages(printer, view) - 1;
-    ClassListPage firstShown = LocateClassListPage(screen, view, *from - 1);
-    ClassListPage lastShown = LocateClassListPage(screen, view, *to - 1);
+    int screenLast = CountLastReportPage(screen, view);
+    int printerLast = CountLastReportPage(printer, view);
+    ClassListPage firstShown = LocateListedStudents(view, screen, *from - 1);
+    ClassListPage lastShown = LocateListedStudents(view, screen, *to - 1);
     int firstStudent = firstShown.firstStudent;
     int lastStudent = MinInt(lastShown.lastStudent, students);
     int first = -1, last = -1;
     for (int p = 0; p <= printerLast; p++) {
-        ClassListPage page = LocateClassListPage(printer, view, p);
+        ClassListPage page = LocateListedStudents(view, printer, p);
         if (page.firstStudent > lastStudent || page.lastStudent < firstStudent)
             continue;
         if (first < 0)
@@ -207,8 +223,8 @@ void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
         MapMissingAssignmentPages(screen, printer, from, to);
         return;
     }
-    if (view == VIEW_CLASS_GRADES || view == VIEW_ATTENDANCE_TOTALS ||
-        view == VIEW_ATTENDANCE_SUMMARY) {
+    if (view == VIEW_CLASS_GRADES || view == VIEW_CLASS_SUMMARY ||
+        view == VIEW_ATTENDANCE_TOTALS || view == VIEW_ATTENDANCE_SUMMARY) {
         MapClassListPages(view, screen, printer, from, to);
         return;
     }

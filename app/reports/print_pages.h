@@ -43,8 +43,8 @@ int LastNamedStudentSlot();
 int LastNamedAssignmentSlot();
 
 // The printout's pages (1-based, inclusive) that hold what the screen's pages from to to
-// hold in a report view: the same students, and the same rows of a student's or an
-// assignment's pages; the same merged student's pages of the multiple-class report. Views
-// whose pages are not made of rows (Class Summary) give all of the printout's pages.
+// hold in a report view: the same students (with all their pages across), and the same rows
+// of a student's or an assignment's pages; the same merged student's pages of the
+// multiple-class report.
 void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
                              const ReportPageMetrics& printer, int* from, int* to);

@@ -487,6 +487,51 @@ TEST_F(ReportPagesTest, ScreenPageNumbersBecomeThePrintoutsPages)
     EXPECT_EQ(to, 4);
 }
 
+// The Class Summary's pages across list the same students: the screen's pages become the
+// printout's pages across of the blocks that hold their students, and the breakdown's own
+// page the printout's last.
+TEST_F(ReportPagesTest, ClassSummaryScreenPagesBecomeThePrintoutsPagesOfTheirStudents)
+{
+    AddStudents(70);
+    gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
+    ReportPageMetrics screen = Page(HeightForRows(30));    // 1-30, 31-60, 61-70; 2 across
+    ReportPageMetrics printer = Page(HeightForRows(20));   // 1-20, 21-40, 41-60, 61-70
+    ASSERT_EQ(CountClassSummaryPages(screen).pagesAcross, 2);
+    ASSERT_EQ(CountClassSummaryPages(screen).pages, 6);
+    ASSERT_EQ(CountClassSummaryPages(printer).pages, 8);
+    ExpectPrintoutPages(VIEW_CLASS_SUMMARY, screen, printer,
+                        {
+                            {1, 6, 1, 8},   // everything
+                            {1, 1, 1, 4},   // students 1-30
+                            {2, 2, 1, 4},   // the same students' second page across
+                            {3, 3, 3, 6},   // students 31-60
+                            {3, 4, 3, 6},
+                            {5, 5, 7, 8},   // students 61-70
+                            {6, 6, 7, 8},
+                            {4, 9, 3, 8},   // past the last page
+                        });
+
+    // 60 students fill the last block on both: the breakdown has a page of its own.
+    for (int s = 60; s < 70; s++)
+        gStudents[s].name[0] = 0;
+    gReportOptions = REPORT_CLASS_BREAKDOWN;
+    ASSERT_EQ(CountClassSummaryPages(screen).pages, 5);
+    ASSERT_EQ(CountClassSummaryPages(printer).pages, 7);
+    ExpectPrintoutPages(VIEW_CLASS_SUMMARY, screen, printer,
+                        {
+                            {5, 5, 7, 7},   // the breakdown alone
+                            {3, 4, 3, 6},   // students 31-60, without the breakdown
+                            {4, 5, 3, 7},   // and with it
+                            {1, 5, 1, 7},
+                        });
+
+    // An empty class: its one block of pages across, whichever page was asked for.
+    ResetToNewClass();
+    gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
+    ASSERT_EQ(CountClassSummaryPages(printer).pages, 2);
+    ExpectPrintoutPages(VIEW_CLASS_SUMMARY, screen, printer, {{1, 1, 1, 2}, {2, 2, 1, 2}});
+}
+
 // A student's or an assignment's pages on screen become all of that student's or
 // assignment's pages of the printout, however many the printer needs.
 TEST_F(ReportPagesTest, AUnitsPagesMapToTheSameUnit)

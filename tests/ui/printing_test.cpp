@@ -22,6 +22,7 @@
 #include "app/reports/page_setup.h"
 #include "app/reports/page_setup_win32.h"
 #include "app/reports/report_dispatch_win32.h"
+#include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"
@@ -599,6 +600,45 @@ TEST_F(PrintingTest, ClassSummaryPrintsTheBreakdownOnceAndNoBlankPage)
                 EXPECT_EQ(StudentNamesIn(page), p < size_t(across) ? firstBlock : secondBlock);
         }
         ExpectTextsOnThePrintableArea();
+    }
+}
+
+// A page range of a wide Class Summary prints what those screen pages hold: the printer's
+// blocks of the same students, each with all its pages across, and no other page.
+TEST_F(PrintingTest, AClassSummaryPageRangePrintsThePagesOfItsStudentsOnly)
+{
+    ShowClassSummaryOf(window_, ROSTER_STUDENTS, 7);
+    HDC dc = GetDC(window_);
+    int screenRows = MeasuredClassListRows(dc);
+    ReleaseDC(window_, dc);
+    int screenAcross = CountClassSummaryPages(CurrentReportMetrics()).pagesAcross;
+    int printerRows = PrinterRowsPerPage();
+    ASSERT_GT(screenAcross, 1);
+    ASSERT_LT(2 * screenRows, ROSTER_STUDENTS);
+    std::vector<std::string> all = StudentNamesInTableOrder();
+    AnswerPrintDialog();
+    Print();
+    int printerAcross = 0;
+    std::vector<std::string> firstBlock(all.begin(), all.begin() + printerRows);
+    while (printerAcross < static_cast<int>(sink_.pages.size()) &&
+           StudentNamesIn(sink_.pages[printerAcross]) == firstBlock)
+        printerAcross++;
+    ASSERT_GT(printerAcross, 1);
+
+    // The screen's second block: its last page across alone.
+    sink_.pages.clear();
+    AnswerPrintDialog(1, 0, 2 * screenAcross, 2 * screenAcross);
+    Print();
+    int firstBlockPrinted = screenRows / printerRows;
+    int lastBlockPrinted = (2 * screenRows - 1) / printerRows;
+    ASSERT_EQ(static_cast<int>(sink_.pages.size()),
+              (lastBlockPrinted - firstBlockPrinted + 1) * printerAcross);
+    for (size_t p = 0; p < sink_.pages.size(); p++) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        int block = firstBlockPrinted + static_cast<int>(p) / printerAcross;
+        int end = std::min((block + 1) * printerRows, ROSTER_STUDENTS);
+        EXPECT_EQ(StudentNamesIn(sink_.pages[p]),
+                  std::vector<std::string>(all.begin() + block * printerRows, all.begin() + end));
     }
 }
 
