@@ -24,6 +24,7 @@
 #include "app/model/platform.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/reports/report_classes_win32.h"
 #include "app/resources/resource.h"
 #include "app/window_base/dialog_helpers.h"
@@ -347,7 +348,8 @@ void ExportClassesToWeb(HWND window)
     char title[sizeof gClassFileTitle];
     CopyStringSafe(title, gClassFileTitle);
     // Each class is read once before anything is asked: its folder in the site (none for a
-    // class that cannot be read, which is then passed over) and its students who get no page.
+    // class that cannot be read or that the report left out, which is then passed over) and
+    // its students who get no page.
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     ResetClassWebFolders();
     std::vector<std::string> folders(gReportClassCount);
@@ -356,6 +358,10 @@ void ExportClassesToWeb(HWND window)
     for (int i = 0; i < gReportClassCount; i++) {
         held = ReadReportClass(window, i) ? i : -1;
         if (held < 0)
+            continue;
+        // Its pages would show the report's term in a school year of another length.
+        const MultiReportOptions& report = gMultiReportOptions;
+        if (report.classesMerged > 0 && gClassHeader.lastTermIndex != report.reportLastTermIndex)
             continue;
         char folder[CLASS_WEB_FOLDER_SIZE];
         NextClassWebFolder(folder, sizeof folder);

@@ -35,14 +35,15 @@ int BrowseWebSiteFolder(HWND window);
 // then ends gExportPath with "\". Non-zero to go on.
 int CreateWebSiteFolder(HWND window);
 
-// The multiple-class report's site, one for all its classes. Each class is read first for
-// its folder and its students who get no page (warned about as a single class's are); then
-// the names question, the root folder, and a question for the root and each class folder
-// that holds another site's files, where No ends the export with nothing written; then the
-// root's fixed files, each class read again and written into its folder, and an index page
-// per merged student. WriteMultiClassWebSiteRoot (classFolders: each listed class's folder,
-// empty for one not read) returns 0 to go on; WriteClassWebFolder 0 written or nothing to
-// write, 1 the class was passed over (shown).
+// The multiple-class report's site, one for all its classes but those the report left out
+// for another school year. Each class is read first for its folder and its students who get
+// no page (warned about as a single class's are); then the names question, the root folder,
+// and a question for the root and each class folder that holds another site's files, where
+// No ends the export with nothing written; then the root's fixed files, each class read
+// again and written into its folder, and an index page per merged student.
+// WriteMultiClassWebSiteRoot (classFolders: each listed class's folder, empty for one not
+// read or left out) returns 0 to go on; WriteClassWebFolder 0 written or nothing to write,
+// 1 the class was passed over (shown).
 void ExportClassesToWeb(HWND window);
 int WriteMultiClassWebSiteRoot(HWND window, const std::vector<std::string>& classFolders);
 int WriteClassWebFolder(HWND window, const char* folder);

@@ -1083,6 +1083,37 @@ TEST_F(MultipleClassWebTest, EveryFolderIsAskedAboutBeforeAnythingIsWritten)
     ExpectPrintoutFilesUnchanged();
 }
 
+// A class the report left out for its other school year is left out of the site as well:
+// no folder of its own (where its pages would show a term of another length under the
+// report's term), and none of its students named.
+TEST_F(MultipleClassWebTest, AClassTheReportLeftOutGetsNoFolder)
+{
+    std::vector<uint8_t> chemistry = ReadFileBytes(PathOf("03.tbk"));
+    ASSERT_EQ(DecodeClassFile(window_, chemistry.data(), chemistry.size()), 0);
+    ASSERT_NE(gClassHeader.lastTermIndex, LAYOUT_ONE_TERM);
+    gClassHeader.lastTermIndex = LAYOUT_ONE_TERM;
+    gClassHeader.displayFlags &= 0x00FF;
+    CopyStringSafe(gStudents[0].id, "#/!");
+    ClassFileSinkToMemory changed;
+    ASSERT_TRUE(EncodeClassFile(&changed));
+    WriteFileBytes(PathOf("one term.tbk"), changed.data);
+    gClassModified = 0;
+
+    ChooseFiles({"01.tbk", "one term.tbk"});
+    ASSERT_EQ(gMultiReportOptions.classesMerged, 1);
+    ASSERT_EQ(gMultiReportOptions.termMismatchShown, 1u);
+    const std::string site = std::string(CLASS_OUTPUT_DIR) + "\\left_out_site";
+    RemoveTree(site);
+    Export(site);
+    const auto& boxes = TestPlatform().messageBoxes;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.size(), 1u) << boxes[0].text;
+    EXPECT_NE(boxes.back().text.find("include student names"), std::string::npos);
+    EXPECT_FALSE(ReadText(site + "\\biology\\index.htm").empty());
+    EXPECT_EQ(GetFileAttributesA((site + "\\chemistry").c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveTree(site);
+}
+
 // The students whose ID code gives no page are named before anything is asked, each with his
 // class, as the single-class export names them; when every ID gives a page nothing is shown
 // (EachClassGetsItsFolderAndEachLinkItsStudentsPage).
