@@ -343,6 +343,20 @@ bool HasKana(const char16_t* units, std::size_t count)
     return false;
 }
 
+std::size_t ToUnicodeReceived(const CS::CharacterSet* set, const char* bytes, std::size_t length,
+                              mbyte_string& text)
+{
+    if (dynamic_cast<const CS::UTF_8CharacterSet*>(set) == nullptr)
+        return set->ToUnicode(bytes, length, text);
+    try {
+        string_buffer<mbyte_string> buffer(text);
+        DecodeUTF8WellFormed(buffer, bytes, length);
+    } catch (const std::invalid_argument&) {
+        return 0;
+    }
+    return length;
+}
+
 void ToUnicodeFallback(const CS::CharacterSet* set, const char* bytes, std::size_t length, mbyte_string& text)
 {
     if (dynamic_cast<const CS::UTF_8CharacterSet*>(set) == nullptr) {

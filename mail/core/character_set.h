@@ -139,6 +139,12 @@ public:
 // Hiragana, katakana or half-width katakana.
 bool HasKana(const char16_t* units, std::size_t count);
 
+// Received bytes converted by the set as its ToUnicode converts them, but in utf-8 only
+// well-formed UTF-8 converts: an encoded surrogate or a value past U+10FFFF, which the set
+// takes, would give a text that cannot be written as UTF-8 again. What does not convert is
+// left to ToUnicodeFallback, as other readers of mail replace it.
+std::size_t ToUnicodeReceived(const CS::CharacterSet* set, const char* bytes, std::size_t length,
+                              mbyte_string& text);
 // The text of received bytes that `set` could not convert whole: in utf-8 each ill-formed
 // sequence becomes U+FFFD and the rest reads as it should; in any other set every byte
 // becomes the unit of its value (the pass-through set). Appends; never fails.

@@ -28,7 +28,7 @@ bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t leng
     if (length == 0)
         return true;
     mbyte_string converted;
-    if (set->ToUnicode(bytes, length, converted) == length) {
+    if (ToUnicodeReceived(set, bytes, length, converted) == length) {
         output += converted;
         return true;
     }

@@ -57,15 +57,15 @@ bool IsDecimalReference(const std::string& run)
     return true;
 }
 
-// Bytes the set cannot convert come through as the units of the same values rather than
+// Bytes the set cannot convert are read as received text is (ToUnicodeFallback) rather than
 // being lost.
 void ConvertText(const CS::CharacterSet* set, const char* bytes, std::size_t length, mbyte_string& output)
 {
     if (length == 0)
         return;
-    const std::size_t converted = set->ToUnicode(bytes, length, output);
+    const std::size_t converted = ToUnicodeReceived(set, bytes, length, output);
     if (converted < length)
-        QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes + converted, length - converted, output);
+        ToUnicodeFallback(set, bytes + converted, length - converted, output);
 }
 
 } // namespace

@@ -304,7 +304,7 @@ bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSe
         bytes = decoded->Data();
         length = decoded->Length();
     }
-    if (set->ToUnicode(bytes, length, text) == length)
+    if (ToUnicodeReceived(set, bytes, length, text) == length)
         return true;
     if (!fallback)
         return false;

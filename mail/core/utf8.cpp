@@ -119,10 +119,11 @@ bool WellFormedLead(unsigned char lead, std::size_t& trail, unsigned char& low, 
     return true;
 }
 
-// Decodes into `decoded`, each ill-formed subpart replaced by one U+FFFD: a lead byte with
-// the trail bytes that were right so far, or a byte that begins no well-formed sequence
-// (the replacement practice of Unicode, which Python's "replace" follows too).
-void DecodeReplacing(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total)
+// Decodes into `decoded` what is well-formed; each ill-formed subpart throws, or with
+// `replace` becomes one U+FFFD: a lead byte with the trail bytes that were right so far, or a
+// byte that begins no well-formed sequence (the replacement practice of Unicode, which
+// Python's "replace" follows too).
+void DecodeWellFormed(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total, bool replace)
 {
     for (std::size_t i = 0; i < total;) {
         const unsigned char lead = in[i];
@@ -134,6 +135,8 @@ void DecodeReplacing(basic_buffer<char16_t>& decoded, const unsigned char* in, s
         std::size_t trail = 0;
         unsigned char low, high;
         if (!WellFormedLead(lead, trail, low, high)) {
+            if (!replace)
+                Corrupted();
             decoded.Append(u'\uFFFD');
             ++i;
             continue;
@@ -143,6 +146,8 @@ void DecodeReplacing(basic_buffer<char16_t>& decoded, const unsigned char* in, s
                (taken == 0 ? in[i + 1] >= low && in[i + 1] <= high : (in[i + 1 + taken] & 0xC0) == 0x80))
             ++taken;
         if (taken < trail) {
+            if (!replace)
+                Corrupted();
             decoded.Append(u'\uFFFD');
             i += 1 + taken;
             continue;
@@ -201,7 +206,14 @@ void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_
     buffer.Append(decoded.Data(), decoded.Length());
 }
 
+void DecodeUTF8WellFormed(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length)
+{
+    auto_buffer<char16_t, 256> decoded;
+    DecodeWellFormed(decoded, reinterpret_cast<const unsigned char*>(bytes), length, false);
+    buffer.Append(decoded.Data(), decoded.Length());
+}
+
 void DecodeUTF8Replacing(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length)
 {
-    DecodeReplacing(buffer, reinterpret_cast<const unsigned char*>(bytes), length);
+    DecodeWellFormed(buffer, reinterpret_cast<const unsigned char*>(bytes), length, true);
 }

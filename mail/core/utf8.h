@@ -15,6 +15,10 @@ void EncodeUTF8(basic_buffer<char>& buffer, const char16_t* units, std::ptrdiff_
 // short, a stray or missing trail byte, an overlong form, or the bytes C0, C1, FE and FF.
 // Code points above U+10FFFF become '?'.
 void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_t length, bool append);
+// Strict decoding of received text that claims to be UTF-8: appends the units; throws as
+// DecodeUTF8 does, the buffer left as it was, on every sequence that DecodeUTF8Replacing
+// replaces, encoded surrogates and values past U+10FFFF among them.
+void DecodeUTF8WellFormed(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length);
 // Lenient decoding, for received text that claims to be UTF-8: appends the units, each
 // ill-formed subpart replaced by one U+FFFD as Unicode recommends: besides what DecodeUTF8
 // refuses, encoded surrogates and sequences past U+10FFFF (the old five- and six-byte forms

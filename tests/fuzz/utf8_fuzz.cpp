@@ -2,8 +2,8 @@
 // std::invalid_argument and nothing else); what decodes, written as UTF-8 and decoded
 // again, gives the same units. The lenient decoder gives what the strict one gives where
 // the bytes are UTF-8 as Unicode defines it (the strict one decodes them, to units that are
-// written back as the same bytes and hold no lone surrogate), and elsewhere a text with a
-// replacement character; either way a text without lone surrogates, which written as UTF-8
+// written back as the same bytes and hold no lone surrogate), which are the bytes the strict
+// reading of received text takes, and elsewhere a text with a replacement character; either way a text without lone surrogates, which written as UTF-8
 // reads back the same. The bytes taken as UTF-16 units, written and read back, give those
 // units when they hold no lone surrogate.
 #include "mail/core/utf8.h"
@@ -77,7 +77,19 @@ void ExpectLenientAgrees(const char* bytes, std::size_t length, const basic_buff
     if (HasLoneSurrogate(lenient.Data(), lenient.Length()))
         std::abort();
     ExpectRoundTrip(lenient.Data(), lenient.Length());
-    if (strict != nullptr && WellFormed(bytes, length, *strict)) {
+    // the strict reading of received text takes exactly the well-formed bytes, as the
+    // lenient one reads them
+    auto_buffer<char16_t> wellFormed;
+    bool taken = true;
+    try {
+        DecodeUTF8WellFormed(wellFormed, bytes, length);
+    } catch (const std::invalid_argument&) {
+        taken = false;
+    }
+    const bool isWellFormed = strict != nullptr && WellFormed(bytes, length, *strict);
+    if (taken != isWellFormed || (taken && !SameUnits(wellFormed, lenient.Data(), lenient.Length())))
+        std::abort();
+    if (isWellFormed) {
         if (!SameUnits(lenient, strict->Data(), strict->Length()))
             std::abort();
         return;

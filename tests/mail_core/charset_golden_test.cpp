@@ -1,6 +1,7 @@
 // Every table and code-page set against the golden files that tests/tools/charset_golden.py
 // makes with Python's codecs and glibc's iconv.
 #include "mail/core/character_set.h"
+#include "mail/core/message.h"
 #include "tests/mail_core/hex_text.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Registry, CharsetGolden, testing::ValuesIn(GoldenSets()
 // Received text that claims to be UTF-8 and is not, read leniently, gives what Python's
 // bytes.decode("utf-8", "replace") gives: one U+FFFD for each ill-formed subpart, encoded
 // surrogates and values past U+10FFFF among them, so that the text written out again as
-// utf-8 is UTF-8.
+// utf-8 is UTF-8. A body or header text is converted with its set first and falls back only
+// when that fails, so the set must take no ill-formed sequence either.
 TEST(Utf8Golden, LenientDecodingReplacesAsPythonDoes)
 {
     const std::string path = std::string(MAIL_CORE_GOLDEN_DIR) + "/utf-8-lenient.txt";
@@ -187,14 +189,17 @@ TEST(Utf8Golden, LenientDecodingReplacesAsPythonDoes)
             continue;
         ++checks;
         const std::string bytes = FromHex(bytesHex);
-        mbyte_string text;
+        mbyte_string text, received;
         ToUnicodeFallback(utf8, bytes.data(), bytes.size(), text);
+        DecodeBodyText(bytes.data(), bytes.size(), utf8, "8bit", false, true, received);
         std::string written;
         utf8->FromUnicode(text.data(), text.size(), written);
         mbyte_string again;
         const bool valid = utf8->ToUnicode(written.data(), written.size(), again) == written.size() && again == text;
-        if ((text != UnitsFromHex(unitsHex) || !valid) && ++failures <= 12)
-            report += "  " + line + ": got " + Hex(text) + (valid ? "" : ", not written back as UTF-8") + "\n";
+        const mbyte_string expected = UnitsFromHex(unitsHex);
+        if ((text != expected || received != expected || !valid) && ++failures <= 12)
+            report += "  " + line + ": got " + Hex(text) + ", received as " + Hex(received) +
+                      (valid ? "" : ", not written back as UTF-8") + "\n";
     }
     EXPECT_GT(checks, 10000);
     EXPECT_EQ(failures, 0) << failures << " of " << checks << " texts read otherwise; the first:\n" << report;

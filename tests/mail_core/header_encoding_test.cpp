@@ -503,13 +503,17 @@ TEST(HeaderEncoding, BytesTheSetCannotCarryAreKeptAsTheyAre)
 TEST(HeaderEncoding, RandomTextsReadBackUnchanged)
 {
     std::mt19937 random(5);
+    // 0xd83d stands for the surrogate pair of U+1F600
     const char16_t pool[] = {u'a', u'Z', u'7', u' ', u' ', u'\t', u'"', u'=', u'?', u'_', u'(', u'\\', u'\r',
-                             u'\n', 0xe9, 0x20ac, 0x0416, 0x65e5, 0x30ab, 0xd83d, 0xde00, 0x7f};
+                             u'\n', 0xe9, 0x20ac, 0x0416, 0x65e5, 0x30ab, 0xd83d, 0x7f};
     for (int round = 0; round < 3000; ++round) {
         mbyte_string text;
         const std::size_t length = 1 + random() % 40;
-        for (std::size_t i = 0; i < length; ++i)
+        for (std::size_t i = 0; i < length; ++i) {
             text += pool[random() % (sizeof pool / sizeof pool[0])];
+            if (text.back() == 0xd83d)
+                text += char16_t(0xde00);
+        }
         bool ascii = true;
         for (char16_t unit : text)
             ascii = ascii && unit < 0x80;
@@ -519,6 +523,18 @@ TEST(HeaderEncoding, RandomTextsReadBackUnchanged)
         ASSERT_TRUE(DecodeHeaderText(nullptr, UnfoldHeaderText(encoded).c_str(), Latin1(), false, decoded));
         ASSERT_EQ(decoded, text) << encoded;
     }
+}
+
+// A lone surrogate has no UTF-8 form: the three bytes written for it read back, as every
+// reader of mail reads them, as three U+FFFD, and strictly not at all.
+TEST(HeaderEncoding, ALoneSurrogateReadsBackAsOtherReadersReadIt)
+{
+    const std::string encoded = EncodeW(u"Zo\u00eb \xd83d!", 10, kHeaderLineWidth);
+    mbyte_string decoded;
+    EXPECT_FALSE(DecodeHeaderText(nullptr, encoded.c_str(), Latin1(), false, decoded)) << encoded;
+    decoded.clear();
+    ASSERT_TRUE(DecodeHeaderText(nullptr, encoded.c_str(), Latin1(), true, decoded)) << encoded;
+    EXPECT_EQ(decoded, u"Zo\u00eb \ufffd\ufffd\ufffd!");
 }
 
 TEST(HeaderEncoding, ListsShareOneCharacterSet)

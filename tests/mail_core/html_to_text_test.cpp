@@ -72,8 +72,11 @@ TEST(HtmlToText, CharacterSets)
 {
     EXPECT_EQ(Text("\x93Hi\x94 &amp; \x80", "windows-1252"), u"\u201cHi\u201d & \u20ac");
     EXPECT_EQ(Text("<i>\xd0\x9f\xd1\x80\xd0\xb8</i>", "utf-8"), u"\u041f\u0440\u0438");
-    // bytes the set cannot read come through as the units of their values
-    EXPECT_EQ(Text("ok \xff\xfe<br>fine", "utf-8"), u"ok \u00ff\u00fefine");
+    // bytes utf-8 cannot read are replaced, each ill-formed sequence by one U+FFFD, and what
+    // is UTF-8 beside them stays; in another set they come through as the units of their values
+    EXPECT_EQ(Text("ok \xff\xfe<br>fine", "utf-8"), u"ok \ufffd\ufffdfine");
+    EXPECT_EQ(Text("<p>caf\xc3\xa9 \xe9t\xc3\xa9 \xed\xa0\x80</p>", "utf-8"),
+              u"caf\u00e9 \ufffdt\u00e9 \ufffd\ufffd\ufffd");
     EXPECT_EQ(Text("a\xe9" "b", "us-ascii"), u"a\u00e9b");
 }
 

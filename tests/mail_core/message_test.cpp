@@ -97,6 +97,16 @@ TEST(MessageText, BytesTheCharsetCannotReadAreReadLeniently)
         Crlf("MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n\nGr\xC3\xBC\xC3\x9F" "e \xE9 \xC3\xA9t\xC3\xA9"));
     ASSERT_TRUE(utf8->GetPlainText(text));
     EXPECT_EQ(text, u"Gr\u00FC\u00DFe \uFFFD \u00E9t\u00E9");
+    // an encoded surrogate and a value past U+10FFFF are no UTF-8 either, in a header or a body
+    const std::unique_ptr<QLMessage> wide = ParseBytes(
+        Crlf("Subject: =?utf-8?B?7aCA?= =?utf-8?B?9JCAgA==?=\nMIME-Version: 1.0\n"
+             "Content-Type: text/plain; charset=utf-8\n\n\xED\xA0\x80 \xF4\x90\x80\x80"));
+    const mbyte_string* subject =
+        wide->GetDecodedFieldValue(**wide->GetRootPart()->GetHeader().FindField("Subject"), true);
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(*subject, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    ASSERT_TRUE(wide->GetPlainText(text));
+    EXPECT_EQ(text, u"\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD");
     ASSERT_TRUE(DecodeBodyText("=E9t=E9\r\n", 9, QLCharacterSet::GetCharacterSetByName("iso-8859-1"),
                                "Quoted-Printable", false, false, text));
     EXPECT_EQ(text, u"\u00E9t\u00E9\r");
