@@ -342,6 +342,43 @@ TEST_F(EmailDialogsTest, AServerLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
     EXPECT_EQ(StoredPassword(), "new-pw");
 }
 
+// A save between OK with another server and its Undo: the server Undo brings back still logs
+// in with its password, and the one Redo brings back with its own; once no step can bring a
+// server back, a save removes its password.
+TEST_F(EmailDialogsTest, AServerUndoCanBringBackKeepsItsPasswordThroughASave)
+{
+    OpenEmailClass("algebra_email.tbk");
+    SaveClassAs("undone_after_save.tbk");
+    const uint32_t id = gClassHeader.classUniqueId;
+    DeleteProgramCredentials();
+    NameOwnServerWithKeptPasswords();
+    Command(IDM_SAVE);
+    RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                    {[](HWND dialog) {
+                        TypeInto(dialog, IDC_SMTP_SERVER, NEW_SERVER);
+                        TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
+                        ClickButton(dialog, IDOK);
+                    }});
+    Command(IDM_SAVE);
+    ASSERT_EQ(gClassModified, 0u);
+    EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
+
+    Command(IDM_UNDO);
+    EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+    EXPECT_EQ(StoredPassword(), "kept-pw");
+    Command(IDM_SAVE);
+    Command(IDM_UNDO);
+    EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
+    EXPECT_EQ(StoredPassword(), "new-pw");
+
+    // OK again takes the step: nothing brings the class's first server back.
+    RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                    {[](HWND dialog) { ClickButton(dialog, IDOK); }});
+    Command(IDM_SAVE);
+    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), NONE);
+    EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), "tbmail / new-pw");
+}
+
 TEST_F(EmailDialogsTest, ServerDialogOffersTheDefaultMailAccount)
 {
     WriteAccountText("SMTP Server", " smtp.district.example.org ");
