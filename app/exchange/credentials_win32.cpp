@@ -169,20 +169,25 @@ bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user)
     return !found || DeleteCredential(target);
 }
 
-void DeleteEmailPasswordsOfOtherServers()
+void DeleteEmailPasswordsOfOtherServers(const char* undoServer)
 {
     char filter[TARGET_SIZE];
     MakeSmtpTargetName(gClassHeader.classUniqueId, "*", filter, sizeof filter);
     char own[TARGET_SIZE];
     MakeSmtpTargetName(gClassHeader.classUniqueId, gEmailSettings.server, own, sizeof own);
+    char undone[TARGET_SIZE];
+    MakeSmtpTargetName(gClassHeader.classUniqueId, undoServer != nullptr ? undoServer : "",
+                       undone, sizeof undone);
     DWORD count = 0;
     PCREDENTIALA* credentials = nullptr;
     if (!CredEnumerateA(filter, 0, &count, &credentials))
         return;
     // the store tells names apart without regard to case
     for (DWORD i = 0; i < count; i++) {
-        if (lstrcmpiA(credentials[i]->TargetName, own) != 0)
-            DeleteCredential(credentials[i]->TargetName);
+        const char* target = credentials[i]->TargetName;
+        if (lstrcmpiA(target, own) != 0 &&
+            (undoServer == nullptr || lstrcmpiA(target, undone) != 0))
+            DeleteCredential(target);
     }
     CredFree(credentials);
 }
@@ -229,10 +234,15 @@ void MoveEmailPasswordToStore()
 
 void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId)
 {
+    CopyEmailPasswordOfLogin(fromClassId, toClassId, gEmailSettings.server, gEmailSettings.user);
+}
+
+void CopyEmailPasswordOfLogin(uint32_t fromClassId, uint32_t toClassId, const char* server,
+                              const char* user)
+{
     char password[256];
-    if (ReadEmailPassword(fromClassId, gEmailSettings.server, gEmailSettings.user, password,
-                          sizeof password))
-        StoreEmailPassword(toClassId, gEmailSettings.server, gEmailSettings.user, password);
+    if (ReadEmailPassword(fromClassId, server, user, password, sizeof password))
+        StoreEmailPassword(toClassId, server, user, password);
     ErasePassword(password, sizeof password);
 }
 

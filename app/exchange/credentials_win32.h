@@ -27,9 +27,10 @@ bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, c
 bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user);
 
 // The save of the open class: the SMTP passwords kept for its id and servers other than the
-// one it now names are removed. Until then a server left behind keeps its password, for Undo
-// and for the file that still names it.
-void DeleteEmailPasswordsOfOtherServers();
+// one it now names and undoServer, the one its undo step can name again (null for none), are
+// removed. Until then a server left behind keeps its password, for Undo and for the file
+// that still names it.
+void DeleteEmailPasswordsOfOtherServers(const char* undoServer);
 
 // Two logins are one: the same server, told apart without regard to case as the store does,
 // and the same user name.
@@ -53,6 +54,10 @@ void MoveEmailPasswordToStore();
 
 // Save As gives the class a new id: the password of its server goes with it.
 void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId);
+
+// The same for the password kept for the server and user name.
+void CopyEmailPasswordOfLogin(uint32_t fromClassId, uint32_t toClassId, const char* server,
+                              const char* user);
 
 // The same for the school services' password (gExportSettings.password). Storing a password
 // gives the class a unique id when it has none, and marks the class modified so that the file

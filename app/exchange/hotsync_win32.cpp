@@ -310,6 +310,67 @@ void WriteSystemReason(DWORD code, char* reason, size_t size)
         reason[--length] = 0;
 }
 
+enum Registration { NOT_REGISTERED, REGISTERED_HERE, REGISTERED_ELSEWHERE };
+
+// What the value name gives: no path (no value, or one that cannot be read), the class's
+// path, or another.
+Registration QueryRegistration(HKEY key, const char* name)
+{
+    // Room for a path and a terminator that the value may lack: one is forced.
+    char path[sizeof gClassPath + 1] = {};
+    DWORD type = 0;
+    DWORD size = sizeof gClassPath;
+    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(path),
+                                   &size);
+    if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA)
+        return NOT_REGISTERED;
+    path[size < sizeof gClassPath ? size : sizeof gClassPath] = 0;
+    // Windows paths name one file whatever their case.
+    if (result == ERROR_SUCCESS && lstrcmpiA(path, gClassPath) == 0)
+        return REGISTERED_HERE;
+    return REGISTERED_ELSEWHERE;
+}
+
+bool IsProgramValue(const char* name)
+{
+    for (const char* value : PROGRAM_VALUES) {
+        if (lstrcmpiA(name, value) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A class file written over another drops the registration of every other id that named
+// the file: no file holds that id any more. The conduit goes with the last class.
+void UnregisterOtherIdsOfClassPath()
+{
+    HKEY key = OpenProgramKey();
+    if (key == nullptr)
+        return;
+    char own[16];
+    MakeValueName(gClassHeader.classUniqueId, own);
+    bool removed = false;
+    char name[256];
+    DWORD length = sizeof name;
+    DWORD i = 0;
+    while (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS) {
+        length = sizeof name;
+        // a deleted value renumbers those after it: the walk starts again
+        if (strcmp(name, own) != 0 && !IsProgramValue(name) &&
+            QueryRegistration(key, name) == REGISTERED_HERE &&
+            RegDeleteValueA(key, name) == ERROR_SUCCESS) {
+            removed = true;
+            i = 0;
+        } else {
+            i++;
+        }
+    }
+    if (removed && CountClassValues(key) == 0)
+        RemoveHotSyncConduit();
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 void LoadHotSyncLibraries()
@@ -438,9 +499,11 @@ void RegisterSavedHotSyncClass(bool copy)
     gUnsavedHotSyncId = 0;
     gSavedClassId = gClassHeader.classUniqueId;
     // A copy is not enabled, and a registration that waited for the original is dropped: no
-    // file holds the id it waited for.
+    // file holds the id it waited for. Nor does the file the copy replaced, the original's
+    // own among them, hold its id any more.
     if (copy) {
         gHotSyncEnabled = 0;
+        UnregisterOtherIdsOfClassPath();
         return;
     }
     if (waiting == 0 || !gHotSyncEnabled)
@@ -493,19 +556,12 @@ void CheckHotSyncRegistration(HWND window)
         return;
     char name[16];
     MakeValueName(gClassHeader.classUniqueId, name);
-    // Room for a path and a terminator that the value may lack: one is forced.
-    char path[sizeof gClassPath + 1] = {};
-    DWORD type = 0;
-    DWORD size = sizeof gClassPath;
-    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(path),
-                                   &size);
-    if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) {
+    Registration registration = QueryRegistration(key, name);
+    if (registration == NOT_REGISTERED) {
         RegCloseKey(key);
         return;
     }
-    path[size < sizeof gClassPath ? size : sizeof gClassPath] = 0;
-    // Windows paths name one file whatever their case.
-    if (result == ERROR_SUCCESS && lstrcmpiA(path, gClassPath) == 0) {
+    if (registration == REGISTERED_HERE) {
         gHotSyncEnabled = 1;
     } else if (CurrentPlatform().ShowMessageBox(window, MOVED_TEXT, "HotSync",
                                                 MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) ==

@@ -168,10 +168,11 @@ SchoolYearDays ClassSchoolYear()
 
 // Term dates are typed where the class's school year is set: what it held before (last
 // year's, when a class is carried into a new year) is no guide, the year a new class made
-// today would have is.
+// today would have is. The whole of it, whatever the layout: a class of one term may run
+// through the year, though a new one is given only half of it.
 SchoolYearDays TermDateSchoolYear()
 {
-    return DefaultSchoolYear(gClassHeader.lastTermIndex);
+    return DefaultSchoolYear(LAYOUT_SEMESTERS);
 }
 
 // The year of a month and day typed without one: the year that puts the date inside the

@@ -380,7 +380,8 @@ int SaveClass(HWND window)
     int result = WriteClassFile(window);
     if (result == 0) {
         gClassModified = 0;
-        DeleteEmailPasswordsOfOtherServers();
+        const EmailSettings* undone = UndoEmailSettings();
+        DeleteEmailPasswordsOfOtherServers(undone != nullptr ? undone->server : nullptr);
         RegisterSavedHotSyncClass(false);
     }
     return result;
@@ -408,6 +409,10 @@ int SaveClassAs(HWND window)
         return 1;
     }
     CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
+    // the login that Undo can bring back keeps its password in the copy too
+    if (const EmailSettings* undone = UndoEmailSettings())
+        CopyEmailPasswordOfLogin(oldUniqueId, gClassHeader.classUniqueId, undone->server,
+                                 undone->user);
     CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
     RegisterSavedHotSyncClass(true);
     CopyStringSafe(gClassFileTitle, name);

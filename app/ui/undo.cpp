@@ -660,6 +660,11 @@ void GetUndoMenuText(char* text)
     }
 }
 
+const EmailSettings* UndoEmailSettings()
+{
+    return gUndo.kind == UNDO_EDIT_EMAIL ? &gUndo.email.settings : nullptr;
+}
+
 void ApplyUndo()
 {
     ApplyStep(true);

@@ -150,6 +150,10 @@ void SaveUndoSeating();
 // Undo "Redo paste".
 void GetUndoMenuText(char* text);
 
+// The e-mail settings that Undo or Redo would give the class again; null when the step holds
+// none.
+const EmailSettings* UndoEmailSettings();
+
 // The two directions of the step; both mark the class modified.
 void ApplyUndo();
 void ApplyRedo();

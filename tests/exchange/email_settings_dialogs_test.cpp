@@ -280,7 +280,7 @@ TEST_F(EmailDialogsTest, ServerPasswordIsWrittenOnlyAsTypedForTheLoginNamed)
 
 // After OK with another server, the server left behind keeps its password for Undo and for
 // the file, which still names it, when the class is closed unsaved; a save naming the new
-// server removes it.
+// server removes it once no undo step can name the old one again.
 TEST_F(EmailDialogsTest, AServerLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
 {
     OpenEmailClass("algebra_email.tbk");
@@ -328,8 +328,13 @@ TEST_F(EmailDialogsTest, AServerLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
     EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
     EXPECT_EQ(StoredPassword(), "kept-pw");
 
-    // Saved naming the new server: the password of the one left behind goes.
+    // Saved naming the new server: the password of the one left behind goes with the first
+    // save after OK again took the step that could bring it back.
     changeServer();
+    Command(IDM_SAVE);
+    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), OWN_LOGIN);
+    RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                    {[](HWND dialog) { ClickButton(dialog, IDOK); }});
     Command(IDM_SAVE);
     EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), NONE);
     EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), "tbmail / new-pw");
@@ -340,6 +345,50 @@ TEST_F(EmailDialogsTest, AServerLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
     reopen();
     EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
     EXPECT_EQ(StoredPassword(), "new-pw");
+}
+
+// A save between OK with another server and its Undo, by Save or Save As: the server Undo
+// brings back still logs in with its password, and the one Redo brings back, saved again in
+// between, with its own.
+TEST_F(EmailDialogsTest, AServerUndoCanBringBackKeepsItsPasswordThroughASave)
+{
+    for (bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "Save As" : "Save");
+        OpenEmailClass("algebra_email.tbk");
+        SaveClassAs("undone_after_save.tbk");
+        DeleteProgramCredentials();
+        NameOwnServerWithKeptPasswords();
+        Command(IDM_SAVE);
+        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[](HWND dialog) {
+                            TypeInto(dialog, IDC_SMTP_SERVER, NEW_SERVER);
+                            TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
+                            ClickButton(dialog, IDOK);
+                        }});
+        const uint32_t firstId = gClassHeader.classUniqueId;
+        if (saveAs) {
+            // a minute on, so that the copy's id differs
+            CalendarTime now;
+            TestPlatform().GetLocalClock(&now);
+            TestPlatform().SetNow(now.year, now.month, now.day, now.hour, now.minute + 1);
+            SaveClassAs("undone_after_save_as.tbk");
+        } else {
+            Command(IDM_SAVE);
+        }
+        const uint32_t id = gClassHeader.classUniqueId;
+        ASSERT_EQ(id != firstId, saveAs);
+        ASSERT_EQ(gClassModified, 0u);
+
+        Command(IDM_UNDO);
+        EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+        EXPECT_EQ(StoredPassword(), "kept-pw");
+        Command(IDM_SAVE);
+        EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
+        Command(IDM_UNDO);
+        EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
+        EXPECT_EQ(StoredPassword(), "new-pw");
+        EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), OWN_LOGIN);
+    }
 }
 
 TEST_F(EmailDialogsTest, ServerDialogOffersTheDefaultMailAccount)

@@ -677,6 +677,42 @@ TEST_F(HotSyncTest, SaveAsLeavesHotSyncAsItsMessageSays)
     }
 }
 
+// Save As written over an enabled class's file, the class's own or another's, replaces the
+// file a registration named: the copy is not enabled, and no registration is left for an id
+// that no file holds, to count against the limit; a registration of a file still there stays.
+TEST_F(HotSyncTest, SaveAsOverARegisteredFileLeavesNoRegistrationBehind)
+{
+    const uint32_t OTHER_ID = 3874500000u;
+    for (bool own : {true, false}) {
+        SCOPED_TRACE(own ? "over the class's own file" : "over another enabled class's file");
+        DeleteProgramValues();
+        StartWithClass(3);
+        const std::string other = SaveClassAs("Other.tbk");
+        const std::string path = SaveClassAs("Algebra.tbk");
+        Open(path);
+        Toggle();
+        ASSERT_EQ(gHotSyncEnabled, 1u);
+        WriteValue(ValueName(OTHER_ID), other + '\0');
+
+        TestUiSeams().fileDialogAnswers.push_back(own ? path : other);
+        Command(IDM_SAVE_AS);
+        ASSERT_STREQ(gClassPath, (own ? path : other).c_str());
+        EXPECT_NE(gClassHeader.classUniqueId, CLASS_ID);
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        const std::map<std::string, std::string> left =
+            own ? std::map<std::string, std::string>{{ValueName(OTHER_ID), other}}
+                : std::map<std::string, std::string>{{ValueName(CLASS_ID), path}};
+        EXPECT_EQ(ClassValues(), left);
+        Open(own ? path : other);
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        EXPECT_EQ(CountHotSyncClasses(), 1u);
+        DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        DestroyWindowUnderTest();
+        DeleteFileA(path.c_str());
+        DeleteFileA(other.c_str());
+    }
+}
+
 // The program's folder cannot be known (its path does not fit): the desktop's libraries
 // beside the program are loaded by no search, and the conduit, whose path lies in that
 // folder, is refused with the system's reason.

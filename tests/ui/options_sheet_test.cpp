@@ -615,6 +615,43 @@ TEST_F(OptionsSheetTest, TermDatesTypedWithoutAYearLieInTheComingSchoolYear)
     EXPECT_EQ(gTermDates[3].end, Noon(2028, 6, 9));
 }
 
+// A class of one term may run the whole school year: its dates typed without their year lie
+// in the coming school year, not in the half of it that a new class of one term is given,
+// whether the class had one term or takes it on the page.
+TEST_F(OptionsSheetTest, AOneTermYearTypedWithoutItsYearRunsThroughTheComingSchoolYear)
+{
+    struct Case {
+        int classLastTerm;
+        int todayMonth, todayDay;
+        const char *start, *end;
+        int startYear, endYear, endMonth, endDay;
+    } cases[] = {
+        {LAYOUT_QUARTERS, 8, 10, "9/7", "6/9", 2027, 2028, 6, 9},
+        {LAYOUT_QUARTERS, 7, 15, "9/7", "1/21", 2027, 2028, 1, 21},
+        {LAYOUT_ONE_TERM, 8, 10, "9/7", "6/9", 2027, 2028, 6, 9},
+        {LAYOUT_ONE_TERM, 7, 15, "9/7", "1/21", 2027, 2028, 1, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " to " + c.end + " typed in month " +
+                     std::to_string(c.todayMonth) + ", the class of " +
+                     std::to_string(c.classLastTerm + 1) + " terms");
+        TestPlatform().SetNow(2027, c.todayMonth, c.todayDay);
+        gClassHeader.lastTermIndex = static_cast<int16_t>(c.classLastTerm);
+        TestPlatform().messageBoxes.clear();
+        RunSheet({[&](HWND sheet) {
+            HWND year = CurrentSheetPage(sheet);
+            ChooseListEntry(year, IDC_YEAR_LAYOUT, 0);
+            TypeInto(year, IDC_TERM_START, c.start);
+            TypeInto(year, IDC_TERM_END, c.end);
+            PressSheetButton(sheet, PSBTN_OK);
+        }});
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        EXPECT_EQ(gClassHeader.lastTermIndex, LAYOUT_ONE_TERM);
+        EXPECT_EQ(gTermDates[0].start, Noon(c.startYear, 9, 7));
+        EXPECT_EQ(gTermDates[0].end, Noon(c.endYear, c.endMonth, c.endDay));
+    }
+}
+
 // The fixture class taken from four quarters to two semesters with new names, dates, week
 // and categories: OK changes every table the sheet covers, Undo gives back every table and
 // the term byte for byte, Redo the changed class, which Save As writes for
