@@ -20,40 +20,8 @@ bool IsLowSurrogate(char32_t unit)
     throw std::invalid_argument("source string is corrupted");
 }
 
-// The bytes a lead byte takes after it, 0 for a byte that cannot lead a sequence (a trail
-// byte, C0, C1, FE, FF).
-std::size_t TrailCount(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 1;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 2;
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 3;
-    if (lead >= 0xF8 && lead <= 0xFB)
-        return 4;
-    if (lead >= 0xFC && lead <= 0xFD)
-        return 5;
-    return 0;
-}
-
-// Whether `byte` may follow `lead` as its first trail byte: an overlong form shows there,
-// since only the shortest form of a code point leaves it this high.
-bool IsFirstTrail(unsigned char lead, unsigned char byte)
-{
-    unsigned char lowest = 0x80;
-    switch (lead) {
-    case 0xE0: lowest = 0xA0; break;
-    case 0xF0: lowest = 0x90; break;
-    case 0xF8: lowest = 0x88; break;
-    case 0xFC: lowest = 0x84; break;
-    default: break;
-    }
-    return byte >= lowest && byte <= 0xBF;
-}
-
 // The code point of a sequence whose form was checked, appended as one unit or a surrogate
-// pair; a value past U+10FFFF (which only the strict decoder lets through) as "?".
+// pair; a value past U+10FFFF (which only the legacy form lets through) as "?".
 void AppendSequence(basic_buffer<char16_t>& decoded, const unsigned char* sequence, std::size_t trail)
 {
     char32_t point = sequence[0] & (0x3F >> trail);
@@ -70,33 +38,19 @@ void AppendSequence(basic_buffer<char16_t>& decoded, const unsigned char* sequen
     }
 }
 
-// Decodes into `decoded`; an ill-formed sequence throws. Encoded surrogates pass (a file
-// name may hold a lone one), and the longer forms of old give "?" past U+10FFFF.
-void DecodeStrict(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total)
-{
-    for (std::size_t i = 0; i < total;) {
-        const unsigned char lead = in[i];
-        if (lead < 0x80) {
-            decoded.Append(lead);
-            ++i;
-            continue;
-        }
-        const std::size_t trail = TrailCount(lead);
-        std::size_t taken = 0;  // trail bytes that fit the sequence
-        while (trail != 0 && taken < trail && i + 1 + taken < total &&
-               (taken == 0 ? IsFirstTrail(lead, in[i + 1]) : (in[i + 1 + taken] & 0xC0) == 0x80))
-            ++taken;
-        if (trail == 0 || taken < trail)
-            Corrupted();
-        AppendSequence(decoded, in + i, trail);
-        i += trail + 1;
-    }
-}
+enum class Form {
+    Legacy,      // ill-formed throws; encoded surrogates and the longer forms of old pass
+    WellFormed,  // only the well-formed sequences of Unicode; anything else throws
+    Replacing,   // each ill-formed subpart becomes one U+FFFD
+};
 
-// The well-formed sequences of Unicode (its table 3-7): the trail bytes a lead byte takes
-// and the range of the first of them, which keeps out overlong forms, surrogates and values
-// past U+10FFFF; the later ones lie in 80-BF. False for a byte that leads none.
-bool WellFormedLead(unsigned char lead, std::size_t& trail, unsigned char& low, unsigned char& high)
+// The trail bytes a lead byte takes and the range of the first of them; false for a byte
+// that leads none (a trail byte, C0, C1, FE, FF, and in the well-formed form F5 up). The
+// first trail byte shows an overlong form, since only the shortest form of a code point
+// leaves it this high; in the well-formed form it also keeps out surrogates and values past
+// U+10FFFF (the table of well-formed sequences of Unicode); the later ones lie in 80-BF.
+bool LeadOf(unsigned char lead, bool wellFormed, std::size_t& trail, unsigned char& low,
+            unsigned char& high)
 {
     low = 0x80;
     high = 0xBF;
@@ -104,26 +58,33 @@ bool WellFormedLead(unsigned char lead, std::size_t& trail, unsigned char& low, 
         trail = 1;
     else if (lead >= 0xE0 && lead <= 0xEF)
         trail = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4)
+    else if (lead >= 0xF0 && lead <= (wellFormed ? 0xF4 : 0xF7))
         trail = 3;
+    else if (!wellFormed && lead >= 0xF8 && lead <= 0xFB)
+        trail = 4;
+    else if (!wellFormed && lead >= 0xFC && lead <= 0xFD)
+        trail = 5;
     else
         return false;
     if (lead == 0xE0)
         low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
     else if (lead == 0xF0)
         low = 0x90;
-    else if (lead == 0xF4)
+    else if (lead == 0xF8)
+        low = 0x88;
+    else if (lead == 0xFC)
+        low = 0x84;
+    else if (wellFormed && lead == 0xED)
+        high = 0x9F;
+    else if (wellFormed && lead == 0xF4)
         high = 0x8F;
     return true;
 }
 
-// Decodes into `decoded` what is well-formed; each ill-formed subpart throws, or with
-// `replace` becomes one U+FFFD: a lead byte with the trail bytes that were right so far, or a
-// byte that begins no well-formed sequence (the replacement practice of Unicode, which
-// Python's "replace" follows too).
-void DecodeWellFormed(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total, bool replace)
+// Decodes into `decoded` in the given form. An ill-formed subpart, replaced or thrown over,
+// is a lead byte with the trail bytes that were right so far, or a byte that begins no
+// sequence (the replacement practice of Unicode, which Python's "replace" follows too).
+void Decode(basic_buffer<char16_t>& decoded, const unsigned char* in, std::size_t total, Form form)
 {
     for (std::size_t i = 0; i < total;) {
         const unsigned char lead = in[i];
@@ -134,19 +95,13 @@ void DecodeWellFormed(basic_buffer<char16_t>& decoded, const unsigned char* in, 
         }
         std::size_t trail = 0;
         unsigned char low, high;
-        if (!WellFormedLead(lead, trail, low, high)) {
-            if (!replace)
-                Corrupted();
-            decoded.Append(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        std::size_t taken = 0;
-        while (taken < trail && i + 1 + taken < total &&
+        const bool leads = LeadOf(lead, form != Form::Legacy, trail, low, high);
+        std::size_t taken = 0;  // trail bytes that fit the sequence
+        while (leads && taken < trail && i + 1 + taken < total &&
                (taken == 0 ? in[i + 1] >= low && in[i + 1] <= high : (in[i + 1 + taken] & 0xC0) == 0x80))
             ++taken;
-        if (taken < trail) {
-            if (!replace)
+        if (!leads || taken < trail) {
+            if (form != Form::Replacing)
                 Corrupted();
             decoded.Append(u'\uFFFD');
             i += 1 + taken;
@@ -200,7 +155,7 @@ void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_
     const std::size_t total = length < 0 ? std::strlen(bytes) : static_cast<std::size_t>(length);
     // decoded aside first, so that corrupted input leaves the buffer as it was
     auto_buffer<char16_t, 256> decoded;
-    DecodeStrict(decoded, reinterpret_cast<const unsigned char*>(bytes), total);
+    Decode(decoded, reinterpret_cast<const unsigned char*>(bytes), total, Form::Legacy);
     if (!append)
         buffer.Clear();
     buffer.Append(decoded.Data(), decoded.Length());
@@ -209,11 +164,11 @@ void DecodeUTF8(basic_buffer<char16_t>& buffer, const char* bytes, std::ptrdiff_
 void DecodeUTF8WellFormed(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length)
 {
     auto_buffer<char16_t, 256> decoded;
-    DecodeWellFormed(decoded, reinterpret_cast<const unsigned char*>(bytes), length, false);
+    Decode(decoded, reinterpret_cast<const unsigned char*>(bytes), length, Form::WellFormed);
     buffer.Append(decoded.Data(), decoded.Length());
 }
 
 void DecodeUTF8Replacing(basic_buffer<char16_t>& buffer, const char* bytes, std::size_t length)
 {
-    DecodeWellFormed(buffer, reinterpret_cast<const unsigned char*>(bytes), length, true);
+    Decode(buffer, reinterpret_cast<const unsigned char*>(bytes), length, Form::Replacing);
 }
