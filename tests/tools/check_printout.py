@@ -62,6 +62,12 @@ def read_printout(path):
     return texts, faults
 
 
+def read_lines(path):
+    """The lines of a list the test wrote, blank ones left out."""
+    with open(path, encoding="latin-1") as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
 def names_on(text, known):
     """The students' names among the columns of the page's lines, top to bottom."""
     found = []
@@ -77,8 +83,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     ps_path, names_path, heading = argv[1:]
-    with open(names_path, encoding="latin-1") as names_file:
-        students = [line.rstrip("\n") for line in names_file if line.strip()]
+    students = read_lines(names_path)
     known = set(students)
     texts, faults = read_printout(ps_path)
 

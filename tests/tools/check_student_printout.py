@@ -20,18 +20,13 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_printout import read_printout  # noqa: E402
+from check_printout import read_lines, read_printout  # noqa: E402
 
 
 def occurrences(text, name):
     """How often name stands in the text as a whole (not inside a longer word); Ghostscript
     may join texts drawn apart with a single blank, so the page is not split into fields."""
     return len(re.findall(r"(?<![\w])%s(?![\w])" % re.escape(name), text))
-
-
-def read_lines(path):
-    with open(path, encoding="latin-1") as f:
-        return [line.rstrip("\n") for line in f if line.strip()]
 
 
 def main(argv):

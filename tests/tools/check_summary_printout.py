@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_printout import names_on, read_printout  # noqa: E402
+from check_printout import names_on, read_lines, read_printout  # noqa: E402
 
 
 def main(argv):
@@ -29,8 +29,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     ps_path, names_path, heading = argv[1:]
-    with open(names_path, encoding="latin-1") as names_file:
-        students = [line.rstrip("\n") for line in names_file if line.strip()]
+    students = read_lines(names_path)
     known = set(students)
     texts, faults = read_printout(ps_path)
     if not texts:
