@@ -427,6 +427,19 @@ def terms_set():
             build_class("Drama", student, listing, {(0, 0, 0): 70}, layout=5)]
 
 
+def build_quiz_classes(classes, quiz):
+    """Classes of (subject, teacher, students, percents): each student scores his percent of
+    the quiz and twice it on the essay."""
+    built = []
+    for subject, teacher, students, percents in classes:
+        scores = {}
+        for s, percent in enumerate(percents):
+            scores[(s, 0, 0)] = percent
+            scores[(s, 0, 1)] = 2 * percent
+        built.append(build_class(subject, students, quiz, scores, teacher=teacher))
+    return built
+
+
 def same_name_set():
     """Two students named "Smith, Anna", 1001 and 7777, each with grades of her own, both in a
     Music class of Mr. Dale's; Otto Berg written three ways with one ID; Anna (in Spanish) and
@@ -439,14 +452,7 @@ def same_name_set():
                ("Spanish", "Sra. Ruiz", [("", "Anna Smith"), ("2002", "BERG, otto"),
                                          ("3003", "Nora Lund")], [60, 90, 75]),
                ("Music", "Mr. Dale", [("1001", "Smith, Anna"), ("4004", "Hahn, Ida")], [88, 55])]
-    built = []
-    for subject, teacher, students, percents in classes:
-        scores = {}
-        for s, percent in enumerate(percents):
-            scores[(s, 0, 0)] = percent
-            scores[(s, 0, 1)] = 2 * percent
-        built.append(build_class(subject, students, quiz, scores, teacher=teacher))
-    return built
+    return build_quiz_classes(classes, quiz)
 
 
 def one_class_set():
@@ -464,14 +470,7 @@ def one_class_set():
                ("Band", "Ms. Vik", [("", "Lee, Max")], [65]),
                ("Choir", "Ms. Vik", [("6006", "Max Lee"), ("", "Kim, Sol"), ("", "Sol Kim")],
                 [95, 50, 50])]
-    built = []
-    for subject, teacher, students, percents in classes:
-        scores = {}
-        for s, percent in enumerate(percents):
-            scores[(s, 0, 0)] = percent
-            scores[(s, 0, 1)] = 2 * percent
-        built.append(build_class(subject, students, quiz, scores, teacher=teacher))
-    return built
+    return build_quiz_classes(classes, quiz)
 
 
 SETS = {"printout": printout_set, "same_name": same_name_set, "one_class": one_class_set, "sixty": sixty_set, "zero_date": zero_date_set,
