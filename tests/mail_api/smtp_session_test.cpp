@@ -115,6 +115,10 @@ protected:
         EXPECT_EQ(QuelSmtpAuthenticate(session, UserName().c_str(), Password().c_str(), QUEL_AUTH_ANY), QUEL_OK);
         return session;
     }
+
+    // What the recording server hears of a reply whose To list is the received message's,
+    // copied (the list is kept in *copied for the caller to read).
+    std::string HeardOfAReplyTo(const std::string& received, QuelOpaqueContactList* copied = nullptr);
 };
 
 TEST_F(AiosmtpdTest, RefusedRecipientsAreReportedByTheExSendAndTheOthersGetTheMessage)
@@ -232,28 +236,34 @@ QuelHandle RecordedSession()
     return session;
 }
 
+std::string AiosmtpdTest::HeardOfAReplyTo(const std::string& received, QuelOpaqueContactList* copied)
+{
+    const QuelHandle original = Keep(ParsedMessage(received));
+    QuelOpaqueContactList list = 0;
+    EXPECT_EQ(QuelMessageCopyContactList(original, &list, QUEL_FIELD_TO), QUEL_OK);
+    Keep(list);
+    if (copied != nullptr)
+        *copied = list;
+    const QuelHandle reply = Keep(NewMessage(nullptr));
+    EXPECT_EQ(QuelMessageSetContactList(reply, list, QUEL_FIELD_TO), QUEL_OK);
+    const QuelHandle session = Keep(RecordedSession());
+    const std::size_t before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessage(session, reply), QUEL_OK);
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    return Recorded().substr(before);
+}
+
 // The To list of a received message, copied and set on a reply, names the same mailboxes
 // when the reply is sent: a quoted local part stays one address, and what reads as an
 // encoded word inside an address is part of it.
 TEST_F(AiosmtpdTest, ContactsCopiedFromAReceivedMessageAreTheRecipientsOfTheReply)
 {
-    const QuelHandle original =
-        Keep(ParsedMessage("From: Parent <parent@school.example>\r\n"
-                           "To: \"evil@attacker.example>, <bob\"@school.example,\r\n"
-                           " =?utf-8?Q?evil=40attacker=2Eexample=3E=2C_=3Cbob?=@school.example,\r\n"
-                           " \"john smith\"@school.example\r\n"
-                           "Subject: Question\r\n\r\nbody\r\n"));
-    QuelOpaqueContactList list = 0;
-    ASSERT_EQ(QuelMessageCopyContactList(original, &list, QUEL_FIELD_TO), QUEL_OK);
-    Keep(list);
-    const QuelHandle reply = Keep(NewMessage(nullptr));
-    ASSERT_EQ(QuelMessageSetContactList(reply, list, QUEL_FIELD_TO), QUEL_OK);
-
-    const QuelHandle session = Keep(RecordedSession());
-    const std::size_t before = Recorded().size();
-    EXPECT_EQ(QuelSmtpSendMessage(session, reply), QUEL_OK);
-    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
-    const std::string heard = Recorded().substr(before);
+    const std::string heard =
+        HeardOfAReplyTo("From: Parent <parent@school.example>\r\n"
+                        "To: \"evil@attacker.example>, <bob\"@school.example,\r\n"
+                        " =?utf-8?Q?evil=40attacker=2Eexample=3E=2C_=3Cbob?=@school.example,\r\n"
+                        " \"john smith\"@school.example\r\n"
+                        "Subject: Question\r\n\r\nbody\r\n");
     EXPECT_EQ(CommandLines(heard, "RCPT TO:"),
               (std::vector<std::string>{"RCPT TO:<\"evil@attacker.example>, <bob\"@school.example>",
                                         "RCPT TO:<=?utf-8?Q?evil=40attacker=2Eexample=3E=2C_=3Cbob?=@school.example>",
@@ -267,24 +277,16 @@ TEST_F(AiosmtpdTest, ContactsCopiedFromAReceivedMessageAreTheRecipientsOfTheRepl
 // it reads back with the same names.
 TEST_F(AiosmtpdTest, DisplayNamesCopiedIntoAReplyAddNoRecipient)
 {
-    const QuelHandle original =
-        Keep(ParsedMessage("From: Parent <parent@school.example>\r\n"
-                           "To: \"(\" <ann@school.example>, \"x) , evil@attacker.example, (y\" <bob@school.example>\r\n"
-                           "Subject: Question\r\n\r\nbody\r\n"));
     QuelOpaqueContactList list = 0;
-    ASSERT_EQ(QuelMessageCopyContactList(original, &list, QUEL_FIELD_TO), QUEL_OK);
-    Keep(list);
+    const std::string heard = HeardOfAReplyTo(
+        "From: Parent <parent@school.example>\r\n"
+        "To: \"(\" <ann@school.example>, \"x) , evil@attacker.example, (y\" <bob@school.example>\r\n"
+        "Subject: Question\r\n\r\nbody\r\n",
+        &list);
+    ASSERT_NE(list, 0u);
     const std::vector<std::wstring> names{L"(", L"x) , evil@attacker.example, (y"};
     ASSERT_EQ(std::wstring(QuelContactListGetContactName(list, 0)), names[0]);
     ASSERT_EQ(std::wstring(QuelContactListGetContactName(list, 1)), names[1]);
-    const QuelHandle reply = Keep(NewMessage(nullptr));
-    ASSERT_EQ(QuelMessageSetContactList(reply, list, QUEL_FIELD_TO), QUEL_OK);
-
-    const QuelHandle session = Keep(RecordedSession());
-    const std::size_t before = Recorded().size();
-    EXPECT_EQ(QuelSmtpSendMessage(session, reply), QUEL_OK);
-    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
-    const std::string heard = Recorded().substr(before);
     EXPECT_EQ(CommandLines(heard, "RCPT TO:"),
               (std::vector<std::string>{"RCPT TO:<ann@school.example>", "RCPT TO:<bob@school.example>"}))
         << heard;
