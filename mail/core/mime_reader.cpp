@@ -243,12 +243,11 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
 }
 
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                                    QLMessageFactory& factory, QLReadFailure* failure)
+                                    QLMessageFactory& factory, QLReadFailure& failure)
 {
     Reading reading(factory, fold);
     QLMessagePart* part = ReadPart(bytes, length, fields, reading);
-    if (failure != nullptr)
-        *failure = reading.failure;
+    failure = reading.failure;
     return part;
 }
 
@@ -270,7 +269,7 @@ QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessa
         return BuildTextMessage(fields.fields, owned.release(), headerLength, factory, why);
 
     QLPartPtr root(CreatePartFromHeader(source->Data() + headerLength, source->Length() - headerLength,
-                                        fields.fields, fold, factory, &why));
+                                        fields.fields, fold, factory, why));
     if (root == nullptr)
         return nullptr;
     why = QLReadFailure::Failed;
