@@ -304,13 +304,7 @@ bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSe
         bytes = decoded->Data();
         length = decoded->Length();
     }
-    if (ToUnicodeReceived(set, bytes, length, text) == length)
-        return true;
-    if (!fallback)
-        return false;
-    text.clear();
-    ToUnicodeFallback(set, bytes, length, text);
-    return true;
+    return ToUnicodeReceivedOrFallback(set, bytes, length, fallback, text);
 }
 
 bool HtmlPartsToText(QLMessagePart* root, QLMessage* message, mbyte_string& text)
