@@ -152,7 +152,7 @@ QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source
     while (!input.IsEof()) {
         const char* line;
         std::size_t length;
-        GetMailLineInPlace(input, line, length);
+        input.GetLineInPlace(line, length, LineBreaks::CRorLF);
         int mode = 0;
         std::string name;
         QLReadFailure taken = QLReadFailure::None;

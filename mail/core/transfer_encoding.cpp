@@ -269,7 +269,7 @@ public:
     bool Next(const char*& bytes, std::size_t& length, LineEnd& end)
     {
         const std::size_t before = input_.GetPosition();
-        const bool inPlace = lines_ == Lines::Received ? GetMailLineInPlace(input_, bytes, length)
+        const bool inPlace = lines_ == Lines::Received ? input_.GetLineInPlace(bytes, length, LineBreaks::CRorLF)
                                                        : input_.GetLineInPlace(bytes, length);
         if (!inPlace) {
             if (!input_.ReadLine(scratch_))
