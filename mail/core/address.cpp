@@ -9,6 +9,7 @@
 #include "mail/core/message.h"
 #include "mail/core/utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -128,16 +129,9 @@ bool RefoldDisplayText(QLMessage& message, const std::string& text, std::size_t 
     mbyte_string units;
     if (!message.DecodeHeaderText(UnfoldHeaderText(text).c_str(), true, units))
         return false;
-    std::size_t reserve = tail + 2;
-    for (char16_t unit : units)
-        reserve += unit == u'\\' ? 1 : 0;
-    try {
-        return EncodeHeaderTextW(units.data(), units.size(), output, column, kHeaderLineWidth,
-                                 reserve < kMaxHeaderLineLength ? kMaxHeaderLineLength - reserve : 0);
-    } catch (const std::exception&) {
-        // no character set represents the text
-        return false;
-    }
+    const std::size_t reserve = tail + 2 + static_cast<std::size_t>(std::count(units.begin(), units.end(), u'\\'));
+    return message.EncodeHeaderText(units, output, column, kHeaderLineWidth,
+                                    reserve < kMaxHeaderLineLength ? kMaxHeaderLineLength - reserve : 0);
 }
 
 } // namespace
@@ -308,12 +302,8 @@ bool QLAddressHelperBase::AppendAddress(QLMessage& message, const mbyte_string& 
         addresses.clear();
     }
     std::string encoded;
-    try {
-        if (!EncodeHeaderTextW(text.data(), text.size(), encoded, 0, kHeaderLineWidth))
-            return false;
-    } catch (const std::exception&) {
+    if (!message.EncodeHeaderText(text, encoded, 0, kHeaderLineWidth))
         return false;
-    }
     texts.push_back(encoded);
     addresses.push_back(address);
     return WriteField(message, texts, addresses);

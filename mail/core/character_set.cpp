@@ -367,3 +367,16 @@ void ToUnicodeFallback(const CS::CharacterSet* set, const char* bytes, std::size
     DecodeUTF8Replacing(units, bytes, length);
     text.append(units.Data(), units.Length());
 }
+
+bool ToUnicodeReceivedOrFallback(const CS::CharacterSet* set, const char* bytes, std::size_t length, bool lenient,
+                                 mbyte_string& text)
+{
+    const std::size_t start = text.size();
+    if (ToUnicodeReceived(set, bytes, length, text) == length)
+        return true;
+    text.resize(start);
+    if (!lenient)
+        return false;
+    ToUnicodeFallback(set, bytes, length, text);
+    return true;
+}

@@ -149,3 +149,8 @@ std::size_t ToUnicodeReceived(const CS::CharacterSet* set, const char* bytes, st
 // sequence becomes U+FFFD and the rest reads as it should; in any other set every byte
 // becomes the unit of its value (the pass-through set). Appends; never fails.
 void ToUnicodeFallback(const CS::CharacterSet* set, const char* bytes, std::size_t length, mbyte_string& text);
+// Appends the text of received bytes: all of them converted by ToUnicodeReceived, else, when
+// lenient, read through ToUnicodeFallback. False (with the text as it was) when the set cannot
+// convert them all and leniency is not allowed.
+bool ToUnicodeReceivedOrFallback(const CS::CharacterSet* set, const char* bytes, std::size_t length, bool lenient,
+                                 mbyte_string& text);

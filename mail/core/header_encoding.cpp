@@ -20,24 +20,6 @@ bool IsBlankUnit(char16_t unit)
     return unit == u' ' || unit == u'\t';
 }
 
-// Converts a run with the set; a run it cannot convert is read through the fallback when
-// lenient and fails otherwise.
-bool ConvertRun(const CS::CharacterSet* set, const char* bytes, std::size_t length, bool lenient,
-                mbyte_string& output)
-{
-    if (length == 0)
-        return true;
-    mbyte_string converted;
-    if (ToUnicodeReceived(set, bytes, length, converted) == length) {
-        output += converted;
-        return true;
-    }
-    if (!lenient)
-        return false;
-    ToUnicodeFallback(set, bytes, length, output);
-    return true;
-}
-
 bool OnlyBlanks(const char* begin, const char* end)
 {
     for (; begin != end; ++begin)
@@ -164,7 +146,7 @@ bool DecodeWord(QLCharacterSetResolver* resolver, const EncodedWordParts& word, 
     const std::string charset(word.nameStart, word.charsetEnd);
     const CS::CharacterSet* set = resolver != nullptr ? resolver->FindCharacterSet(charset.c_str())
                                                       : QLCharacterSet::GetCharacterSetByName(charset.c_str());
-    return ConvertRun(set, bytes.Data(), bytes.Length(), lenient, output);
+    return ToUnicodeReceivedOrFallback(set, bytes.Data(), bytes.Length(), lenient, output);
 }
 
 } // namespace
@@ -275,7 +257,7 @@ bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const 
         if (!DecodeWord(resolver, word, lenient, decoded))
             return false;
         if (!(afterWord && OnlyBlanks(runStart, word.begin)) &&
-            !ConvertRun(set, runStart, word.begin - runStart, lenient, output))
+            !ToUnicodeReceivedOrFallback(set, runStart, word.begin - runStart, lenient, output))
             return false;
         output += decoded;
         afterWord = true;
@@ -283,7 +265,7 @@ bool DecodeHeaderText(QLCharacterSetResolver* resolver, const char* text, const 
     }
     if (afterWord && OnlyBlanks(runStart, end))
         return true;
-    return ConvertRun(set, runStart, end - runStart, lenient, output);
+    return ToUnicodeReceivedOrFallback(set, runStart, end - runStart, lenient, output);
 }
 
 bool DecodeHeaderTextList(QLCharacterSetResolver* resolver, const std::vector<std::string>& texts, bool lenient,

@@ -220,10 +220,10 @@ bool QLMessage::DecodeHeaderText(const char* text, bool lenient, mbyte_string& o
 }
 
 bool QLMessage::EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
-                                 std::size_t lineWidth)
+                                 std::size_t lineWidth, std::size_t lineLimit)
 {
     try {
-        return EncodeHeaderTextW(text.data(), text.size(), output, firstLineOffset, lineWidth);
+        return EncodeHeaderTextW(text.data(), text.size(), output, firstLineOffset, lineWidth, lineLimit);
     } catch (const std::runtime_error&) {
         // no character set represents the text
         return false;
@@ -304,13 +304,7 @@ bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSe
         bytes = decoded->Data();
         length = decoded->Length();
     }
-    if (ToUnicodeReceived(set, bytes, length, text) == length)
-        return true;
-    if (!fallback)
-        return false;
-    text.clear();
-    ToUnicodeFallback(set, bytes, length, text);
-    return true;
+    return ToUnicodeReceivedOrFallback(set, bytes, length, fallback, text);
 }
 
 bool HtmlPartsToText(QLMessagePart* root, QLMessage* message, mbyte_string& text)

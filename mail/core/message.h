@@ -69,8 +69,10 @@ public:
     // RFC 2047 decoding with the message's character set; lenient decoding reads text the
     // set cannot convert through ToUnicodeFallback instead of failing.
     bool DecodeHeaderText(const char* text, bool lenient, mbyte_string& output);
+    // Header encoding in the first character set that represents the whole text (see
+    // EncodeHeaderTextW); false when none does.
     bool EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
-                          std::size_t lineWidth);
+                          std::size_t lineWidth, std::size_t lineLimit = kMaxHeaderLineLength);
     // iso-8859-1 is read as windows-1252 (as x-mac-roman-latin1 from one mail program that
     // mislabels its text); any other name as the registry has it.
     const CS::CharacterSet* FindCharacterSet(const char* name) override;

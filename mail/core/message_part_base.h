@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mail/core/buffers.h"
+#include "mail/core/header_encoding.h"
 #include "mail/core/header_fields.h"
 #include "mail/core/streams.h"
 
@@ -53,9 +54,9 @@ public:
     // Sets the first field of the name: appended at the end when there is none and the
     // value is not empty, removed when the value is empty, else given the value.
     void SetField(const char* name, const std::string& value);
-    // The longest id that "Content-ID: <" id ">" holds within a line of 998 octets (RFC 5322
-    // section 2.1.1): a msg-id cannot be folded.
-    static constexpr std::size_t kMaxContentIdLength = 998 - 14;
+    // The longest id that "Content-ID: <" id ">" holds within one header line: a msg-id cannot
+    // be folded.
+    static constexpr std::size_t kMaxContentIdLength = kMaxHeaderLineLength - (sizeof "Content-ID: <>" - 1);
     // Sets "Content-ID" to "<" id ">". The id goes between the brackets as it is, so it must
     // be a msg-id (IsValidMessageId: anything else could end the field and add fields or body
     // lines of its own) within kMaxContentIdLength; false, the field unchanged, otherwise.

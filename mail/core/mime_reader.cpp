@@ -42,30 +42,6 @@ std::size_t TrailingBreak(const char* bytes, std::size_t length)
     return length >= 1 && (bytes[length - 1] == '\r' || bytes[length - 1] == '\n') ? 1 : 0;
 }
 
-// One line of a header block without its line end (CR LF, a CR alone or a LF alone); false
-// when a read fails. Works on any stream.
-bool ReadHeaderLine(QLStream& stream, basic_buffer<char>& line)
-{
-    line.Clear();
-    char byte = 0;
-    for (;;) {
-        std::size_t count = 1;
-        if (!stream.ReadData(&byte, count))
-            return false;
-        if (count == 0 || byte == '\n')
-            return true;
-        if (byte == '\r')
-            break;
-        if (!line.Append(byte))
-            return false;
-    }
-    // a LF right after the CR belongs to the same line end
-    std::size_t count = 1;
-    if (!stream.ReadData(&byte, count) || count == 0)
-        return stream.IsEof();
-    return byte == '\n' || stream.Unget();
-}
-
 // "--" and the boundary, alone or followed by two characters ("--" makes it closing), and
 // then any spaces and tabs that a transport added (RFC 2046 section 5.1.1).
 bool IsDelimiterLine(const char* line, std::size_t length, const std::string& boundary, bool& closing)
@@ -205,7 +181,7 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields)
     auto_buffer<char, 256> line;
     std::string gathered;
     while (!stream.IsEof()) {
-        if (!ReadHeaderLine(stream, line)) {
+        if (!stream.ReadLine(line, LineBreaks::CRorLF)) {
             gathered.clear();
             break;
         }
@@ -230,7 +206,7 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
         const std::size_t start = stream.GetPosition();
         const char* line;
         std::size_t length;
-        if (!GetMailLineInPlace(stream, line, length))
+        if (!stream.GetLineInPlace(line, length, LineBreaks::CRorLF))
             return false;
         if (!IsDelimiterLine(line, length, boundary, found.closing))
             continue;
@@ -243,12 +219,11 @@ bool FindBoundaryLine(QLStream& stream, const std::string& boundary, QLBoundaryL
 }
 
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                                    QLMessageFactory& factory, QLReadFailure* failure)
+                                    QLMessageFactory& factory, QLReadFailure& failure)
 {
     Reading reading(factory, fold);
     QLMessagePart* part = ReadPart(bytes, length, fields, reading);
-    if (failure != nullptr)
-        *failure = reading.failure;
+    failure = reading.failure;
     return part;
 }
 
@@ -270,7 +245,7 @@ QLMessage* ParseMessageFromBuffer(basic_buffer<char>* source, bool fold, QLMessa
         return BuildTextMessage(fields.fields, owned.release(), headerLength, factory, why);
 
     QLPartPtr root(CreatePartFromHeader(source->Data() + headerLength, source->Length() - headerLength,
-                                        fields.fields, fold, factory, &why));
+                                        fields.fields, fold, factory, why));
     if (root == nullptr)
         return nullptr;
     why = QLReadFailure::Failed;

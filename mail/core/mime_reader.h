@@ -47,7 +47,7 @@ void ReadHeaderBlock(QLStream& stream, bool fold, QLHeader::Fields& fields);
 // any of its sub-parts, or when they pass the bounds above (`failure` tells which). The part
 // takes the field objects.
 QLMessagePart* CreatePartFromHeader(const char* bytes, std::size_t length, QLHeader::Fields& fields, bool fold,
-                                    QLMessageFactory& factory, QLReadFailure* failure = nullptr);
+                                    QLMessageFactory& factory, QLReadFailure& failure);
 // Reads lines from the position of a stream over memory up to and including the first
 // delimiter line of the boundary: "--" and the boundary, alone or followed by two characters
 // ("--" closes), and then any spaces and tabs.

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-bool QLStream::ReadLine(basic_buffer<char>& line)
+bool QLStream::ReadLine(basic_buffer<char>& line, LineBreaks breaks)
 {
     line.Clear();
     for (;;) {
@@ -12,7 +12,7 @@ bool QLStream::ReadLine(basic_buffer<char>& line)
         std::size_t count = 1;
         if (!ReadData(&byte, count))
             return false;
-        if (count == 0)
+        if (count == 0 || (byte == '\n' && breaks == LineBreaks::CRorLF))
             return true;
         if (byte == '\r')
             break;
@@ -29,6 +29,11 @@ bool QLStream::ReadLine(basic_buffer<char>& line)
 }
 
 bool QLStream::GetLineInPlace(const char*& bytes, std::size_t& length)
+{
+    return QLStream::GetLineInPlace(bytes, length, LineBreaks::CR);
+}
+
+bool QLStream::GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks)
 {
     bytes = nullptr;
     length = 0;
@@ -223,6 +228,11 @@ bool QLMemoryStream::Unget()
 
 bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length)
 {
+    return GetLineInPlace(bytes, length, LineBreaks::CR);
+}
+
+bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks)
+{
     bytes = nullptr;
     length = 0;
     if (buffer_ == nullptr)
@@ -231,31 +241,17 @@ bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length)
     const std::size_t end = buffer_->Length();
     std::size_t at = position_ < end ? position_ : end;
     bytes = data + at;
-    const void* cr = std::memchr(bytes, '\r', end - at);
-    at = cr == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-    length = at - (bytes - data);
-    if (at < end) {
-        ++at;
-        if (at < end && data[at] == '\n')
+    if (breaks == LineBreaks::CR) {
+        const void* cr = std::memchr(bytes, '\r', end - at);
+        at = cr == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    } else {
+        while (at < end && data[at] != '\r' && data[at] != '\n')
             ++at;
     }
+    length = at - (bytes - data);
+    if (at < end && data[at++] == '\r' && at < end && data[at] == '\n')
+        ++at;
     position_ = at;
-    return true;
-}
-
-bool GetMailLineInPlace(QLStream& stream, const char*& line, std::size_t& length)
-{
-    const std::size_t start = stream.GetPosition();
-    std::size_t left = static_cast<std::size_t>(-1);
-    if (!stream.GetBytesInPlace(line, left))
-        return false;
-    length = 0;
-    while (length < left && line[length] != '\r' && line[length] != '\n')
-        ++length;
-    std::size_t next = length;
-    if (next < left && line[next++] == '\r' && next < left && line[next] == '\n')
-        ++next;
-    SeekInPlace(stream, start + next);
     return true;
 }
 

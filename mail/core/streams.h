@@ -22,6 +22,11 @@ private:
     int code_;
 };
 
+// Where lines end. `CR`: at a CR, which takes a LF right after it into the line end; a bare LF
+// is a byte of the line. `CRorLF`: where mail saved on any system ends them, at CR LF, at a CR
+// alone or at a LF alone.
+enum class LineBreaks { CR, CRorLF };
+
 // Operations report failure by a false result (or a null buffer) and never throw, except
 // that a connection stream lets its connection's exception through.
 class QLStream {
@@ -37,10 +42,13 @@ public:
     virtual bool Unget() = 0;
     virtual ~QLStream() {}
 
-    // A line ends at CR (a following LF is consumed); a bare LF belongs to the line.
-    virtual bool ReadLine(basic_buffer<char>& line);
-    // Streams over memory hand out the next line without copying it.
+    // The next line without its line end; false when a read fails.
+    virtual bool ReadLine(basic_buffer<char>& line, LineBreaks breaks = LineBreaks::CR);
+    // Streams over memory hand out the next line, ended at CR, without copying it; the stream
+    // is left after the line end.
     virtual bool GetLineInPlace(const char*& bytes, std::size_t& length);
+    // The same with the lines ending where `breaks` tells.
+    virtual bool GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks);
     // Writes the bytes (when given) and the stream's line end: CR, then LF when the CRLF flag is set.
     virtual bool WriteLine(const char* bytes, std::size_t length);
     virtual bool Write(const char* bytes, std::size_t count);
@@ -99,6 +107,7 @@ public:
     bool WriteData(const char* bytes, std::size_t count) override;
     bool Unget() override;
     bool GetLineInPlace(const char*& bytes, std::size_t& length) override;
+    bool GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks) override;
     bool GetBytesInPlace(const char*& bytes, std::size_t& count) override;
     bool IsEof() override;
     basic_buffer<char>* TakeBuffer() override;
@@ -113,10 +122,6 @@ private:
     std::size_t position_ = 0;
 };
 
-// The next line of a stream over memory, in place and without its line end, which is where
-// mail saved on any system ends its lines: at CR LF, at a CR alone or at a LF alone. The
-// stream is left after the line end. False for a stream that is not over memory.
-bool GetMailLineInPlace(QLStream& stream, const char*& line, std::size_t& length);
 // Puts a stream over memory at the position.
 void SeekInPlace(QLStream& stream, std::size_t position);
 

@@ -113,10 +113,7 @@ bool TakeUuencodedBlock(QLStream& input, const std::string& name, QLMessageFacto
     const std::size_t afterBegin = input.GetPosition();
     QLMemoryStream decoded(0, false);
     if (!UudecodeStream(decoded, input)) {
-        const char* skipped;
-        std::size_t count = afterBegin;
-        input.Rewind();
-        input.GetBytesInPlace(skipped, count);
+        SeekInPlace(input, afterBegin);
         return false;
     }
     // the root and the files: no more parts than any message may have
@@ -155,7 +152,7 @@ QLMessage* BuildTextMessage(QLHeader::Fields& fields, basic_buffer<char>* source
     while (!input.IsEof()) {
         const char* line;
         std::size_t length;
-        GetMailLineInPlace(input, line, length);
+        input.GetLineInPlace(line, length, LineBreaks::CRorLF);
         int mode = 0;
         std::string name;
         QLReadFailure taken = QLReadFailure::None;

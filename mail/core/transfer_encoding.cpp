@@ -253,15 +253,15 @@ std::size_t EncodeQuotedPrintablePiece(char* out, std::size_t& used, const unsig
     return i;
 }
 
-enum class LineEnd { None, BareCR, BareLF, CRLF };
+enum class LineEnd { None, BareCR, CRLF };
 
 // How the lines of the input end. Data to encode ends its lines at CR, with or without a LF
 // after it: a bare LF is a byte of the line. Received text ends them wherever mail saved on
 // any system does: at a LF alone too.
 enum class Lines { Data, Received };
 
-// Reads the lines of a stream, in place where it can, and tells how each line ended:
-// by CR LF, by a CR alone, by a LF alone (received lines only), or by the end of the input.
+// Reads the lines of a stream, in place where it can, and tells how each line ended: by CR LF,
+// by one byte alone (a CR, or for received lines a LF too), or by the end of the input.
 class LineReader {
 public:
     LineReader(QLStream& input, Lines lines) : input_(input), lines_(lines) {}
@@ -269,7 +269,7 @@ public:
     bool Next(const char*& bytes, std::size_t& length, LineEnd& end)
     {
         const std::size_t before = input_.GetPosition();
-        const bool inPlace = lines_ == Lines::Received ? GetMailLineInPlace(input_, bytes, length)
+        const bool inPlace = lines_ == Lines::Received ? input_.GetLineInPlace(bytes, length, LineBreaks::CRorLF)
                                                        : input_.GetLineInPlace(bytes, length);
         if (!inPlace) {
             if (!input_.ReadLine(scratch_))
@@ -281,7 +281,7 @@ public:
         if (consumed >= length + 2)
             end = LineEnd::CRLF;
         else if (consumed == length + 1)
-            end = inPlace && bytes[length] == '\n' ? LineEnd::BareLF : LineEnd::BareCR;
+            end = LineEnd::BareCR;
         else
             end = LineEnd::None;
         return true;

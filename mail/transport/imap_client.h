@@ -155,6 +155,8 @@ private:
     // A command between its state reports; refused: "<name> command failed with reply ...".
     void RunMailboxCommand(const char* name, const std::string& text, const ImapCommandContext& context, int start,
                            int end);
+    // "<name> command failed with reply ..." with the last response.
+    std::string RefusalText(const std::string& name) const;
     [[noreturn]] void ThrowRefused(const std::string& name);
     void RequireSelected(const char* name) const;
     // UID SEARCH DELETED: the deleted messages' UIDs, ascending; false when the server sent

@@ -80,9 +80,14 @@ std::string UidSetText(ImapObjectFactory& factory, const std::vector<std::uint32
 
 } // namespace
 
+std::string QLIMAPConnection::RefusalText(const std::string& name) const
+{
+    return name + " command failed with reply " + LastResponseText();
+}
+
 [[noreturn]] void QLIMAPConnection::ThrowRefused(const std::string& name)
 {
-    throw QLNetException(name + " command failed with reply " + LastResponseText(), QUEL_ERR_COMMAND_FAILED);
+    throw QLNetException(RefusalText(name), QUEL_ERR_COMMAND_FAILED);
 }
 
 void QLIMAPConnection::RequireSelected(const char* name) const
@@ -423,7 +428,7 @@ void QLIMAPConnection::ExpungeSparing(const std::string& spared, const ImapComma
         if (SendWhole("EXPUNGE", &context))
             ReportState(IMAP_STATE_EXPUNGE + 1);
         else
-            refusal = "EXPUNGE command failed with reply " + LastResponseText();
+            refusal = RefusalText("EXPUNGE");
     }
     ReportState(IMAP_STATE_STORE);
     if (!SendWhole("UID STORE " + spared + " +FLAGS.SILENT (\\deleted)", &context)) {
