@@ -39,15 +39,6 @@ void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit)
     *shown = 1;
 }
 
-// The term the class was saved on, the first when that lies beyond its layout.
-int16_t SavedTermOfClass()
-{
-    int term = gClassHeader.displayFlags >> 8;
-    if (term > gClassHeader.lastTermIndex || !IsTermIndex(term))
-        term = 0;
-    return static_cast<int16_t>(term);
-}
-
 bool HasSemesters(int layout)
 {
     return layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
