@@ -148,10 +148,11 @@ MergeKey gMergeKeys[MAX_MERGED_STUDENTS];
 // The last-name-first forms of the students of the class being merged, slot by slot.
 char gClassNameForms[MAX_STUDENTS][NAME_FORM_SIZE];
 
-void TakeMergedName(int m, const char* name)
+// The merged record takes the name of the class being merged's student in the slot.
+void TakeMergedName(int m, int slot)
 {
-    CopyStringSafe(gMergedStudents[m].name, name);
-    ToLastFirstName(name, gMergeKeys[m].nameForm, NAME_FORM_SIZE);
+    CopyStringSafe(gMergedStudents[m].name, gStudents[slot].name);
+    CopyStringSafe(gMergeKeys[m].nameForm, gClassNameForms[slot]);
 }
 
 bool HasNameForm(int m, const char* nameForm)
@@ -342,7 +343,7 @@ int MergeClassStudents(OwnerWindow owner, int slot)
     // A class that lists the student without an ID does not take away the one known.
     if (id[0] != 0)
         CopyStringSafe(merged.id, id);
-    TakeMergedName(m, gStudents[slot].name);
+    TakeMergedName(m, slot);
     gMergeKeys[m].lastClass = gMultiReportOptions.classesMerged;
 
     for (int t = 0; t <= options.reportLastTermIndex; t++) {
