@@ -283,11 +283,17 @@ void AddReportClassPath(OwnerWindow owner, const char* path)
     CopyStringSafe(gReportClassPaths[gReportClassCount++], REPORT_PATH_SIZE, path);
 }
 
+bool IsClassLeftOutOfMergedReport()
+{
+    const MultiReportOptions& options = gMultiReportOptions;
+    return options.classesMerged > 0 &&
+        gClassHeader.lastTermIndex != options.reportLastTermIndex;
+}
+
 void AddClassToMergedReport(OwnerWindow owner)
 {
     MultiReportOptions& options = gMultiReportOptions;
-    if (options.classesMerged > 0 &&
-        gClassHeader.lastTermIndex != options.reportLastTermIndex) {
+    if (IsClassLeftOutOfMergedReport()) {
         if (!options.termMismatchShown) {
             CurrentPlatform().ShowMessageBox(owner, TERM_MISMATCH_MESSAGE,
                                              MULTIPLE_REPORT_CAPTION, MSGBOX_ICONEXCLAMATION);
