@@ -69,6 +69,18 @@ bool ReadCredential(const char* target, const char* user, char* password, size_t
     return found;
 }
 
+// Whether the store keeps the SMTP password of the login (user null: for any user name); the
+// password read to tell is wiped at once.
+bool HasEmailPassword(uint32_t classId, const char* server, const char* user)
+{
+    char target[TARGET_SIZE];
+    MakeSmtpTargetName(classId, server, target, sizeof target);
+    char kept[256];
+    bool found = ReadCredential(target, user, kept, sizeof kept);
+    ErasePassword(kept, sizeof kept);
+    return found;
+}
+
 bool StorePassword(const char* kind, uint32_t classId, const char* password)
 {
     char target[TARGET_SIZE];
@@ -161,12 +173,11 @@ bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, c
 
 bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user)
 {
+    if (!HasEmailPassword(classId, server, user))
+        return true;
     char target[TARGET_SIZE];
     MakeSmtpTargetName(classId, server, target, sizeof target);
-    char kept[256];
-    bool found = ReadCredential(target, user, kept, sizeof kept);
-    ErasePassword(kept, sizeof kept);
-    return !found || DeleteCredential(target);
+    return DeleteCredential(target);
 }
 
 void DeleteEmailPasswordsOfOtherServers(const char* undoServer)
@@ -222,11 +233,7 @@ void MoveEmailPasswordToStore()
     MovePasswordFieldToStore(
         gEmailSettings.password, sizeof gEmailSettings.password,
         [](uint32_t classId, const char* password) {
-            char kept[256];
-            bool found =
-                ReadEmailPassword(classId, gEmailSettings.server, nullptr, kept, sizeof kept);
-            ErasePassword(kept, sizeof kept);
-            return found ||
+            return HasEmailPassword(classId, gEmailSettings.server, nullptr) ||
                    StoreEmailPassword(classId, gEmailSettings.server, gEmailSettings.user,
                                       password);
         });

@@ -428,9 +428,7 @@ bool InstallHotSyncConduit(char* reason, size_t size)
     if (cm.module == nullptr)
         return true;
     char conduit[MAX_PATH];
-    DWORD error = GetProgramFolder(conduit);
-    if (error == 0 && !AppendStringSafe(conduit, CONDUIT_LIBRARY))
-        error = ERROR_FILENAME_EXCED_RANGE;
+    DWORD error = GetProgramFilePath(conduit, CONDUIT_LIBRARY);
     if (error != 0) {
         WriteSystemReason(error, reason, size);
         return false;

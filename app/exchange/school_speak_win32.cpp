@@ -40,10 +40,9 @@ std::string Setting(const char (&field)[N])
 void StartSchoolSpeakTool(HWND window, const std::string& parameters, const char* title)
 {
     char tool[MAX_PATH];
-    if (!FindProgramFolder(window, tool, title))
-        return;
-    if (!AppendStringSafe(tool, SCHOOL_SPEAK_TOOL)) {
-        ShowSystemError(window, ERROR_FILENAME_EXCED_RANGE, title);
+    DWORD error = GetProgramFilePath(tool, SCHOOL_SPEAK_TOOL);
+    if (error != 0) {
+        ShowSystemError(window, error, title);
         return;
     }
     SHELLEXECUTEINFOA info = {};

@@ -258,7 +258,7 @@ HMODULE LoadProgramLibrary(const char* folder, const char* name)
 {
     // By its full path, never from the search path.
     char path[MAX_PATH];
-    if (folder[0] == 0 || !CopyStringSafe(path, folder) || !AppendStringSafe(path, name)) {
+    if (!CopyStringSafe(path, folder) || !AppendStringSafe(path, name)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }

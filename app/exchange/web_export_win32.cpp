@@ -360,8 +360,7 @@ void ExportClassesToWeb(HWND window)
         if (held < 0)
             continue;
         // Its pages would show the report's term in a school year of another length.
-        const MultiReportOptions& report = gMultiReportOptions;
-        if (report.classesMerged > 0 && gClassHeader.lastTermIndex != report.reportLastTermIndex)
+        if (IsClassLeftOutOfMergedReport())
             continue;
         char folder[CLASS_WEB_FOLDER_SIZE];
         NextClassWebFolder(folder, sizeof folder);

@@ -62,6 +62,14 @@ int LastTermIndex()
     return gClassHeader.lastTermIndex;
 }
 
+int16_t SavedTermOfClass()
+{
+    int term = gClassHeader.displayFlags >> 8;
+    if (term > gClassHeader.lastTermIndex || !IsTermIndex(term))
+        term = 0;
+    return static_cast<int16_t>(term);
+}
+
 namespace {
 
 const char* const LETTER_GRADES[MAX_LETTER_GRADES] = {

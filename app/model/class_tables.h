@@ -369,6 +369,9 @@ inline bool IsTermIndex(int term)
 // always are one.
 int CurrentTerm();
 int LastTermIndex();
+// The term the class was saved on, from the high byte of the header's display word; the
+// first term when that lies beyond the class's layout.
+int16_t SavedTermOfClass();
 
 // Default term names by term and layout: DefaultTermNames[term][last term index].
 extern const char* const DefaultTermNames[MAX_TERMS][MAX_TERMS];

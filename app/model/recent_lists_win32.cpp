@@ -164,3 +164,11 @@ uint32_t GetProgramFolder(char* folder)
     memcpy(folder, path, strlen(path) + 1);
     return 0;
 }
+
+uint32_t GetProgramFilePath(char* path, const char* name)
+{
+    uint32_t error = GetProgramFolder(path);
+    if (error == 0 && !AppendStringSafe(path, MAX_PATH, name))
+        error = ERROR_FILENAME_EXCED_RANGE;
+    return error;
+}

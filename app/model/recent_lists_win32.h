@@ -28,3 +28,6 @@ void BuildLongPath(char* path);
 // No caller may go on with the empty folder: a name alone would be looked for in the current
 // folder or along the search path.
 uint32_t GetProgramFolder(char* folder);
+// The path of the named file beside the running program (MAX_PATH bytes): 0, GetProgramFolder's
+// error, or ERROR_FILENAME_EXCED_RANGE when the name does not fit after the folder.
+uint32_t GetProgramFilePath(char* path, const char* name);

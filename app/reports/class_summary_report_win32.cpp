@@ -94,15 +94,12 @@ void ForEachPageColumn(const SummaryTable& t, int firstColumn, int lastColumn, i
 void PaintClassSummaryPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     ReportPageMetrics m = CurrentReportMetrics();
-    ClassSummaryPages grid = CountClassSummaryPages(m);
-    page = page >= 0 ? page % grid.pages : 0;
+    ClassListPages grid = CountClassSummaryPages(m);
     // The breakdown's own page, after the last row block, lists nobody.
-    int rowBlock = page / grid.pagesAcross;
-    int columnBlock = page % grid.pagesAcross;
-    int N = grid.rowsPerPage;
-    int first = rowBlock * N + 1;
-    int last = rowBlock * N + N;
-    int firstColumn = columnBlock * grid.columnsPerPage + 1;
+    ClassListPage located = LocateClassListPage(grid, page);
+    int first = located.firstStudent;
+    int last = located.lastStudent;
+    int firstColumn = located.firstColumn + 1;
     int lastColumn = MinInt(firstColumn + grid.columnsPerPage - 1, CountGradedCategories());
 
     int x = left + m.leftMargin;
@@ -113,7 +110,7 @@ void PaintClassSummaryPage(HDC dc, const RECT& clip, int page, int left, int top
     if (students == 0 || first <= students)
         PaintClassSummaryTable(dc, clip, first, last, firstColumn, lastColumn, x, tableTop);
 
-    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && page == grid.pages - 1) {
+    if ((gReportOptions & REPORT_CLASS_BREAKDOWN) && located.last) {
         int listed = MaxInt(MinInt(last, students) - first + 1, 0);
         int lines = students == 0 ? BREAKDOWN_LINES_WITHOUT_STUDENTS
                                   : (listed == 0 ? 0 : listed + BREAKDOWN_GAP_LINES);

@@ -39,15 +39,6 @@ void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit)
     *shown = 1;
 }
 
-// The term the class was saved on, the first when that lies beyond its layout.
-int16_t SavedTermOfClass()
-{
-    int term = gClassHeader.displayFlags >> 8;
-    if (term > gClassHeader.lastTermIndex || !IsTermIndex(term))
-        term = 0;
-    return static_cast<int16_t>(term);
-}
-
 bool HasSemesters(int layout)
 {
     return layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
@@ -157,10 +148,11 @@ MergeKey gMergeKeys[MAX_MERGED_STUDENTS];
 // The last-name-first forms of the students of the class being merged, slot by slot.
 char gClassNameForms[MAX_STUDENTS][NAME_FORM_SIZE];
 
-void TakeMergedName(int m, const char* name)
+// The merged record takes the name of the class being merged's student in the slot.
+void TakeMergedName(int m, int slot)
 {
-    CopyStringSafe(gMergedStudents[m].name, name);
-    ToLastFirstName(name, gMergeKeys[m].nameForm, NAME_FORM_SIZE);
+    CopyStringSafe(gMergedStudents[m].name, gStudents[slot].name);
+    CopyStringSafe(gMergeKeys[m].nameForm, gClassNameForms[slot]);
 }
 
 bool HasNameForm(int m, const char* nameForm)
@@ -291,11 +283,17 @@ void AddReportClassPath(OwnerWindow owner, const char* path)
     CopyStringSafe(gReportClassPaths[gReportClassCount++], REPORT_PATH_SIZE, path);
 }
 
+bool IsClassLeftOutOfMergedReport()
+{
+    const MultiReportOptions& options = gMultiReportOptions;
+    return options.classesMerged > 0 &&
+        gClassHeader.lastTermIndex != options.reportLastTermIndex;
+}
+
 void AddClassToMergedReport(OwnerWindow owner)
 {
     MultiReportOptions& options = gMultiReportOptions;
-    if (options.classesMerged > 0 &&
-        gClassHeader.lastTermIndex != options.reportLastTermIndex) {
+    if (IsClassLeftOutOfMergedReport()) {
         if (!options.termMismatchShown) {
             CurrentPlatform().ShowMessageBox(owner, TERM_MISMATCH_MESSAGE,
                                              MULTIPLE_REPORT_CAPTION, MSGBOX_ICONEXCLAMATION);
@@ -351,7 +349,7 @@ int MergeClassStudents(OwnerWindow owner, int slot)
     // A class that lists the student without an ID does not take away the one known.
     if (id[0] != 0)
         CopyStringSafe(merged.id, id);
-    TakeMergedName(m, gStudents[slot].name);
+    TakeMergedName(m, slot);
     gMergeKeys[m].lastClass = gMultiReportOptions.classesMerged;
 
     for (int t = 0; t <= options.reportLastTermIndex; t++) {

@@ -105,6 +105,9 @@ void AddReportClassPath(OwnerWindow owner, const char* path);
 // Merges the class just read into the tables; a class whose term layout differs from the
 // first one merged is left out, with a message the first time.
 void AddClassToMergedReport(OwnerWindow owner);
+// Whether the merge leaves out the class the tables hold: its term layout differs from that
+// of the classes merged before it.
+bool IsClassLeftOutOfMergedReport();
 
 // Finds or adds the merged record of the student in slot of the class AddClassToMergedReport
 // is merging, and gives it the class's subject entry and assignments. Names match in

@@ -104,20 +104,13 @@ void MapMissingAssignmentPages(const ReportPageMetrics& screen, const ReportPage
     *to = last + 1;
 }
 
-// The students a page of a class-list report or of the Class Summary lists (only they are
-// set for the Class Summary): its pages across list the same students, the breakdown's own
-// page nobody.
+// What a page of a class-list report or of the Class Summary holds: its pages across list
+// the same students, the breakdown's own page nobody.
 ClassListPage LocateListedStudents(ViewMode view, const ReportPageMetrics& m, int page)
 {
-    if (view != VIEW_CLASS_SUMMARY)
-        return LocateClassListPage(m, view, page);
-    ClassSummaryPages grid = CountClassSummaryPages(m);
-    page = page >= 0 ? page % grid.pages : 0;
-    ClassListPage located = {};
-    located.firstStudent = page / grid.pagesAcross * grid.rowsPerPage + 1;
-    located.lastStudent = located.firstStudent + grid.rowsPerPage - 1;
-    located.last = page == grid.pages - 1;
-    return located;
+    return LocateClassListPage(view == VIEW_CLASS_SUMMARY ? CountClassSummaryPages(m)
+                                                          : CountClassListPageGrid(m, view),
+                               page);
 }
 
 // The printout's pages that list the students of the screen's pages from to to, with all

@@ -143,7 +143,11 @@ int CountClassListPages(const ReportPageMetrics& m, ViewMode view)
 
 ClassListPage LocateClassListPage(const ReportPageMetrics& m, ViewMode view, int page)
 {
-    ClassListPages grid = CountClassListPageGrid(m, view);
+    return LocateClassListPage(CountClassListPageGrid(m, view), page);
+}
+
+ClassListPage LocateClassListPage(const ClassListPages& grid, int page)
+{
     page = page >= 0 ? page % grid.Pages() : 0;
     int rowBlock = page / grid.pagesAcross;
     int columnBlock = page % grid.pagesAcross;
@@ -161,9 +165,9 @@ ClassListPage LocateClassListPage(const ReportPageMetrics& m, ViewMode view, int
     return located;
 }
 
-ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
+ClassListPages CountClassSummaryPages(const ReportPageMetrics& m)
 {
-    ClassSummaryPages grid;
+    ClassListPages grid;
     int column = 16 * m.averageCharWidth;
     int width = m.pageWidth - column - m.leftMargin - m.rightMargin;
     if (gClassHeader.displayFlags & DISPLAY_SHOW_ID)
@@ -176,7 +180,6 @@ ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m)
     grid.rowsPerPage = ClassListRowsPerPage(m);
     grid.rowBlocks = MaxInt(CeilingDivide(CountStudents(), grid.rowsPerPage), 1);
     grid.breakdownPage = BreakdownNeedsAPage(grid.rowsPerPage, BreakdownByGrade());
-    grid.pages = grid.rowBlocks * grid.pagesAcross + (grid.breakdownPage ? 1 : 0);
     return grid;
 }
 
@@ -267,7 +270,7 @@ int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
         pages = CountClassListPages(m, view);
         break;
     case VIEW_CLASS_SUMMARY:
-        pages = CountClassSummaryPages(m).pages;
+        pages = CountClassSummaryPages(m).Pages();
         break;
     case VIEW_STUDENT_SCORES:
         pages = students * CountStudentScoresPages(ClassListRowsPerPage(m));

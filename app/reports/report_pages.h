@@ -73,21 +73,13 @@ struct ClassListPage {
     int lastColumn;
     bool last;
 };
+ClassListPage LocateClassListPage(const ClassListPages& grid, int page);
 ClassListPage LocateClassListPage(const ReportPageMetrics& m, ViewMode view, int page);
 
-// The Class Summary's grid of pages: category columns per page (16 characters each beside
-// the ID, name and term-grade columns), pages across, the blocks of students down (at least
-// 1), each of which takes pagesAcross pages, and all pages: one page more, which lists
-// nobody, for the breakdown by grade where Class Grades gives it a page.
-struct ClassSummaryPages {
-    int columnsPerPage;
-    int pagesAcross;
-    int rowsPerPage;
-    int rowBlocks;
-    bool breakdownPage;
-    int pages;
-};
-ClassSummaryPages CountClassSummaryPages(const ReportPageMetrics& m);
+// The Class Summary's grid of pages, laid out as a class list's: its columns are the graded
+// categories, 16 characters each beside the ID, name and term-grade columns, and one page
+// more, which lists nobody, holds the breakdown by grade where Class Grades gives it a page.
+ClassListPages CountClassSummaryPages(const ReportPageMetrics& m);
 
 // Rows per page of the Assignment Scores report (below its twelve heading lines) and the
 // pages of one assignment: its rows, and after the last row the statistics and the

@@ -56,16 +56,6 @@ bool BeginReplacingClass(HWND window)
     return BeginCommand(window) && ConfirmSaveChanges(window) == 0;
 }
 
-// The term to show, from the high byte of the header's display word; the readers check it,
-// but a term beyond the class's layout never becomes current.
-int16_t SavedTermOfHeader()
-{
-    int term = gClassHeader.displayFlags >> 8;
-    if (term > gClassHeader.lastTermIndex || !IsTermIndex(term))
-        term = 0;
-    return static_cast<int16_t>(term);
-}
-
 void FindDocumentsFolder(HWND window)
 {
     gDocumentsFolder[0] = 0;
@@ -90,13 +80,6 @@ void TakeFileNameFromSystem()
     }
     CopyStringSafe(gClassFileTitle, found.cFileName);
     FindClose(search);
-}
-
-void SetTitleFromFileName(HWND window)
-{
-    char title[300];
-    MakeWindowTitle(gClassFileTitle, title, sizeof title);
-    SetWindowTextA(window, title);
 }
 
 // Runs the Open or Save As dialog on copies of the class's path and file name, so that a
@@ -163,7 +146,7 @@ void FinishOpening(HWND window)
 {
     RecountScoresAndGrades();
     gClassModified = 0;
-    ResetDocumentView(SavedTermOfHeader());
+    ResetDocumentView(SavedTermOfClass());
     MoveEmailPasswordToStore();
     MoveServicePasswordToStore();
     ScrollToTodayColumn(1);
@@ -218,6 +201,13 @@ void ImportNamedTextFile(HWND window)
 
 }  // namespace
 
+void SetTitleFromFileName(HWND window)
+{
+    char title[300];
+    MakeWindowTitle(gClassFileTitle, title, sizeof title);
+    SetWindowTextA(window, title);
+}
+
 void InitClassFileDialog(HWND window)
 {
     FindDocumentsFolder(window);
@@ -244,7 +234,7 @@ int NewClass(HWND window)
     ResetToNewClass();
     gClassModified = 0;
     gHotSyncEnabled = 0;
-    ResetDocumentView(SavedTermOfHeader());
+    ResetDocumentView(SavedTermOfClass());
     // The report's own page set-up gives way to the page set-up the new class keeps, that of
     // the class the report read last, which nothing has fitted to the printer yet.
     if (leavingReport)

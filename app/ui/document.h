@@ -27,6 +27,9 @@ void OpenDroppedFile(HWND window, HDROP drop);
 // into a new untitled class, anything else is refused.
 void OpenFileByPath(HWND window, const char* commandLine);
 
+// The window title naming gClassFileTitle.
+void SetTitleFromFileName(HWND window);
+
 // The class in the tables has no file: a save asks for a name ("Untitled.tbk").
 void MakeClassUntitled();
 

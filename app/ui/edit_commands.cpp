@@ -9,6 +9,7 @@
 #include "app/model/platform.h"
 #include "app/model/transfer_records.h"
 #include "app/model/view_mode.h"
+#include "app/reports/print_pages.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/clipboard.h"
 #include "app/ui/grid_layout.h"
@@ -140,7 +141,6 @@ void FillScores(HWND window, bool down)
     gClassModified = 1;
 }
 
-// What a change of whole rows or columns ends with.
 // A column from a larger class brings scores for rows past this class's last student: they
 // belong to nobody here, a student typed into such a row later would start with them, and
 // the saved class drops them. They go, with their footnote marks; a row whose name was
@@ -148,21 +148,37 @@ void FillScores(HWND window, bool down)
 void ClearRowsPastTheStudents(int column)
 {
     int t = CurrentTerm();
-    int s = MAX_STUDENTS;
-    while (s > 0 && !IsNamed(s - 1))
-        s--;
-    for (; s < MAX_STUDENTS; s++) {
+    for (int s = LastNamedStudentSlot() + 1; s < MAX_STUDENTS; s++) {
         gScores[s][t][column] = SCORE_EMPTY;
         gScoreFootnotes[s][t][column] = FOOTNOTE_NONE;
     }
 }
 
+// What a change of whole rows or columns ends with.
 void EndSlotChange(HWND window)
 {
     RecountScoresAndGrades();
     RecomputeAllGrades();
     RepaintWindow(window);
     gClassModified = 1;
+}
+
+// For a pasted column: whether it holds scores in rows without a student (it came from a
+// larger class), and the warning that says so.
+bool HasScoresWithoutStudents(int column)
+{
+    int t = CurrentTerm();
+    for (int s = 0; s < MAX_STUDENTS; s++) {
+        if (!IsNamed(s) && static_cast<int16_t>(gScores[s][t][column]) >= 0)
+            return true;
+    }
+    return false;
+}
+
+void WarnOfScoresWithoutStudents(HWND window)
+{
+    CurrentPlatform().ShowMessageBox(window, ASSIGNMENT_SCORES_WARNING, "Paste",
+                                     MSGBOX_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -208,22 +224,6 @@ void CheckPastedStudentScores(HWND window, int row)
             }
         }
     }
-}
-
-bool HasScoresWithoutStudents(int column)
-{
-    int t = CurrentTerm();
-    for (int s = 0; s < MAX_STUDENTS; s++) {
-        if (!IsNamed(s) && static_cast<int16_t>(gScores[s][t][column]) >= 0)
-            return true;
-    }
-    return false;
-}
-
-void WarnOfScoresWithoutStudents(HWND window)
-{
-    CurrentPlatform().ShowMessageBox(window, ASSIGNMENT_SCORES_WARNING, "Paste",
-                                     MSGBOX_ICONEXCLAMATION);
 }
 
 // The record goes on the clipboard before anything changes: a cut that cannot place it cuts

@@ -37,7 +37,3 @@ int CheckLastSlotFree(HWND window, const char* lastName, const char* place, cons
 // After a paste: one warning when the pasted scores do not fit this class's assignments or
 // students. The paste stays.
 void CheckPastedStudentScores(HWND window, int row);
-// For a pasted column: whether it holds scores in rows without a student (it came from a
-// larger class), and the warning that says so.
-bool HasScoresWithoutStudents(int column);
-void WarnOfScoresWithoutStudents(HWND window);

@@ -125,13 +125,9 @@ bool LoadReportClasses(HWND window)
 void LeaveMultipleClassReport(HWND window)
 {
     // The class the report read last may be one it left out for its other term layout.
-    if (gCurrentTerm > gClassHeader.lastTermIndex) {
-        int saved = gClassHeader.displayFlags >> 8;
-        gCurrentTerm = static_cast<int16_t>(saved <= gClassHeader.lastTermIndex ? saved : 0);
-    }
+    if (gCurrentTerm > gClassHeader.lastTermIndex)
+        gCurrentTerm = SavedTermOfClass();
     RecountScoresAndGrades();
     ApplyClassPageSettings(window);
-    char title[300];
-    MakeWindowTitle(gClassFileTitle, title, sizeof title);
-    SetWindowTextA(window, title);
+    SetTitleFromFileName(window);
 }

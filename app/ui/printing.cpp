@@ -292,7 +292,7 @@ void SetPrintPageRange(HWND window)
         to = CountClassListPages(m, gViewMode);
         break;
     case VIEW_CLASS_SUMMARY:
-        to = CountClassSummaryPages(m).pages;
+        to = CountClassSummaryPages(m).Pages();
         break;
     case VIEW_STUDENT_SCORES:
         perUnit = CountStudentScoresPages(ClassListRowsPerPage(m));

@@ -210,9 +210,7 @@ void OpenUsersGuide(HWND window)
 {
     // The guide lies beside the program itself, never in the current folder.
     char path[MAX_PATH];
-    DWORD error = GetProgramFolder(path);
-    if (error == 0 && !AppendStringSafe(path, USERS_GUIDE_FILE))
-        error = ERROR_FILENAME_EXCED_RANGE;
+    DWORD error = GetProgramFilePath(path, USERS_GUIDE_FILE);
     if (error != 0) {
         ShowSystemError(window, error, "Tallowbrook Users Guide");
         return;

@@ -99,14 +99,14 @@ TEST_F(ClassSummaryReportTest, PagesAcrossAndDownShowEveryCellOnce)
     ASSERT_EQ(columns.size(), 11u) << "term, nine categories and the final exam";
     EXPECT_EQ(columns.back(), "Final Exam");
 
-    ClassSummaryPages grid = CountClassSummaryPages(CurrentReportMetrics());
+    ClassListPages grid = CountClassSummaryPages(CurrentReportMetrics());
     int rows = grid.rowsPerPage;
     int pagesDown = (SUMMARY_STUDENTS + rows - 1) / rows;
     ASSERT_GT(grid.pagesAcross, 1) << "the fixture is wider than a page";
     ASSERT_GT(pagesDown, 1);
     ASSERT_LE(SUMMARY_STUDENTS % rows + 6, rows) << "the breakdown fits under the last row";
-    ASSERT_EQ(grid.pages, pagesDown * grid.pagesAcross);
-    EXPECT_EQ(GetLastReportPage() + 1, grid.pages);
+    ASSERT_EQ(grid.Pages(), pagesDown * grid.pagesAcross);
+    EXPECT_EQ(GetLastReportPage() + 1, grid.Pages());
 
     const GridLayout& g = gGridLayout;
     for (int block = 0; block < pagesDown; block++) {
@@ -152,7 +152,7 @@ TEST_F(ClassSummaryReportTest, PagesAcrossAndDownShowEveryCellOnce)
                 for (const auto& cell : Cells(page, label->y, headings))
                     EXPECT_EQ(cell.second, averages[cell.first]) << cell.first;
             }
-            EXPECT_EQ(page.Has("Breakdown by grade for Fall Semester:"), p == grid.pages - 1);
+            EXPECT_EQ(page.Has("Breakdown by grade for Fall Semester:"), p == grid.Pages() - 1);
         }
         // Each category once in the row block, and every cell as worked out in Python.
         for (size_t c = 1; c < columns.size(); c++)
@@ -188,26 +188,26 @@ TEST_F(ClassSummaryReportTest, TheBreakdownTakesOnePageOfItsOwnWhenTheLastBlockI
         gReportOptions = REPORT_CLASS_BREAKDOWN;
         RecountScoresAndGrades();
         LayOutReportView(VIEW_CLASS_SUMMARY);
-        ClassSummaryPages grid = CountClassSummaryPages(CurrentReportMetrics());
+        ClassListPages grid = CountClassSummaryPages(CurrentReportMetrics());
         ASSERT_GT(grid.pagesAcross, 1);
         int listedLast = c.students - (c.students - 1) / rows * rows;
         int blocks = (c.students + rows - 1) / rows;
-        ASSERT_EQ(grid.pages, blocks * grid.pagesAcross + (c.ownPage ? 1 : 0));
-        ASSERT_EQ(GetLastReportPage() + 1, grid.pages);
+        ASSERT_EQ(grid.Pages(), blocks * grid.pagesAcross + (c.ownPage ? 1 : 0));
+        ASSERT_EQ(GetLastReportPage() + 1, grid.Pages());
 
         std::string heading = std::string("Breakdown by grade for ") + gTermNames[0] + ":";
         const GridLayout& g = gGridLayout;
-        for (int p = 0; p < grid.pages; p++) {
+        for (int p = 0; p < grid.Pages(); p++) {
             PaintRecording page = RecordReportPage(p);
             int block = p / grid.pagesAcross;
-            bool extra = c.ownPage && p == grid.pages - 1;
+            bool extra = c.ownPage && p == grid.Pages() - 1;
             EXPECT_EQ(page.Has("Student"), !extra) << p;
             EXPECT_EQ(StudentNamesIn(page).empty(), extra) << p;
             // The averages stand under the last student, never on the breakdown's own page.
             EXPECT_EQ(page.Has("Average"), !extra && block == (c.students - 1) / rows) << p;
-            EXPECT_EQ(page.Has(heading), p == grid.pages - 1) << p;
+            EXPECT_EQ(page.Has(heading), p == grid.Pages() - 1) << p;
         }
-        PaintRecording last = RecordReportPage(grid.pages - 1);
+        PaintRecording last = RecordReportPage(grid.Pages() - 1);
         ASSERT_TRUE(last.Has(heading));
         int lines = c.ownPage ? 0 : listedLast + 4;
         EXPECT_EQ(last.Find(heading)[0]->y, TableTop() + lines * g.lineHeight);

@@ -130,16 +130,16 @@ TEST_F(ReportPagesTest, ClassSummaryPagesAcrossAndDown)
     gClassHeader.finalExamWeight = 0;
     gClassHeader.finalExamMode = FINAL_EXAM_IN_TERM;
     // 850 wide: 850 - 160 - 200 - 180 - 340 leaves no category column: one per page.
-    ClassSummaryPages narrow = CountClassSummaryPages(Page(HeightForRows(20), 850));
+    ClassListPages narrow = CountClassSummaryPages(Page(HeightForRows(20), 850));
     EXPECT_EQ(narrow.columnsPerPage, 1);
     EXPECT_EQ(narrow.pagesAcross, 7);
     EXPECT_EQ(narrow.rowsPerPage, 20);
-    EXPECT_EQ(narrow.pages, 3 * 7);
+    EXPECT_EQ(narrow.Pages(), 3 * 7);
     // 1200 wide: (1200 - 880) / 160 = 2 columns a page, 4 pages across.
-    ClassSummaryPages wide = CountClassSummaryPages(Page(HeightForRows(20), 1200));
+    ClassListPages wide = CountClassSummaryPages(Page(HeightForRows(20), 1200));
     EXPECT_EQ(wide.columnsPerPage, 2);
     EXPECT_EQ(wide.pagesAcross, 4);
-    EXPECT_EQ(wide.pages, 12);
+    EXPECT_EQ(wide.Pages(), 12);
     // Without ID and name the same page fits 5 columns; a term without graded categories
     // still has one page across.
     gClassHeader.displayFlags = 0;
@@ -276,11 +276,11 @@ TEST_F(ReportPagesTest, ClassSummaryBreakdownGetsOnePageWhenTheLastBlockIsFull)
         gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
         gReportOptions = c.breakdown ? REPORT_CLASS_BREAKDOWN : 0;
         ReportPageMetrics m = Page(HeightForRows(20), c.width);
-        ClassSummaryPages grid = CountClassSummaryPages(m);
+        ClassListPages grid = CountClassSummaryPages(m);
         ASSERT_EQ(grid.pagesAcross, c.width == 850 ? 2 : 1);
         EXPECT_EQ(grid.rowBlocks, c.rowBlocks);
         EXPECT_EQ(grid.breakdownPage, c.breakdownPage);
-        EXPECT_EQ(grid.pages, c.pages);
+        EXPECT_EQ(grid.Pages(), c.pages);
         EXPECT_EQ(CountLastReportPage(m, VIEW_CLASS_SUMMARY), c.pages - 1);
     }
 }
@@ -497,8 +497,8 @@ TEST_F(ReportPagesTest, ClassSummaryScreenPagesBecomeThePrintoutsPagesOfTheirStu
     ReportPageMetrics screen = Page(HeightForRows(30));    // 1-30, 31-60, 61-70; 2 across
     ReportPageMetrics printer = Page(HeightForRows(20));   // 1-20, 21-40, 41-60, 61-70
     ASSERT_EQ(CountClassSummaryPages(screen).pagesAcross, 2);
-    ASSERT_EQ(CountClassSummaryPages(screen).pages, 6);
-    ASSERT_EQ(CountClassSummaryPages(printer).pages, 8);
+    ASSERT_EQ(CountClassSummaryPages(screen).Pages(), 6);
+    ASSERT_EQ(CountClassSummaryPages(printer).Pages(), 8);
     ExpectPrintoutPages(VIEW_CLASS_SUMMARY, screen, printer,
                         {
                             {1, 6, 1, 8},   // everything
@@ -515,8 +515,8 @@ TEST_F(ReportPagesTest, ClassSummaryScreenPagesBecomeThePrintoutsPagesOfTheirStu
     for (int s = 60; s < 70; s++)
         gStudents[s].name[0] = 0;
     gReportOptions = REPORT_CLASS_BREAKDOWN;
-    ASSERT_EQ(CountClassSummaryPages(screen).pages, 5);
-    ASSERT_EQ(CountClassSummaryPages(printer).pages, 7);
+    ASSERT_EQ(CountClassSummaryPages(screen).Pages(), 5);
+    ASSERT_EQ(CountClassSummaryPages(printer).Pages(), 7);
     ExpectPrintoutPages(VIEW_CLASS_SUMMARY, screen, printer,
                         {
                             {5, 5, 7, 7},   // the breakdown alone
@@ -528,7 +528,7 @@ TEST_F(ReportPagesTest, ClassSummaryScreenPagesBecomeThePrintoutsPagesOfTheirStu
     // An empty class: its one block of pages across, whichever page was asked for.
     ResetToNewClass();
     gClassHeader.displayFlags = DISPLAY_SHOW_NAME | DISPLAY_SHOW_ID;
-    ASSERT_EQ(CountClassSummaryPages(printer).pages, 2);
+    ASSERT_EQ(CountClassSummaryPages(printer).Pages(), 2);
     ExpectPrintoutPages(VIEW_CLASS_SUMMARY, screen, printer, {{1, 1, 1, 2}, {2, 2, 1, 2}});
 }
 
