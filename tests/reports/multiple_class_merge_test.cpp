@@ -345,8 +345,9 @@ TEST_F(MultipleClassMergeTest, SubjectsAssignmentsAndCategoriesInTheUsersCollati
         if (!system)
             TestPlatform().collation = scripted;
         std::vector<std::string> order = OrderOfTheClassSort(texts);
-        if (!system)
+        if (!system) {
             ASSERT_EQ(order, scripted);
+        }
         ResetMultipleClassReport();
         for (const std::string& subject : texts) {
             ResetToNewClass();

@@ -309,12 +309,14 @@ TEST_F(MultipleClassReportTest, AListWithoutRoomForARowDrawsNothingPastItsRoom)
                                   text.text.rfind(" ... and ", 0) == 0;
                     for (const char* listText : LIST_TEXTS)
                         ofList = ofList || text.text == listText;
-                    if (ofList)
+                    if (ofList) {
                         EXPECT_LE(text.y + L(), limit) << text.text;
+                    }
                 }
                 for (const RecordedLine& line : page.lines) {
-                    if (line.y1 == line.y2 && std::max(line.x1, line.x2) == listRight)
+                    if (line.y1 == line.y2 && std::max(line.x1, line.x2) == listRight) {
                         EXPECT_LE(line.y1, limit);
+                    }
                 }
                 if (!listed) {
                     emptyPages++;

@@ -371,11 +371,12 @@ TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
         const char* message;
         bool set;   // set as a whole, past the four characters typing allows
     };
-    const Case refused[] = {{"12", numbers},    {"4.5", numbers},    {"85%", percents},
-                            {"-5%", percents},  {"999%", percents},  {"3/4", ratios},
-                            {"9/1", ratios},    {"1234x", numbers, true},
-                            {"exc", repeated},  {" EXC ", repeated, true},
-                            {"dr", repeated}};
+    const Case refused[] = {{"12", numbers, false},     {"4.5", numbers, false},
+                            {"85%", percents, false},   {"-5%", percents, false},
+                            {"999%", percents, false},  {"3/4", ratios, false},
+                            {"9/1", ratios, false},     {"1234x", numbers, true},
+                            {"exc", repeated, false},   {" EXC ", repeated, true},
+                            {"dr", repeated, false}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
         TestPlatform().messageBoxes.clear();
