@@ -136,7 +136,8 @@ void GatherGradedAssignments(int term, const uint8_t* droppedMarks, GradedAssign
 
 // Sums one category of the student over its graded assignments; with Gather it also lists
 // the candidates to drop: the scores the sums counted, except blanks (a blank counts as zero
-// but is never dropped) and zero-points codes in Extra Credit, which add nothing to take off.
+// but is never dropped), zero-points codes in Extra Credit, which add nothing to take off,
+// and scores of assignments worth no points, whose dropping can never raise the ratio.
 template <bool Gather>
 void SumCategory(const GradedAssignments& graded, const ScoreValue* scores, int category,
                  CategorySums* sums)
@@ -167,7 +168,7 @@ void SumCategory(const GradedAssignments& graded, const ScoreValue* scores, int 
         } else {
             continue;
         }
-        if (Gather) {
+        if (Gather && points > 0) {
             DropCandidate& candidate = candidates[count++];
             candidate.assignment = static_cast<uint32_t>(slot);
             candidate.earned = effective;

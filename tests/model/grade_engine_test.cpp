@@ -606,7 +606,7 @@ protected:
                        bool* candidate)
     {
         int64_t p = score.points * 10;
-        *candidate = score.stored != CODE_BLANK;
+        *candidate = score.stored != CODE_BLANK && p > 0;
         if (score.stored == CODE_EXCUSED)
             return false;
         *earned = score.stored >= 0 ? score.stored
@@ -690,7 +690,7 @@ TEST_F(DropSearchTest, ChosenCases)
         {"full credit is the points possible", 1, {{10, CODE_FULL_CREDIT}, {20, 100}}, {1},
          1000},
         {"nothing to drop", 2, {{10, 30}}, {}, 300},
-        {"nothing possible: the lowest goes, no ratio", 1, {{0, 30}, {0, 70}, {0, 50}}, {0},
+        {"nothing possible: nothing to drop, no ratio", 1, {{0, 30}, {0, 70}, {0, 50}}, {},
          GRADE_NONE},
         {"equal ratios: the larger possible goes first", 2,
          {{10, 40}, {20, 80}, {10, 40}, {10, 100}}, {1, 2}, 700},
@@ -700,6 +700,60 @@ TEST_F(DropSearchTest, ChosenCases)
         EXPECT_EQ(RunDrop(c.scores, c.drops), c.dropped);
         EXPECT_EQ(Cache(0, 0), c.average);
         ExpectBestChoice(c.scores, c.drops, RunDrop(c.scores, c.drops));
+    }
+}
+
+// A score worth no points never raises the ratio by going, so it is never dropped: the
+// category keeps at least one score with points, and the drop count is capped by those.
+TEST_F(DropSearchTest, ScoresWorthNoPointsStay)
+{
+    struct Case {
+        const char* what;
+        int drops;
+        std::vector<DropScore> scores;
+        std::vector<int> dropped;
+        int32_t average;
+    } cases[] = {
+        {"drop 1 beside a check-in of 0", 1, {{10, 70}, {10, 90}, {0, 0}}, {0}, 900},
+        {"drop 2 beside a check-in of 0", 2, {{10, 70}, {10, 90}, {0, 0}}, {0}, 900},
+        {"drop 2 beside a check-in of 1", 2, {{10, 70}, {10, 90}, {0, 10}}, {0}, 1000},
+        {"drop 2 beside a zero-points code", 2, {{10, 70}, {0, CODE_ZERO_SPECIAL}, {10, 90}},
+         {0}, 900},
+        {"drop 2 beside full credit of nothing", 2, {{0, CODE_FULL_CREDIT}, {10, 70}, {10, 90}},
+         {1}, 900},
+        {"all but one of those with points", 4,
+         {{0, 0}, {10, 70}, {10, 90}, {0, 20}, {10, 50}, {0, 0}}, {1, 4}, 1100},
+        {"one score with points: nothing to drop", 2, {{0, 0}, {10, 70}, {0, 0}}, {}, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunDrop(c.scores, c.drops), c.dropped);
+        EXPECT_EQ(Cache(0, 0), c.average);
+        ExpectBestChoice(c.scores, c.drops, RunDrop(c.scores, c.drops));
+    }
+}
+
+// Beside a second category, in both grading modes: the quizzes keep their best score.
+TEST_F(DropSearchTest, ScoresWorthNoPointsLeaveTheOtherCategoriesAlone)
+{
+    RunDrop({{10, 70}, {10, 90}, {0, 0}}, 2);
+    SetCategory(0, 1, 50, 0);
+    AddAssignment(0, 5, 1, 100);
+    SetScore(0, 0, 5, 500);
+    SetScore(1, 0, 5, 0);
+    struct Mode {
+        uint16_t mode;
+        int32_t average;
+    } modes[] = {
+        {GRADING_TOTAL_POINTS, 536},       // (90 + 500) / (100 + 1000)
+        {GRADING_CATEGORY_WEIGHTED, 700},  // (900 + 500) / 2
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.mode);
+        gGradingModes[0] = m.mode;
+        RecountScoresAndGrades();
+        EXPECT_EQ(Dropped(0, 0), std::vector<int>{0});
+        EXPECT_EQ(Cache(0, 0), m.average);
     }
 }
 

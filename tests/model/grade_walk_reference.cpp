@@ -93,7 +93,8 @@ struct Walk {
                 continue;
             int32_t effective = Effective(slot);
             if (effective < EFFECTIVE_ZERO_POINTS ||
-                (effective == EFFECTIVE_ZERO_POINTS && category == CATEGORY_EXTRA_CREDIT))
+                (effective == EFFECTIVE_ZERO_POINTS && category == CATEGORY_EXTRA_CREDIT) ||
+                Points(slot) == 0)
                 continue;
             candidates.push_back({slot, std::max(effective, 0), Points(slot), 0});
             fixedEarned -= candidates.back().earned;

@@ -9,7 +9,8 @@ is a floor of non-negative values. The one floating-point step is the search for
 scores to drop, which the rules define in double precision: it is followed step by step.
 Rules that mend faults of the arithmetic are part of the reference too: a code with no
 definition is not graded, the drop search counts the blanks that stay in the category, a
-zero-points code in Extra Credit is not dropped, ties of the drop search go by slot, the
+zero-points code in Extra Credit is not dropped, nor is a score of an assignment worth no
+points, ties of the drop search go by slot, the
 cached term average is held to 0..32767, the final-exam weight and the attendance deduction
 to 0..1000, every drop is recorded (the class file's list holds the first 12), and a grade
 shown in whole percents is rounded once from its exact value: the fraction its last step
@@ -144,6 +145,8 @@ class Reference:
             if stored == BLANK or e in (EXCUSED, PENDING, UNDEFINED):
                 continue
             if e == ZERO_POINTS and c == EXTRA_CREDIT:
+                continue
+            if self.points(t, slot) == 0:
                 continue
             candidates.append((slot, 0 if e == ZERO_POINTS else e, self.points(t, slot) * 10))
         k = len(candidates)
