@@ -88,6 +88,8 @@ int QuelPOP3SessionObject::RetrieveMessage(int number, bool headersOnly, QuelHan
     {
         TransferProgressScope scope(this, size, false);
         Retrieve(static_cast<unsigned>(number), stream, headersOnly);
+        // the message is in: a stop answered to the report of what it lacked comes too late
+        UninterruptedScope late(GetConnection());
         scope.Complete();
     }
     QuelMessageFactory factory;

@@ -115,11 +115,17 @@ typedef struct ProgressRecord {
 } ProgressRecord;
 
 /* A session's progress function: 0 lets the operation go on, any other value stops it and
- * becomes the call's result. A stop never fails work that is already done: an SMTP send's
- * reports all come before the end of its data leaves, and once the server has taken the
- * message (state 9) a stop is too late and the send succeeds; between the two STOREs of an
- * emulated UID EXPUNGE a stop or cancel waits, stopping it only while the EXPUNGE is not
- * yet sent. */
+ * becomes the call's result. A stop never fails work that is already done: once the server
+ * has carried out a call, answering its last command with success, a stop is too late and
+ * the call returns that success. So a stop answered to a call's end report (the second
+ * state of its pair: connected, logged in, SMTP's 9 once the server has taken the message,
+ * IMAP's 33 once the copy is made, POP3's 11 once the message is marked, ...) changes
+ * nothing, nor does one answered to the report of the bytes a POP3 retrieval lacked, which
+ * follows its state 9. One answered earlier ends the call, also at a server's refusal or at
+ * the end report of a command that another of the call follows (POP3's 7 before LIST,
+ * SMTP's 5 and 7 before DATA). An SMTP send's reports all come before the end of its data
+ * leaves; between the two STOREs of an emulated UID EXPUNGE a stop or cancel waits,
+ * stopping it only while the EXPUNGE is not yet sent. */
 typedef int(QUEL_CALL* UserCallback)(QuelHandle session, const ProgressRecord* progress, void* context);
 
 struct sockaddr_in;

@@ -152,7 +152,8 @@ private:
     // The command, then each literal's bytes after the server's go-ahead.
     bool SendWithLiterals(const std::string& text, const ImapCommandContext* context);
     ImapCommandContext MakeContext(const char16_t* mailbox, const char16_t* second) const;
-    // A command between its state reports; refused: "<name> command failed with reply ...".
+    // A command between its state reports, the end one after the server's answer (ReportDone);
+    // refused: "<name> command failed with reply ...".
     void RunMailboxCommand(const char* name, const std::string& text, const ImapCommandContext& context, int start,
                            int end);
     // "<name> command failed with reply ..." with the last response.

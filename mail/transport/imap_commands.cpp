@@ -105,7 +105,7 @@ void QLIMAPConnection::RunMailboxCommand(const char* name, const std::string& te
     ReportState(start);
     if (!SendWhole(text, &context))
         ThrowRefused(name);
-    ReportState(end);
+    ReportDone(end);
 }
 
 bool QLIMAPConnection::SameMailbox(const std::u16string& a, const std::u16string& b) const
@@ -242,7 +242,7 @@ void QLIMAPConnection::Append(const ImapCommandContext& given, const std::string
     }
     if (!SendWhole(std::string(), &context, false))
         ThrowRefused("APPEND");
-    ReportState(IMAP_STATE_APPEND + 1);
+    ReportDone(IMAP_STATE_APPEND + 1);
 }
 
 bool QLIMAPConnection::SendWithLiterals(const std::string& text, const ImapCommandContext* context)
@@ -292,7 +292,7 @@ void QLIMAPConnection::Search(const std::string* charset, const std::string* cri
     ReportState(IMAP_STATE_SEARCH);
     if (!SendWithLiterals(text, &context))
         ThrowRefused("SEARCH");
-    ReportState(IMAP_STATE_SEARCH + 1);
+    ReportDone(IMAP_STATE_SEARCH + 1);
 }
 
 void QLIMAPConnection::Fetch(const std::string& set, const std::string& items, bool uid)
@@ -386,7 +386,7 @@ void QLIMAPConnection::ExpungeCheckedUids(std::uint32_t setHandle)
     // none of them deleted: nothing to remove
     if (!uids.empty() && !SendWhole("UID EXPUNGE " + uids, &context))
         ThrowRefused("UID EXPUNGE");
-    ReportState(IMAP_STATE_EXPUNGE + 1);
+    ReportDone(IMAP_STATE_EXPUNGE + 1);
 }
 
 void QLIMAPConnection::EmulateUidExpunge(std::uint32_t setHandle)
@@ -465,5 +465,5 @@ void QLIMAPConnection::Logout()
           GetResponses().back()->GetStatus() == QUEL_IMAP_BYE && !GetConnection().IsConnected()))
         ThrowRefused("LOGOUT");
     GetConnection().Disconnect();
-    ReportState(IMAP_STATE_LOGOUT + 1);
+    ReportDone(IMAP_STATE_LOGOUT + 1);
 }

@@ -42,6 +42,14 @@ void QLLineProtocol::ReportState(int state)
         callback->OnStateChanged(state);
 }
 
+void QLLineProtocol::ReportDone(int state)
+{
+    UninterruptedScope late(*channel_);
+    ReportState(state);
+    if (late.HeldStop() != 0)
+        PrintLog("A stop answered after the server's answer comes too late");
+}
+
 // ---- commands and replies
 
 void QLLineProtocol::WriteCommand(const std::string& command)
@@ -230,7 +238,7 @@ void QLLineProtocol::StartSession(std::uint16_t port)
         channel_->Disconnect();
         throw;
     }
-    ReportState(STATE_CONNECTED);
+    ReportDone(STATE_CONNECTED);
 }
 
 // ---- operations every protocol has
@@ -241,7 +249,7 @@ bool QLLineProtocol::RunCommand(const std::string& command, int expected, int st
     ReportState(startState);
     if (!SendCommand(command, expected, reply))
         return false;
-    ReportState(endState);
+    ReportDone(endState);
     return true;
 }
 
@@ -259,5 +267,5 @@ void QLLineProtocol::RunQuit(int expected, int refusedCode, int startState, int 
     channel_->Disconnect();
     if (!accepted)
         throw QLNetException("QUIT command failed with reply " + reply, refusedCode);
-    ReportState(endState);
+    ReportDone(endState);
 }

@@ -112,7 +112,8 @@ public:
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
     // The rest of a connect, on a channel already open to the port: TLS at once on the
     // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. When any
-    // of it fails the connection is closed, so the session can connect again.
+    // of it fails the connection is closed, so the session can connect again; once all of it
+    // is through, the session is connected, even to a stop answered to its last report.
     void StartSession(std::uint16_t port);
 
     // Sends one command line (no CR, LF or NUL in it: QUEL_ERR_INVALID_ARGUMENT, nothing
@@ -126,6 +127,10 @@ public:
     QLByteChannel& GetConnection() { return *channel_; }
     // The state report of every protocol operation, to the session when there is one.
     void ReportState(int state);
+    // The report that follows the server's answer to an operation's last command: what the
+    // server did is done, so a stop answered here comes too late and the operation's result
+    // is the server's. Not inside an UninterruptedScope, whose hold it would end.
+    void ReportDone(int state);
 
 protected:
     using LineHandler = std::function<void(int code, const std::string& text)>;
@@ -176,7 +181,8 @@ protected:
                   bool lastResultOnRefusal = false);
 
     // A command between the start and end reports of its operation: false, with only the
-    // start reported, when the server refuses it.
+    // start reported, when the server refuses it. The end report comes after the server's
+    // answer (ReportDone).
     bool RunCommand(const std::string& command, int expected, int startState, int endState,
                     std::string* reply = nullptr);
     // "QUIT" between its reports; refused or not, the connection is closed afterwards (the

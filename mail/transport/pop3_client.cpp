@@ -220,6 +220,7 @@ void QLPOPConnection::Uidl(QLPop3Cache& list)
         }
         PrintLog("Problem with unique id line '%s'", line.c_str());
     });
+    // LIST is still to come and UIDL changed nothing: a stop here still stops the listing
     ReportState(POP3_STATE_UIDL_DONE);
 }
 
@@ -240,7 +241,7 @@ std::uint64_t QLPOPConnection::List(QLPop3Cache& list)
         }
         PrintLog("Problem with message %u, server reply '%s'", number, line.c_str());
     });
-    ReportState(POP3_STATE_LIST_DONE);
+    ReportDone(POP3_STATE_LIST_DONE);
     return total;
 }
 
@@ -258,7 +259,7 @@ void QLPOPConnection::Retrieve(unsigned number, QLStream& output, bool headersOn
             throw QLNetException("Cannot store message data", QUEL_ERR_STREAM);
     });
     PrintLog("Message received");
-    ReportState(POP3_STATE_RETRIEVE_DONE);
+    ReportDone(POP3_STATE_RETRIEVE_DONE);
 }
 
 void QLPOPConnection::Delete(unsigned number)

@@ -104,7 +104,7 @@ void QLLineProtocol::RunLogin(std::vector<LoginStep> steps, int type, bool onlyT
         } else {
             result = step.run();
             if (result == QUEL_OK) {
-                ReportState(STATE_AUTHENTICATED);
+                ReportDone(STATE_AUTHENTICATED);
                 return;
             }
             tried = tried || result != QUEL_ERR_NOT_SUPPORTED;

@@ -4,10 +4,12 @@
 // and a command without a selected mailbox; UID EXPUNGE of an open range and caller texts
 // ending with a literal marker; then the instance on 127.0.0.2, which refuses logins in the
 // clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE, stopped or
-// cancelled at each of its reports; and a session through the SOCKS5 peer.
+// cancelled at each of its reports; a stop at each report of connect, UID COPY, UID STORE,
+// EXPUNGE, UID EXPUNGE and APPEND; and a session through the SOCKS5 peer.
 // The account's maildir (dovecot's own storage, read through Z:) confirms each state.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/kept_handles.h"
+#include "tests/mail_api/report_stopper.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>
@@ -638,6 +640,94 @@ TEST_F(ImapSession, AStopOrCancelAtAnyReportOfTheExpungeEmulationLeavesTheOtherM
     }
     ASSERT_EQ(QuelImapDeleteMailbox(checker, box), QUEL_OK);
     EXPECT_EQ(QuelImapDisconnect(checker), QUEL_OK);
+}
+
+// A stop answered at any report of a call against dovecot: before the server has answered
+// the call it stops the call, and the mailbox is as before; at the call's end report it is
+// too late, and the call returns the server's success. Connect, UID COPY, UID STORE,
+// EXPUNGE, UID EXPUNGE and APPEND, whose stop at the report of its message's bytes leaves
+// the command unended: nothing is stored.
+TEST_F(ImapSession, AStopAtAnyReportFailsOnlyWorkTheServerHasNotDone)
+{
+    const wchar_t* box = L"Stops";
+    const wchar_t* copies = L"Stops copy";
+    const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
+    const QuelImapStoreRecord markDeleted = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
+    const ImapFlags flagged = {QUEL_IMAP_FLAG_FLAGGED, 0};
+    const QuelImapStoreRecord markFlagged = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &flagged};
+    auto messages = [&] { return FolderFiles("Stops").size(); };
+    const struct {
+        const char* what;
+        int endState;
+        bool markFirstDeleted;
+        std::function<int(QuelHandle)> call;
+        // what the maildir shows of the call's work
+        std::function<bool()> done;
+    } cases[] = {
+        {"UID COPY", 33, false, [&](QuelHandle session) { return QuelImapCopy(session, Set({1}), copies, kUid); },
+         [&] { return FolderFiles("Stops copy").size() == 1; }},
+        {"UID STORE", 35, false, [&](QuelHandle session) { return QuelImapStore(session, Set({1}), &markFlagged, kUid); },
+         [&] {
+             const std::vector<std::string> files = FolderFiles("Stops");
+             return files.size() == 1 && FlagsOf(files[0]).find('F') != std::string::npos;
+         }},
+        {"EXPUNGE", 37, true, [&](QuelHandle session) { return QuelImapExpunge(session, 0, 0); },
+         [&] { return messages() == 0; }},
+        {"UID EXPUNGE", 37, true, [&](QuelHandle session) { return QuelImapExpunge(session, Set({1}), 1); },
+         [&] { return messages() == 0; }},
+        {"APPEND", 27, false,
+         [&](QuelHandle session) { return QuelImapAppendMessage(session, box, nullptr, nullptr, Message(kNested)); },
+         [&] { return messages() == 2; }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        ReportStopper stopper;
+        StopAtEveryReport(stopper, each.endState, [&] {
+            QuelOpaqueImapSession session = 0;
+            EXPECT_EQ(QuelImapSessionCreate(&session, OnResponse, &recorder, StopAtReport, &stopper, 20, 0), QUEL_OK);
+            EXPECT_EQ(QuelImapConnect(session, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
+            EXPECT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+            for (const wchar_t* name : {box, copies}) {
+                QuelImapDeleteMailbox(session, name);
+                EXPECT_EQ(QuelImapCreateMailbox(session, name), QUEL_OK);
+            }
+            EXPECT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr, Message("Subject: one\r\n\r\nbody\r\n")),
+                      QUEL_OK);
+            EXPECT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
+            if (each.markFirstDeleted) {
+                EXPECT_EQ(QuelImapStore(session, Set({1}), &markDeleted, kUid), QUEL_OK);
+            }
+            EXPECT_FALSE(each.done());
+            const int result = stopper.Run([&] { return each.call(session); });
+            EXPECT_EQ(each.done(), result == QUEL_OK) << "result " << result;
+            EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+            return result;
+        });
+    }
+
+    // connected, or nothing left open: a connect stopped in time leaves the session free to
+    // connect again, one stopped too late leaves it connected (a second connect is refused)
+    // and able to log in
+    ReportStopper stopper;
+    StopAtEveryReport(stopper, 1, [&] {
+        QuelOpaqueImapSession session = 0;
+        EXPECT_EQ(QuelImapSessionCreate(&session, OnResponse, &recorder, StopAtReport, &stopper, 20, kTls), QUEL_OK);
+        const int result =
+            stopper.Run([&] { return QuelImapConnect(session, L"localhost", PeerPort("imap_port"), 0); });
+        EXPECT_EQ(QuelImapConnect(session, L"localhost", PeerPort("imap_port"), 0),
+                  result == QUEL_OK ? QUEL_ERR_CONNECT_FAILED : QUEL_OK);
+        EXPECT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+        EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+        return result;
+    });
+
+    const QuelHandle cleaner = NewSession(0);
+    ASSERT_EQ(QuelImapConnect(cleaner, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
+    ASSERT_EQ(QuelImapAuthenticate(cleaner, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+    EXPECT_EQ(QuelImapDeleteMailbox(cleaner, box), QUEL_OK);
+    EXPECT_EQ(QuelImapDeleteMailbox(cleaner, copies), QUEL_OK);
+    EXPECT_EQ(QuelImapDisconnect(cleaner), QUEL_OK);
 }
 
 TEST_F(ImapSession, StrictInstanceOverStartTlsWithTheExpungeEmulation)

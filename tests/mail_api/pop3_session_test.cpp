@@ -1,17 +1,22 @@
 // The POP3 and message-info list exports against dovecot: logins of every kind (over STLS,
 // TLS at once on port 995, through a SOCKS5 proxy, the instance that refuses plain text
 // before STLS, a prepared address that the certificate does not name), the mailbox as lists
-// with a received history, retrieval, deletion and QUIT, a retrieval stopped midway, numbers
-// of an earlier connection; and the list exports' own checks.
+// with a received history, retrieval, deletion and QUIT, a retrieval stopped midway, a stop
+// at each report of DELE and QUIT, numbers of an earlier connection; a scripted mailbox for
+// the history of several accounts, failures of the history and of a message, and a stop at
+// each report of every call; and the list exports' own checks.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/kept_handles.h"
+#include "tests/mail_api/report_stopper.h"
 #include "tests/mail_api/watchdog.h"
 #include "tests/mail_core/temp_folder.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -329,31 +334,47 @@ TEST_F(Pop3Dovecot, APreparedAddressIsCheckedAgainstTheHostNameGiven)
 
 // A POP3 server of one connection that lets any user in by APOP and holds one mailbox: the
 // messages under their unique ids, each as its bytes (not dot-stuffed: no line begins with
-// ".").
-void ServeMailbox(ScriptedPeer& peer, const std::vector<std::pair<std::string, std::string>>& mailbox)
+// "."). With a journal it writes down each command it carries out, before its answer.
+void ServeMailbox(ScriptedPeer& peer, const std::vector<std::pair<std::string, std::string>>& mailbox,
+                  ServerJournal* journal = nullptr)
 {
     peer.Send("+OK scripted <1.2@scripted.test>\r\n");
     std::string line;
     while (peer.ReadLine(line)) {
+        // the message a command names by its first argument, or none
+        const std::size_t blank = line.find(' ');
+        const std::size_t number =
+            blank == std::string::npos ? 0 : static_cast<std::size_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 10));
+        const bool named = number >= 1 && number <= mailbox.size();
+        std::string answer;
         if (line.compare(0, 5, "APOP ") == 0) {
-            peer.Send("+OK\r\n");
+            answer = "+OK\r\n";
         } else if (line == "UIDL" || line == "LIST") {
-            std::string reply = "+OK\r\n";
+            answer = "+OK\r\n";
             for (std::size_t i = 0; i < mailbox.size(); ++i)
-                reply += std::to_string(i + 1) + " " +
-                         (line == "UIDL" ? mailbox[i].first : std::to_string(mailbox[i].second.size())) + "\r\n";
-            peer.Send(reply + ".\r\n");
-        } else if (line.compare(0, 5, "RETR ") == 0) {
-            const std::size_t number = static_cast<std::size_t>(std::stoul(line.substr(5)));
-            peer.Send(number >= 1 && number <= mailbox.size() ? "+OK\r\n" + mailbox[number - 1].second + ".\r\n"
-                                                              : "-ERR no such message\r\n");
+                answer += std::to_string(i + 1) + " " +
+                          (line == "UIDL" ? mailbox[i].first : std::to_string(mailbox[i].second.size())) + "\r\n";
+            answer += ".\r\n";
+        } else if (line.compare(0, 5, "RETR ") == 0 && named) {
+            answer = "+OK\r\n" + mailbox[number - 1].second + ".\r\n";
+        } else if (line.compare(0, 4, "TOP ") == 0 && named) {
+            const std::string& message = mailbox[number - 1].second;
+            answer = "+OK\r\n" + message.substr(0, message.find("\r\n\r\n") + 2) + ".\r\n";
+        } else if ((line.compare(0, 5, "DELE ") == 0 && named) || line == "NOOP") {
+            answer = "+OK\r\n";
         } else if (line == "QUIT") {
+            if (journal != nullptr)
+                journal->Add(line);
             peer.Send("+OK bye\r\n");
             peer.WaitForClose();
             return;
         } else {
             peer.Send("-ERR\r\n");
+            continue;
         }
+        if (journal != nullptr)
+            journal->Add(line.compare(0, 5, "APOP ") == 0 ? "APOP" : line);
+        peer.Send(answer);
     }
 }
 
@@ -468,6 +489,120 @@ TEST(Pop3Scripted, FailuresOfTheHistoryAndOfAMessageAreReported)
     EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, L"", L""), QUEL_OK);
     EXPECT_FALSE(FileExists(history));
     EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+}
+
+// How far a session goes before the call.
+enum Stage { NOT_CONNECTED, CONNECTED, LOGGED_IN, LISTED };
+
+// A stop answered at any report of a call: before the server has answered the call's last
+// command it ends the call, and the server carried out nothing of it; at the call's end
+// report (the second state of its pair) or later it comes too late, and the call returns
+// the server's answer. The listing's UIDL end report comes before LIST and still stops it;
+// a retrieval's reports of its bytes come before its end, and a headers-only retrieval's
+// last report, of the bytes it lacked, after it.
+TEST(Pop3Scripted, AStopFailsOnlyWorkTheServerHasNotDone)
+{
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");
+    const std::vector<std::pair<std::string, std::string>> mailbox = {{"u1", Message(1)}, {"u2", Message(2, 40)}};
+    const ServeScript serve = [&](ScriptedPeer& peer, ServerJournal& journal) { ServeMailbox(peer, mailbox, &journal); };
+    const auto connect = [](QuelHandle session, std::uint16_t port) {
+        return QuelPop3Connect(session, L"127.0.0.1", port, 0);
+    };
+    // one list for every attempt: each listing fills it anew
+    QuelOpaquePop3MessageInfoList list = 0;
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+    QuelOpaqueMessage message = 0;
+    auto retrieved = [&](QuelHandle, int result) {
+        EXPECT_EQ(message != 0, result == QUEL_OK);
+        if (message != 0) {
+            EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        }
+        message = 0;
+    };
+    const std::vector<ScriptedCall> calls = {
+        {"connect", NOT_CONNECTED, 1, nullptr, connect,
+         [&](QuelHandle session, int result) {
+             CheckConnectedAsItsResultSays(session, result, serve, connect, QuelPop3Noop);
+         }},
+        {"APOP", CONNECTED, 3, "APOP",
+         [](QuelHandle session, std::uint16_t) {
+             return QuelPop3Authenticate(session, L"ann", L"secret", QUEL_POP3_AUTH_APOP);
+         },
+         nullptr},
+        {"message list", LOGGED_IN, 5, "LIST",
+         [&](QuelHandle session, std::uint16_t) { return QuelPop3RetrieveMessageList(session, list); }, nullptr},
+        {"RETR", LISTED, 9, nullptr,
+         [&](QuelHandle session, std::uint16_t) { return QuelPop3RetrieveMessage(session, &message, 2, 0); },
+         retrieved},
+        {"TOP", LISTED, 9, nullptr,
+         [&](QuelHandle session, std::uint16_t) { return QuelPop3RetrieveMessage(session, &message, 2, 1); },
+         retrieved},
+        {"DELE", LISTED, 11, "DELE 1",
+         [](QuelHandle session, std::uint16_t) { return QuelPop3DeleteMessage(session, 1); }, nullptr},
+        {"NOOP", LOGGED_IN, 13, "NOOP", [](QuelHandle session, std::uint16_t) { return QuelPop3Noop(session); },
+         nullptr},
+        {"QUIT", LISTED, 15, "QUIT", [](QuelHandle session, std::uint16_t) { return QuelPop3Disconnect(session); },
+         [](QuelHandle session, int result) {
+             EXPECT_EQ(QuelPop3Noop(session), result == QUEL_OK ? QUEL_ERR_NOT_CONNECTED : QUEL_OK);
+         }},
+    };
+    StopEachScriptedCall(calls, serve, [&](ReportStopper& stopper, int stage, std::uint16_t port) {
+        QuelOpaquePop3Session session = 0;
+        EXPECT_EQ(QuelPop3SessionCreate(&session, StopAtReport, &stopper, 10, 0), QUEL_OK);
+        if (stage >= CONNECTED) {
+            EXPECT_EQ(connect(session, port), QUEL_OK);
+        }
+        if (stage >= LOGGED_IN) {
+            EXPECT_EQ(QuelPop3Authenticate(session, L"ann", L"secret", QUEL_POP3_AUTH_APOP), QUEL_OK);
+        }
+        if (stage >= LISTED) {
+            EXPECT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+        }
+        return session;
+    });
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+}
+
+// Against dovecot, read back from the maildir: a DELE stopped in time leaves the message
+// after QUIT, one stopped at its end report marked it and QUIT removes it; a QUIT (after a
+// DELE) stopped in time leaves the message, one stopped at its end report removed it.
+TEST_F(Pop3Dovecot, AStopAtAnyReportOfDeleOrQuitFailsOnlyWorkTheServerHasNotDone)
+{
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"history");
+    const struct {
+        const char* what;
+        int endState;
+        bool quitStopped;  // the stop is at QUIT's reports, else at DELE's
+    } cases[] = {{"DELE", 11, false}, {"QUIT", 15, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        ReportStopper stopper;
+        StopAtEveryReport(stopper, each.endState, [&] {
+            Seed({Message(1)});
+            QuelOpaquePop3Session session = 0;
+            EXPECT_EQ(QuelPop3SessionCreate(&session, StopAtReport, &stopper, 20, 0), QUEL_OK);
+            QuelOpaquePop3MessageInfoList list = 0;
+            EXPECT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+            EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", PeerPort("pop3_port"), 0), QUEL_OK);
+            EXPECT_EQ(QuelPop3Authenticate(session, user_.c_str(), password_.c_str(), QUEL_POP3_AUTH_ANY), QUEL_OK);
+            EXPECT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+            int result;
+            if (each.quitStopped) {
+                EXPECT_EQ(QuelPop3DeleteMessage(session, 1), QUEL_OK);
+                result = stopper.Run([&] { return QuelPop3Disconnect(session); });
+            } else {
+                result = stopper.Run([&] { return QuelPop3DeleteMessage(session, 1); });
+                EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+            }
+            // a session stopped before its QUIT goes without it: the mark is not carried out
+            EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+            EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+            EXPECT_EQ(MaildirFiles().size(), result == QUEL_OK ? 0u : 1u) << "result " << result;
+            return result;
+        });
+    }
 }
 
 TEST(Pop3MessageInfoList, TheListExportsCheckTheirArguments)
