@@ -64,6 +64,14 @@ bool IsAddressSeparator(unsigned char c)
     return c == ' ' || IsControlCharacter(CodePage1252Character(c));
 }
 
+// Missing Assignments without the all-students report option goes only to students with a
+// missing assignment; every other kind to every student.
+bool IsReportOfKindDue(int student, int view)
+{
+    bool allStudents = (gReportOptions & REPORT_ALL_MISSING_STUDENTS) != 0;
+    return view != VIEW_MISSING_ASSIGNMENTS || allStudents || CountMissingAssignments(student) != 0;
+}
+
 const char* EmailErrorReason(int code)
 {
     switch (code) {
@@ -109,18 +117,31 @@ const ReportEmailKind* FindReportEmailKind(int view)
     return nullptr;
 }
 
+bool HoldsEmailAddress(const char* field)
+{
+    for (const char* p = field; *p != 0; p++) {
+        if (!IsAddressSeparator(static_cast<unsigned char>(*p)))
+            return true;
+    }
+    return false;
+}
+
 bool HasEmailAddress(int student)
 {
-    return gStudentEmails[student].recipients[0] != 0 ||
-           gStudentEmails[student].blindCopies[0] != 0;
+    return HoldsEmailAddress(gStudentEmails[student].recipients) ||
+           HoldsEmailAddress(gStudentEmails[student].blindCopies);
 }
 
 bool IsReportEmailSkipped(int student, int view)
 {
-    if (!HasEmailAddress(student))
-        return true;
-    bool allStudents = (gReportOptions & REPORT_ALL_MISSING_STUDENTS) != 0;
-    return view == VIEW_MISSING_ASSIGNMENTS && !allStudents && CountMissingAssignments(student) == 0;
+    return !HasEmailAddress(student) || !IsReportOfKindDue(student, view);
+}
+
+bool IsReportDueWithoutAddress(int student, int view)
+{
+    const StudentEmail& email = gStudentEmails[student];
+    return (email.recipients[0] != 0 || email.blindCopies[0] != 0) && !HasEmailAddress(student) &&
+           IsReportOfKindDue(student, view);
 }
 
 int WriteReportEmailBody(OwnerWindow window, int student, int view)
@@ -206,8 +227,8 @@ std::string NarrowAddress(const char16_t* address)
 
 std::string MakeUnusedAddressesText(const std::vector<UnusedAddresses>& students)
 {
-    std::string text = "Some email addresses were refused by the server or are not valid email "
-                       "addresses. Students marked \"not sent\" did not get their report.\n";
+    std::string text = "Some email addresses were refused, are not valid email addresses, or are "
+                       "missing. Students marked \"not sent\" did not get their report.\n";
     for (const UnusedAddresses& unused : students) {
         char name[2 * sizeof gStudents[0].name];
         MakeStudentFirstLastName(unused.student, name, sizeof name);
@@ -221,6 +242,8 @@ std::string MakeUnusedAddressesText(const std::vector<UnusedAddresses>& students
         };
         list(unused.refused, " refused");
         list(unused.invalid, " not valid");
+        if (unused.refused.empty() && unused.invalid.empty())
+            text += "no email address";
     }
     return text;
 }

@@ -24,12 +24,21 @@ struct ReportEmailKind {
 // The kind that mails the view's report; null for any other view.
 const ReportEmailKind* FindReportEmailKind(int view);
 
-// Whether the student has an address in either field.
+// Whether a stored recipients or blind-copies field holds an address: a character other than
+// the blanks and controls that separate them.
+bool HoldsEmailAddress(const char* field);
+
+// Whether the student has an address in either field. A field of separators alone (what an
+// imported "," or ";" leaves) holds none.
 bool HasEmailAddress(int student);
 
 // Whether the student gets no message of the kind and counts as done: no address, or, for
 // Missing Assignments without the all-students report option, no missing assignment.
 bool IsReportEmailSkipped(int student, int view);
+
+// Whether the kind would mail the student, but the address fields hold text without an
+// address: the run skips the student as one with no address and names it at the end.
+bool IsReportDueWithoutAddress(int student, int view);
 
 // The character set of the body's bytes: the class's texts as typed, in code page 1252. The
 // body's head declares it, and so does the part that carries the body.
@@ -73,7 +82,9 @@ std::vector<std::string> SplitAddressField(const char* field);
 std::string NarrowAddress(const char16_t* address);
 
 // A student of a run whose addresses could not all be used: those the mail library took for
-// no e-mail address at all, and those the server refused. Sent: the report reached the others.
+// no e-mail address at all, and those refused for sending (by the server, or by the mail
+// library as no address an SMTP envelope can hold); neither list for fields that hold no
+// address. Sent: the report reached the others.
 struct UnusedAddresses {
     int student;
     bool sent;

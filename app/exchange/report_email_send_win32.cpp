@@ -124,7 +124,7 @@ void CreateBodyPart(ReportMessage& m)
     QuelMessagePartCreate(&m.part, &description, 0);
 }
 
-// The addresses the server refused, from the send's list.
+// The addresses refused for sending, from the send's list.
 std::vector<std::string> RefusedAddresses(QuelOpaqueStringList list)
 {
     std::vector<std::string> refused;
@@ -326,9 +326,9 @@ int SendReportEmail(HWND dialog, QuelOpaqueSmtpSession session, int kind, int st
     ShowSendStatus(dialog, status.c_str());
     QuelMessageSetField(m.message, nullptr, HeaderText(subject).Get(), QUEL_FIELD_SUBJECT);
     // A student whose addresses are all invalid gets nothing, nor does one whose every address
-    // the server refused; the teacher is told at the end of the run, and the run goes on.
+    // was refused for sending; the teacher is told at the end of the run, and the run goes on.
     int code = 0;
-    if (added > 0 || unused.invalid.empty()) {
+    if (added > 0) {
         QuelStringListCreate(&m.refused);
         code = QuelSmtpSendMessageEx(session, m.message, &m.refused);
         unused.refused = RefusedAddresses(m.refused);
@@ -356,7 +356,9 @@ void SendClassReportEmails(HWND dialog, int kind)
         gClassRunActive = true;
         gClassRunSent = 0;
         for (int s = 0; s < MAX_STUDENTS && gStudents[s].name[0] != 0; s++) {
-            if (HasEmailAddress(s) && SendReportEmail(dialog, session, kind, s) != 0)
+            if (IsReportDueWithoutAddress(s, kind))
+                gUnusedAddresses.push_back({s, false, {}, {}});
+            else if (HasEmailAddress(s) && SendReportEmail(dialog, session, kind, s) != 0)
                 break;
         }
         gClassRunActive = false;
@@ -416,7 +418,7 @@ void EmailStudentReport(HWND window, int student, int kind)
                                  "an email address for this student before emailing reports.");
         return;
     }
-    gEmailProgressTotal = 1 + (email.recipients[0] != 0 ? 1 : 0) +
-                          (email.blindCopies[0] != 0 ? 1 : 0);
+    gEmailProgressTotal = 1 + (HoldsEmailAddress(email.recipients) ? 1 : 0) +
+                          (HoldsEmailAddress(email.blindCopies) ? 1 : 0);
     RunSendDialog(window, [&](HWND dialog) { SendStudentReportEmail(dialog, student, kind); });
 }

@@ -327,8 +327,10 @@ int QUEL_CALL QuelSmtpConnectEx(QuelOpaqueSmtpSession session, const wchar_t* ho
 int QUEL_CALL QuelSmtpAuthenticate(QuelOpaqueSmtpSession session, const wchar_t* user, const wchar_t* password,
                                    QuelAuthType type);
 int QUEL_CALL QuelSmtpSendMessage(QuelOpaqueSmtpSession session, QuelOpaqueMessage message);
-/* *refused names a string list that receives each recipient the server refused; the others
- * still get the message. With a null pointer a refused recipient fails the send. */
+/* The envelope's sender is the Sender field's address, else the first From address.
+ * *refused names a string list that receives each recipient the server refused, and each
+ * that SMTP cannot carry (the server never hears those); the others still get the message.
+ * With a null pointer a refused recipient fails the send. */
 int QUEL_CALL QuelSmtpSendMessageEx(QuelOpaqueSmtpSession session, QuelOpaqueMessage message,
                                     QuelOpaqueStringList* refused);
 int QUEL_CALL QuelSmtpSendCommand(QuelOpaqueSmtpSession session, const char* command, int expectedCode);

@@ -64,9 +64,13 @@ int QuelSMTPSessionObject::ReportException(const QLNetException& exception, cons
 
 int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
 {
-    std::vector<std::string> senders;
-    if (!message.GetFromAddresses(senders) || senders.empty())
+    std::vector<std::string> from, sender;
+    if (!message.GetFromAddresses(from) || from.empty())
         return QUEL_ERR_MISSING_FIELD;
+    // A transaction has one reverse path: the agent that sends is the Sender field's, else
+    // the first author's (RFC 5322 section 3.6.2).
+    const std::string& reversePath =
+        message.GetSenderAddresses(sender) && !sender.empty() ? sender.front() : from.front();
     std::vector<std::string> recipients, more;
     message.GetToAddresses(recipients);
     message.GetCcAddresses(more);
@@ -77,29 +81,26 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     if (recipients.empty())
         return QUEL_ERR_NO_RECIPIENTS;
     std::string path;
-    for (const std::vector<std::string>* addresses : {&senders, &recipients})
-        for (const std::string& address : *addresses)
-            if (!MakeSmtpPath(address, path))
-                return QUEL_ERR_INVALID_ARGUMENT;
+    if (!MakeSmtpPath(reversePath, path))
+        return QUEL_ERR_INVALID_ARGUMENT;
 
     OnStateChanged(SMTP_STATE_MAIL_FROM);
-    bool opened = false;
+    if (!MailFrom(reversePath))
+        return QUEL_ERR_COMMAND_FAILED;
     // A transaction the server has started and this send gives up must be reset, or the
     // next send on the session would be refused as a nested one.
-    auto abandon = [&](int result) {
-        if (opened)
-            SendCommand("RSET", 250);
+    auto abandon = [this](int result) {
+        SendCommand("RSET", 250);
         return result;
     };
-    for (const std::string& sender : senders) {
-        if (!MailFrom(sender))
-            return abandon(QUEL_ERR_COMMAND_FAILED);
-        opened = true;
-    }
     OnStateChanged(SMTP_STATE_MAIL_FROM_DONE);
     OnStateChanged(SMTP_STATE_RCPT_TO);
     for (const std::string& recipient : recipients) {
-        if (RcptTo(recipient))
+        // An address that no envelope can hold is refused here, and the server never hears
+        // it: one such address costs its own delivery, not the others'.
+        if (!MakeSmtpPath(recipient, path))
+            PrintLog("Recipient is no envelope address: %s", recipient.c_str());
+        else if (RcptTo(recipient))
             continue;
         if (refused == 0)
             return abandon(QUEL_ERR_COMMAND_FAILED);

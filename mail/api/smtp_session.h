@@ -21,10 +21,11 @@ public:
                           unsigned int flags);
     ~QuelSMTPSessionObject() override;
 
-    // Sends the message to every address of its To, CC and BCC fields. A refused recipient
-    // is added to the string list `refused` when one is given (0: the send fails with
-    // QUEL_ERR_COMMAND_FAILED); the others still get the message. 0 or a result code;
-    // connection failures are thrown.
+    // Sends the message from the Sender field's address, else the first From address, to
+    // every address of its To, CC and BCC fields. A recipient the server refuses, or one that
+    // no envelope path can hold (which the server never hears), is added to the string list
+    // `refused` when one is given (0: the send fails with QUEL_ERR_COMMAND_FAILED); the others
+    // still get the message. 0 or a result code; connection failures are thrown.
     int SendMessage(QLMessage& message, QuelHandle refused);
 
     // The last whole reply of the server (lines joined by LF) and its code.

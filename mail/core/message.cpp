@@ -290,6 +290,11 @@ bool QLMessage::GetBccAddresses(std::vector<std::string>& addresses)
     return GetAddresses("BCC", addresses);
 }
 
+bool QLMessage::GetSenderAddresses(std::vector<std::string>& addresses)
+{
+    return GetAddresses("Sender", addresses);
+}
+
 bool EndsWithLineEnd(const char* bytes, std::size_t length)
 {
     return length == 0 || bytes[length - 1] == '\r' || bytes[length - 1] == '\n';

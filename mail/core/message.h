@@ -86,6 +86,7 @@ public:
     bool GetToAddresses(std::vector<std::string>& addresses);
     bool GetCcAddresses(std::vector<std::string>& addresses);
     bool GetBccAddresses(std::vector<std::string>& addresses);
+    bool GetSenderAddresses(std::vector<std::string>& addresses);
 
 protected:
     // What Write puts out before it ends the last line: the root part. `lineEnded` tells

@@ -41,6 +41,7 @@ const int ALVAREZ = 0;
 const int BRENNAN = 1;
 const int CHEN = 2;      // blind copies only
 const int DUBOIS = 3;    // no address
+const int EDWARDS = 4;   // Jamal
 const int FISCHER = 5;   // Zoe, with her comment
 const int HADDAD = 7;
 
@@ -175,7 +176,7 @@ TEST_F(EmailReportsTest, ServerThatIsDownFailsTheConnection)
 }
 
 const char UNUSED_ADDRESSES[] =
-    "Some email addresses were refused by the server or are not valid email addresses. "
+    "Some email addresses were refused, are not valid email addresses, or are missing. "
     "Students marked \"not sent\" did not get their report.\n";
 
 // Addresses the server refuses and addresses that are none: every student with one usable
@@ -208,6 +209,49 @@ TEST_F(EmailReportsTest, RefusedAndInvalidAddressesAreNamedAtTheEndOfTheRun)
                   "\nWei Chen (not sent): refuse-wei@example.org refused",
               "Email Reports", MSGBOX_ICONEXCLAMATION);
     ExpectRunEnded();
+}
+
+// An address that passes for one but that no SMTP envelope holds, and a field that holds only
+// the blank an imported "," or ";" leaves, cost only their own student's report: the rest of
+// the class is mailed, and the message at the end names who was skipped. Such a field counts
+// as no address: a blank beside a blind copy leaves that copy, a class whose fields all hold
+// blanks has no one to mail, and one such student's own report is refused at once.
+TEST_F(EmailReportsTest, AddressesNoEnvelopeHoldsAndBlankFieldsSkipOnlyTheirStudent)
+{
+    OpenEmailClass("algebra_odd.tbk");
+    SetServer("odd@harborview.example.org", PeerPort("smtp_port"), true, SMTP_USER,
+              SMTP_PASSWORD);
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 2u);
+    ExpectBox(1,
+              std::string(UNUSED_ADDRESSES) +
+                  "\nMaria Alvarez: parent@school_district.example refused"
+                  "\nLiam Brennan (not sent): parent@my-school-.org refused"
+                  "\nWei Chen (not sent): no email address",
+              "Email Reports", MSGBOX_ICONEXCLAMATION);
+    ExpectRunEnded();
+    for (int student : {ALVAREZ, EDWARDS, FISCHER, HADDAD})
+        WriteExpectedBody("odd", student, VIEW_STUDENT_SCORES);
+
+    TestPlatform().messageBoxes.clear();
+    EmailStudentReport(window_, CHEN, VIEW_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0,
+              "This student does not have an email address. You must enter an email address "
+              "for this student before emailing reports.",
+              "Email reports", INFORMATION);
+
+    TestPlatform().messageBoxes.clear();
+    for (StudentEmail& email : gStudentEmails) {
+        CopyStringSafe(email.recipients, " ");
+        CopyStringSafe(email.blindCopies, " ");
+    }
+    Command(IDM_EMAIL_STUDENT_SCORES);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    ExpectBox(0,
+              "No student in this class has an email address. You must enter email addresses "
+              "for students before emailing reports.",
+              "Email reports", INFORMATION);
 }
 
 // Without TLS, a login that cannot even be tried says why: a server that offers only logins

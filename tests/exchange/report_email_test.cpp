@@ -90,6 +90,49 @@ TEST_F(ReportEmailTest, StudentsWithoutAddressOrMissingWorkAreSkipped)
     EXPECT_FALSE(IsReportEmailSkipped(SAM, VIEW_MISSING_ASSIGNMENTS));
 }
 
+// A field of blanks and controls alone (an imported "," or ";" is stored as one blank) holds
+// no address: its student is skipped as one without, and named at the end of a run whose kind
+// would have mailed the student.
+TEST_F(ReportEmailTest, FieldsOfSeparatorsAloneHoldNoAddress)
+{
+    struct Case {
+        const char* recipients;
+        const char* blindCopies;
+        bool hasAddress;
+        bool dueWithoutAddress;
+    };
+    const Case cases[] = {
+        {"", "", false, false},
+        {" ", "", false, true},
+        {"", " ", false, true},
+        {" ", "\t\r\n ", false, true},
+        {" ", "home@example.org", true, false},
+        {"a", "", true, false},
+        {" a@x.org ", " ", true, false},
+    };
+    BuildReportFixture(FIXTURE_QUARTERS);
+    ASSERT_EQ(0, CountMissingAssignments(SAM));
+    ASSERT_GT(CountMissingAssignments(ANNA), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.recipients + "] [" + c.blindCopies + "]");
+        for (int s : {ANNA, SAM}) {
+            CopyStringSafe(gStudentEmails[s].recipients, c.recipients);
+            CopyStringSafe(gStudentEmails[s].blindCopies, c.blindCopies);
+        }
+        EXPECT_EQ(c.hasAddress,
+                  HoldsEmailAddress(c.recipients) || HoldsEmailAddress(c.blindCopies));
+        EXPECT_EQ(c.hasAddress, HasEmailAddress(SAM));
+        EXPECT_EQ(!c.hasAddress, IsReportEmailSkipped(SAM, VIEW_STUDENT_SCORES));
+        EXPECT_EQ(c.dueWithoutAddress, IsReportDueWithoutAddress(SAM, VIEW_STUDENT_SCORES));
+        // Missing Assignments for those with some: Sam has none, so he is not named
+        gReportOptions &= ~REPORT_ALL_MISSING_STUDENTS;
+        EXPECT_FALSE(IsReportDueWithoutAddress(SAM, VIEW_MISSING_ASSIGNMENTS));
+        EXPECT_EQ(c.dueWithoutAddress, IsReportDueWithoutAddress(ANNA, VIEW_MISSING_ASSIGNMENTS));
+        gReportOptions |= REPORT_ALL_MISSING_STUDENTS;
+        EXPECT_EQ(c.dueWithoutAddress, IsReportDueWithoutAddress(SAM, VIEW_MISSING_ASSIGNMENTS));
+    }
+}
+
 TEST_F(ReportEmailTest, NameWithoutCommaGivesTheNamesAsTheyAreFound)
 {
     CopyStringSafe(gStudents[0].name, "Madonna");
@@ -184,20 +227,24 @@ TEST_F(ReportEmailTest, HeaderTextLosesEveryControlCharacter)
 }
 
 // The message at the end of a run: one line per student, refused addresses before invalid
-// ones, and the students left without a report marked.
+// ones, a student whose fields hold no address, and the students left without a report
+// marked.
 TEST_F(ReportEmailTest, UnusedAddressesAreListedByStudent)
 {
     BuildReportFixture(FIXTURE_QUARTERS);
     CopyStringSafe(gStudents[ANNA].name, "Berg, Anna");
     CopyStringSafe(gStudents[SAM].name, "Ortiz, Sam");
+    CopyStringSafe(gStudents[KATE].name, "Lund, Kate");
     std::vector<UnusedAddresses> students = {
         {ANNA, true, {"anna"}, {"a@x.org", "b@y.org"}},
         {SAM, false, {}, {NarrowAddress(u"s\u00E9@x.org")}},
+        {KATE, false, {}, {}},
     };
-    EXPECT_EQ("Some email addresses were refused by the server or are not valid email "
-              "addresses. Students marked \"not sent\" did not get their report.\n"
+    EXPECT_EQ("Some email addresses were refused, are not valid email addresses, or are "
+              "missing. Students marked \"not sent\" did not get their report.\n"
               "\nAnna Berg: a@x.org refused, b@y.org refused, anna not valid"
-              "\nSam Ortiz (not sent): s?@x.org refused",
+              "\nSam Ortiz (not sent): s?@x.org refused"
+              "\nKate Lund (not sent): no email address",
               MakeUnusedAddressesText(students));
 }
 

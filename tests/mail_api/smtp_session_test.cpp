@@ -4,8 +4,9 @@
 // exim reached through a proxy, directly and at a prepared address, scripted servers for
 // replies that no server should send (data injected after STARTTLS, malformed and endless
 // replies) and for what the client must not send (a password in the clear, a command with a
-// line break), and the recording server for the envelope paths made from addresses and for
-// what the server got of a send stopped at its first or last bytes report.
+// line break), and the recording server for the envelope paths made from addresses (a
+// recipient that makes none refused, one sender for several authors) and for what the server
+// got of a send stopped at its first or last bytes report.
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
@@ -306,45 +307,127 @@ TEST_F(AiosmtpdTest, DisplayNamesCopiedIntoAReplyAddNoRecipient)
     EXPECT_EQ(std::wstring(QuelContactListGetContactAddress(back, 1)), L"bob@school.example");
 }
 
-// MAIL FROM and RCPT TO carry a path made from a checked address: an address that makes
-// none (a domain literal that hides options or a line break) stops the send before the
-// server hears anything of it.
-TEST_F(AiosmtpdTest, AnAddressThatMakesNoEnvelopePathStopsTheSendBeforeTheServerHearsIt)
+// MAIL FROM and RCPT TO carry a path made from a checked address. A recipient that makes
+// none (a domain no SMTP envelope can name, though a contact list takes it, or a domain
+// literal that hides options or a line break) is a refused recipient that the server never
+// hears: it goes to the refused list, and the others get the message.
+TEST_F(AiosmtpdTest, ARecipientNoEnvelopeCanHoldIsRefusedAndTheOthersGetTheMessage)
 {
-    const QuelHandle session = Keep(RecordedSession());
-    const char* const refused[] = {
-        "From: teacher@school.example\r\nTo: a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]\r\n\r\nbody\r\n",
-        "From: teacher@school.example\r\nTo: ok@school.example, x@[a\r\n Bcc: evil@x.test]\r\n\r\nbody\r\n",
-        "From: a@[x> NOTIFY=NEVER]\r\nTo: ok@school.example\r\n\r\nbody\r\n",
-        "From: teacher@school.example\r\nTo: ok@school.example\r\nBCC: b@[c> NOTIFY=NEVER]\r\n\r\nbody\r\n",
+    const std::string run = std::to_string(GetTickCount());
+    const struct {
+        std::string good;
+        std::string odd;
+        std::string message;
+    } cases[] = {
+        {"a." + run + "@school.example", "parent@school_district.example",
+         "To: a." + run + "@school.example, parent@school_district.example\r\n"},
+        {"b." + run + "@school.example", "parent@my-school-.org",
+         "To: parent@my-school-.org\r\nCC: b." + run + "@school.example\r\n"},
+        {"c." + run + "@school.example", "a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]",
+         "To: c." + run + "@school.example\r\nBCC: a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]\r\n"},
+        {"d." + run + "@school.example", "x@[a Bcc: evil@x.test]",
+         "To: x@[a\r\n Bcc: evil@x.test], d." + run + "@school.example\r\n"},
     };
-    const std::size_t before = Recorded().size();
-    for (const char* received : refused) {
-        const QuelHandle message = Keep(ParsedMessage(received));
-        EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_ERR_INVALID_ARGUMENT) << received;
+    const QuelHandle session = Keep(RecordedSession());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.odd);
+        const QuelHandle message =
+            Keep(ParsedMessage("From: teacher@school.example\r\n" + c.message + "\r\nbody\r\n"));
+        QuelOpaqueStringList refused = 0;
+        ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+        Keep(refused);
+        const std::size_t before = Recorded().size();
+        EXPECT_EQ(QuelSmtpSendMessageEx(session, message, &refused), QUEL_OK);
+        EXPECT_EQ(Strings(refused), std::vector<std::wstring>{Widen(c.odd)});
+        const std::string heard = Recorded().substr(before);
+        EXPECT_EQ(CommandLines(heard, "RCPT"), std::vector<std::string>{"RCPT TO:<" + c.good + ">"}) << heard;
+        EXPECT_NE(Envelopes().find("\"rcpt_tos\": [\"" + c.good + "\"]"), std::string::npos);
     }
+
+    // The program's road: a contact list takes both addresses, the plain send skips the odd
+    // one silently, and without a refused list it fails the send, which the server drops.
+    QuelOpaqueContactList list = 0;
+    ASSERT_EQ(QuelContactListCreate(&list), QUEL_OK);
+    Keep(list);
+    const std::string good = "e." + run + "@school.example";
+    ASSERT_EQ(QuelContactListAddContact(list, nullptr, Widen(good).c_str()), QUEL_OK);
+    ASSERT_EQ(QuelContactListAddContact(list, nullptr, L"parent@school_district.example"), QUEL_OK);
+    const QuelHandle listed = Keep(NewMessage(nullptr));
+    ASSERT_EQ(QuelMessageSetContactList(listed, list, QUEL_FIELD_TO), QUEL_OK);
+    std::size_t before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, listed, nullptr), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(CommandLines(Recorded().substr(before), "DATA"), std::vector<std::string>{});
+    EXPECT_EQ(Envelopes().find("\"" + good + "\""), std::string::npos);
+    EXPECT_EQ(QuelSmtpSendMessage(session, listed), QUEL_OK);
+    EXPECT_NE(Envelopes().find("\"rcpt_tos\": [\"" + good + "\"]"), std::string::npos);
+
+    // with no other recipient, DATA finds none and the server's refusal is the send's
+    const QuelHandle alone =
+        Keep(ParsedMessage("From: teacher@school.example\r\nTo: parent@my-school-.org\r\n\r\nbody\r\n"));
+    QuelOpaqueStringList refused = 0;
+    ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+    Keep(refused);
+    before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, alone, &refused), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(Strings(refused), std::vector<std::wstring>{L"parent@my-school-.org"});
+    EXPECT_TRUE(CommandLines(Recorded().substr(before), "RCPT").empty());
+
+    // A sender that makes no path has no transaction to be refused in: nothing is sent.
+    before = Recorded().size();
+    const QuelHandle oddSender =
+        Keep(ParsedMessage("From: a@[x> NOTIFY=NEVER]\r\nTo: ok@school.example\r\n\r\nbody\r\n"));
+    EXPECT_EQ(QuelSmtpSendMessage(session, oddSender), QUEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
     const std::string heard = Recorded().substr(before);
     EXPECT_TRUE(CommandLines(heard, "MAIL").empty()) << heard;
     EXPECT_TRUE(CommandLines(heard, "RCPT").empty()) << heard;
 
-    // nor can a contact list hold such an address
-    QuelOpaqueContactList list = 0;
-    ASSERT_EQ(QuelContactListCreate(&list), QUEL_OK);
-    Keep(list);
+    // nor can a contact list hold an address with a line break or a hidden option
     for (const wchar_t* address : {L"x@[a\r\nBcc: evil@x.test]", L"a@[x> NOTIFY=NEVER ORCPT=rfc822;b@c]"})
         EXPECT_EQ(QuelContactListAddContact(list, nullptr, address), QUEL_ERR_INVALID_ARGUMENT);
 
     // address literals of RFC 5321 and a quoted sender go through as they are
-    const QuelHandle good = Keep(ParsedMessage("From: \"teacher one\"@school.example\r\n"
-                                               "To: to@[192.0.2.1], \"an\\\"n\"@[IPv6:::1]\r\n\r\nbody\r\n"));
+    const QuelHandle literals = Keep(ParsedMessage("From: \"teacher one\"@school.example\r\n"
+                                                   "To: to@[192.0.2.1], \"an\\\"n\"@[IPv6:::1]\r\n\r\nbody\r\n"));
     const std::size_t middle = Recorded().size();
-    EXPECT_EQ(QuelSmtpSendMessage(session, good), QUEL_OK);
+    EXPECT_EQ(QuelSmtpSendMessage(session, literals), QUEL_OK);
     EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
     const std::string sent = Recorded().substr(middle);
     EXPECT_EQ(CommandLines(sent, "MAIL FROM:"), std::vector<std::string>{"MAIL FROM:<\"teacher one\"@school.example>"});
     EXPECT_EQ(CommandLines(sent, "RCPT TO:"),
               (std::vector<std::string>{"RCPT TO:<to@[192.0.2.1]>", "RCPT TO:<\"an\\\"n\"@[IPv6:::1]>"}));
+}
+
+// A transaction has one sender: a message with two authors goes out from the Sender field's
+// address, else from the first author's, in one MAIL FROM that the server takes.
+TEST_F(AiosmtpdTest, OneMailFromCarriesTheSenderElseTheFirstAuthor)
+{
+    const std::string run = std::to_string(GetTickCount());
+    const struct {
+        const char* fields;
+        const char* mailFrom;
+    } cases[] = {
+        {"From: first@school.example, second@school.example\r\n", "first@school.example"},
+        {"From: Ann <first@school.example>,\r\n Bob <second@school.example>\r\n"
+         "Sender: Office <office@school.example>\r\n",
+         "office@school.example"},
+        {"Sender: office@school.example\r\nFrom: first@school.example\r\n", "office@school.example"},
+        {"From: first@school.example\r\n", "first@school.example"},
+    };
+    const QuelHandle session = Keep(RecordedSession());
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].fields);
+        const std::string to = "authors" + std::to_string(i) + "." + run + "@school.example";
+        const QuelHandle message = Keep(ParsedMessage(cases[i].fields + ("To: " + to + "\r\n\r\nbody\r\n")));
+        const std::size_t before = Recorded().size();
+        EXPECT_EQ(QuelSmtpSendMessage(session, message), QUEL_OK);
+        EXPECT_EQ(CommandLines(Recorded().substr(before), "MAIL"),
+                  std::vector<std::string>{std::string("MAIL FROM:<") + cases[i].mailFrom + ">"});
+        EXPECT_NE(Envelopes().find(std::string("\"mail_from\": \"") + cases[i].mailFrom + "\", \"rcpt_tos\": [\"" +
+                                   to + "\"]"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
 }
 
 // What a login on a connection without TLS gives against each set of offered mechanisms,

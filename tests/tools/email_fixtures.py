@@ -7,7 +7,9 @@ Usage:
       Writes OUTDIR/algebra_email.tbk (no SMTP settings: the teacher sets them up) and
       OUTDIR/algebra_old_password.tbk (full SMTP settings with the password in the file, as
       files written before the credential store kept it) and OUTDIR/algebra_refused.tbk
-      (the first class with addresses that the server refuses or that are no addresses) and
+      (the first class with addresses that the server refuses or that are no addresses),
+      OUTDIR/algebra_odd.tbk (the first class with addresses no SMTP envelope holds and
+      fields of blanks alone) and
       OUTDIR/algebra_other_server.tbk (a copy of the class, its id kept, edited to name
       another server, without a password).
 
@@ -22,7 +24,10 @@ addresses and names try:
     which must not become a header of the message;
   - a named student after the first empty slot, whom nobody mails;
   - in the refused class: one refused address of two, a blind copy refused alone, an address
-    that is no address beside a good one, and a student whose one address is no address.
+    that is no address beside a good one, and a student whose one address is no address;
+  - in the odd class: an address whose domain no SMTP envelope holds beside a good one, a
+    student whose one address is such, a student whose field holds only a blank, and one
+    whose recipients are a blank beside a blind copy.
 """
 import os
 import sys
@@ -58,6 +63,17 @@ REFUSED_ADDRESSES.update({
     1: ("liam.parent@example.org  refuse-liam@example.org", ""),
     2: ("", "refuse-wei@example.org"),
     4: ("jamal(at)example.org", ""),
+})
+
+# The class with addresses the mail library cannot send to, though they pass for addresses
+# (no SMTP envelope holds a domain with "_" or a label that ends with "-"), and fields that
+# hold only the blank an imported "," or ";" leaves.
+ODD_ADDRESSES = dict(ADDRESSES)
+ODD_ADDRESSES.update({
+    0: ("maria.alvarez@example.org parent@school_district.example", ""),
+    1: ("parent@my-school-.org", ""),
+    2: (" ", ""),
+    4: (" ", "jamal.home@example.org"),
 })
 
 # The settings of the older file; the password is the SMTP peers' account's.
@@ -100,6 +116,7 @@ def main(argv):
         "algebra_email.tbk": email_class,
         "algebra_old_password.tbk": lambda: email_class(OLD_SETTINGS),
         "algebra_refused.tbk": lambda: email_class(addresses=REFUSED_ADDRESSES),
+        "algebra_odd.tbk": lambda: email_class(addresses=ODD_ADDRESSES),
         "algebra_other_server.tbk": lambda: email_class(OTHER_SERVER_SETTINGS)})
 
 

@@ -13,12 +13,13 @@ The teacher address of a message names the test that sent it. For each scenario 
 exactly one message per student with a usable address before the first empty slot; the From
 field the teacher's name (its control characters dropped) and address; the To field the
 student's recipients that are addresses, in order, absent when there are none; no Bcc
-field, while the envelope holds the recipients and then the blind copies that the server
-accepted; the Subject the kind's prefix with the first and last name; no header line that a
-name tried to slip in; one text/html body labelled with a character set, which its head
-declares too, and which decodes to the same text as the expected body, read in code page
-1252; sent over TLS after a login. The scenarios that fail send nothing, or only the
-messages before the failure. The saved classes hold zeros in their password field.
+field, while the envelope holds the recipients and then the blind copies that an SMTP
+envelope can name and the server accepted; the Subject the kind's prefix with the first
+and last name; no header line that a name tried to slip in; one text/html body labelled
+with a character set, which its head declares too, and which decodes to the same text as
+the expected body, read in code page 1252; sent over TLS after a login. The scenarios that
+fail send nothing, or only the messages before the failure. The saved classes hold zeros in
+their password field.
 """
 import argparse
 import email
@@ -45,6 +46,10 @@ SENDING = {
     # Wei's one address is refused, Jamal's is no address: neither gets a message
     "refused@harborview.example.org": ("refused", "Progress report for ", [0, 1, 5, 7],
                                        email_fixtures.REFUSED_ADDRESSES),
+    # no SMTP envelope holds Liam's one address, and Wei's field holds a blank alone: neither
+    # gets a message, nor does Maria's odd address; Jamal's blind copy gets his
+    "odd@harborview.example.org": ("odd", "Progress report for ", [0, 4, 5, 7],
+                                   email_fixtures.ODD_ADDRESSES),
     # the server drops the connection after the second message: the first two students only
     "dropped@harborview.example.org": ("dropped", "Progress report for ", [0, 1],
                                        email_fixtures.ADDRESSES),
@@ -114,9 +119,19 @@ def is_address(text):
     return "@" in text and "(" not in text
 
 
+LDH_LABEL = re.compile(r"[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
+
+
+def envelope_holds(address):
+    """Whether an SMTP envelope can name the address: every label of its domain letters,
+    digits and hyphens, neither beginning nor ending with a hyphen."""
+    return all(LDH_LABEL.fullmatch(label) for label in address.rsplit("@", 1)[1].split("."))
+
+
 def accepted(addresses_):
-    """The addresses that the server accepts: none whose local part starts with "refuse"."""
-    return [a for a in addresses_ if not a.startswith("refuse")]
+    """The addresses that reach the server and that it accepts: none that an envelope cannot
+    hold, none whose local part starts with "refuse"."""
+    return [a for a in addresses_ if envelope_holds(a) and not a.startswith("refuse")]
 
 
 def check_body(where, message, expected):
