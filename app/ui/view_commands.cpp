@@ -171,8 +171,10 @@ void SelectTerm(HWND window, int term)
         ScrollToTodayColumn(0);
     } else {
         ResetScrollPosition();
-        UpdateScrollBars(window);
     }
+    // The bars take the first row and column just chosen: the next scroll step starts from
+    // what the grid shows.
+    UpdateScrollBars(window);
     RepaintWindow(window);
 }
 
