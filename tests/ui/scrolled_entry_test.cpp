@@ -121,9 +121,6 @@ protected:
         ASSERT_NE(accelerators_, nullptr);
         OpenFixtureClass(window_, ALGEBRA_CLASS);
         MakeWideClass();
-        SetForegroundWindow(window_);
-        SetFocus(window_);
-        Settle();
     }
 
     void TearDown() override
@@ -133,7 +130,7 @@ protected:
     }
 
     // The fixture with 40 assignments of 100 points, without scores, in each of its first two
-    // quarters, saved as the road's starting class and opened from it as File > Open does.
+    // quarters, saved as the roads' starting class.
     void MakeWideClass()
     {
         gCategorySets[1] = gCategorySets[0];
@@ -155,14 +152,23 @@ protected:
             }
         }
         RecountScoresAndGrades();
-        const std::string base = OutputPath(BASE_CLASS);
-        TestUiSeams().fileDialogAnswers.push_back(base);
+        TestUiSeams().fileDialogAnswers.push_back(OutputPath(BASE_CLASS));
         Command(IDM_SAVE_AS);
+    }
+
+    // The road's starting class opened as File > Open opens it, the window in front.
+    void OpenBaseClass()
+    {
+        const std::string base = OutputPath(BASE_CLASS);
         TestUiSeams().fileDialogAnswers.push_back(base);
         Command(IDM_OPEN);
         ASSERT_EQ(std::string(gClassPath), base);
         ASSERT_EQ(gCurrentTerm, 0);
+        ASSERT_EQ(gViewMode, VIEW_GRADEBOOK);
         ASSERT_EQ(gClassModified, 0u);
+        SetForegroundWindow(window_);
+        SetFocus(window_);
+        Settle();
     }
 
     void Command(int id) { SendMessageA(window_, WM_COMMAND, id, 0); }
@@ -170,7 +176,7 @@ protected:
     // Handles what the thread's queue holds, shortcuts translated, until it stays empty.
     void Settle()
     {
-        for (int quiet = 0; quiet < 3;) {
+        for (int quiet = 0; quiet < 2;) {
             MSG message;
             bool handled = false;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -184,7 +190,7 @@ protected:
                 quiet = 0;
             } else {
                 quiet++;
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             }
         }
     }
@@ -307,14 +313,16 @@ protected:
         return shown;
     }
 
-    // The grid's own paint of its header band with the given first column.
-    Picture PaintedHeadings(int firstColumn, const Picture& size)
+    // The grid's own paint of its header band with the given first column, as wide as the
+    // screen.
+    Picture PaintedHeadings(int firstColumn, const Picture& screen)
     {
         struct Context {
             int firstColumn;
         } context = {firstColumn};
+        const GridLayout& g = gGridLayout;
         return TakePicture(
-            window_, size.width, size.height,
+            window_, screen.width, g.topMargin + g.headerHeight + 1,
             [](HDC dc, void* data) {
                 const GridLayout& g = gGridLayout;
                 RECT band = {0, 0, 0x7FFF, g.topMargin + g.headerHeight + 1};
@@ -428,25 +436,56 @@ protected:
     HACCEL accelerators_ = nullptr;
 };
 
-// The roads: the gradebook scrolled 20 columns by keys, then Ctrl+2 and one step by the bar's
-// arrow or the Right key; the same without Ctrl+2; the attendance grid (Ctrl+T) three columns
-// left of today's, Ctrl+2 and one step of the arrow, and without Ctrl+2.
-TEST_F(ScrolledEntryTest, GradebookAfterCtrl2AndTheBarsArrow)
+// A road to one value typed after one step of the bar's arrow: the gradebook scrolled 20
+// columns right by keys, or the attendance grid (Ctrl+T) three columns left of today's; then
+// Ctrl+2, or no term change as the control.
+struct ArrowRoad {
+    const char* file;
+    bool attendance;
+    bool termChange;
+    const char* typed;
+    const char* heading;   // shown at the fifth column on screen
+};
+
+TEST_F(ScrolledEntryTest, ValuesTypedAfterTheBarsArrowLandUnderTheirHeadings)
 {
-    Press(VK_RIGHT, false, 20);
-    ASSERT_EQ(gScrollState.firstColumn, 20);
-    Press('2', true);
-    ASSERT_EQ(gCurrentTerm, 1);
-    ExpectScreenIsTheGrids("after Ctrl+2");
-    StepByArrow();
-    Picture screen = ExpectScreenIsTheGrids("after the arrow");
-    Entry entry = TypeAt(screen, 0, 4, "77");
-    EXPECT_EQ(entry.heading, "Q2 A06");
-    SaveRoad("scrolled_term_arrow.tbk", {entry});
+    const ArrowRoad roads[] = {
+        {"scrolled_term_arrow.tbk", false, true, "77", "Q2 A06"},
+        {"scrolled_same_term.tbk", false, false, "77", "Q1 A26"},
+        {"scrolled_term_attendance.tbk", true, true, "Ab", "November 9, 2026"},
+        {"scrolled_same_term_attendance.tbk", true, false, "Ab", "October 6, 2026"},
+    };
+    for (const ArrowRoad& road : roads) {
+        SCOPED_TRACE(road.file);
+        OpenBaseClass();
+        if (road.attendance) {
+            Press('T', true);
+            ASSERT_EQ(gViewMode, VIEW_ATTENDANCE);
+            // Today's column of the first quarter, which lies near its end: the grid's last.
+            ASSERT_GT(gScrollState.firstColumn, 3);
+            Press(VK_LEFT, false, 3);
+        } else {
+            Press(VK_RIGHT, false, 20);
+            ASSERT_EQ(gScrollState.firstColumn, 20);
+        }
+        if (road.termChange) {
+            Press('2', true);
+            ASSERT_EQ(gCurrentTerm, 1);
+            ExpectScreenIsTheGrids("after Ctrl+2");
+        }
+        StepByArrow();
+        Picture screen = ExpectScreenIsTheGrids("after the arrow");
+        Entry entry = TypeAt(screen, 0, 4, road.typed);
+        EXPECT_EQ(entry.heading, road.heading);
+        SaveRoad(road.file, {entry});
+    }
 }
 
-TEST_F(ScrolledEntryTest, GradebookAfterCtrl2AndTheRightKey)
+// By keys: 20 times Right, Ctrl+2, Right once more, then two scores typed, the second after
+// Tab.
+TEST_F(ScrolledEntryTest, ScoresTypedAfterCtrl2AndTheRightKeyLandUnderTheirHeadings)
 {
+    OpenBaseClass();
     Press(VK_RIGHT, false, 20);
     Press('2', true);
     ASSERT_EQ(gCurrentTerm, 1);
@@ -463,43 +502,6 @@ TEST_F(ScrolledEntryTest, GradebookAfterCtrl2AndTheRightKey)
     EXPECT_EQ(entries[0].heading, "Q2 A04");
     EXPECT_EQ(entries[1].heading, "Q2 A05");
     SaveRoad("scrolled_term_key.tbk", entries);
-}
-
-TEST_F(ScrolledEntryTest, GradebookWithoutATermChange)
-{
-    Press(VK_RIGHT, false, 20);
-    StepByArrow();
-    Picture screen = ExpectScreenIsTheGrids("after the arrow");
-    Entry entry = TypeAt(screen, 0, 4, "77");
-    EXPECT_EQ(entry.heading, "Q1 A26");
-    SaveRoad("scrolled_same_term.tbk", {entry});
-}
-
-TEST_F(ScrolledEntryTest, AttendanceAfterCtrl2AndTheBarsArrow)
-{
-    Press('T', true);
-    ASSERT_EQ(gViewMode, VIEW_ATTENDANCE);
-    // Today's column of the first quarter, which lies near its end: the grid's last.
-    ASSERT_GT(gScrollState.firstColumn, 3);
-    Press(VK_LEFT, false, 3);
-    Press('2', true);
-    ASSERT_EQ(gCurrentTerm, 1);
-    ExpectScreenIsTheGrids("after Ctrl+2");
-    StepByArrow();
-    Picture screen = ExpectScreenIsTheGrids("after the arrow");
-    Entry entry = TypeAt(screen, 0, 3, "Ab");
-    SaveRoad("scrolled_term_attendance.tbk", {entry});
-}
-
-TEST_F(ScrolledEntryTest, AttendanceWithoutATermChange)
-{
-    Press('T', true);
-    ASSERT_EQ(gViewMode, VIEW_ATTENDANCE);
-    Press(VK_LEFT, false, 3);
-    StepByArrow();
-    Picture screen = ExpectScreenIsTheGrids("after the arrow");
-    Entry entry = TypeAt(screen, 0, 3, "Ab");
-    SaveRoad("scrolled_same_term_attendance.tbk", {entry});
 }
 
 }  // namespace
