@@ -204,6 +204,12 @@ void SeatInFirstEmptySeat(int student)
 {
     if (student < 0 || student >= MAX_STUDENTS || gStudents[student].name[0] == 0)
         return;
+    // A student sits in one seat: one who kept a seat (a name cleared and typed again) keeps
+    // that one.
+    int row, column;
+    FindSeatOfStudent(student, &row, &column);
+    if (row >= 0)
+        return;
     int columns = SeatColumnsInUse();
     for (int r = SeatRowsInUse() - 1; r >= 0; r--) {
         for (int c = 0; c < columns; c++) {
@@ -444,6 +450,18 @@ int CountAssignments()
     int count = 0;
     for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
         if (gAssignments[term][a].name[0] != 0)
+            count++;
+    }
+    return count;
+}
+
+int CountAssignmentsInCategory(int c)
+{
+    int term = CurrentTerm();
+    int count = 0;
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        const Assignment& assignment = gAssignments[term][a];
+        if (assignment.name[0] != 0 && assignment.category == c)
             count++;
     }
     return count;

@@ -407,8 +407,8 @@ int SeatColumnsInUse();
 // the size in use is kept for when the chart grows); row and column -1 when there is none or
 // the chart has no rows or columns.
 void FindSeatOfStudent(int student, int* row, int* column);
-// Gives one named student the first empty seat, rows from the bottom up; nothing when there
-// is none.
+// Gives one named student without a seat the first empty seat, rows from the bottom up;
+// nothing when the student has a seat already or there is no empty one.
 void SeatInFirstEmptySeat(int student);
 
 bool TermHasCategories(int term);
@@ -416,6 +416,8 @@ void CopyCategoriesFromPreviousTerm(int term);
 
 int CountStudents();
 int CountAssignments();
+// The named assignments of the current term in category slot c.
+int CountAssignmentsInCategory(int c);
 int CountGradedCategories();
 int CountGradedAssignments();
 // Whether a slot of the current term is one of them: named, scored by somebody, in a graded

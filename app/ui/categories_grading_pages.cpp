@@ -31,19 +31,6 @@ const int PERCENT_TEXT_SIZE = 15;
 
 // ---- Categories ----
 
-// The named assignments of the current term that count under category slot c.
-int CountAssignmentsInCategory(int c)
-{
-    int term = CurrentTerm();
-    int count = 0;
-    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
-        const Assignment& assignment = gAssignments[term][a];
-        if (assignment.name[0] != 0 && assignment.category == c)
-            count++;
-    }
-    return count;
-}
-
 void FillCategories(HWND page)
 {
     int term = CurrentTerm();

@@ -505,6 +505,7 @@ int CommitCategoryName(HWND window, char* text, EditEndAction action)
         return CancelEdit(window);
     int b = gCellEdit.column;
     int category;
+    bool added = false;
     FindCategoryByName(text, &category);
     if (category == LOOKUP_EMPTY)
         return RefuseCellText(window, CATEGORY_BLANK_MESSAGE, "Assignment category");
@@ -517,16 +518,24 @@ int CommitCategoryName(HWND window, char* text, EditEndAction action)
             AddCategoryToOptions(window, text, &category);
         if (category == LOOKUP_NOT_FOUND)
             return RefuseCellText(window, nullptr, nullptr);
+        added = true;
     }
     if (category == CATEGORY_FINAL_EXAMS)
         WarnFinalExamTerm(window);
     DestroyCellEditor(window);
     Assignment& assignment = gAssignments[CurrentTerm()][b];
-    if (assignment.category != category) {
-        BeginAssignmentChange(b);
+    if (added || assignment.category != category) {
+        if (!added)
+            BeginAssignmentChange(b);
         assignment.category = static_cast<uint16_t>(category);
         AddRecentAssignment(b);
-        RegradeEveryStudent(window);
+        // A category named shows in the heading of every assignment in it.
+        if (added) {
+            RecomputeAllGrades();
+            RepaintWindow(window);
+        } else {
+            RegradeEveryStudent(window);
+        }
     }
     MoveFromHeading(window, b, action, BeginEditCategoryName, BeginEditPointsPossible,
                     BeginEditAssignmentName);
@@ -571,15 +580,25 @@ int CommitPointsPossible(HWND window, char* text, EditEndAction action)
 
 void AddCategoryToOptions(HWND window, const char* text, int* category)
 {
-    CategorySet& set = gCategorySets[CurrentTerm()];
+    int term = CurrentTerm();
+    int b = gCellEdit.column;
+    CategorySet& set = gCategorySets[term];
     for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
-        if (set.categories[c].name[0] != 0)
+        Category& slot = set.categories[c];
+        if (slot.name[0] != 0)
             continue;
-        Category added = {};
-        CopyStringSafe(added.name, text);
-        added.dropCount = 0;
-        added.weight = 1;
-        set.categories[c] = added;
+        // The assignment's step holds the term's categories: Undo takes the name back too.
+        BeginAssignmentChange(b);
+        // A class file may hold a category without a name that assignments count under, this
+        // one's among them: named, it keeps the weight and drops they count with.
+        bool inUse = gAssignments[term][b].category == c || CountAssignmentsInCategory(c) > 0;
+        if (!inUse) {
+            slot.dropCount = 0;
+            slot.weight = 1;
+        }
+        char name[sizeof slot.name] = {};
+        CopyStringSafe(name, text);
+        memcpy(slot.name, name, sizeof name);
         *category = c;
         return;
     }

@@ -31,7 +31,9 @@ void MoveScoreEditLeft(HWND window);
 // The one message that tells where the current term's final exams count, if any applies.
 void WarnFinalExamTerm(HWND window);
 
-// Gives text the first free teacher category of the current term (slots 0 to 9; Final Exams
-// and Extra Credit are never given away) and stores its index in *category; with none free
-// *category is left as it is and the "Unable to add" message is shown.
+// Gives text the first teacher category of the current term without a name (slots 0 to 9;
+// Final Exams and Extra Credit are never given away) and stores its index in *category, the
+// class marked modified and the edited assignment's undo step taken first. A category that
+// assignments already count under keeps its weight and drops; a free one gets weight 1 and
+// none. With none free *category is left as it is and the "Unable to add" message is shown.
 void AddCategoryToOptions(HWND window, const char* text, int* category);

@@ -217,7 +217,7 @@ void UpdateGradebookMenu(HMENU menu)
         int id = IDM_TERM_1 + term;
         SetItemText(menu, id, text);
         CheckItems(menu, id, id, term == gCurrentTerm);
-        EnableItems(menu, id, id, term <= gClassHeader.lastTermIndex);
+        EnableItems(menu, id, id, term <= LastSelectableTerm());
     }
 }
 

@@ -78,6 +78,13 @@ SCROLLINFO ReadScrollBar(HWND window, int bar)
     return info;
 }
 
+// The first row or column on screen, where a step starts: the picture moves by the distance
+// from it, whatever position the bar shows.
+int FirstVisible(int bar)
+{
+    return bar == SB_VERT ? gScrollState.firstRow : gScrollState.firstColumn;
+}
+
 // Sets the bar, the first visible row or column, and moves what is on screen to match.
 void MoveFirstVisible(HWND window, int bar, int oldPosition, int newPosition)
 {
@@ -107,7 +114,7 @@ void HandleScrollBar(HWND window, int bar, WPARAM request)
     SCROLLINFO info = ReadScrollBar(window, bar);
     int fit = bar == SB_VERT ? s.rowsThatFit : s.columnsThatFit;
     int largest = bar == SB_VERT ? s.largestFirstRow : s.largestFirstColumn;
-    int old = info.nPos;
+    int old = FirstVisible(bar);
     int position;
     switch (LOWORD(request)) {
     case SB_LINEUP:   // SB_LINELEFT
@@ -164,7 +171,7 @@ void HandleMouseWheel(HWND window, WPARAM request)
     int rows = -notches;
     if (rows == 0)
         return;
-    int old = ReadScrollBar(window, SB_VERT).nPos;
+    int old = FirstVisible(SB_VERT);
     int position = rows > 0 ? MinInt(old + rows, gScrollState.largestFirstRow)
                             : MaxInt(old + rows, 0);
     if (position != old)

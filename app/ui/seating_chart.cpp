@@ -176,12 +176,8 @@ void UpdateSeatsForStudents()
                 gSeatingChart.seat[r][c] = SEAT_EMPTY;
         }
     }
-    for (int s = 0; s < students; s++) {
-        int row, column;
-        FindSeatOfStudent(s, &row, &column);
-        if (row < 0)
-            SeatInFirstEmptySeat(s);
-    }
+    for (int s = 0; s < students; s++)
+        SeatInFirstEmptySeat(s);
 }
 
 void PaintSeatingChart(HDC dc, const RECT& clip, int firstRow, int firstColumn, int lastRow,

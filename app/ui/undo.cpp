@@ -99,6 +99,7 @@ void SwapUndoAssignment()
     UndoRecord::AssignmentArea& area = gUndo.assignment;
     SwapBytes(area.record, gAssignments[t][a]);
     SwapBytes(area.date, gAssignmentDates[t][a]);
+    SwapBytes(area.categories, gCategorySets[t]);
     for (int s = 0; s < MAX_STUDENTS; s++) {
         std::swap(area.scores[s], gScores[s][t][a]);
         std::swap(area.footnoteMarks[s], gScoreFootnotes[s][t][a]);
@@ -602,6 +603,7 @@ void SaveUndoAssignment(UndoKind kind, int slot)
     UndoRecord::AssignmentArea& area = gUndo.assignment;
     CopyBytes(area.record, gAssignments[t][slot]);
     area.date = gAssignmentDates[t][slot];
+    CopyBytes(area.categories, gCategorySets[t]);
     for (int s = 0; s < MAX_STUDENTS; s++) {
         area.scores[s] = gScores[s][t][slot];
         area.footnoteMarks[s] = gScoreFootnotes[s][t][slot];

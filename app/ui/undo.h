@@ -54,7 +54,8 @@ enum UndoKind : uint32_t {
 //                         undoing a removed, moved or copied row seats every student as
 //                         before
 //   assignment area       one assignment of the current term, its date, and its column of
-//                         scores and footnote marks
+//                         scores and footnote marks; with them the term's categories, one of
+//                         which a category typed into the column's heading may have named
 //   header area           the class header, the current term and its grading mode
 //   options area          everything the option dialogs change (the header area with it):
 //                         the categories of the header area's term, and the current term of
@@ -85,6 +86,7 @@ struct UndoRecord {
     struct AssignmentArea {
         Assignment record;
         Date1904 date;
+        CategorySet categories;
         ScoreValue scores[MAX_STUDENTS];
         uint8_t footnoteMarks[MAX_STUDENTS];
     } assignment;

@@ -15,6 +15,7 @@
 #include "app/model/student_ids.h"
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
@@ -139,10 +140,17 @@ void ToggleHideNonClassDays(HWND window)
     RepaintWindow(window);
 }
 
+int LastSelectableTerm()
+{
+    if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT)
+        return gMultiReportOptions.reportLastTermIndex;
+    return gClassHeader.lastTermIndex;
+}
+
 void SelectTerm(HWND window, int term)
 {
-    // A term past the class's layout is no term of the class (its menu item is grayed).
-    if (!IsTermIndex(term) || term > gClassHeader.lastTermIndex)
+    // A term past the layout shown is no term of it (its menu item is grayed).
+    if (!IsTermIndex(term) || term > LastSelectableTerm())
         return;
     if (gViewMode == VIEW_MULTIPLE_CLASS_REPORT) {
         gCurrentTerm = static_cast<int16_t>(term);
@@ -163,8 +171,10 @@ void SelectTerm(HWND window, int term)
         ScrollToTodayColumn(0);
     } else {
         ResetScrollPosition();
-        UpdateScrollBars(window);
     }
+    // The bars take the first row and column just chosen: the next scroll step starts from
+    // what the grid shows.
+    UpdateScrollBars(window);
     RepaintWindow(window);
 }
 

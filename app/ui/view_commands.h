@@ -27,6 +27,9 @@ void ToggleHideNonClassDays(HWND window);
 // Gradebook > the terms (0 to 5). In the multiple-class report only the term that report
 // shows changes.
 void SelectTerm(HWND window, int term);
+// The last term the term commands reach: in the multiple-class report that of the report's
+// term layout, which the class it read last may not have; elsewhere the class's.
+int LastSelectableTerm();
 
 // Reports > the views (0 to 11).
 void SetViewMode(HWND window, int view);

@@ -619,6 +619,20 @@ TEST_F(CellCommitTest, FinalExamWarningFollowsTheLayoutModeAndTerm)
     }
 }
 
+// Category slot 2 of the first quarter as a class file may hold it: no name, yet weighted 40
+// with one score dropped and assignment column in it; the quarter graded by category
+// weights.
+void PutInUnnamedCategory(int column)
+{
+    struct Category& unnamed = gCategorySets[0].categories[2];
+    memset(&unnamed, 0, sizeof unnamed);
+    unnamed.dropCount = 1;
+    unnamed.weight = 40;
+    gAssignments[0][column].category = 2;
+    gGradingModes[0] = GRADING_CATEGORY_WEIGHTED;
+    RecountScoresAndGrades();
+}
+
 // Every class table as bytes, to compare before a change and after its undo (the score
 // counts are a cache, compared with a fresh recount instead).
 std::vector<uint8_t> ClassBytes()
@@ -710,6 +724,12 @@ TEST_F(CellCommitTest, EachCommitIsUndoneByteForByte)
          VIEW_GRADEBOOK},
         {"an assignment removed", Title(2), "", {ANSWER_YES}, "Undo cut", VIEW_GRADEBOOK},
         {"a category", Category(2), "Tests", {}, "Undo editing", VIEW_GRADEBOOK},
+        {"a new category in a free slot", Category(2), "Labs", {ANSWER_YES}, "Undo editing",
+         VIEW_GRADEBOOK},
+        {"the assignment's own category without a name named", Category(2), "Labs",
+         {ANSWER_YES}, "Undo editing", VIEW_GRADEBOOK, [] { PutInUnnamedCategory(2); }},
+        {"a category without a name that others are in named", Category(0), "Labs",
+         {ANSWER_YES}, "Undo editing", VIEW_GRADEBOOK, [] { PutInUnnamedCategory(2); }},
         {"points scaled", Points(2), "20", {ANSWER_YES}, "Undo editing", VIEW_GRADEBOOK},
         {"a score", Score(2, 2), "7", {}, "Undo editing", VIEW_GRADEBOOK},
         {"an unchanged score", Score(2, 2), "10", {}, "Undo editing", VIEW_GRADEBOOK},
@@ -814,6 +834,98 @@ TEST_F(CellCommitTest, NamingTheEmptySlotCountsTheStudentsAfterIt)
     CommitCellEdit(window_, END_STORE);
     EXPECT_EQ(gAssignmentScoreCounts[0][1], 0);
     ExpectFreshCounts("a name taken away");
+}
+
+// A name typed in a column heading goes to the first category without one. When assignments
+// already count under it (the edited one's own, or others, as a class file may hold), it
+// keeps the weight and drops they count with; a free slot starts at weight 1 without drops.
+// Either way the class is modified, the grades are those of the categories now, and Undo
+// takes the name back with the assignment's category.
+TEST_F(CellCommitTest, ACategoryNamedFromTheGridKeepsTheOneInUse)
+{
+    struct Case {
+        const char* what;
+        int column;   // the heading typed into
+        bool unnamedInUse;
+        int slot, drops, weight;   // the category named, as it ends
+    } cases[] = {
+        {"the assignment's own category", 2, true, 2, 1, 40},
+        {"a category other assignments are in", 0, true, 2, 1, 40},
+        {"a free slot", 0, false, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reopen(VIEW_GRADEBOOK);
+        if (c.unnamedInUse)
+            PutInUnnamedCategory(2);
+        int before = gAssignments[0][c.column].category;
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        BeginEditCategoryName(window_, c.column);
+        SetEditorText("Labs");
+        ASSERT_EQ(CommitCellEdit(window_, END_STORE), 0);
+        const struct Category& named = gCategorySets[0].categories[c.slot];
+        EXPECT_STREQ(named.name, "Labs");
+        EXPECT_EQ(named.dropCount, c.drops);
+        EXPECT_EQ(named.weight, c.weight);
+        EXPECT_EQ(gAssignments[0][c.column].category, c.slot);
+        EXPECT_EQ(gClassModified, 1u);
+        ExpectFreshCounts(c.what);
+
+        SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+        EXPECT_STREQ(named.name, "");
+        EXPECT_EQ(gAssignments[0][c.column].category, before);
+        ExpectFreshCounts(c.what);
+        SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+        EXPECT_STREQ(named.name, "Labs");
+        EXPECT_EQ(named.weight, c.weight);
+        EXPECT_EQ(gAssignments[0][c.column].category, c.slot);
+    }
+}
+
+// A student sits in one seat. A name cleared and kept (No to the removal) keeps its seat;
+// typed again it keeps that seat and takes no other, so that in a chart with a seat for
+// each student the next new student still finds one.
+TEST_F(CellCommitTest, ANameTypedAgainKeepsItsOneSeat)
+{
+    auto seatsOf = [](int student) {
+        int count = 0;
+        for (const auto& row : gSeatingChart.seat) {
+            for (int16_t seat : row)
+                count += seat == student ? 1 : 0;
+        }
+        return count;
+    };
+    gSeatingChart.rows = 3;
+    gSeatingChart.columns = 4;
+    for (auto& row : gSeatingChart.seat) {
+        for (int16_t& seat : row)
+            seat = SEAT_EMPTY;
+    }
+    UpdateSeatsForStudents();   // the 11 students and one empty seat
+    const int student = 4;
+    int row, column;
+    FindSeatOfStudent(student, &row, &column);
+    ASSERT_NE(row, -1);
+
+    TestPlatform().QueueAnswer(ANSWER_NO);
+    BeginEditStudentName(window_, student);
+    SetEditorText("");
+    CommitCellEdit(window_, END_STORE);
+    ASSERT_STREQ(gStudents[student].name, "");
+    EXPECT_EQ(gSeatingChart.seat[row][column], student);
+
+    BeginEditStudentName(window_, student);
+    SetEditorText("Dubois, Camille");
+    CommitCellEdit(window_, END_STORE);
+    EXPECT_EQ(seatsOf(student), 1);
+    EXPECT_EQ(gSeatingChart.seat[row][column], student);
+
+    BeginEditStudentName(window_, ALGEBRA_STUDENTS);
+    SetEditorText("Lin, Mei");
+    CommitCellEdit(window_, END_STORE);
+    EXPECT_EQ(seatsOf(ALGEBRA_STUDENTS), 1);
+    for (int s = 0; s <= ALGEBRA_STUDENTS; s++)
+        EXPECT_EQ(seatsOf(s), 1) << s;
 }
 
 // Attendance totals a file stores need not add up to the codes: a new code counts the

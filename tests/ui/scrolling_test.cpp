@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/resources/resource.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
+#include "app/ui/undo.h"
+#include "app/ui/view_commands.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/grid_geometry.h"
 #include "tests/ui/paint_recording.h"
@@ -372,6 +376,58 @@ TEST_F(ScrollingTest, AMinimisedWindowFitsNothingAndPagesMoveNothing)
     ShowWindow(window_, SW_RESTORE);
     PumpMessages();
     EXPECT_GT(gScrollState.rowsThatFit, 0);
+}
+
+// Every command that moves the first visible row or column leaves the bars standing where
+// the grid now starts, and a step of the bar's arrow then moves on from there by one.
+TEST_F(ScrollingTest, TheBarsFollowEveryCommandThatMovesTheGrid)
+{
+    auto command = [this](int id) {
+        return [this, id] { SendMessageA(window_, WM_COMMAND, id, 0); };
+    };
+    struct Case {
+        const char* what;
+        ViewMode view;
+        int term;
+        std::function<void()> act;
+    } cases[] = {
+        {"the next term in the gradebook", VIEW_GRADEBOOK, 0, command(IDM_TERM_1 + 1)},
+        {"the term before in the gradebook", VIEW_GRADEBOOK, 1, command(IDM_TERM_1)},
+        {"the next term in the attendance grid", VIEW_ATTENDANCE, 0, command(IDM_TERM_1 + 1)},
+        {"today's term in the attendance grid", VIEW_ATTENDANCE, 1, command(IDM_TERM_1)},
+        {"a term in a report", VIEW_CLASS_GRADES, 0, command(IDM_TERM_1 + 1)},
+        {"the attendance grid", VIEW_GRADEBOOK, 0, command(IDM_VIEW_ATTENDANCE)},
+        {"the gradebook", VIEW_ATTENDANCE, 0, command(IDM_VIEW_GRADEBOOK)},
+        {"the seating chart", VIEW_GRADEBOOK, 0, command(IDM_VIEW_SEATING_CHART)},
+        {"a report", VIEW_ATTENDANCE, 0, command(IDM_VIEW_CLASS_GRADES)},
+        {"the gradebook from a report", VIEW_CLASS_GRADES, 0, command(IDM_VIEW_GRADEBOOK)},
+        {"zoom large", VIEW_GRADEBOOK, 0, command(IDM_ZOOM_LARGE)},
+        {"zoom small", VIEW_ATTENDANCE, 0, command(IDM_ZOOM_SMALL)},
+        {"non-class days hidden", VIEW_ATTENDANCE, 0, command(IDM_HIDE_NONCLASS_DAYS)},
+        {"Undo", VIEW_ATTENDANCE, 0,
+         [this] {
+             SaveUndoFootnotes();
+             SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectTerm(window_, c.term);
+        ShowView(c.view);
+        StartAt(gScrollState.largestFirstRow, gScrollState.largestFirstColumn);
+        ASSERT_GT(gScrollState.firstColumn, 1);
+        c.act();
+        const ScrollState& s = gScrollState;
+        EXPECT_LE(s.firstColumn, s.largestFirstColumn);
+        EXPECT_LE(s.firstRow, s.largestFirstRow);
+        ExpectPosition(s.firstRow, s.firstColumn, c.what);
+        if (s.firstColumn < s.largestFirstColumn) {
+            int column = s.firstColumn;
+            SendMessageA(window_, WM_HSCROLL, SB_LINERIGHT, 0);
+            ExpectPosition(s.firstRow, column + 1, std::string(c.what) + ", one step on");
+        }
+    }
+    SendMessageA(window_, WM_COMMAND, IDM_ZOOM_SMALL, 0);
 }
 
 }  // namespace

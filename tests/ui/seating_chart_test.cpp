@@ -170,7 +170,13 @@ TEST_F(SeatingChartTest, SeatInFirstEmptySeatTakesTheBottomRowsFirst)
     SeatInFirstEmptySeat(10);   // an empty slot
     SeatInFirstEmptySeat(-1);
     SeatInFirstEmptySeat(MAX_STUDENTS);
+    SeatInFirstEmptySeat(0);    // seated already: one seat each
+    SeatInFirstEmptySeat(3);
     EXPECT_EQ(Chart(), (SeatRows{{4, E, E}, {3, 0, U}, {X, 1, 2}}));
+    gSeatingChart.seat[5][5] = 5;   // a seat past the size in use is kept for the student
+    SeatInFirstEmptySeat(5);
+    EXPECT_EQ(Chart(), (SeatRows{{4, E, E}, {3, 0, U}, {X, 1, 2}}));
+    gSeatingChart.seat[5][5] = E;
 
     SetChart({{0, U}, {X, 1}});
     SeatInFirstEmptySeat(5);

@@ -13,6 +13,7 @@
 #include "app/model/calendar.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
@@ -255,6 +256,7 @@ TEST_F(ViewCommandTest, SelectingATermMakesItTheClassesTerm)
 
     // The multiple-class report only shows another term.
     gViewMode = VIEW_MULTIPLE_CLASS_REPORT;
+    gMultiReportOptions.reportLastTermIndex = LAYOUT_QUARTERS;
     gClassModified = 0;
     SaveUndoFootnotes();
     Command(IDM_TERM_1 + 1);
@@ -263,6 +265,48 @@ TEST_F(ViewCommandTest, SelectingATermMakesItTheClassesTerm)
     EXPECT_EQ(gClassModified, 0u);
     EXPECT_EQ(gUndo.kind, UNDO_FOOTNOTES);
     gViewMode = VIEW_GRADEBOOK;
+}
+
+// In the multiple-class report the term items and their shortcuts follow the report's own
+// term layout, which the class it read last (one it may have left out) need not share: a
+// four-quarter report reaches its third and fourth quarters after a class of semesters, and
+// a report of semesters reaches no third term after a class of quarters.
+TEST_F(ViewCommandTest, TheReportsTermsFollowTheReportsLayout)
+{
+    struct Case {
+        const char* what;
+        int reportLayout, classLayout;
+    } cases[] = {
+        {"quarters after a class of semesters", LAYOUT_QUARTERS, LAYOUT_SEMESTERS},
+        {"semesters after a class of quarters", LAYOUT_SEMESTERS, LAYOUT_QUARTERS},
+        {"six terms after a class of one term", LAYOUT_SIX_TERMS, LAYOUT_ONE_TERM},
+        {"one term after a class of six", LAYOUT_ONE_TERM, LAYOUT_SIX_TERMS},
+    };
+    HMENU menu = GetSubMenu(GetMenu(window_), 2);
+    for (const Case& c : cases) {
+        gViewMode = VIEW_MULTIPLE_CLASS_REPORT;
+        gMultiReportOptions.reportLastTermIndex = static_cast<int16_t>(c.reportLayout);
+        gClassHeader.lastTermIndex = static_cast<int16_t>(c.classLayout);
+        for (int term = MAX_TERMS - 1; term >= 0; term--) {
+            gCurrentTerm = 0;
+            Command(IDM_TERM_1 + term);
+            EXPECT_EQ(gCurrentTerm, term <= c.reportLayout ? term : 0)
+                << c.what << ", Ctrl+" << term + 1;
+            SendMessageA(window_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 2);
+            bool grayed = (GetMenuState(menu, IDM_TERM_1 + term, MF_BYCOMMAND) & MF_GRAYED) != 0;
+            EXPECT_EQ(grayed, term > c.reportLayout) << c.what << ", term " << term + 1;
+        }
+    }
+
+    // Back in the class, its own layout counts again.
+    SetViewMode(window_, VIEW_GRADEBOOK);
+    gClassHeader.lastTermIndex = LAYOUT_SEMESTERS;
+    gMultiReportOptions.reportLastTermIndex = LAYOUT_SIX_TERMS;
+    Command(IDM_TERM_1 + 2);
+    EXPECT_NE(gCurrentTerm, 2);
+    SendMessageA(window_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 2);
+    EXPECT_TRUE(GetMenuState(menu, IDM_TERM_1 + 2, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_TERM_1 + 1, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 // The quarters of the fixture: 2026-08-31 to 10-30, 11-02 to 2027-01-08, 01-18 to 03-19 and
