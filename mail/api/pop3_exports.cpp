@@ -50,8 +50,9 @@ int QUEL_CALL QuelPop3ConnectEx(QuelOpaquePop3Session session, const wchar_t* ho
         ServerAddress server;
         if (const int failed = ResolveServer(host, port, proxy, server))
             return failed;
-        pop3.SetHost(server.host);
+        // the history of a connected session names its server: a refused connect keeps it
         pop3.Connect(*server.resolved, static_cast<std::uint16_t>(port), proxy, server.host);
+        pop3.SetHost(server.host);
         return QUEL_OK;
     });
 }

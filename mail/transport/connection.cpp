@@ -36,10 +36,15 @@ void QLConnection::Connect(const addrinfo& entry)
     }
 }
 
-void QLConnection::OpenSocket(int family, int type, int protocol, const sockaddr* address, int length)
+void QLConnection::RefuseWhileConnected()
 {
     if (socket_ != INVALID_SOCKET)
         ThrowNetError("Connection is already established", QUEL_ERR_CONNECT_FAILED);
+}
+
+void QLConnection::OpenSocket(int family, int type, int protocol, const sockaddr* address, int length)
+{
+    RefuseWhileConnected();
     if (QLConnectionCallback* callback = GetCallback())
         callback->OnConnectionChanged(this);
 

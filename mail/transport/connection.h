@@ -30,6 +30,9 @@ public:
     void WriteBytes(const char* data, std::size_t length) override;
     bool IsConnected() override;
 
+    // Throws "Connection is already established" while the socket is open. Whoever sets up
+    // a connect asks first, so that a refused connect changes nothing of the live one.
+    void RefuseWhileConnected();
     // Connects to a prepared IPv4 address: no resolution, no proxy.
     void ConnectToAddress(const sockaddr_in& address);
     // Connects to one resolved address, then runs the proxy handshake when a proxy is set;

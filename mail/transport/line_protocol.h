@@ -107,7 +107,8 @@ public:
     // entry (of the proxy when one is given) for the host and port, then starts TLS at once
     // on the grammar's TLS port and opens the protocol's session. TLS checks the server's
     // certificate against the host, else (an empty one) the address. Each connect takes its
-    // way anew: no proxy or name of an earlier one stays. Windows tree only.
+    // way anew: no proxy or name of an earlier one stays. A connect while connected is
+    // refused before it changes anything of the live session. Windows tree only.
     void ConnectToAddress(const sockaddr_in& address, const std::string& host);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
     // The rest of a connect, on a channel already open to the port: TLS at once on the

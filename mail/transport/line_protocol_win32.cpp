@@ -21,6 +21,8 @@ void QLLineProtocol::ConnectToAddress(const sockaddr_in& address, const std::str
 {
     QLConnection& socket = SocketOf(*channel_);
     ReportState(STATE_CONNECT);
+    // a live session keeps its TLS, proxy and server name
+    socket.RefuseWhileConnected();
     tlsActive_ = false;
     // Nothing of an earlier connect's way holds: a prepared address is reached directly, and
     // the certificate must name the host the caller gives, not the address it resolved to.
@@ -35,6 +37,7 @@ void QLLineProtocol::Connect(const addrinfo& entry, std::uint16_t port, const Qu
 {
     QLConnection& socket = SocketOf(*channel_);
     ReportState(STATE_CONNECT);
+    socket.RefuseWhileConnected();
     tlsActive_ = false;
     socket.ClearProxy();
     if (proxy != nullptr)

@@ -445,6 +445,37 @@ TEST(Pop3Scripted, EachAccountKeepsItsOwnHistory)
     }
 }
 
+// A connect refused because the session is connected leaves the session's host, whichever
+// way it named another: what the session marks received is recorded for the server it is
+// connected to.
+TEST(Pop3Scripted, ARefusedConnectLeavesTheHostOfTheHistory)
+{
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");
+    const std::vector<std::pair<std::string, std::string>> mailbox = {{"u1", Message(1)}};
+    ScriptedServer server([&](ScriptedPeer& peer) { ServeMailbox(peer, mailbox); });
+    const Socks5Peer socks;
+    const sockaddr_in address = LoopbackAddress(server.Port());
+    QuelOpaquePop3Session session = 0;
+    ASSERT_EQ(QuelPop3SessionCreate(&session, nullptr, nullptr, 10, 0), QUEL_OK);
+    ASSERT_EQ(QuelPop3Connect(session, L"127.0.0.1", server.Port(), 0), QUEL_OK);
+    EXPECT_EQ(QuelPop3ConnectEx(session, L"localhost", server.Port(), nullptr, nullptr, 0), QUEL_ERR_CONNECT_FAILED);
+    EXPECT_EQ(QuelPop3ConnectEx(session, L"localhost", server.Port(), &socks.settings, nullptr, 0),
+              QUEL_ERR_CONNECT_FAILED);
+    EXPECT_EQ(QuelPop3ConnectEx(session, L"localhost", 0, nullptr, &address, 0), QUEL_ERR_CONNECT_FAILED);
+    EXPECT_EQ(QuelPop3Authenticate(session, L"ann", L"secret", QUEL_POP3_AUTH_APOP), QUEL_OK);
+    QuelOpaquePop3MessageInfoList list = 0;
+    ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+    EXPECT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+    EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+    const std::string written = ReadWholeFile(history);
+    EXPECT_EQ(written.compare(0, 14, "ann@127.0.0.1:"), 0) << written;
+    EXPECT_EQ(written.find("localhost"), std::string::npos) << written;
+}
+
 // A mark whose line cannot be written leaves the message as not received, and resetting the
 // whole history reports a file that another program holds open; a retrieved message past
 // what the library reads is refused with its own code and the session goes on.

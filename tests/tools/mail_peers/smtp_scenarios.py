@@ -15,6 +15,8 @@ NAME is one of:
             and closes the connection.
   plainlogin  no STARTTLS, and only AUTH PLAIN and LOGIN (same account), which put the
             password on the connection as it is.
+  tlsplainlogin  STARTTLS, and only after it AUTH, with just PLAIN and LOGIN (same account):
+            a client that took the connection for plain text would withhold every login.
   offers-MECH+MECH  no STARTTLS, and AUTH with just these mechanisms (of PLAIN, LOGIN,
             CRAM-MD5, DIGEST-MD5; same account; DIGEST-MD5 is announced but always fails);
             offers-none has no AUTH line at all.
@@ -170,7 +172,7 @@ def main():
     context.load_cert_chain(cert, key)
     RecordingSMTP.record = os.path.join(outdir, "recorded.received")
     classes = {"normal": SMTP, "refusing": RefusingSMTP, "silent": SilentSMTP, "middata": MidDataSMTP,
-               "plainlogin": SMTP, "offers": SMTP, "recorded": RecordingSMTP,
+               "plainlogin": SMTP, "tlsplainlogin": SMTP, "offers": SMTP, "recorded": RecordingSMTP,
                "drops": DroppingSMTP}
     controllers = []
     for entry in sys.argv[4:]:
@@ -193,6 +195,9 @@ def main():
         elif name == "plainlogin":
             extra = dict(authenticator=authenticator, auth_require_tls=False,
                          auth_exclude_mechanism=["CRAM-MD5"])
+        elif name == "tlsplainlogin":
+            extra = dict(tls_context=context, authenticator=authenticator, require_starttls=False,
+                         auth_required=False, auth_require_tls=True, auth_exclude_mechanism=["CRAM-MD5"])
         elif name == "recorded":
             extra = dict(authenticator=authenticator, auth_require_tls=False)
         controller = ScenarioController(classes[name], handler, hostname="127.0.0.1", port=int(port),
