@@ -631,7 +631,8 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         std::memset(&node, 0, sizeof node);
         node.kind = body.kind;
         std::uint32_t field = 0;
-        require(factory_.MakeContentField(DecodedText(body.type + "/" + body.subtype), Decoded(body.parameters), field));
+        require(
+            factory_.MakeContentField(DecodedText(body.type + "/" + body.subtype), Decoded(body.parameters), field));
         node.contentType = KeepHandle(field);
         if (body.kind == 0) {
             // the list of lists keeps this one where it is while the children add their own
@@ -662,7 +663,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
             if (!body.disposition.nil) {
                 std::uint32_t disposition = 0;
                 require(factory_.MakeContentField(DecodedText(body.disposition.value),
-                                               Decoded(body.dispositionParameters), disposition));
+                                                  Decoded(body.dispositionParameters), disposition));
                 node.disposition = KeepHandle(disposition);
             }
             std::vector<std::string> languages;

@@ -1,7 +1,8 @@
 // The POP3 client over scripted servers: what no real server will send on request (a greeting
 // refused or never sent, response codes, dot-stuffed lines, a 4 GB size, bytes after the STLS go-ahead, a refused STLS, a
-// body that stops midway or never ends) and what the client must not send (a password in the
+// body that stops midway or never ends, 75 MB of base64) and what the client must not send (a password in the
 // clear unless chosen, or at all when TLS was asked for; a line break inside a command).
+#include "mail/transport/imap_response.h"
 #include "mail/transport/pop3_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -176,9 +177,9 @@ TEST_F(Pop3Test, ListingsAndMessagesWithoutEndFailAtTheirCap)
          [](QLPOPConnection& pop3, List& list) { pop3.Uidl(list); }},
         {"LIST", "+OK\r\n", same("1 120\r\n"), QLPOPConnection::kMaxListingBytes, QLLineProtocol::kLineCostBytes,
          [](QLPOPConnection& pop3, List& list) { pop3.List(list); }},
-        // a message counts the bytes it holds, its line ends with them, as an IMAP response
-        // does: 128 MB of base64
-        {"RETR", "+OK message follows\r\n", Base64Line, 128u * 1024 * 1024, 2,
+        // a message counts the bytes it holds, its line ends with them: POP3 takes what IMAP
+        // takes in one response, 128 MB of base64
+        {"RETR", "+OK message follows\r\n", Base64Line, QLIMAPResponse::kMaxResponseBytes, 2,
          [](QLPOPConnection& pop3, List&) {
              QLNullStream discarded;
              pop3.Retrieve(1, discarded, false);
