@@ -1,7 +1,7 @@
-// The IMAP response parser with the library's own string lists and sequence sets: a table
-// of responses and the records they give, read as the caller reads them; the objects a
-// record holds and their end; the accessors the client uses; and the literal markers the
-// reader looks for.
+// The IMAP response parser with the library's own objects: a table of responses and the
+// records they give, read as the caller reads them; the objects a record holds and their
+// end; what a response over the item bound costs at its peak; the accessors the client uses;
+// and the literal markers the reader looks for.
 #include "mail/api/imap_object_factory.h"
 #include "mail/api/imap_sequence_set.h"
 #include "mail/transport/imap_response.h"
@@ -130,6 +130,42 @@ TEST(ImapResponse, AResponseOverTheItemBoundCostsNoMoreThanTheBoundsWorth)
         // the count sees the parse: each item kept costs a byte at least
         EXPECT_GT(twice, bound);
         EXPECT_LE(fourTimes, twice + 64 * 1024);
+    }
+}
+
+// Each item counts once: a response of as many items as the bound is read whole, one more
+// is refused.
+TEST(ImapResponse, AResponseOfTheBoundsItemsIsRead)
+{
+    const struct {
+        const char* what;
+        std::function<std::string(std::size_t)> text;  // of that many items
+    } cases[] = {
+        {"addresses",
+         [](std::size_t n) {
+             return Repeated("* 1 FETCH (ENVELOPE (NIL NIL NIL NIL NIL (", R"((NIL NIL "a" "b"))", n,
+                             ") NIL NIL NIL NIL))");
+         }},
+        // the body is an item too
+        {"body parameters",
+         [](std::size_t n) {
+             return Repeated(R"(* 1 FETCH (BODY ("a" "b" ("n" "v")", R"( "n" "v")", n - 2, R"() NIL NIL "c" 1)))");
+         }},
+        {"FETCH keywords", [](std::size_t n) { return Repeated("* 1 FETCH (FLAGS (k", " k", n - 1, "))"); }},
+        {"sections", [](std::size_t n) { return Repeated("* 1 FETCH (UID 1", " BODY[] NIL", n, ")"); }},
+        {"SEARCH numbers", [](std::size_t n) { return Repeated("* SEARCH", " 1", n, ""); }},
+        {"FLAGS keywords", [](std::size_t n) { return Repeated("* FLAGS (k", " k", n - 1, ")"); }},
+    };
+    const std::size_t bound = QLIMAPResponse::kMaxResponseItems;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto read = Parsed(each.text(bound));
+        EXPECT_NE(read->GetKind(), QUEL_IMAP_UNPARSED);
+        EXPECT_EQ(read->GetBuiltItems(), bound);
+        const std::string over = each.text(bound + 1);
+        QLIMAPResponse refused(GetImapObjectFactory());
+        refused.SetText(over.data(), over.size());
+        EXPECT_THROW(refused.Parse("0001"), QLNetException);
     }
 }
 
