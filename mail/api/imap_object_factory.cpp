@@ -2,6 +2,8 @@
 
 #include "mail/api/imap_sequence_set.h"
 #include "mail/api/list_objects.h"
+#include "mail/core/debug_log.h"
+#include "mail/core/streams.h"
 
 namespace {
 
@@ -11,6 +13,17 @@ void ReleaseUnfilled(QuelHandle handle)
 {
     if (handle != 0)
         ReleaseHandle(handle);
+}
+
+// False, with the content as it was, when the content refuses the value.
+bool TrySetValue(QLContent& content, const mbyte_string& value)
+{
+    try {
+        content.SetValue(value.c_str());
+        return true;
+    } catch (const QLNetException&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -36,6 +49,10 @@ int QuelImapObjectFactory::MakeSequenceSetFromNumbers(const std::vector<std::uin
     return ::MakeSequenceSetFromNumbers(numbers, handle);
 }
 
+// A server's addresses are kept as it sent them, as a message's own address fields are read:
+// one the checks of AddContact refuse (a UTF-8 local part, two dots in a row, an empty
+// mailbox) still names who sent or got the message, and every road that writes an address
+// into a message or an envelope checks it there.
 int QuelImapObjectFactory::MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>& contacts,
                                            std::uint32_t& handle)
 {
@@ -46,14 +63,8 @@ int QuelImapObjectFactory::MakeContactList(const std::vector<std::pair<mbyte_str
         if (list == 0)
             return QUEL_ERR_UNEXPECTED;
         ContactListLock locked(list);
-        for (const auto& contact : contacts) {
-            const int result = locked->GetContacts().AddContact(contact.first.c_str(), contact.second.c_str());
-            if (result != QUEL_OK) {
-                locked.Clear();
-                ReleaseHandle(list);
-                return result;
-            }
-        }
+        for (const auto& contact : contacts)
+            locked->GetContacts().AppendParsed(contact.first, contact.second);
         handle = list;
         return QUEL_OK;
     } catch (...) {
@@ -62,6 +73,9 @@ int QuelImapObjectFactory::MakeContactList(const std::vector<std::pair<mbyte_str
     }
 }
 
+// A value or parameter name that a content field refuses is left out and the rest kept, as a
+// part's own fields are written only from what the field holds: a subtype that is no token
+// leaves the type alone, and a parameter whose name is no token is not added.
 int QuelImapObjectFactory::MakeContentField(const mbyte_string& value,
                                             const std::vector<std::pair<std::string, mbyte_string>>& parameters,
                                             std::uint32_t& handle)
@@ -69,13 +83,22 @@ int QuelImapObjectFactory::MakeContentField(const mbyte_string& value,
     handle = 0;
     QuelHandle field = 0;
     try {
-        field = CreateContentFieldHandle(value.c_str());
+        field = CreateContentFieldHandle(u"");
         if (field == 0)
             return QUEL_ERR_UNEXPECTED;
         ContentFieldLock locked(field);
-        // a parameter name that is no token (a server may send any bytes) throws
-        for (const auto& parameter : parameters)
-            locked->AddParameter(parameter.first.c_str(), parameter.second.c_str());
+        if (!TrySetValue(*locked.Get(), value)) {
+            const std::size_t slash = value.find(u'/');
+            if (slash == mbyte_string::npos || !TrySetValue(*locked.Get(), value.substr(0, slash)))
+                PrintLog("Content field value left out of an IMAP record");
+        }
+        for (const auto& parameter : parameters) {
+            try {
+                locked->AddParameter(parameter.first.c_str(), parameter.second.c_str());
+            } catch (const QLNetException&) {
+                PrintLog("Content field parameter left out of an IMAP record: %s", parameter.first.c_str());
+            }
+        }
         handle = field;
         return QUEL_OK;
     } catch (...) {

@@ -1,8 +1,9 @@
 // FETCH responses (RFC 3501 section 7.4.2): flags, envelopes with their address lists, body
 // structures with and without extension data, message data and body sections. The text is
-// parsed into plain values first, then the record is built from them; a grammar error leaves
-// the whole line unparsed. Message data stays in the response's text, never copied, but for
-// a quoted string with escapes, which is kept unescaped.
+// parsed into plain values first, each item counted as it is collected, then the record is
+// built from them; a grammar error leaves the whole line unparsed. Message data stays in the
+// response's text, never copied, but for a quoted string with escapes, which is kept
+// unescaped.
 #include "mail/transport/imap_response.h"
 #include "mail/transport/imap_tokens.h"
 
@@ -10,6 +11,7 @@
 #include "mail/core/character_set.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
+#include "mail/core/streams.h"
 
 #include <cstring>
 #include <functional>
@@ -42,7 +44,8 @@ struct Body {
     Parameters parameters;
     NString id, description, encoding;
     std::uint32_t size = 0, lines = 0;
-    Envelope envelope;
+    // message/rfc822 only: most parts have none, and a part costs what it holds
+    std::unique_ptr<Envelope> envelope;
     std::unique_ptr<Body> message;
     std::vector<std::unique_ptr<Body>> parts;
     // extension data
@@ -76,7 +79,13 @@ struct FetchItems {
 
 class FetchParser {
 public:
-    FetchParser(const char* text, std::size_t length) : text_(text), length_(length) {}
+    // `item` is told of each item before it is kept (keywords, addresses, body parts and
+    // their parameters, dispositions and languages, sections), and may stop the parse by
+    // throwing.
+    FetchParser(const char* text, std::size_t length, const std::function<void()>& item)
+        : text_(text), length_(length), item_(item)
+    {
+    }
 
     // The items from `position` (after "FETCH"); false, with the reason, on a grammar error.
     bool Parse(std::size_t position, FetchItems& items);
@@ -113,6 +122,11 @@ private:
         value = std::move(read.value);
         return true;
     }
+    std::unique_ptr<Body> NewBody()
+    {
+        item_();
+        return std::unique_ptr<Body>(new Body);
+    }
     bool ParseFlags(FetchItems& items);
     bool ParseEnvelope(Envelope& envelope);
     bool ParseAddressList(std::vector<NString>& list);
@@ -126,6 +140,7 @@ private:
 
     const char* text_;
     std::size_t length_;
+    const std::function<void()>& item_;
     std::size_t pos_ = 0;
     const char* error_ = nullptr;
 };
@@ -174,11 +189,11 @@ bool FetchParser::Parse(std::size_t position, FetchItems& items)
             read = At('"') && ReadNString(items.internalDate);
         } else if (HasPrefixNoCase(bytes, length, "body ")) {
             pos_ += 5;
-            items.body.reset(new Body);
+            items.body = NewBody();
             read = ParseBody(*items.body, false, 0);
         } else if (HasPrefixNoCase(bytes, length, "bodystructure ")) {
             pos_ += 14;
-            items.bodyStructure.reset(new Body);
+            items.bodyStructure = NewBody();
             read = ParseBody(*items.bodyStructure, true, 0);
         } else if (HasPrefixNoCase(bytes, length, "rfc822.size ")) {
             pos_ += 12;
@@ -226,10 +241,12 @@ bool FetchParser::ParseFlags(FetchItems& items)
         std::size_t bit = 0;
         while (bit < 6 && !IsWordNoCase(flag, kNames[bit]))
             ++bit;
-        if (bit < 6)
+        if (bit < 6) {
             items.flags |= 1u << bit;
-        else
+        } else {
+            item_();
             items.keywords.push_back(flag);
+        }
         pos_ = end;
         if (At(' '))
             ++pos_;
@@ -263,6 +280,7 @@ bool FetchParser::ParseAddressList(std::vector<NString>& list)
         return false;
     while (At('(')) {
         ++pos_;
+        item_();
         for (int field = 0; field < 4; ++field) {
             NString value;
             if ((field > 0 && !Expect(' ', "' ' symbol expected in envelope")) || !ReadNString(value))
@@ -287,6 +305,7 @@ bool FetchParser::ParseParameters(Parameters& parameters)
         std::string name, value;
         if (!ReadString(name) || !Expect(' ', "' ' symbol expected in body fields") || !ReadString(value))
             return Fail("Incorrect number of strings in body fields");
+        item_();
         parameters.emplace_back(std::move(name), std::move(value));
         if (At(' '))
             ++pos_;
@@ -306,7 +325,7 @@ bool FetchParser::ParseBody(Body& body, bool extensions, int depth)
     if (At('(')) {
         body.kind = 0;
         while (At('(')) {
-            body.parts.emplace_back(new Body);
+            body.parts.push_back(NewBody());
             if (!ParseBody(*body.parts.back(), extensions, depth + 1))
                 return Fail("Cannot parse mulipart body structure");
         }
@@ -349,9 +368,10 @@ bool FetchParser::ParseSinglePart(Body& body, bool extensions, int depth)
         (!Expect(' ', "' ' symbol expected in body structure after media-type") || !ReadNumber(body.lines)))
         return Fail("Number of lines expected in text body");
     if (body.kind == 2) {
-        if (!Expect(' ', "Cannot parse envelope for message/rfc822 part") || !ParseEnvelope(body.envelope))
+        body.envelope.reset(new Envelope);
+        if (!Expect(' ', "Cannot parse envelope for message/rfc822 part") || !ParseEnvelope(*body.envelope))
             return Fail("Cannot parse envelope for message/rfc822 part");
-        body.message.reset(new Body);
+        body.message = NewBody();
         if (!Expect(' ', "Cannot parse body structure for message/rfc822 part") ||
             !ParseBody(*body.message, extensions, depth + 1))
             return Fail("Cannot parse body structure for message/rfc822 part");
@@ -379,6 +399,7 @@ bool FetchParser::ParseDispositionGroup(Body& body)
     } else {
         if (!Expect('(', "'(' symbol expected in body structure extension after Content-MD5"))
             return false;
+        item_();
         body.disposition.nil = false;
         if (!ReadString(body.disposition.value))
             return Fail("Cannot parse body structure extension (content-disposition)");
@@ -397,6 +418,7 @@ bool FetchParser::ParseDispositionGroup(Body& body)
             NString language;
             if (!ReadNString(language))
                 return Fail("Cannot parse body structure extension (languages)");
+            item_();
             body.languages.push_back(std::move(language));
             if (At(' '))
                 ++pos_;
@@ -408,6 +430,7 @@ bool FetchParser::ParseDispositionGroup(Body& body)
         NString language;
         if (!ReadNString(language))
             return Fail("Cannot parse language in body structure");
+        item_();
         body.languages.push_back(std::move(language));
     }
     if (!At(' '))
@@ -466,6 +489,7 @@ bool FetchParser::ParseSection(FetchItems& items)
     }
     if (!Expect(' ', "' ' expected after BODY[] in FETCH response") || !ParseMessageData(section))
         return false;
+    item_();
     items.sections.push_back(std::move(section));
     return true;
 }
@@ -524,28 +548,35 @@ std::vector<std::pair<std::string, mbyte_string>> Decoded(const Parameters& para
 void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
 {
     FetchItems items;
-    FetchParser parser(text_.Data(), text_.Length());
+    const std::function<void()> item = [this] { Build(1); };
+    FetchParser parser(text_.Data(), text_.Length(), item);
     if (!parser.Parse(position, items)) {
         LogParseError("%s", parser.Error() != nullptr ? parser.Error() : "Cannot parse FETCH response");
         return;
     }
+    // The factory keeps every value a server sends, so an object it cannot make is a want of
+    // room: the command fails rather than report success without this message's record.
+    auto require = [](int result) {
+        if (result == QUEL_OK)
+            return;
+        PrintLog("Internal error: cannot build the record of a FETCH response");
+        throw QLNetException("Cannot build the record of an IMAP FETCH response", result);
+    };
     QuelImapFetchData& fetch = record_.data.fetch;
     fetch.number = number;
     fetch.flags.flags = items.flags;
-    if (KeepStringList(items.keywords, fetch.flags.keywords) != QUEL_OK)
-        return;
+    require(KeepStringList(items.keywords, fetch.flags.keywords));
 
     // an address list: only the addresses with both mailbox and host (group markers are not)
-    auto contacts = [&](const std::vector<NString>& list, unsigned int& handle) -> int {
+    auto contacts = [&](const std::vector<NString>& list, unsigned int& handle) {
         std::vector<std::pair<mbyte_string, mbyte_string>> pairs;
         for (std::size_t i = 0; i + 3 < list.size(); i += 4)
             if (!list[i + 2].nil && !list[i + 3].nil)
                 pairs.emplace_back(DecodedText(list[i].value), DecodedText(list[i + 2].value + "@" + list[i + 3].value));
-        Build(pairs.size());
         std::uint32_t made = 0;
-        const int result = pairs.empty() ? QUEL_OK : factory_.MakeContactList(pairs, made);
+        if (!pairs.empty())
+            require(factory_.MakeContactList(pairs, made));
         handle = KeepHandle(made);
-        return result;
     };
     auto text = [&](const NString& value) -> const QuelWChar* {
         return value.nil ? nullptr : KeepText(DecodedText(value.value));
@@ -554,19 +585,17 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
     auto widenedBytes = [&](const NString& value) -> const QuelWChar* {
         return value.nil ? nullptr : KeepBytes(value.value);
     };
-    auto envelope = [&](const Envelope& from, QuelImapEnvelope& to) -> int {
+    auto envelope = [&](const Envelope& from, QuelImapEnvelope& to) {
         to.date = widenedBytes(from.date);
         to.subject = widenedBytes(from.subject);
         unsigned int* lists[] = {&to.from, &to.sender, &to.replyTo, &to.to, &to.cc, &to.bcc};
         for (int i = 0; i < 6; ++i)
-            if (const int failed = contacts(from.lists[i], *lists[i]))
-                return failed;
+            contacts(from.lists[i], *lists[i]);
         to.inReplyTo = widenedBytes(from.inReplyTo);
         to.messageId = widenedBytes(from.messageId);
-        return QUEL_OK;
     };
-    if (items.envelope.present && envelope(items.envelope, fetch.envelope) != QUEL_OK)
-        return;
+    if (items.envelope.present)
+        envelope(items.envelope, fetch.envelope);
     if (!items.internalDate.nil)
         fetch.internalDate = KeepBytes(items.internalDate.value);
     fetch.uid = items.uid;
@@ -585,7 +614,6 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
     data(items.rfc822, fetch.rfc822, fetch.rfc822Length);
     data(items.header, fetch.header, fetch.headerLength);
     data(items.text, fetch.text, fetch.textLength);
-    Build(items.sections.size());
     for (const Section& section : items.sections) {
         QuelBodySectionData entry = {};
         entry.section = KeepBytes(section.name);
@@ -596,28 +624,22 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
     fetch.sectionCount = static_cast<unsigned int>(sections_.size());
     fetch.sections = sections_.empty() ? nullptr : sections_.data();
 
-    std::function<int(const Body&, bool, const QuelBodyStructure*&)> build;
-    build = [&](const Body& body, bool extensions, const QuelBodyStructure*& out) -> int {
-        Build(1 + body.parameters.size());
+    std::function<const QuelBodyStructure*(const Body&, bool)> build;
+    build = [&](const Body& body, bool extensions) -> const QuelBodyStructure* {
         nodes_.emplace_back();
         QuelBodyStructure& node = nodes_.back();
         std::memset(&node, 0, sizeof node);
         node.kind = body.kind;
         std::uint32_t field = 0;
-        if (const int failed =
-                factory_.MakeContentField(DecodedText(body.type + "/" + body.subtype), Decoded(body.parameters), field))
-            return failed;
+        require(
+            factory_.MakeContentField(DecodedText(body.type + "/" + body.subtype), Decoded(body.parameters), field));
         node.contentType = KeepHandle(field);
         if (body.kind == 0) {
             // the list of lists keeps this one where it is while the children add their own
             partLists_.emplace_back();
             std::vector<const QuelBodyStructure*>& parts = partLists_.back();
-            for (const auto& part : body.parts) {
-                const QuelBodyStructure* child = nullptr;
-                if (const int failed = build(*part, extensions, child))
-                    return failed;
-                parts.push_back(child);
-            }
+            for (const auto& part : body.parts)
+                parts.push_back(build(*part, extensions));
             node.data.multipart.count = static_cast<unsigned int>(parts.size());
             node.data.multipart.parts = parts.data();
         } else {
@@ -632,28 +654,23 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
             node.encoding = text(body.encoding);
             node.data.text.lines = body.lines;
             if (body.kind == 2) {
-                if (const int failed = envelope(body.envelope, node.data.message.envelope))
-                    return failed;
+                envelope(*body.envelope, node.data.message.envelope);
                 node.data.message.lines = body.lines;
-                if (const int failed = build(*body.message, extensions, node.data.message.body))
-                    return failed;
+                node.data.message.body = build(*body.message, extensions);
             }
         }
         if (extensions) {
             if (!body.disposition.nil) {
-                Build(1 + body.dispositionParameters.size());
                 std::uint32_t disposition = 0;
-                if (const int failed = factory_.MakeContentField(DecodedText(body.disposition.value),
-                                                                 Decoded(body.dispositionParameters), disposition))
-                    return failed;
+                require(factory_.MakeContentField(DecodedText(body.disposition.value),
+                                                  Decoded(body.dispositionParameters), disposition));
                 node.disposition = KeepHandle(disposition);
             }
             std::vector<std::string> languages;
             for (const NString& language : body.languages)
                 if (!language.nil)
                     languages.push_back(language.value);
-            if (const int failed = KeepStringList(languages, node.languages))
-                return failed;
+            require(KeepStringList(languages, node.languages));
             auto bytes = [&](const NString& value) -> const char* {
                 if (value.nil)
                     return nullptr;
@@ -663,16 +680,11 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
             node.location = bytes(body.location);
             node.md5 = bytes(body.md5);
         }
-        out = &node;
-        return QUEL_OK;
+        return &node;
     };
-    if (items.body != nullptr && build(*items.body, false, fetch.body) != QUEL_OK) {
-        LogParseError("Internal error: incorrectly filled body structure data");
-        return;
-    }
-    if (items.bodyStructure != nullptr && build(*items.bodyStructure, true, fetch.bodyStructure) != QUEL_OK) {
-        LogParseError("Internal error: incorrectly filled body structure data");
-        return;
-    }
+    if (items.body != nullptr)
+        fetch.body = build(*items.body, false);
+    if (items.bodyStructure != nullptr)
+        fetch.bodyStructure = build(*items.bodyStructure, true);
     record_.kind = QUEL_IMAP_FETCH;
 }

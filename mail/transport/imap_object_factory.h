@@ -21,10 +21,12 @@ public:
     virtual int MakeSequenceSetFromText(const char* text, std::size_t length, std::uint32_t& handle) = 0;
     // A sequence set of the numbers; none gives handle 0.
     virtual int MakeSequenceSetFromNumbers(const std::vector<std::uint32_t>& numbers, std::uint32_t& handle) = 0;
-    // A contact list of (display name, address) pairs.
+    // A contact list of (display name, address) pairs, kept as the server sent them.
     virtual int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>& contacts,
                                 std::uint32_t& handle) = 0;
-    // A content field "value" with its (name, value) parameters.
+    // A content field "value" with its (name, value) parameters; a value or parameter name
+    // that a content field refuses is left out, and the rest kept (the type alone for a
+    // subtype that is no token).
     virtual int MakeContentField(const mbyte_string& value,
                                  const std::vector<std::pair<std::string, mbyte_string>>& parameters,
                                  std::uint32_t& handle) = 0;

@@ -17,21 +17,18 @@ namespace {
 
 const std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-
-// The non-empty pieces of the text between blanks.
-std::vector<std::string> SplitBlankList(const std::string& text)
+// Calls `piece` (bytes, length) for each non-empty run of the bytes between blanks, in place.
+template <class Piece>
+void ForEachBlankPiece(const char* bytes, std::size_t length, Piece&& piece)
 {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t blank = text.find(' ', start);
-        if (blank == std::string::npos)
-            blank = text.size();
-        if (blank > start)
-            pieces.push_back(text.substr(start, blank - start));
-        start = blank + 1;
+    for (std::size_t start = 0; start < length;) {
+        const void* blank = std::memchr(bytes + start, ' ', length - start);
+        const std::size_t end =
+            blank != nullptr ? static_cast<std::size_t>(static_cast<const char*>(blank) - bytes) : length;
+        if (end > start)
+            piece(bytes + start, end - start);
+        start = end + 1;
     }
-    return pieces;
 }
 
 // The flag names of each table, in bit order.
@@ -174,8 +171,11 @@ void QLIMAPResponse::Parse(const char* tag)
         else
             LogParseError("Unexpected symbol after tag in line (ignored)");
     }
-    if (record_.kind == QUEL_IMAP_UNPARSED)
+    if (record_.kind == QUEL_IMAP_UNPARSED) {
         std::memset(&record_.data, 0, sizeof record_.data);
+        // what the parse collected is gone with it
+        builtItems_ = 0;
+    }
 }
 
 void QLIMAPResponse::ParseUntagged()
@@ -338,7 +338,7 @@ bool QLIMAPResponse::ParseResponseCodeData(bool continuation, ResponseCode& code
         return true;
     }
     case QUEL_IMAP_CODE_CAPABILITY:
-        if (KeepStringList(SplitBlankList(argument), code.handle1) != QUEL_OK) {
+        if (KeepStringList(SplitBlankList(argument.data(), argument.size()), code.handle1) != QUEL_OK) {
             LogParseError("Cannot parse capabilities list in status response");
             return false;
         }
@@ -391,7 +391,7 @@ void QLIMAPResponse::ParseCapability(std::size_t position)
         LogParseError("Unexpected symbol in CAPABILITY response");
         return;
     }
-    MakeCapabilityRecord(SplitBlankList(std::string(text + position + 1, length - position - 1)));
+    MakeCapabilityRecord(SplitBlankList(text + position + 1, length - position - 1));
 }
 
 void QLIMAPResponse::ParseList(std::size_t position, int kind)
@@ -531,6 +531,7 @@ void QLIMAPResponse::ParseSearch(std::size_t position)
             LogParseError("Message number expected in SEARCH response");
             return;
         }
+        Build(1);
         numbers.push_back(number);
         position += digits;
     }
@@ -555,22 +556,34 @@ void QLIMAPResponse::ParseFlags(std::size_t position)
 
 // ---- lists and tokens
 
+std::vector<std::string> QLIMAPResponse::SplitBlankList(const char* bytes, std::size_t length)
+{
+    std::vector<std::string> pieces;
+    ForEachBlankPiece(bytes, length, [&](const char* piece, std::size_t pieceLength) {
+        Build(1);
+        pieces.emplace_back(piece, pieceLength);
+    });
+    return pieces;
+}
+
 template <class Add>
 std::size_t QLIMAPResponse::ParseParenthesisedList(const char* bytes, std::size_t length, Add&& add)
 {
-    const std::string text(bytes, length);
-    if (text.size() <= 1 || text[0] != '(') {
-        LogParseError("'(' symbol expected in LIST response: %s", text.c_str());
+    if (length <= 1 || bytes[0] != '(') {
+        LogParseError("'(' symbol expected in LIST response: %.*s", static_cast<int>(length), bytes);
         return 0;
     }
-    const std::size_t close = text.find(')');
-    if (close == std::string::npos) {
-        LogParseError("')' symbol expected in LIST response: %s", text.c_str());
+    const void* close = std::memchr(bytes, ')', length);
+    if (close == nullptr) {
+        LogParseError("')' symbol expected in LIST response: %.*s", static_cast<int>(length), bytes);
         return 0;
     }
-    for (const std::string& piece : SplitBlankList(text.substr(1, close - 1)))
-        add(piece);
-    return close + 1;
+    const std::size_t inside = static_cast<std::size_t>(static_cast<const char*>(close) - bytes) - 1;
+    ForEachBlankPiece(bytes + 1, inside, [&](const char* piece, std::size_t pieceLength) {
+        Build(1);
+        add(std::string(piece, pieceLength));
+    });
+    return inside + 2;
 }
 
 std::size_t QLIMAPResponse::ParseFlagList(const char* bytes, std::size_t length, FlagTable table, FlagList& list)

@@ -108,7 +108,6 @@ std::uint32_t QLIMAPResponse::KeepHandle(std::uint32_t handle)
 
 int QLIMAPResponse::KeepStringList(const std::vector<std::string>& strings, std::uint32_t& handle)
 {
-    Build(strings.size());
     const int result = factory_.MakeStringList(strings, handle);
     if (result == QUEL_OK)
         KeepHandle(handle);
@@ -205,7 +204,6 @@ int QLIMAPResponse::MakeStatusItemsRecord(const mbyte_string& mailbox, const std
 
 int QLIMAPResponse::MakeSearchRecord(const std::vector<std::uint32_t>& numbers)
 {
-    Build(numbers.size());
     std::uint32_t set = 0;
     const int result = factory_.MakeSequenceSetFromNumbers(numbers, set);
     if (result != QUEL_OK)

@@ -37,9 +37,10 @@ public:
     static constexpr std::size_t kMaxResponseBytes = 128u * 1024 * 1024;
     // The cap on the items the parse of one response builds for its record: entries of its
     // lists (words, keywords, attributes, languages), numbers of a SEARCH or a UID set,
-    // addresses, body parts and their parameters, body sections. Each costs far more than
-    // the few bytes of text it is made of; past the cap the response is refused
-    // (QUEL_ERR_NETWORK) and the connection ends.
+    // addresses, body parts and their parameters and dispositions, body sections. Each costs
+    // far more than the few bytes of text it is made of, so each is counted as the parse
+    // collects it: the parse stops at the cap, holding no more than the cap's worth, and the
+    // response is refused (QUEL_ERR_NETWORK) and the connection ends.
     static constexpr std::size_t kMaxResponseItems = 256u * 1024;
 
     // The factory makes the string lists and sequence sets of the record; the response owns
@@ -52,15 +53,18 @@ public:
     // Reads one response from the connection (the first line, then for each literal its
     // bytes by count and the rest of the line) and parses it with the command's tag; an
     // empty line gives kind 0. A literal or response above kMaxResponseBytes disconnects
-    // and throws QUEL_ERR_NETWORK, as does a record above kMaxResponseItems (Parse); socket
-    // failures throw from the connection.
+    // and throws QUEL_ERR_NETWORK, as does a record above kMaxResponseItems, and a FETCH
+    // record that cannot be built throws its failure (Parse); socket failures throw from the
+    // connection.
     static QLIMAPResponse* Read(const char* tag, QLByteChannel& connection, ImapObjectFactory& factory);
 
     // Sets the text as the reader keeps it: the line without CR LF, and for each literal
     // "{n}", CR LF and the n bytes, then the rest of the line.
     void SetText(const char* bytes, std::size_t length);
     // Parses the text into the record; kind 0 when the parser does not understand it. A
-    // record of more than kMaxResponseItems items throws QUEL_ERR_NETWORK.
+    // record of more than kMaxResponseItems items throws QUEL_ERR_NETWORK; a FETCH record
+    // whose objects the factory cannot make (the library is out of room) throws the
+    // factory's result, so that no command reports success without it.
     void Parse(const char* tag);
 
     // Points the record's words 1 and 2 at the text.
@@ -74,7 +78,7 @@ public:
     // The text of a continuation request as sent (a SASL challenge); false for any other
     // kind.
     bool ContinuationText(std::string& text) const;
-    // How many items the parse built (kMaxResponseItems).
+    // How many items the record holds (kMaxResponseItems); 0 when the line stayed unparsed.
     std::size_t GetBuiltItems() const { return builtItems_; }
 
     // The length n of a literal marker "{n}" that ends the text, and where the marker
@@ -120,10 +124,12 @@ private:
     void ParseFlags(std::size_t position);
     void ParseNumbered(std::size_t position);
     // The length of "(" ... ")" at the bytes, calling `add` for each blank-separated piece
-    // inside; 0 (logged) when there is no list.
+    // inside (each counted as an item); 0 (logged) when there is no list.
     template <class Add>
     std::size_t ParseParenthesisedList(const char* bytes, std::size_t length, Add&& add);
     std::size_t ParseFlagList(const char* bytes, std::size_t length, FlagTable table, FlagList& list);
+    // The non-empty pieces of the bytes between blanks, each counted as an item.
+    std::vector<std::string> SplitBlankList(const char* bytes, std::size_t length);
     // Token readers over the text: each returns the bytes consumed, 0 for failure.
     std::size_t ReadString(std::size_t position, std::string& value);
     std::size_t ReadMailboxName(std::size_t position, mbyte_string& name);
@@ -145,7 +151,7 @@ private:
     int MakeNumberRecord(int kind, std::uint32_t number);
     void FillCodeBlock(const ResponseCode& code, QuelImapResponseCodeBlock& block);
 
-    // Counts items about to be built; past kMaxResponseItems the response is refused.
+    // Counts items about to be kept; past kMaxResponseItems the response is refused.
     void Build(std::size_t items);
     // Texts and handles of the record, owned here.
     const QuelWChar* KeepText(mbyte_string text);

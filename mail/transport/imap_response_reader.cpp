@@ -63,7 +63,7 @@ QLIMAPResponse* QLIMAPResponse::Read(const char* tag, QLByteChannel& connection,
     try {
         response->Parse(tag);
     } catch (const QLNetException&) {
-        // a record too large to build: the rest of the command's answer is not read
+        // a record too large or not built: the rest of the command's answer is not read
         connection.Disconnect();
         throw;
     }

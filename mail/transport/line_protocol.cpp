@@ -132,7 +132,7 @@ bool QLLineProtocol::ReadWholeReply(int expected, std::string& reply, const Line
     }
 }
 
-void QLLineProtocol::ReadBody(const char* command, std::size_t maxBytes,
+void QLLineProtocol::ReadBody(const char* command, std::size_t maxBytes, std::size_t lineCost,
                               const std::function<void(const std::string& line)>& handler)
 {
     try {
@@ -143,7 +143,7 @@ void QLLineProtocol::ReadBody(const char* command, std::size_t maxBytes,
             channel_->ReceiveLine(line);
             if (line.Length() == 1 && line.Data()[0] == '.')
                 return;
-            received += line.Length() + kLineCostBytes;
+            received += line.Length() + lineCost;
             if (received > maxBytes) {
                 PrintLog("%s reply from %s server is longer than %u bytes", command, grammar_.name,
                          static_cast<unsigned>(maxBytes));

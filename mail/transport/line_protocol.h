@@ -93,7 +93,7 @@ struct LoginStep {
 
 class QLLineProtocol {
 public:
-    // What a line of a multi-line body costs beside its bytes, in the caps on bodies: a
+    // What a line of a multi-line listing costs beside its bytes, in the caps on bodies: a
     // listing line becomes an entry of the caller's list, which outweighs a short line.
     static constexpr std::size_t kLineCostBytes = 64;
 
@@ -148,11 +148,11 @@ protected:
     bool ReadReply(int expected, std::string& reply, const LineHandler& handler = LineHandler());
     // The lines of a multi-line body up to the line ".", each with a leading "." of dot-
     // stuffing undone. A body of more than `maxBytes`, each line counted as its bytes and
-    // kLineCostBytes, is a protocol error, logged with the command's name.
+    // `lineCost`, is a protocol error, logged with the command's name.
     // A reply or body left midway (a time-out, a cancel, a stop by the session, a failed
     // handler, a body over its cap) closes the connection: what the server sends of it later
     // would pass for the next command's reply.
-    void ReadBody(const char* command, std::size_t maxBytes,
+    void ReadBody(const char* command, std::size_t maxBytes, std::size_t lineCost,
                   const std::function<void(const std::string& line)>& handler);
 
     // Sends the upgrade command; false, with the reply, when the server refuses it. Bytes

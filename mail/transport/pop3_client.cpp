@@ -136,7 +136,7 @@ void QLPOPConnection::Capa()
         return;
     AddCapabilities(CAPS_KNOWN);
     // a capability list is a reply like any other, under the same cap
-    ReadBody("CAPA", kMaxReplyBytes, [this](const std::string& line) {
+    ReadBody("CAPA", kMaxReplyBytes, kLineCostBytes, [this](const std::string& line) {
         ApplyCapabilityLine(kCapaKeywords, sizeof kCapaKeywords / sizeof kCapaKeywords[0], line);
     });
 }
@@ -203,7 +203,7 @@ void QLPOPConnection::Uidl(QLPop3Cache& list)
         throw QLNetException("UIDL command failed with reply " + reply, QUEL_ERR_POP3_UIDL_FAILED);
     // a number names one message: listed twice, either entry could be the one acted on
     std::unordered_set<std::uint32_t> listed;
-    ReadBody("UIDL", kMaxListingBytes, [&](const std::string& line) {
+    ReadBody("UIDL", kMaxListingBytes, kLineCostBytes, [&](const std::string& line) {
         std::size_t position = 0;
         std::uint32_t number = 0;
         if (ReadNumber(line, position, number) && position < line.size() && line[position] == ' ') {
@@ -231,7 +231,7 @@ std::uint64_t QLPOPConnection::List(QLPop3Cache& list)
     if (!SendCommand("LIST", POP3_OK, &reply))
         throw QLNetException("LIST command failed with reply " + reply, QUEL_ERR_POP3_LIST_FAILED);
     std::uint64_t total = 0;
-    ReadBody("LIST", kMaxListingBytes, [&](const std::string& line) {
+    ReadBody("LIST", kMaxListingBytes, kLineCostBytes, [&](const std::string& line) {
         std::size_t position = 0;
         std::uint32_t number = 0, size = 0;
         if (ReadNumber(line, position, number) && ReadNumber(line, position, size) &&
@@ -254,7 +254,7 @@ void QLPOPConnection::Retrieve(unsigned number, QLStream& output, bool headersOn
     if (!SendCommand(command, POP3_OK, &reply))
         throw QLNetException("RETR or TOP command failed with reply " + reply, QUEL_ERR_POP3_RETR_FAILED);
     PrintLog("Receiving message data");
-    ReadBody(headersOnly ? "TOP" : "RETR", kMaxMessageBytes, [&](const std::string& line) {
+    ReadBody(headersOnly ? "TOP" : "RETR", kMaxMessageBytes, kLineEndBytes, [&](const std::string& line) {
         if (!output.WriteLine(line.data(), line.size()))
             throw QLNetException("Cannot store message data", QUEL_ERR_STREAM);
     });

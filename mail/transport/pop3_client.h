@@ -76,12 +76,13 @@ public:
     // characters, RFC 1939): room for 450,000 messages and more, far above any real
     // mailbox. A longer listing ends the connection as a protocol error.
     static constexpr std::size_t kMaxListingBytes = 64u * 1024 * 1024;
-    // The cap on a message that RETR or TOP brings, counted the same way: the IMAP client's
-    // cap on a response, some 70 MB of text in lines of 76 bytes, above what mail servers
-    // commonly take (25 to 50 MB) and within what the 32-bit library can hold while it reads
-    // the message into memory and parses it. A longer message ends the connection as a
-    // protocol error.
+    // The cap on a message that RETR or TOP brings, counted as the bytes it holds, each line
+    // with its CR LF (kLineEndBytes), as the IMAP client counts a response with its literals:
+    // the IMAP client's cap, above what mail servers commonly take (25 to 50 MB) and within
+    // what the 32-bit library can hold while it reads the message into memory and parses it.
+    // A longer message ends the connection as a protocol error.
     static constexpr std::size_t kMaxMessageBytes = 128u * 1024 * 1024;
+    static constexpr std::size_t kLineEndBytes = 2;
 
     // Over the connection (a TLS-capable one when `useTls`).
     QLPOPConnection(std::unique_ptr<QLByteChannel> connection, bool useTls);

@@ -31,6 +31,29 @@ std::string NestedDump(int depth)
     return dump;
 }
 
+// One address of a To list beside an ordinary one, in a record with a UID, flags, a sender
+// and message data: the record keeps all of them, and the address as the server sent it.
+ImapResponseCase OddAddress(const std::string& address, const std::string& kept)
+{
+    return {"0001",
+            R"(* 7 FETCH (UID 41 FLAGS (\Seen) ENVELOPE (NIL "Noten" (("Ann" NIL "ann" "school.example")) NIL NIL )"
+            R"(((NIL NIL "ben" "school.example"))" + address + ") NIL NIL NIL NIL) BODY[] {5}\r\nhello)",
+            R"(fetch 7 flags=0x8 - env(null "Noten" from=[Ann<ann@school.example>] sender=- reply=- )"
+            "to=[<ben@school.example>," + kept + R"(] cc=- bcc=- null null) uid=41 []<0>="hello")"};
+}
+
+// One part of a multipart with a value a content field refuses, beside an ordinary part: the
+// field leaves out that value alone.
+ImapResponseCase OddPart(const std::string& part, const std::string& kept)
+{
+    return {"0001",
+            R"(* 8 FETCH (UID 42 BODYSTRUCTURE (("text" "plain" ("charset" "us-ascii") NIL NIL "7bit" 2 1))" + part +
+                R"( "mixed") BODY[TEXT] "x"))",
+            R"(fetch 8 flags=0x0 - uid=42 [TEXT]<0>="x" bs=(0 multipart/mixed )"
+            R"((3 text/plain;charset=us-ascii size=2 id=null desc=null enc="7bit" lines=1) )" +
+                kept + ")"};
+}
+
 std::vector<ImapResponseCase> MakeCases()
 {
     std::vector<ImapResponseCase> cases = {
@@ -258,6 +281,25 @@ std::vector<ImapResponseCase> MakeCases()
          R"(* 9 FETCH (BODY ("message" "rfc822" NIL NIL NIL "7bit" 300 (NIL "inner" NIL NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL "7bit" 5 1) 12)))",
          R"(fetch 9 flags=0x0 - body=(2 message/rfc822 size=300 id=null desc=null enc="7bit" )"
          R"(env(null "inner" from=- sender=- reply=- to=- cc=- bcc=- null null) (3 text/plain size=5 id=null desc=null enc="7bit" lines=1) lines=12))"},
+        // one value the library's checks refuse costs that value, never the record
+        OddAddress("(\"J\xc3\xb6rg\" NIL \"j\xc3\xb6rg\" \"school.example\")",
+                   "J\xc3\x83\xc2\xb6rg<j\xc3\x83\xc2\xb6rg@school.example>"),
+        OddAddress(R"((NIL NIL "ann..lee" "school.example"))", "<ann..lee@school.example>"),
+        OddAddress(R"((NIL NIL "ann." "school.example"))", "<ann.@school.example>"),
+        OddAddress(R"((NIL NIL "undisclosed" ".MISSING-HOST-NAME."))", "<undisclosed@.MISSING-HOST-NAME.>"),
+        OddAddress(R"(("Nobody" NIL "" "school.example"))", "Nobody<@school.example>"),
+        OddAddress(R"((NIL NIL "ann" ""))", "<ann@>"),
+        OddAddress(R"((NIL NIL "ann lee" "school.example"))", "<ann lee@school.example>"),
+        OddPart(R"(("application" "X-FOO/BAR" ("name" "a.bin") NIL NIL "base64" 4))",
+                R"((1 application;name=a.bin size=4 id=null desc=null enc="base64"))"),
+        OddPart(R"(("text" "" ("charset" "utf-8") NIL NIL "7bit" 3 1))",
+                R"((3 text;charset=utf-8 size=3 id=null desc=null enc="7bit" lines=1))"),
+        OddPart(R"(("te xt" "plain" ("charset" "utf-8") NIL NIL "7bit" 3))",
+                R"((1 ;charset=utf-8 size=3 id=null desc=null enc="7bit"))"),
+        OddPart("(\"text\" \"plain\" (\"a b\" \"1\" \"charset\" \"utf-8\" \"bo\x9d\" \"2\") NIL NIL \"7bit\" 3 1)",
+                R"((3 text/plain;charset=utf-8 size=3 id=null desc=null enc="7bit" lines=1))"),
+        OddPart(R"(("application" "pdf" NIL NIL NIL "base64" 4 NIL ("attach ment" ("file name" "x" "filename" "a.pdf")) NIL))",
+                R"((1 application/pdf size=4 id=null desc=null enc="base64" ext(md5=null disp=;filename=a.pdf lang=- loc=null)))"),
         // grammar errors leave the line unparsed
         {"0001", R"(* 10 FETCH FLAGS (\Seen))", "unparsed"},
         {"0001", R"(* 10 FETCH (FLAGS (\Seen) UID 4)x)", "unparsed"},

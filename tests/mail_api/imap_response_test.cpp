@@ -1,15 +1,17 @@
-// The IMAP response parser with the library's own string lists and sequence sets: a table
-// of responses and the records they give, read as the caller reads them; the objects a
-// record holds and their end; the accessors the client uses; and the literal markers the
-// reader looks for.
+// The IMAP response parser with the library's own objects: a table of responses and the
+// records they give, read as the caller reads them; the objects a record holds and their
+// end; what a response over the item bound costs at its peak; the accessors the client uses;
+// and the literal markers the reader looks for.
 #include "mail/api/imap_object_factory.h"
 #include "mail/api/imap_sequence_set.h"
 #include "mail/transport/imap_response.h"
+#include "tests/mail_api/counted_allocations.h"
 #include "tests/mail_api/imap_record_dump.h"
 #include "tests/mail_api/imap_response_cases.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,9 +25,14 @@ std::unique_ptr<QLIMAPResponse> Parsed(const std::string& text, const char* tag 
     return response;
 }
 
+// Every kind of object a record holds.
 std::size_t LiveObjects()
 {
-    return GetRegistry(QUEL_HANDLE_STRING_LIST).CountLive() + GetRegistry(QUEL_HANDLE_IMAP_SEQUENCE_SET).CountLive();
+    std::size_t live = 0;
+    for (const int kind : {QUEL_HANDLE_STRING_LIST, QUEL_HANDLE_IMAP_SEQUENCE_SET, QUEL_HANDLE_CONTACT_LIST,
+                           QUEL_HANDLE_CONTENT_FIELD})
+        live += GetRegistry(kind).CountLive();
+    return live;
 }
 
 TEST(ImapResponse, TableOfResponses)
@@ -61,16 +68,104 @@ TEST(ImapResponse, ObjectsOfALineThatFailsLaterEndToo)
     EXPECT_EQ(LiveObjects(), before);
 }
 
-TEST(ImapResponse, ABodyParameterNameThatIsNoTokenLeavesNoFieldBehind)
+// "head" + n times "item" + "tail".
+std::string Repeated(const std::string& head, const std::string& item, std::size_t n, const std::string& tail)
 {
-    // the body's content field is made, then refused for the parameter name
-    const std::size_t before = GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive();
-    for (const char* text : {"* 5 FETCH (BODYSTRUCTURE (\"text\" \"plain\" (\"bo\x9d\" \"b1\") NIL NIL \"7bit\" 10 1))",
-                             "* 5 FETCH (BODY ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 10 1)"
-                             "(\"text\" \"html\" (\"a b\" \"1\") NIL NIL \"7bit\" 10 1) \"mixed\"))"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(DumpImapRecord(Parsed(text)->GetRecord()), "unparsed");
-        EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), before);
+    std::string text = head;
+    text.reserve(head.size() + item.size() * n + tail.size());
+    for (std::size_t i = 0; i < n; ++i)
+        text += item;
+    return text + tail;
+}
+
+// The most the parse of the text held at once beyond what was held before it; the parse
+// must refuse the response as too large.
+std::size_t PeakOfRefusedParse(const std::string& text)
+{
+    QLIMAPResponse response(GetImapObjectFactory());
+    response.SetText(text.data(), text.size());
+    const std::size_t before = CountedAllocations::Held();
+    CountedAllocations::ResetPeak();
+    try {
+        response.Parse("0001");
+        ADD_FAILURE() << "a response over the item bound is refused";
+    } catch (const QLNetException& e) {
+        EXPECT_EQ(e.GetCode(), QUEL_ERR_NETWORK);
+    }
+    return CountedAllocations::Peak() - before;
+}
+
+// Each item costs more than its text: the parse counts items as it collects them and stops at
+// the bound, so a response four times over it costs no more at its peak than one twice over.
+TEST(ImapResponse, AResponseOverTheItemBoundCostsNoMoreThanTheBoundsWorth)
+{
+    const struct {
+        const char* what;
+        std::function<std::string(std::size_t)> text;  // of that many items
+    } cases[] = {
+        {"body parts",
+         [](std::size_t n) {
+             return Repeated("* 1 FETCH (BODYSTRUCTURE (", R"(("a" "b" NIL NIL NIL "c" 1))", n, " \"mixed\"))");
+         }},
+        {"addresses",
+         [](std::size_t n) {
+             return Repeated("* 1 FETCH (ENVELOPE (NIL NIL NIL NIL NIL (", R"((NIL NIL "a" "b"))", n,
+                             ") NIL NIL NIL NIL))");
+         }},
+        {"body parameters",
+         [](std::size_t n) {
+             return Repeated(R"(* 1 FETCH (BODY ("a" "b" ()", R"("n" "v" )", n, R"("n" "v") NIL NIL "c" 1)))");
+         }},
+        {"FETCH keywords", [](std::size_t n) { return Repeated("* 1 FETCH (FLAGS (k", " k", n, "))"); }},
+        {"sections", [](std::size_t n) { return Repeated("* 1 FETCH (UID 1", " BODY[] NIL", n, ")"); }},
+        {"SEARCH numbers", [](std::size_t n) { return Repeated("* SEARCH", " 1", n, ""); }},
+        {"CAPABILITY words", [](std::size_t n) { return Repeated("* CAPABILITY", " a", n, ""); }},
+        {"FLAGS keywords", [](std::size_t n) { return Repeated("* FLAGS (k", " k", n, ")"); }},
+    };
+    const std::size_t bound = QLIMAPResponse::kMaxResponseItems;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const std::size_t twice = PeakOfRefusedParse(each.text(2 * bound));
+        const std::size_t fourTimes = PeakOfRefusedParse(each.text(4 * bound));
+        // the count sees the parse: each item kept costs a byte at least
+        EXPECT_GT(twice, bound);
+        EXPECT_LE(fourTimes, twice + 64 * 1024);
+    }
+}
+
+// Each item counts once: a response of as many items as the bound is read whole, one more
+// is refused.
+TEST(ImapResponse, AResponseOfTheBoundsItemsIsRead)
+{
+    const struct {
+        const char* what;
+        std::function<std::string(std::size_t)> text;  // of that many items
+    } cases[] = {
+        {"addresses",
+         [](std::size_t n) {
+             return Repeated("* 1 FETCH (ENVELOPE (NIL NIL NIL NIL NIL (", R"((NIL NIL "a" "b"))", n,
+                             ") NIL NIL NIL NIL))");
+         }},
+        // the body is an item too
+        {"body parameters",
+         [](std::size_t n) {
+             return Repeated(R"(* 1 FETCH (BODY ("a" "b" ("n" "v")", R"( "n" "v")", n - 2, R"() NIL NIL "c" 1)))");
+         }},
+        {"FETCH keywords", [](std::size_t n) { return Repeated("* 1 FETCH (FLAGS (k", " k", n - 1, "))"); }},
+        {"sections", [](std::size_t n) { return Repeated("* 1 FETCH (UID 1", " BODY[] NIL", n, ")"); }},
+        {"SEARCH numbers", [](std::size_t n) { return Repeated("* SEARCH", " 1", n, ""); }},
+        {"FLAGS keywords", [](std::size_t n) { return Repeated("* FLAGS (k", " k", n - 1, ")"); }},
+    };
+    const std::size_t bound = QLIMAPResponse::kMaxResponseItems;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto read = Parsed(each.text(bound));
+        EXPECT_NE(read->GetKind(), QUEL_IMAP_UNPARSED);
+        EXPECT_EQ(read->GetBuiltItems(), bound);
+        const std::string over = each.text(bound + 1);
+        QLIMAPResponse refused(GetImapObjectFactory());
+        refused.SetText(over.data(), over.size());
+        EXPECT_THROW(refused.Parse("0001"), QLNetException);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/mail_api/report_stopper.h"
 #include "tests/mail_api/watchdog.h"
 #include "tests/mail_core/temp_folder.h"
+#include "tests/mail_transport/base64_lines.h"
 #include "tests/mail_transport/test_support.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,37 @@ TEST_F(Pop3Dovecot, ARetrievalStoppedMidwayClosesTheConnection)
     // the rest of the message must not pass for DELE's answer: DELE is not sent
     EXPECT_EQ(QuelPop3DeleteMessage(session, 1), QUEL_ERR_NOT_CONNECTED);
     EXPECT_EQ(MaildirFiles().size(), 1u);
+}
+
+// A message that IMAP takes, POP3 takes: 75 MB of base64 is retrieved, read and marked.
+TEST_F(Pop3Dovecot, ALargeBase64MessageIsRetrievedWhole)
+{
+    const std::size_t lines = 75u * 1024 * 1024 / 78;
+    std::string message = "From: sender@example.test\r\nTo: tbpop@example.test\r\nSubject: large\r\n"
+                          "MIME-Version: 1.0\r\nContent-Type: application/octet-stream\r\n"
+                          "Content-Transfer-Encoding: base64\r\n\r\n";
+    message.reserve(message.size() + lines * 78);
+    for (std::size_t n = 1; n <= lines; ++n)
+        message += Base64Line(n);
+    Seed({message});
+    message.clear();
+    message.shrink_to_fit();
+    TempFolder folder;
+    const QuelHandle session = LoggedIn();
+    const QuelHandle list = NewList(folder.File(u"history"));
+    ASSERT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+    QuelOpaqueMessage retrieved = 0;
+    ASSERT_EQ(QuelPop3RetrieveMessage(session, &retrieved, 1, 0), QUEL_OK);
+    Keep(retrieved);
+    EXPECT_EQ(Subject(retrieved), L"large");
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(retrieved, &root), QUEL_OK);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(root, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+    EXPECT_EQ(static_cast<std::size_t>(data.extent.length), lines * 57);
+    EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_OK);
+    EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
 }
 
 // Message numbers hold within one connection (RFC 1939): after a reconnect the same number

@@ -24,9 +24,12 @@
 
 namespace {
 
-// Makes no objects; its sets are "contains 5 only" and the plain list of numbers.
+// Makes no objects; its sets are "contains 5 only" and the plain list of numbers. Its contact
+// lists fail with contactLists when that is set, as when the library is out of room.
 class FakeFactory : public ImapObjectFactory {
 public:
+    int contactLists = QUEL_OK;
+
     int MakeStringList(const std::vector<std::string>&, std::uint32_t& handle) override
     {
         handle = 0;
@@ -45,7 +48,7 @@ public:
     int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>&, std::uint32_t& handle) override
     {
         handle = 0;
-        return QUEL_OK;
+        return contactLists;
     }
     int MakeContentField(const mbyte_string&, const std::vector<std::pair<std::string, mbyte_string>>&,
                          std::uint32_t& handle) override
@@ -67,17 +70,20 @@ public:
     void Release(std::uint32_t) override {}
 };
 
-// Records the status lines each command's hook sees.
+// Records the status lines each command's hook sees, and their kinds.
 class Client : public QLIMAPConnection {
 public:
     using QLIMAPConnection::QLIMAPConnection;
     std::vector<std::string> seen;
+    std::vector<int> kinds;
 
 protected:
     void OnCommandResponses(const ImapCommandContext&) override
     {
-        for (const auto& response : GetResponses())
+        for (const auto& response : GetResponses()) {
             seen.emplace_back(response->GetText(), response->GetTextLength());
+            kinds.push_back(response->GetKind());
+        }
     }
 };
 
@@ -290,6 +296,24 @@ TEST_F(ImapClientTest, WhatResponsesBuildIsBoundedForEachResponseAndEachCommand)
                                                       words * QLIMAPConnection::kItemCostBytes);
     EXPECT_LE(Channel().served, (responses + 1) * line + 4096);
     EXPECT_GE(Channel().served, responses * line);
+}
+
+// A record left out would be a message the caller never hears of while the command reports
+// success: one the library cannot build fails the command instead.
+TEST_F(ImapClientTest, AFetchRecordThatCannotBeBuiltFailsTheCommand)
+{
+    const std::string fetch =
+        "* 1 FETCH (UID 7 ENVELOPE (NIL \"s\" ((NIL NIL \"ann\" \"school.example\")) NIL NIL NIL NIL NIL NIL NIL))\r\n";
+    Client& built = Selected({fetch + "0004 OK done\r\n"});
+    built.Fetch("1", " (UID ENVELOPE)", false);
+    ASSERT_GE(built.kinds.size(), 2u);
+    EXPECT_EQ(built.kinds[built.kinds.size() - 2], QUEL_IMAP_FETCH);
+
+    Client& failed = Selected({fetch + "0004 OK done\r\n"});
+    factory_.contactLists = QUEL_ERR_UNEXPECTED;
+    EXPECT_EQ(ThrownCode([&] { failed.Fetch("1", " (UID ENVELOPE)", false); }), QUEL_ERR_UNEXPECTED);
+    // the rest of the answer was not read: the connection ends
+    EXPECT_FALSE(Channel().connected);
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)

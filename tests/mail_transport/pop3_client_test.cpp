@@ -1,10 +1,12 @@
 // The POP3 client over scripted servers: what no real server will send on request (a greeting
 // refused or never sent, response codes, dot-stuffed lines, a 4 GB size, bytes after the STLS go-ahead, a refused STLS, a
-// body that stops midway or never ends) and what the client must not send (a password in the
+// body that stops midway or never ends, 75 MB of base64) and what the client must not send (a password in the
 // clear unless chosen, or at all when TLS was asked for; a line break inside a command).
+#include "mail/transport/imap_response.h"
 #include "mail/transport/pop3_client.h"
 #include "mail/api/quelto_results.h"
 
+#include "tests/mail_transport/base64_lines.h"
 #include "tests/mail_transport/scripted_channel.h"
 
 #include <gtest/gtest.h>
@@ -160,9 +162,10 @@ TEST_F(Pop3Test, ListingsAndMessagesWithoutEndFailAtTheirCap)
         const char* reply;  // the answer to the command, then the lines without end
         std::function<std::string(std::size_t)> line;  // the n-th of them, all of one length
         std::size_t cap;
+        std::size_t lineCost;  // what a line counts beside its text
         std::function<void(QLPOPConnection&, List&)> run;
     } cases[] = {
-        {"CAPA", "+OK\r\n", same("X-FILLER\r\n"), QLPOPConnection::kMaxReplyBytes,
+        {"CAPA", "+OK\r\n", same("X-FILLER\r\n"), QLPOPConnection::kMaxReplyBytes, QLLineProtocol::kLineCostBytes,
          [](QLPOPConnection& pop3, List&) { pop3.Capa(); }},
         // every message once: a number listed twice would end it sooner
         {"UIDL", "+OK\r\n",
@@ -170,17 +173,17 @@ TEST_F(Pop3Test, ListingsAndMessagesWithoutEndFailAtTheirCap)
              std::string number = std::to_string(n);
              return number.insert(0, 8 - number.size(), '0') + " " + std::string(64, 'u') + "\r\n";
          },
-         QLPOPConnection::kMaxListingBytes, [](QLPOPConnection& pop3, List& list) { pop3.Uidl(list); }},
-        {"LIST", "+OK\r\n", same("1 120\r\n"), QLPOPConnection::kMaxListingBytes,
+         QLPOPConnection::kMaxListingBytes, QLLineProtocol::kLineCostBytes,
+         [](QLPOPConnection& pop3, List& list) { pop3.Uidl(list); }},
+        {"LIST", "+OK\r\n", same("1 120\r\n"), QLPOPConnection::kMaxListingBytes, QLLineProtocol::kLineCostBytes,
          [](QLPOPConnection& pop3, List& list) { pop3.List(list); }},
-#ifdef _WIN32
-        // 128 MB, line by line, takes minutes through the host tree's sanitizers
-        {"RETR", "+OK message follows\r\n", same(std::string(998, 'm') + "\r\n"), QLPOPConnection::kMaxMessageBytes,
+        // a message counts the bytes it holds, its line ends with them: POP3 takes what IMAP
+        // takes in one response, 128 MB of base64
+        {"RETR", "+OK message follows\r\n", Base64Line, QLIMAPResponse::kMaxResponseBytes, 2,
          [](QLPOPConnection& pop3, List&) {
              QLNullStream discarded;
              pop3.Retrieve(1, discarded, false);
          }},
-#endif
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
@@ -189,13 +192,33 @@ TEST_F(Pop3Test, ListingsAndMessagesWithoutEndFailAtTheirCap)
         List list;
         EXPECT_EQ(ThrownCode([&] { each.run(pop3, list); }), QUEL_ERR_NETWORK);
         EXPECT_FALSE(Channel().connected);
-        // the client stopped at the cap, each line counted with its cost
+        // the client took every line within the cap, and stopped at the one past it
         const std::size_t line = each.line(1).size();
-        const std::size_t lines = each.cap / (line - 2 + QLLineProtocol::kLineCostBytes);
+        const std::size_t lines = each.cap / (line - 2 + each.lineCost) + 1;
         EXPECT_GE(Channel().served, lines * line);
         EXPECT_LE(Channel().served, lines * line + 4096);
-        EXPECT_LE(list.GetWorkingList().size(), lines);
+        EXPECT_LT(list.GetWorkingList().size(), lines);
     }
+}
+
+// A message that IMAP takes, POP3 takes whole: 75 MB of base64.
+TEST_F(Pop3Test, ALargeBase64MessageComesWhole)
+{
+    const std::string header = "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const std::size_t lines = 75u * 1024 * 1024 / 78;
+    QLPOPConnection& pop3 = Open(kGreeting, {kCapaNone, "+OK message follows\r\n" + header});
+    Channel().endlessLine = [lines](std::size_t n) { return n <= lines ? Base64Line(n) : std::string(".\r\n"); };
+    QLMemoryStream message(0, true);
+    pop3.Retrieve(1, message, false);
+    EXPECT_TRUE(Channel().connected);
+    std::unique_ptr<const basic_buffer<char>> bytes(message.TakeBuffer());
+    ASSERT_EQ(bytes->Length(), header.size() + lines * 78);
+    EXPECT_EQ(std::string(bytes->Data(), header.size()), header);
+    std::size_t wrong = 0;
+    for (std::size_t n = 1; n <= lines; ++n)
+        wrong += Base64Line(n).compare(0, 78, bytes->Data() + header.size() + (n - 1) * 78, 78) != 0;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(reports.states.back(), POP3_STATE_RETRIEVE_DONE);
 }
 
 TEST_F(Pop3Test, ABodyLeftMidwayClosesTheConnectionAndTheNextCommandFailsUnsent)
