@@ -58,11 +58,17 @@ TEST(ObjectExports, ReferenceCounts)
     EXPECT_EQ(QuelObjectRelease(QUEL_HANDLE_MESSAGE << 24), QUEL_ERR_INVALID_ARGUMENT);
 }
 
+// A freed slot waits behind the others before it is taken again, so lists are made and
+// given back until one takes the released list's slot.
 TEST(ObjectExports, StaleHandleAfterSlotReuseIsRefused)
 {
     const QuelHandle first = NewStringList();
     ASSERT_EQ(QuelObjectRelease(first), QUEL_OK);
-    const QuelHandle second = NewStringList();
+    QuelHandle second = NewStringList();
+    for (std::size_t made = 1; HandleIndexOf(second) != HandleIndexOf(first) && made < kMaxHandleSlots; ++made) {
+        ASSERT_EQ(QuelObjectRelease(second), QUEL_OK);
+        second = NewStringList();
+    }
     ASSERT_EQ(HandleIndexOf(second), HandleIndexOf(first));
     ASSERT_NE(second, first);
     EXPECT_EQ(QuelStringListAddString(first, L"lost"), QUEL_ERR_INVALID_ARGUMENT);

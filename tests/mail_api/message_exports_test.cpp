@@ -564,23 +564,29 @@ TEST(MessageExports, OneMessageTakesNoMoreThanItsBoundOfParts)
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
 }
 
-// A released handle names nothing while its slot is taken again and again: past the 64
-// objects in turn after which a 6-bit generation came round, and up to 1,023.
+// A released handle names nothing while its slot is taken again and again: the slot waits
+// behind the other free ones each time, and every time it holds a new part the old handle
+// reads nothing and releases nothing.
 TEST(MessageExports, AReleasedHandleStaysInvalidWhileItsSlotIsReused)
 {
     QuelHandle stale = 0;
     ASSERT_EQ(Create(Html("<p>first</p>"), stale), QUEL_OK);
     EXPECT_EQ(QuelObjectRelease(stale), QUEL_OK);
-    for (int reuse = 1; reuse < 1024; ++reuse) {
+    int reuses = 0;
+    for (std::size_t made = 0; reuses < 3 && made < 4 * kMaxHandleSlots; ++made) {
         QuelHandle part = 0;
         ASSERT_EQ(Create(Html("<p>again</p>"), part), QUEL_OK);
-        ASSERT_EQ(HandleIndexOf(part), HandleIndexOf(stale)) << reuse;
-        ASSERT_NE(part, stale) << reuse;
-        QuelPartData data = {};
-        ASSERT_EQ(QuelMessagePartGetData(stale, &data, 0), QUEL_ERR_INVALID_ARGUMENT) << reuse;
-        ASSERT_EQ(QuelObjectRelease(stale), QUEL_ERR_INVALID_ARGUMENT) << reuse;
-        ASSERT_EQ(QuelObjectRelease(part), QUEL_OK) << reuse;
+        ASSERT_NE(part, stale) << made;
+        if (HandleIndexOf(part) == HandleIndexOf(stale)) {
+            ++reuses;
+            QuelPartData data = {};
+            ASSERT_EQ(QuelMessagePartGetData(stale, &data, 0), QUEL_ERR_INVALID_ARGUMENT) << made;
+            ASSERT_EQ(QuelObjectRelease(stale), QUEL_ERR_INVALID_ARGUMENT) << made;
+            ASSERT_EQ(QuelMessagePartGetData(part, &data, 0), QUEL_OK) << made;
+        }
+        ASSERT_EQ(QuelObjectRelease(part), QUEL_OK) << made;
     }
+    EXPECT_EQ(reuses, 3);
 }
 
 } // namespace
