@@ -5,7 +5,6 @@
 #include "mail/api/message_objects.h"
 #include "mail/core/address.h"
 #include "mail/core/header_encoding.h"
-#include "mail/core/mime_reader.h"
 
 #include <cstring>
 #include <ctime>
@@ -50,13 +49,7 @@ int QUEL_CALL QuelMessageCreateFromData(QuelOpaqueMessage* message, const char* 
         source->Reserve(static_cast<std::size_t>(size));
         if (!source->Append(data, static_cast<std::size_t>(size)))
             return QUEL_ERR_UNEXPECTED;
-        QuelMessageFactory factory;
-        QLReadFailure failure;
-        QLMessage* parsed = ParseMessageFromBuffer(source.release(), false, factory, &failure);
-        if (parsed == nullptr)
-            return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_INVALID_ARGUMENT;
-        *message = MessageHandleOf(parsed);
-        return QUEL_OK;
+        return ParseMessageHandle(source.release(), *message);
     });
 }
 

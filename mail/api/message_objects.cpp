@@ -1,5 +1,6 @@
 #include "mail/api/message_objects.h"
 
+#include "mail/core/mime_reader.h"
 #include "mail/core/transfer_encoding.h"
 
 #include <cstring>
@@ -99,34 +100,36 @@ void QuelBaseMessagePartObject::DisposeHandle()
     }
 }
 
-QuelHandle QuelBaseMessagePartObject::MakeContentField(QuelHandle& slot, const char* fieldName,
-                                                      const char* propertyName, const CS::CharacterSet* set)
+bool QuelBaseMessagePartObject::MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
+                                                 const CS::CharacterSet* set, QuelHandle& field)
 {
+    field = 0;
     if (slot != 0) {
         ReleaseContentFieldHandle(slot);
         slot = 0;
     }
     QLHeader& header = AsAnyPart()->GetHeader();
-    const QLHeader::iterator field = header.FindField(fieldName);
-    if (field == header.end() || !(*field)->Parse(false))
-        return 0;
+    const QLHeader::iterator found = header.FindField(fieldName);
+    if (found == header.end() || !(*found)->Parse(false))
+        return true;
     try {
-        slot = CreateContentFieldHandleFromField(*field, propertyName, set);
+        slot = CreateContentFieldHandleFromField(*found, propertyName, set);
     } catch (const std::logic_error&) {
         // a field whose texts are not what a content field holds has no handle
-        slot = 0;
+        return true;
     }
-    return slot;
+    field = slot;
+    return slot != 0;
 }
 
-QuelHandle QuelBaseMessagePartObject::MakeContentTypeField(const CS::CharacterSet* set)
+bool QuelBaseMessagePartObject::MakeContentTypeField(const CS::CharacterSet* set, QuelHandle& field)
 {
-    return MakeContentField(contentType_, "Content-Type", kPropertyMimeType, set);
+    return MakeContentField(contentType_, "Content-Type", kPropertyMimeType, set, field);
 }
 
-QuelHandle QuelBaseMessagePartObject::MakeContentDispositionField(const CS::CharacterSet* set)
+bool QuelBaseMessagePartObject::MakeContentDispositionField(const CS::CharacterSet* set, QuelHandle& field)
 {
-    return MakeContentField(contentDisposition_, "Content-Disposition", kPropertyDisposition, set);
+    return MakeContentField(contentDisposition_, "Content-Disposition", kPropertyDisposition, set, field);
 }
 
 const char16_t* QuelBaseMessagePartObject::GetContentIdText()
@@ -215,6 +218,17 @@ QLMessageCompositePart* QuelMessageFactory::CreateCompositePart(QLHeader::Fields
 {
     PartLock part = LockCompositePartHandle(CreateParsedCompositePartHandle(fields, body, length));
     return part ? part->AsCompositePart() : nullptr;
+}
+
+int ParseMessageHandle(basic_buffer<char>* source, QuelHandle& message)
+{
+    QuelMessageFactory factory;
+    QLReadFailure failure;
+    QLMessage* parsed = ParseMessageFromBuffer(source, false, factory, &failure);
+    if (parsed == nullptr)
+        return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_UNEXPECTED;
+    message = MessageHandleOf(parsed);
+    return QUEL_OK;
 }
 
 // ---- create operations

@@ -76,11 +76,12 @@ public:
     virtual QLMessagePart* AsLeafPart() { return nullptr; }
     virtual QLMessagePart* AsAnyPart() = 0;
 
-    // A new content-field handle for the part's Content-Type (Content-Disposition) field,
-    // replacing and releasing the one made before; 0 when the part has no such field or it
-    // does not parse. The texts are decoded with the set.
-    QuelHandle MakeContentTypeField(const CS::CharacterSet* set);
-    QuelHandle MakeContentDispositionField(const CS::CharacterSet* set);
+    // A new content-field handle for the part's Content-Type (Content-Disposition) field in
+    // `field`, replacing and releasing the one made before; 0 when the part has no such field
+    // or it does not parse. The texts are decoded with the set. False when the field has no
+    // handle for want of room among the content fields.
+    bool MakeContentTypeField(const CS::CharacterSet* set, QuelHandle& field);
+    bool MakeContentDispositionField(const CS::CharacterSet* set, QuelHandle& field);
     // The Content-ID without its brackets, each byte as the unit of its value; null when
     // the part has none.
     const char16_t* GetContentIdText();
@@ -96,8 +97,8 @@ protected:
     void DisposeHandle();
 
 private:
-    QuelHandle MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
-                                const CS::CharacterSet* set);
+    bool MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
+                          const CS::CharacterSet* set, QuelHandle& field);
 
     QuelHandle contentType_ = 0;
     QuelHandle contentDisposition_ = 0;
@@ -167,6 +168,13 @@ public:
     QLMessageCompositePart* CreateCompositePart(QLHeader::Fields& fields, const char* body,
                                                 std::size_t length) override;
 };
+
+// Parses the bytes (taken over) into a message whose every part has a handle: 0 with the
+// handle in `message`; QUEL_ERR_MESSAGE_TOO_COMPLEX past the reader's bounds;
+// QUEL_ERR_UNEXPECTED when the message or one of its parts could not be made (no room left
+// among the handles of its kind). The reader reads any bytes as a message: nothing else
+// fails.
+int ParseMessageHandle(basic_buffer<char>* source, QuelHandle& message);
 
 // Create operations: the handle, or 0 when no object was made.
 QuelHandle CreateMessageHandle(QLMessagePart* root);

@@ -461,8 +461,9 @@ int QUEL_CALL QuelMessagePartGetData(QuelOpaqueMessagePart part, QuelPartData* d
             owner != nullptr ? owner->GetCharacterSet() : QLCharacterSet::GetCharacterSetByName(model->GetCharset());
 
         data->contentId = AsWide(wrapper.GetContentIdText());
-        data->contentType = wrapper.MakeContentTypeField(set);
-        data->contentDisposition = wrapper.MakeContentDispositionField(set);
+        if (!wrapper.MakeContentTypeField(set, data->contentType) ||
+            !wrapper.MakeContentDispositionField(set, data->contentDisposition))
+            return QUEL_ERR_UNEXPECTED;
         data->transferEncoding = wrapper.GetTransferEncodingCode();
 
         QLMessageCompositePart* multipart = wrapper.AsCompositePart();

@@ -4,6 +4,7 @@
 #include "mail/api/handles.h"
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
+#include "tests/mail_api/full_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -562,6 +563,87 @@ TEST(MessageExports, OneMessageTakesNoMoreThanItsBoundOfParts)
     EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)),
               std::to_wstring(kMaxMessageParts - 2));
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+}
+
+// A create that finds no room left among its kind's handles makes nothing and returns
+// QUEL_ERR_UNEXPECTED, whichever road it takes: with every part handle taken, a valid message
+// read from memory (MIME or not) is not called invalid, and neither it nor a part made by the
+// caller leaves a handle behind. Once one message goes, the same calls succeed.
+TEST(MessageExports, ACreateWithNoRoomLeftIsUnexpectedOnEveryRoad)
+{
+    std::vector<QuelHandle> messages = FillPartTable();
+    ASSERT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), kMaxLiveHandles);
+    const std::size_t messagesAlive = GetRegistry(QUEL_HANDLE_MESSAGE).CountLive();
+    const std::string sources[] = {"Subject: hi\r\n\r\nhello\r\n", ManyParts(2), UuencodedFiles(1)};
+    const QuelHandle mixed = Field(L"multipart/mixed");
+    QuelPartDescription multipart = {};
+    multipart.kind = QUEL_PART_MULTIPART;
+    multipart.contentType = mixed;
+    for (bool room : {false, true}) {
+        SCOPED_TRACE(room ? "room for one message" : "no room");
+        const int expected = room ? QUEL_OK : QUEL_ERR_UNEXPECTED;
+        for (const std::string& source : sources) {
+            QuelOpaqueMessage message = 0;
+            EXPECT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), expected)
+                << source;
+            EXPECT_EQ(message != 0, room);
+            if (message != 0) {
+                EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+            }
+        }
+        for (const QuelPartDescription& description : {Html("<p>made</p>"), multipart}) {
+            QuelHandle part = 0;
+            EXPECT_EQ(Create(description, part), expected) << description.kind;
+            EXPECT_EQ(part != 0, room);
+            if (part != 0) {
+                EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+            }
+        }
+        EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), messagesAlive - (room ? 1 : 0));
+        if (!room) {
+            EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), kMaxLiveHandles);
+            EXPECT_EQ(QuelObjectRelease(messages.back()), QUEL_OK);
+            messages.pop_back();
+        }
+    }
+    ReleaseAll(messages);
+    EXPECT_EQ(QuelObjectRelease(mixed), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+// A part's data hands out handles of its content fields: with no room left among them the
+// read fails as unexpected, rather than telling the caller that the part has no Content-Type;
+// with room for them it succeeds again.
+TEST(PartExports, PartDataWithNoRoomForItsFieldsIsUnexpected)
+{
+    const std::string source = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                               "--b\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+                               "Content-Disposition: inline\r\n\r\nhello\r\n--b--\r\n";
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    QuelOpaqueMessagePart leaf = 0;
+    unsigned n = 1;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, &leaf, &n), QUEL_OK);
+
+    std::vector<QuelHandle> fields =
+        FillTable(QUEL_HANDLE_CONTENT_FIELD, [](QuelHandle* field) { return QuelContentFieldCreate(field, L"x"); });
+    QuelPartData data = {};
+    EXPECT_EQ(QuelMessagePartGetData(leaf, &data, 0), QUEL_ERR_UNEXPECTED);
+    // room for the Content-Type, none for the Content-Disposition
+    EXPECT_EQ(QuelObjectRelease(fields.back()), QUEL_OK);
+    fields.pop_back();
+    EXPECT_EQ(QuelMessagePartGetData(leaf, &data, 0), QUEL_ERR_UNEXPECTED);
+    EXPECT_EQ(QuelObjectRelease(fields.back()), QUEL_OK);
+    fields.pop_back();
+    ASSERT_EQ(QuelMessagePartGetData(leaf, &data, 0), QUEL_OK);
+    EXPECT_EQ(std::wstring(QuelContentFieldGetValue(data.contentType)), L"text/plain");
+    EXPECT_EQ(std::wstring(QuelContentFieldGetValue(data.contentDisposition)), L"inline");
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), L"hello");
+    ReleaseAll(fields);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 0u);
 }
 
 // A released handle names nothing while its slot is taken again and again: the slot waits
