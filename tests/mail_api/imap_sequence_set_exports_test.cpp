@@ -2,10 +2,13 @@
 // both sets among them), and every export with a bad handle.
 #include "mail/api/imap_sequence_set.h"
 #include "mail/api/quelto.h"
+#include "tests/mail_api/watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -116,6 +119,39 @@ TEST(ImapSequenceSetExports, OneSetIntoAnother)
     EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(set, 0), QUEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(QuelImapSequenceSetRemoveSequenceSet(0, other), QUEL_ERR_INVALID_ARGUMENT);
     for (const QuelHandle handle : {set, other, open})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+}
+
+// Set-to-set calls made crosswise from two threads, one adding b to a while the other takes
+// a out of b, all finish: a call lets go of the source before it locks the target. Each sees
+// the other set whole, so together the two sets keep holding 1 to 20.
+TEST(ImapSequenceSetExports, CrosswiseCallsFromTwoThreadsFinish)
+{
+    Watchdog watchdog("crosswise set-to-set calls", std::chrono::seconds(60));
+    const QuelOpaqueImapSequenceSet a = NewSet("1:10");
+    const QuelOpaqueImapSequenceSet b = NewSet("5:20");
+    const int kCalls = 20000;
+    std::atomic<int> started{0};
+    std::atomic<int> failed{0};
+    auto crosswise = [&](int (*call)(QuelOpaqueImapSequenceSet, QuelOpaqueImapSequenceSet),
+                         QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other) {
+        ++started;
+        while (started.load() < 2) {
+        }
+        for (int i = 0; i < kCalls; ++i)
+            if (call(set, other) != QUEL_OK)
+                ++failed;
+    };
+    std::thread adding(crosswise, QuelImapSequenceSetAddSequenceSet, a, b);
+    std::thread removing(crosswise, QuelImapSequenceSetRemoveSequenceSet, b, a);
+    adding.join();
+    removing.join();
+    EXPECT_EQ(failed.load(), 0);
+    const QuelOpaqueImapSequenceSet both = NewSet();
+    EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(both, a), QUEL_OK);
+    EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(both, b), QUEL_OK);
+    EXPECT_EQ(TextOf(both), "1:20");
+    for (const QuelHandle handle : {a, b, both})
         EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
 }
 
