@@ -29,8 +29,7 @@ int WithOtherSet(QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other,
             ranges = source->GetRanges();
         }
         return WithSet(set, exportName, [&](QuelImapSequenceSetObject& target) {
-            for (const ImapSequenceRange& range : ranges)
-                change(target, range);
+            change(target, ranges);
             return QUEL_OK;
         });
     });
@@ -93,16 +92,17 @@ int QUEL_CALL QuelImapSequenceSetRemoveRange(QuelOpaqueImapSequenceSet set, unsi
 int QUEL_CALL QuelImapSequenceSetAddSequenceSet(QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other)
 {
     return WithOtherSet(set, other, "QuelImapSequenceSetAddSequenceSet",
-                        [](QuelImapSequenceSetObject& target, const ImapSequenceRange& range) {
-                            target.AddRange(range.low, range.high);
+                        [](QuelImapSequenceSetObject& target, const std::vector<ImapSequenceRange>& ranges) {
+                            target.AddRanges(ranges);
                         });
 }
 
 int QUEL_CALL QuelImapSequenceSetRemoveSequenceSet(QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other)
 {
     return WithOtherSet(set, other, "QuelImapSequenceSetRemoveSequenceSet",
-                        [](QuelImapSequenceSetObject& target, const ImapSequenceRange& range) {
-                            target.RemoveRange(range.low, range.high);
+                        [](QuelImapSequenceSetObject& target, const std::vector<ImapSequenceRange>& ranges) {
+                            for (const ImapSequenceRange& range : ranges)
+                                target.RemoveRange(range.low, range.high);
                         });
 }
 
