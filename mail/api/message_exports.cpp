@@ -80,6 +80,7 @@ int QUEL_CALL QuelMessageSetField(QuelOpaqueMessage message, const wchar_t* name
         if (const int refused = ResolveName(name, id, resolved))
             return refused;
         const mbyte_string text = value != nullptr ? mbyte_string(AsUnits(value)) : mbyte_string();
+        locked->MarkChanged();
         QLMessage& target = locked->Model();
         if (!IsAddressField(id) || text.empty())
             return target.SetField(resolved.c_str(), text) ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
@@ -125,6 +126,7 @@ int QUEL_CALL QuelMessageSetContactList(QuelOpaqueMessage message, QuelOpaqueCon
         MessageLock locked = LockMessageHandle(message);
         if (!locked)
             return QUEL_ERR_INVALID_ARGUMENT;
+        locked->MarkChanged();
         return SetContactListField(contacts->GetContacts(), locked->Model(), static_cast<int>(id));
     });
 }

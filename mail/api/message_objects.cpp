@@ -3,7 +3,10 @@
 #include "mail/core/mime_reader.h"
 #include "mail/core/transfer_encoding.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -13,9 +16,21 @@ const char kMimeVersion[] = "1.0 (created by quelto library)";
 // takes them itself once nothing can fail.
 std::vector<QLMessagePart*> gNoParts;
 
+std::atomic<std::size_t> gPartsWalked{0};
+
 } // namespace
 
 // ---- messages
+
+std::size_t GetPartsWalked()
+{
+    return gPartsWalked.load(std::memory_order_relaxed);
+}
+
+void CountPartWalked()
+{
+    gPartsWalked.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool QuelMessageHandleBase::Render(std::size_t& headerSize)
 {
@@ -35,6 +50,34 @@ bool QuelMessageHandleBase::Render(std::size_t& headerSize)
     rendering_.reset(text.TakeBuffer());
     headerSize = header.GetSize();
     return rendering_ != nullptr;
+}
+
+void QuelMessageHandleBase::GatherBodies()
+{
+    if (bodiesKnown_)
+        return;
+    Model().GetParts(PART_SELECT_PLAIN_BODIES, plainBodies_);
+    Model().GetParts(PART_SELECT_HTML_BODIES, htmlBodies_);
+    std::sort(plainBodies_.begin(), plainBodies_.end(), std::less<QLMessagePart*>());
+    std::sort(htmlBodies_.begin(), htmlBodies_.end(), std::less<QLMessagePart*>());
+    bodiesCharacterSet_ = Model().GetCharacterSet();
+    bodiesKnown_ = true;
+}
+
+BodyKind QuelMessageHandleBase::GetBodyKind(QLMessagePart* part)
+{
+    GatherBodies();
+    if (std::binary_search(plainBodies_.begin(), plainBodies_.end(), part, std::less<QLMessagePart*>()))
+        return BodyKind::Plain;
+    if (std::binary_search(htmlBodies_.begin(), htmlBodies_.end(), part, std::less<QLMessagePart*>()))
+        return BodyKind::Html;
+    return BodyKind::None;
+}
+
+const CS::CharacterSet* QuelMessageHandleBase::GetBodiesCharacterSet()
+{
+    GatherBodies();
+    return bodiesCharacterSet_;
 }
 
 QuelMessageObject::QuelMessageObject(QuelHandle handle, QLMessagePart* root)

@@ -22,6 +22,9 @@
 #include <utility>
 #include <vector>
 
+// What a part is to its message: a plain-text body, an HTML body, or neither.
+enum class BodyKind { None, Plain, Html };
+
 // The handle side of both message wrappers.
 class QuelMessageHandleBase : public QuelObjectBase<QUEL_HANDLE_MESSAGE> {
 public:
@@ -36,8 +39,25 @@ public:
     bool Render(std::size_t& headerSize);
     const basic_buffer<char>* GetRendering() const { return rendering_.get(); }
 
+    // Whether the part is one of the message's plain-text bodies, else one of its HTML
+    // bodies, as the message sorts its parts; and the message's character set, which its
+    // bodies decide (QLMessage::GetCharacterSet). Both walk the message's parts once, and
+    // again only after the message changed, so that reading every part of a message costs
+    // one walk of its parts, not one a part.
+    BodyKind GetBodyKind(QLMessagePart* part);
+    const CS::CharacterSet* GetBodiesCharacterSet();
+    // Every export that changes the message or a part in it calls this.
+    void MarkChanged() { bodiesKnown_ = false; }
+
 private:
+    void GatherBodies();
+
     std::unique_ptr<basic_buffer<char>> rendering_;
+    bool bodiesKnown_ = false;
+    // sorted by address, for the searches of GetBodyKind
+    std::vector<QLMessagePart*> plainBodies_;
+    std::vector<QLMessagePart*> htmlBodies_;
+    const CS::CharacterSet* bodiesCharacterSet_ = nullptr;
 };
 
 // A MIME message: built around a caller's part, or parsed.
@@ -63,6 +83,11 @@ public:
 
     QLMessage& Model() override { return *this; }
 };
+
+// The parts that walks over the parts of a message (gathering its bodies, finding its
+// character set) have visited in this process so far: what reading a message's parts costs.
+std::size_t GetPartsWalked();
+void CountPartWalked();
 
 // The handle side of both part wrappers, which the kind-2 registry stores.
 class QuelBaseMessagePartObject : public QuelObjectBase<QUEL_HANDLE_MESSAGE_PART> {
@@ -118,6 +143,11 @@ public:
 
     QLMessagePart* AsAnyPart() override { return this; }
     bool IsAttachedToOwner() const override { return (this->GetFlags() & PART_FLAG_ATTACHED) != 0; }
+    void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth) override
+    {
+        CountPartWalked();
+        Model::CollectParts(parts, selection, depth);
+    }
     Emberwick_::RefCountedObj* GetObject() override { return static_cast<QuelBaseMessagePartObject*>(this); }
     void Dispose() override { DisposeHandle(); }
 };

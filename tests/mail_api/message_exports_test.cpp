@@ -2,6 +2,7 @@
 // encodings, the part tree and its ownership, header and address fields, parsing and
 // rendering.
 #include "mail/api/handles.h"
+#include "mail/api/message_objects.h"
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
 #include "tests/mail_api/full_tables.h"
@@ -644,6 +645,56 @@ TEST(PartExports, PartDataWithNoRoomForItsFieldsIsUnexpected)
     ReleaseAll(fields);
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 0u);
+}
+
+// Reading every part of a message walks its parts a few times, not a few times a part:
+// reading all 4,095 leaves of the largest message there may be visits at most eight parts a
+// leaf, where each read walked the whole message three times (4,095 * 4,095 * 3 visits). A
+// change to the message has its parts walked again at the next read, so what the reads say
+// follows the change: a part added is read as the body it is, and a root part made an
+// attachment is read as one.
+TEST(PartExports, ReadingEveryPartOfAMessageWalksItOnlyAfterAChange)
+{
+    const std::size_t leaves = kMaxMessageParts - 1;
+    const std::string source = ManyParts(leaves);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    std::vector<QuelOpaqueMessagePart> parts(leaves);
+    unsigned n = static_cast<unsigned>(leaves);
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts.data(), &n), QUEL_OK);
+    QuelPartData data = {};
+    const std::size_t walked = GetPartsWalked();
+    for (std::size_t i = 0; i < leaves; ++i) {
+        ASSERT_EQ(QuelMessagePartGetData(parts[i], &data, 0), QUEL_OK) << i;
+        ASSERT_EQ(data.kind, QUEL_PART_DATA_TEXT_UNICODE) << i;
+        ASSERT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), std::to_wstring(i));
+    }
+    EXPECT_LE(GetPartsWalked() - walked, 8 * (leaves + 1));
+
+    // an HTML part added to the message is read as its HTML body
+    QuelHandle html = 0;
+    ASSERT_EQ(Create(Html("<p>added</p>"), html), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartAddSubParts(root, &html, 1), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(html, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_HTML);
+    ASSERT_EQ(QuelMessagePartGetData(parts[7], &data, 0), QUEL_OK);
+    EXPECT_LE(GetPartsWalked() - walked, 16 * (leaves + 2));
+    EXPECT_EQ(QuelObjectRelease(html), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+
+    // a message of one part: its text body until its Content-Type says otherwise
+    const std::string single = "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nhello\r\n";
+    ASSERT_EQ(QuelMessageCreateFromData(&message, single.data(), static_cast<int>(single.size())), QUEL_OK);
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(root, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_UNICODE);
+    ASSERT_EQ(QuelMessageSetField(message, L"Content-Type", L"application/octet-stream", QUEL_FIELD_NAMED), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(root, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), "hello\r\n");
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
 }
 
 // A released handle names nothing while its slot is taken again and again: the slot waits
