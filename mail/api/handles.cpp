@@ -60,7 +60,7 @@ void HandleRegistry::FreeEntry(Entry& entry)
     entry.depth = 0;
     const std::uint32_t index = static_cast<std::uint32_t>(&entry - entries_.data());
     entry.generation = (entry.generation + 1) % GenerationCountOf(index);
-    free_.push(index);
+    free_.push_back(index);
 }
 
 QuelHandle HandleRegistry::Create(const std::function<QuelCommonObject*(QuelHandle)>& construct)
@@ -69,12 +69,12 @@ QuelHandle HandleRegistry::Create(const std::function<QuelCommonObject*(QuelHand
     QuelHandle handle = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!free_.empty()) {
-            index = free_.top();
-            free_.pop();
+        if (entries_.size() - free_.size() >= kMaxLiveHandles)
+            return 0;
+        if (free_.size() > kWaitingFreeSlots) {
+            index = free_.front();
+            free_.pop_front();
         } else {
-            if (entries_.size() >= kMaxHandleSlots)
-                return 0;
             index = static_cast<std::uint32_t>(entries_.size());
             entries_.emplace_back();
         }

@@ -2,11 +2,17 @@
 // the caller only as a 32-bit handle: its kind in the top byte, then the index of its slot in
 // that kind's registry and a generation count. The generation changes each time a slot is
 // freed, so a released handle stays invalid while its slot is given to new objects, until
-// the count comes round again. A create takes the lowest free slot, so the low slots are the
-// ones used again and again: the first 8,192 have bit 23 clear, a 13-bit index and 10 bits
-// of generation (1,024 objects in turn before a handle can name a later one); the slots
-// after them, taken only while thousands of objects of a kind live at once (a large IMAP
-// result), have bit 23 set, a 17-bit index and 6 bits of generation.
+// the count comes round again. The first 8,192 slots have bit 23 clear, a 13-bit index and
+// 10 bits of generation (1,024); the 262,144 slots after them have bit 23 set, an 18-bit
+// index and 5 bits of generation (32).
+//
+// A create takes the slot freed longest ago, and only while more than 8,192 slots are free
+// (else a new slot), so a freed slot waits behind at least 8,192 others: a loop of create and
+// release goes round 8,193 slots, not one. Between two creates on one slot come at least
+// 8,192 creates on others, and a released handle names no new object for at least
+// (generations - 1) x 8,193 creates of its kind: 8,381,439 in the first 8,192 slots, 253,983
+// in the others. A kind holds 262,144 objects alive at once: the slots beyond them are the
+// free ones kept waiting.
 //
 // A registry is a monitor: one mutex guards its slots, and each slot records which thread
 // holds the object's lock. A thread that finds the object busy waits on the registry's
@@ -19,9 +25,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <queue>
 #include <thread>
 #include <vector>
 
@@ -31,13 +37,17 @@ const int kHandleKindCount = QUEL_HANDLE_LOG_TARGET;
 const std::uint32_t kHighSlotFlag = 1u << 23;
 const int kLowSlotIndexBits = 13;
 const int kLowSlotGenerationBits = 10;
-const int kHighSlotIndexBits = 17;
-const int kHighSlotGenerationBits = 6;
+const int kHighSlotIndexBits = 18;
+const int kHighSlotGenerationBits = 5;
 const std::uint32_t kLowSlots = 1u << kLowSlotIndexBits;
-// Objects of one kind alive at once.
 const std::size_t kMaxHandleSlots = kLowSlots + (std::size_t(1) << kHighSlotIndexBits);
+// Free slots a registry keeps waiting before it takes one again.
+const std::size_t kWaitingFreeSlots = 8192;
+// Objects of one kind alive at once.
+const std::size_t kMaxLiveHandles = kMaxHandleSlots - kWaitingFreeSlots;
 static_assert(kLowSlotIndexBits + kLowSlotGenerationBits == 23 && kHighSlotIndexBits + kHighSlotGenerationBits == 23,
               "below the kind byte, a handle holds the slot flag, the index and the generation");
+static_assert(kMaxLiveHandles == 262144, "a kind holds as many objects as a large IMAP result needs");
 
 inline int HandleKindOf(QuelHandle handle)
 {
@@ -115,10 +125,11 @@ public:
 
     int GetKind() const { return kind_; }
 
-    // The create operation: takes a free slot (the lowest one, else a new one at the end),
-    // builds the object outside the mutex with the slot's handle and gives it one reference
-    // (the caller's). Returns the handle, or 0 when every slot is taken; an exception of the
-    // construction frees the slot and passes on.
+    // The create operation: takes a slot (the one freed longest ago while more than
+    // kWaitingFreeSlots are free, else a new one at the end), builds the object outside the
+    // mutex with the slot's handle and gives it one reference (the caller's). Returns the
+    // handle, or 0 when kMaxLiveHandles objects are alive; an exception of the construction
+    // frees the slot and passes on.
     QuelHandle Create(const std::function<QuelCommonObject*(QuelHandle)>& construct);
 
     // The locked lookup: waits while another thread holds the object, then holds it for the
@@ -165,9 +176,9 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     std::vector<Entry> entries_;
-    // indices of the free slots, lowest on top: a create takes one without walking the
-    // slots in use
-    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<std::uint32_t>> free_;
+    // indices of the free slots in the order they were freed: a create takes one without
+    // walking the slots in use
+    std::deque<std::uint32_t> free_;
 };
 
 // The library's registry of a kind (1 to 11). The registries are made on the first call of

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <utility>
 
 namespace {
 
@@ -61,7 +62,61 @@ void QuelImapSequenceSetObject::AddRange(std::uint32_t a, std::uint32_t b)
         end = std::max(end, EndOf(*last));
         ++last;
     }
-    ranges_.insert(ranges_.erase(first, last), MakeRange(low, end));
+    const auto changed = ranges_.insert(ranges_.erase(first, last), MakeRange(low, end));
+    steps_ += static_cast<std::size_t>(ranges_.end() - changed);
+}
+
+void QuelImapSequenceSetObject::AddRanges(const std::vector<ImapSequenceRange>& ranges)
+{
+    using Ends = std::pair<std::uint64_t, std::uint64_t>;
+    std::vector<Ends> added;
+    added.reserve(ranges.size());
+    for (const ImapSequenceRange& range : ranges) {
+        std::uint64_t low;
+        std::uint64_t end;
+        Normalise(range.low, range.high, low, end);
+        added.emplace_back(low, end);
+    }
+    const auto byLow = [this](const Ends& a, const Ends& b) {
+        ++steps_;
+        return a < b;
+    };
+    if (!std::is_sorted(added.begin(), added.end(), byLow))
+        std::sort(added.begin(), added.end(), byLow);
+
+    // one pass over the set's ranges and the new ones in order of low: each range merges into
+    // the one before it when they overlap or touch
+    std::vector<ImapSequenceRange> merged;
+    merged.reserve(ranges_.size() + added.size());
+    bool started = false;
+    std::uint64_t low = 0;
+    std::uint64_t end = 0;
+    const auto take = [&](std::uint64_t nextLow, std::uint64_t nextEnd) {
+        if (started && nextLow <= end + 1) {
+            end = std::max(end, nextEnd);
+            return;
+        }
+        if (started)
+            merged.push_back(MakeRange(low, end));
+        started = true;
+        low = nextLow;
+        end = nextEnd;
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < ranges_.size() || j < added.size()) {
+        if (j == added.size() || (i < ranges_.size() && ranges_[i].low <= added[j].first)) {
+            take(ranges_[i].low, EndOf(ranges_[i]));
+            ++i;
+        } else {
+            take(added[j].first, added[j].second);
+            ++j;
+        }
+    }
+    if (started)
+        merged.push_back(MakeRange(low, end));
+    steps_ += ranges_.size() + added.size() + merged.size();
+    ranges_.swap(merged);
 }
 
 void QuelImapSequenceSetObject::RemoveRange(std::uint32_t a, std::uint32_t b)
@@ -84,7 +139,8 @@ void QuelImapSequenceSetObject::RemoveRange(std::uint32_t a, std::uint32_t b)
     const std::uint64_t lastEnd = EndOf(*(last - 1));
     if (lastEnd > end && end < UINT32_MAX)
         pieces[pieceCount++] = MakeRange(end + 1, lastEnd);
-    ranges_.insert(ranges_.erase(first, last), pieces, pieces + pieceCount);
+    const auto changed = ranges_.insert(ranges_.erase(first, last), pieces, pieces + pieceCount);
+    steps_ += static_cast<std::size_t>(ranges_.end() - changed);
 }
 
 bool QuelImapSequenceSetObject::Contains(std::uint32_t n) const
@@ -162,6 +218,7 @@ void QuelImapSequenceSetObject::ParseText(const char* text, std::size_t length)
     if (length == 0)
         return;
     const std::string whole(text, length);
+    std::vector<ImapSequenceRange> parsed;
     std::size_t i = 0;
     // One number at i, from 1 to 4294967295.
     auto readNumber = [&](std::uint32_t& number) {
@@ -188,9 +245,11 @@ void QuelImapSequenceSetObject::ParseText(const char* text, std::size_t length)
             }
             readNumber(second);
         }
-        AddRange(first, second);
-        if (i == length)
+        parsed.push_back({first, second});
+        if (i == length) {
+            AddRanges(parsed);
             return;
+        }
         if (text[i] != ',' && text[i] != ' ') {
             LogText("Unexpected symbol at offset %i in sequence set, %s", static_cast<int>(i), whole.c_str());
             throw QLNetException("Unexpected symbol in sequence set", QUEL_ERR_INVALID_ARGUMENT);
@@ -264,10 +323,11 @@ int MakeSequenceSetFromNumbers(const std::vector<std::uint32_t>& numbers, QuelHa
         return QUEL_OK;
     if (std::find(numbers.begin(), numbers.end(), 0u) != numbers.end())
         return QUEL_ERR_INVALID_ARGUMENT;
-    return CreateFilledSet(set, [&](QuelImapSequenceSetObject& object) {
-        for (const std::uint32_t number : numbers)
-            object.AddRange(number, number);
-    });
+    std::vector<ImapSequenceRange> ranges;
+    ranges.reserve(numbers.size());
+    for (const std::uint32_t number : numbers)
+        ranges.push_back({number, number});
+    return CreateFilledSet(set, [&](QuelImapSequenceSetObject& object) { object.AddRanges(ranges); });
 }
 
 int ReleaseSequenceSetHandle(QuelHandle set)

@@ -30,6 +30,13 @@ public:
     // The range (a, b) must not be (0, 0).
     void AddRange(std::uint32_t a, std::uint32_t b);
     void RemoveRange(std::uint32_t a, std::uint32_t b);
+    // The same as AddRange for each range (a, b) in turn, in n log n steps whatever their
+    // order (linear when they come sorted): one at a time, each could shift every range
+    // after it.
+    void AddRanges(const std::vector<ImapSequenceRange>& ranges);
+    // The steps the set's changes have taken so far: ranges compared, merged, written or
+    // shifted in the vector.
+    std::size_t GetStepCount() const { return steps_; }
 
     bool Contains(std::uint32_t n) const;
     bool IsEmpty() const { return ranges_.empty(); }
@@ -44,7 +51,8 @@ public:
     // Appends "1:4,7,9:*"; false, appending nothing, for an empty set.
     bool AppendText(std::string& text) const;
     // Adds the ranges of sequence-set text without "*" (numbers 1 to 4294967295 separated
-    // by "," or a blank); throws QLNetException (QUEL_ERR_INVALID_ARGUMENT) for other text.
+    // by "," or a blank); throws QLNetException (QUEL_ERR_INVALID_ARGUMENT) for other text,
+    // adding none of it.
     void ParseText(const char* text, std::size_t length);
 
 private:
@@ -52,6 +60,7 @@ private:
     void LogText(const char* format, ...) QL_PRINTF_FORMAT(2, 3);
 
     std::vector<ImapSequenceRange> ranges_;
+    std::size_t steps_ = 0;
 };
 
 using SequenceSetLock = LockedObject<QuelImapSequenceSetObject>;

@@ -12,20 +12,24 @@ int WithSet(QuelOpaqueImapSequenceSet set, const char* exportName, Work&& work)
     return ReporterFamily([&] { return SequenceSetLock(set); }, exportName, work);
 }
 
-// Adds or removes every range of `other`: the source is locked first, then the target; its
-// ranges are copied first, so the same handle as both sets is a set operation like any other.
+// Adds or removes every range of `other`. The source's ranges are copied and its lock left
+// before the target is locked: holding both would deadlock against the same call made the
+// other way round on another thread. The copy also makes the same handle as both sets a set
+// operation like any other.
 template <class Change>
 int WithOtherSet(QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other, const char* exportName,
                  Change&& change)
 {
     return PlainFamily([&]() -> int {
-        SequenceSetLock source(other);
-        if (!source)
-            return QUEL_ERR_INVALID_ARGUMENT;
-        const std::vector<ImapSequenceRange> ranges = source->GetRanges();
+        std::vector<ImapSequenceRange> ranges;
+        {
+            SequenceSetLock source(other);
+            if (!source)
+                return QUEL_ERR_INVALID_ARGUMENT;
+            ranges = source->GetRanges();
+        }
         return WithSet(set, exportName, [&](QuelImapSequenceSetObject& target) {
-            for (const ImapSequenceRange& range : ranges)
-                change(target, range);
+            change(target, ranges);
             return QUEL_OK;
         });
     });
@@ -88,16 +92,17 @@ int QUEL_CALL QuelImapSequenceSetRemoveRange(QuelOpaqueImapSequenceSet set, unsi
 int QUEL_CALL QuelImapSequenceSetAddSequenceSet(QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other)
 {
     return WithOtherSet(set, other, "QuelImapSequenceSetAddSequenceSet",
-                        [](QuelImapSequenceSetObject& target, const ImapSequenceRange& range) {
-                            target.AddRange(range.low, range.high);
+                        [](QuelImapSequenceSetObject& target, const std::vector<ImapSequenceRange>& ranges) {
+                            target.AddRanges(ranges);
                         });
 }
 
 int QUEL_CALL QuelImapSequenceSetRemoveSequenceSet(QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other)
 {
     return WithOtherSet(set, other, "QuelImapSequenceSetRemoveSequenceSet",
-                        [](QuelImapSequenceSetObject& target, const ImapSequenceRange& range) {
-                            target.RemoveRange(range.low, range.high);
+                        [](QuelImapSequenceSetObject& target, const std::vector<ImapSequenceRange>& ranges) {
+                            for (const ImapSequenceRange& range : ranges)
+                                target.RemoveRange(range.low, range.high);
                         });
 }
 

@@ -5,7 +5,6 @@
 #include "mail/api/message_objects.h"
 #include "mail/core/address.h"
 #include "mail/core/header_encoding.h"
-#include "mail/core/mime_reader.h"
 
 #include <cstring>
 #include <ctime>
@@ -50,13 +49,7 @@ int QUEL_CALL QuelMessageCreateFromData(QuelOpaqueMessage* message, const char* 
         source->Reserve(static_cast<std::size_t>(size));
         if (!source->Append(data, static_cast<std::size_t>(size)))
             return QUEL_ERR_UNEXPECTED;
-        QuelMessageFactory factory;
-        QLReadFailure failure;
-        QLMessage* parsed = ParseMessageFromBuffer(source.release(), false, factory, &failure);
-        if (parsed == nullptr)
-            return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_INVALID_ARGUMENT;
-        *message = MessageHandleOf(parsed);
-        return QUEL_OK;
+        return ParseMessageHandle(source.release(), *message);
     });
 }
 
@@ -87,6 +80,7 @@ int QUEL_CALL QuelMessageSetField(QuelOpaqueMessage message, const wchar_t* name
         if (const int refused = ResolveName(name, id, resolved))
             return refused;
         const mbyte_string text = value != nullptr ? mbyte_string(AsUnits(value)) : mbyte_string();
+        locked->MarkChanged();
         QLMessage& target = locked->Model();
         if (!IsAddressField(id) || text.empty())
             return target.SetField(resolved.c_str(), text) ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT;
@@ -132,6 +126,7 @@ int QUEL_CALL QuelMessageSetContactList(QuelOpaqueMessage message, QuelOpaqueCon
         MessageLock locked = LockMessageHandle(message);
         if (!locked)
             return QUEL_ERR_INVALID_ARGUMENT;
+        locked->MarkChanged();
         return SetContactListField(contacts->GetContacts(), locked->Model(), static_cast<int>(id));
     });
 }

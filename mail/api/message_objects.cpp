@@ -1,8 +1,12 @@
 #include "mail/api/message_objects.h"
 
+#include "mail/core/mime_reader.h"
 #include "mail/core/transfer_encoding.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -12,9 +16,21 @@ const char kMimeVersion[] = "1.0 (created by quelto library)";
 // takes them itself once nothing can fail.
 std::vector<QLMessagePart*> gNoParts;
 
+std::atomic<std::size_t> gPartsWalked{0};
+
 } // namespace
 
 // ---- messages
+
+std::size_t GetPartsWalked()
+{
+    return gPartsWalked.load(std::memory_order_relaxed);
+}
+
+void CountPartWalked()
+{
+    gPartsWalked.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool QuelMessageHandleBase::Render(std::size_t& headerSize)
 {
@@ -34,6 +50,34 @@ bool QuelMessageHandleBase::Render(std::size_t& headerSize)
     rendering_.reset(text.TakeBuffer());
     headerSize = header.GetSize();
     return rendering_ != nullptr;
+}
+
+void QuelMessageHandleBase::GatherBodies()
+{
+    if (bodiesKnown_)
+        return;
+    Model().GetParts(PART_SELECT_PLAIN_BODIES, plainBodies_);
+    Model().GetParts(PART_SELECT_HTML_BODIES, htmlBodies_);
+    std::sort(plainBodies_.begin(), plainBodies_.end(), std::less<QLMessagePart*>());
+    std::sort(htmlBodies_.begin(), htmlBodies_.end(), std::less<QLMessagePart*>());
+    bodiesCharacterSet_ = Model().GetCharacterSet();
+    bodiesKnown_ = true;
+}
+
+BodyKind QuelMessageHandleBase::GetBodyKind(QLMessagePart* part)
+{
+    GatherBodies();
+    if (std::binary_search(plainBodies_.begin(), plainBodies_.end(), part, std::less<QLMessagePart*>()))
+        return BodyKind::Plain;
+    if (std::binary_search(htmlBodies_.begin(), htmlBodies_.end(), part, std::less<QLMessagePart*>()))
+        return BodyKind::Html;
+    return BodyKind::None;
+}
+
+const CS::CharacterSet* QuelMessageHandleBase::GetBodiesCharacterSet()
+{
+    GatherBodies();
+    return bodiesCharacterSet_;
 }
 
 QuelMessageObject::QuelMessageObject(QuelHandle handle, QLMessagePart* root)
@@ -99,34 +143,36 @@ void QuelBaseMessagePartObject::DisposeHandle()
     }
 }
 
-QuelHandle QuelBaseMessagePartObject::MakeContentField(QuelHandle& slot, const char* fieldName,
-                                                      const char* propertyName, const CS::CharacterSet* set)
+bool QuelBaseMessagePartObject::MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
+                                                 const CS::CharacterSet* set, QuelHandle& field)
 {
+    field = 0;
     if (slot != 0) {
         ReleaseContentFieldHandle(slot);
         slot = 0;
     }
     QLHeader& header = AsAnyPart()->GetHeader();
-    const QLHeader::iterator field = header.FindField(fieldName);
-    if (field == header.end() || !(*field)->Parse(false))
-        return 0;
+    const QLHeader::iterator found = header.FindField(fieldName);
+    if (found == header.end() || !(*found)->Parse(false))
+        return true;
     try {
-        slot = CreateContentFieldHandleFromField(*field, propertyName, set);
+        slot = CreateContentFieldHandleFromField(*found, propertyName, set);
     } catch (const std::logic_error&) {
         // a field whose texts are not what a content field holds has no handle
-        slot = 0;
+        return true;
     }
-    return slot;
+    field = slot;
+    return slot != 0;
 }
 
-QuelHandle QuelBaseMessagePartObject::MakeContentTypeField(const CS::CharacterSet* set)
+bool QuelBaseMessagePartObject::MakeContentTypeField(const CS::CharacterSet* set, QuelHandle& field)
 {
-    return MakeContentField(contentType_, "Content-Type", kPropertyMimeType, set);
+    return MakeContentField(contentType_, "Content-Type", kPropertyMimeType, set, field);
 }
 
-QuelHandle QuelBaseMessagePartObject::MakeContentDispositionField(const CS::CharacterSet* set)
+bool QuelBaseMessagePartObject::MakeContentDispositionField(const CS::CharacterSet* set, QuelHandle& field)
 {
-    return MakeContentField(contentDisposition_, "Content-Disposition", kPropertyDisposition, set);
+    return MakeContentField(contentDisposition_, "Content-Disposition", kPropertyDisposition, set, field);
 }
 
 const char16_t* QuelBaseMessagePartObject::GetContentIdText()
@@ -215,6 +261,17 @@ QLMessageCompositePart* QuelMessageFactory::CreateCompositePart(QLHeader::Fields
 {
     PartLock part = LockCompositePartHandle(CreateParsedCompositePartHandle(fields, body, length));
     return part ? part->AsCompositePart() : nullptr;
+}
+
+int ParseMessageHandle(basic_buffer<char>* source, QuelHandle& message)
+{
+    QuelMessageFactory factory;
+    QLReadFailure failure;
+    QLMessage* parsed = ParseMessageFromBuffer(source, false, factory, &failure);
+    if (parsed == nullptr)
+        return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_UNEXPECTED;
+    message = MessageHandleOf(parsed);
+    return QUEL_OK;
 }
 
 // ---- create operations

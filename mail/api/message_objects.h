@@ -22,6 +22,9 @@
 #include <utility>
 #include <vector>
 
+// What a part is to its message: a plain-text body, an HTML body, or neither.
+enum class BodyKind { None, Plain, Html };
+
 // The handle side of both message wrappers.
 class QuelMessageHandleBase : public QuelObjectBase<QUEL_HANDLE_MESSAGE> {
 public:
@@ -36,8 +39,25 @@ public:
     bool Render(std::size_t& headerSize);
     const basic_buffer<char>* GetRendering() const { return rendering_.get(); }
 
+    // Whether the part is one of the message's plain-text bodies, else one of its HTML
+    // bodies, as the message sorts its parts; and the message's character set, which its
+    // bodies decide (QLMessage::GetCharacterSet). Both walk the message's parts once, and
+    // again only after the message changed, so that reading every part of a message costs
+    // one walk of its parts, not one a part.
+    BodyKind GetBodyKind(QLMessagePart* part);
+    const CS::CharacterSet* GetBodiesCharacterSet();
+    // Every export that changes the message or a part in it calls this.
+    void MarkChanged() { bodiesKnown_ = false; }
+
 private:
+    void GatherBodies();
+
     std::unique_ptr<basic_buffer<char>> rendering_;
+    bool bodiesKnown_ = false;
+    // sorted by address, for the searches of GetBodyKind
+    std::vector<QLMessagePart*> plainBodies_;
+    std::vector<QLMessagePart*> htmlBodies_;
+    const CS::CharacterSet* bodiesCharacterSet_ = nullptr;
 };
 
 // A MIME message: built around a caller's part, or parsed.
@@ -64,6 +84,11 @@ public:
     QLMessage& Model() override { return *this; }
 };
 
+// The parts that walks over the parts of a message (gathering its bodies, finding its
+// character set) have visited in this process so far: what reading a message's parts costs.
+std::size_t GetPartsWalked();
+void CountPartWalked();
+
 // The handle side of both part wrappers, which the kind-2 registry stores.
 class QuelBaseMessagePartObject : public QuelObjectBase<QUEL_HANDLE_MESSAGE_PART> {
 public:
@@ -76,11 +101,12 @@ public:
     virtual QLMessagePart* AsLeafPart() { return nullptr; }
     virtual QLMessagePart* AsAnyPart() = 0;
 
-    // A new content-field handle for the part's Content-Type (Content-Disposition) field,
-    // replacing and releasing the one made before; 0 when the part has no such field or it
-    // does not parse. The texts are decoded with the set.
-    QuelHandle MakeContentTypeField(const CS::CharacterSet* set);
-    QuelHandle MakeContentDispositionField(const CS::CharacterSet* set);
+    // A new content-field handle for the part's Content-Type (Content-Disposition) field in
+    // `field`, replacing and releasing the one made before; 0 when the part has no such field
+    // or it does not parse. The texts are decoded with the set. False when the field has no
+    // handle for want of room among the content fields.
+    bool MakeContentTypeField(const CS::CharacterSet* set, QuelHandle& field);
+    bool MakeContentDispositionField(const CS::CharacterSet* set, QuelHandle& field);
     // The Content-ID without its brackets, each byte as the unit of its value; null when
     // the part has none.
     const char16_t* GetContentIdText();
@@ -96,8 +122,8 @@ protected:
     void DisposeHandle();
 
 private:
-    QuelHandle MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
-                                const CS::CharacterSet* set);
+    bool MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
+                          const CS::CharacterSet* set, QuelHandle& field);
 
     QuelHandle contentType_ = 0;
     QuelHandle contentDisposition_ = 0;
@@ -117,6 +143,11 @@ public:
 
     QLMessagePart* AsAnyPart() override { return this; }
     bool IsAttachedToOwner() const override { return (this->GetFlags() & PART_FLAG_ATTACHED) != 0; }
+    void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth) override
+    {
+        CountPartWalked();
+        Model::CollectParts(parts, selection, depth);
+    }
     Emberwick_::RefCountedObj* GetObject() override { return static_cast<QuelBaseMessagePartObject*>(this); }
     void Dispose() override { DisposeHandle(); }
 };
@@ -167,6 +198,13 @@ public:
     QLMessageCompositePart* CreateCompositePart(QLHeader::Fields& fields, const char* body,
                                                 std::size_t length) override;
 };
+
+// Parses the bytes (taken over) into a message whose every part has a handle: 0 with the
+// handle in `message`; QUEL_ERR_MESSAGE_TOO_COMPLEX past the reader's bounds;
+// QUEL_ERR_UNEXPECTED when the message or one of its parts could not be made (no room left
+// among the handles of its kind). The reader reads any bytes as a message: nothing else
+// fails.
+int ParseMessageHandle(basic_buffer<char>* source, QuelHandle& message);
 
 // Create operations: the handle, or 0 when no object was made.
 QuelHandle CreateMessageHandle(QLMessagePart* root);

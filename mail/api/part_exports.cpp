@@ -348,6 +348,8 @@ int QUEL_CALL QuelMessagePartAddSubParts(QuelOpaqueMessagePart multipart, const 
         PartWithOwner parent = LockPartWithOwner(multipart, LockCompositePartHandle);
         if (!parent.part)
             return QUEL_ERR_INVALID_ARGUMENT;
+        if (parent.message)
+            parent.message->MarkChanged();
         return AddSubParts(*parent.part.Get(), parts, count);
     });
 }
@@ -394,25 +396,27 @@ int QUEL_CALL QuelMessagePartGetMessage(QuelOpaqueMessagePart part, QuelOpaqueMe
 
 namespace {
 
-// Whether the leaf is a body of that kind: as its message sorts its parts, or, for a part
-// that belongs to no message, as the part itself would be sorted at the top of one.
-bool IsBodyOfKind(QLMessage* owner, QLMessagePart* part, unsigned selection)
+// The leaf's kind of body: as its message sorts its parts, or, for a part that belongs to no
+// message, as the part itself would be sorted at the top of one.
+BodyKind BodyKindOf(QuelMessageHandleBase* owner, QLMessagePart* part)
 {
-    std::vector<QLMessagePart*> parts;
     if (owner != nullptr)
-        owner->GetParts(selection, parts);
-    else
-        part->CollectParts(parts, selection);
-    for (QLMessagePart* each : parts)
-        if (each == part)
-            return true;
-    return false;
+        return owner->GetBodyKind(part);
+    std::vector<QLMessagePart*> parts;
+    part->CollectParts(parts, PART_SELECT_PLAIN_BODIES);
+    if (!parts.empty())
+        return BodyKind::Plain;
+    part->CollectParts(parts, PART_SELECT_HTML_BODIES);
+    return parts.empty() ? BodyKind::None : BodyKind::Html;
 }
 
-int FillLeafData(QLMessage* owner, QuelBaseMessagePartObject& wrapper, QuelPartData& data, int flags)
+int FillLeafData(QuelMessageHandleBase* ownerWrapper, QuelBaseMessagePartObject& wrapper, QuelPartData& data,
+                 int flags)
 {
     QLMessagePart* part = wrapper.AsLeafPart();
-    if (IsBodyOfKind(owner, part, PART_SELECT_PLAIN_BODIES)) {
+    QLMessage* owner = ownerWrapper != nullptr ? &ownerWrapper->Model() : nullptr;
+    const BodyKind kind = BodyKindOf(ownerWrapper, part);
+    if (kind == BodyKind::Plain) {
         const std::string& body = wrapper.GetTextBody();
         if (flags == 1) {
             data.kind = QUEL_PART_DATA_TEXT_BYTES;
@@ -430,7 +434,7 @@ int FillLeafData(QLMessage* owner, QuelBaseMessagePartObject& wrapper, QuelPartD
         data.extent.length = static_cast<int>(text.size());
         return converted ? QUEL_OK : QUEL_ERR_DECODE;
     }
-    if (IsBodyOfKind(owner, part, PART_SELECT_HTML_BODIES)) {
+    if (kind == BodyKind::Html) {
         const std::string& body = wrapper.GetTextBody();
         data.kind = QUEL_PART_DATA_HTML;
         data.data.bytes = body.data();
@@ -455,19 +459,19 @@ int QUEL_CALL QuelMessagePartGetData(QuelOpaqueMessagePart part, QuelPartData* d
         if (!locked.part)
             return QUEL_ERR_INVALID_ARGUMENT;
         QuelBaseMessagePartObject& wrapper = *locked.part.Get();
-        QLMessage* owner = locked.message ? &locked.message->Model() : nullptr;
-        QLMessagePart* model = wrapper.AsAnyPart();
-        const CS::CharacterSet* set =
-            owner != nullptr ? owner->GetCharacterSet() : QLCharacterSet::GetCharacterSetByName(model->GetCharset());
+        const CS::CharacterSet* set = locked.message
+                                          ? locked.message->GetBodiesCharacterSet()
+                                          : QLCharacterSet::GetCharacterSetByName(wrapper.AsAnyPart()->GetCharset());
 
         data->contentId = AsWide(wrapper.GetContentIdText());
-        data->contentType = wrapper.MakeContentTypeField(set);
-        data->contentDisposition = wrapper.MakeContentDispositionField(set);
+        if (!wrapper.MakeContentTypeField(set, data->contentType) ||
+            !wrapper.MakeContentDispositionField(set, data->contentDisposition))
+            return QUEL_ERR_UNEXPECTED;
         data->transferEncoding = wrapper.GetTransferEncodingCode();
 
         QLMessageCompositePart* multipart = wrapper.AsCompositePart();
         if (multipart == nullptr)
-            return FillLeafData(owner, wrapper, *data, flags);
+            return FillLeafData(locked.message.Get(), wrapper, *data, flags);
         const std::size_t count = multipart->GetSubPartCount();
         std::uint32_t* handles = multipart->GetSubPartStorage(count);
         for (std::size_t i = 0; i < count; ++i)

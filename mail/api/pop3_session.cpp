@@ -3,7 +3,6 @@
 #include "mail/api/quelto_results.h"
 #include "mail/api/message_objects.h"
 #include "mail/core/debug_log.h"
-#include "mail/core/mime_reader.h"
 
 namespace {
 
@@ -92,13 +91,7 @@ int QuelPOP3SessionObject::RetrieveMessage(int number, bool headersOnly, QuelHan
         UninterruptedScope late(GetConnection());
         scope.Complete();
     }
-    QuelMessageFactory factory;
-    QLReadFailure failure;
-    QLMessage* parsed = ParseMessageFromBuffer(stream.TakeBuffer(), false, factory, &failure);
-    if (parsed == nullptr)
-        return failure == QLReadFailure::TooComplex ? QUEL_ERR_MESSAGE_TOO_COMPLEX : QUEL_ERR_UNEXPECTED;
-    message = MessageHandleOf(parsed);
-    return message != 0 ? QUEL_OK : QUEL_ERR_UNEXPECTED;
+    return ParseMessageHandle(stream.TakeBuffer(), message);
 }
 
 int QuelPOP3SessionObject::DeleteMessage(int number)

@@ -31,7 +31,9 @@ extern "C" {
 
 /* ---- handles */
 
-/* kind << 24 | generation << 14 | slot; never 0 for a live object. */
+/* The kind in the top byte; below it the object's slot and a generation count, so that a
+ * released handle names no new object for at least 253,983 creates of its kind. Never 0 for
+ * a live object. */
 typedef unsigned int QuelHandle;
 
 typedef enum HandleKind {

@@ -3,6 +3,7 @@
 // wrong kind or stale, getters that answer null.
 #include "mail/api/handles.h"
 #include "mail/api/quelto.h"
+#include "tests/mail_api/full_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,17 @@ TEST(ObjectExports, ReferenceCounts)
     EXPECT_EQ(QuelObjectRelease(QUEL_HANDLE_MESSAGE << 24), QUEL_ERR_INVALID_ARGUMENT);
 }
 
+// A freed slot waits behind the others before it is taken again, so lists are made and
+// given back until one takes the released list's slot.
 TEST(ObjectExports, StaleHandleAfterSlotReuseIsRefused)
 {
     const QuelHandle first = NewStringList();
     ASSERT_EQ(QuelObjectRelease(first), QUEL_OK);
-    const QuelHandle second = NewStringList();
+    QuelHandle second = NewStringList();
+    for (std::size_t made = 1; HandleIndexOf(second) != HandleIndexOf(first) && made < kMaxHandleSlots; ++made) {
+        ASSERT_EQ(QuelObjectRelease(second), QUEL_OK);
+        second = NewStringList();
+    }
     ASSERT_EQ(HandleIndexOf(second), HandleIndexOf(first));
     ASSERT_NE(second, first);
     EXPECT_EQ(QuelStringListAddString(first, L"lost"), QUEL_ERR_INVALID_ARGUMENT);
@@ -71,6 +78,40 @@ TEST(ObjectExports, StaleHandleAfterSlotReuseIsRefused)
     ASSERT_EQ(QuelStringListGetCount(second, &count), QUEL_OK);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(QuelObjectRelease(second), QUEL_OK);
+}
+
+// A kind holds 262,144 objects alive at once (a FETCH of that many flagged messages keeps a
+// string list each); the create past them makes nothing and says so with
+// QUEL_ERR_UNEXPECTED, and one object released makes room again.
+TEST(ObjectExports, AKindHolds262144ObjectsAtOnce)
+{
+    const struct {
+        const char* what;
+        int kind;
+        int (*create)(QuelHandle*);
+    } kinds[] = {
+        {"string lists", QUEL_HANDLE_STRING_LIST, [](QuelHandle* made) { return QuelStringListCreate(made); }},
+        {"contact lists", QUEL_HANDLE_CONTACT_LIST, [](QuelHandle* made) { return QuelContactListCreate(made); }},
+        {"content fields", QUEL_HANDLE_CONTENT_FIELD,
+         [](QuelHandle* made) { return QuelContentFieldCreate(made, L"text/plain"); }},
+        {"sequence sets", QUEL_HANDLE_IMAP_SEQUENCE_SET,
+         [](QuelHandle* made) { return QuelImapSequenceSetCreate(made); }},
+    };
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.what);
+        std::vector<QuelHandle> made = FillTable(c.kind, c.create);
+        EXPECT_EQ(GetRegistry(c.kind).CountLive(), 262144u);
+        QuelHandle more = 7;
+        EXPECT_EQ(c.create(&more), QUEL_ERR_UNEXPECTED);
+        EXPECT_EQ(more, 0u);
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(QuelObjectRelease(made.back()), QUEL_OK);
+        made.pop_back();
+        EXPECT_EQ(c.create(&more), QUEL_OK);
+        made.push_back(more);
+        ReleaseAll(made);
+        EXPECT_EQ(GetRegistry(c.kind).CountLive(), 0u);
+    }
 }
 
 TEST(ObjectExports, UserData)

@@ -2,10 +2,14 @@
 // both sets among them), and every export with a bad handle.
 #include "mail/api/imap_sequence_set.h"
 #include "mail/api/quelto.h"
+#include "tests/mail_api/watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,73 @@ TEST(ImapSequenceSetExports, OneSetIntoAnother)
     EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(set, 0), QUEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(QuelImapSequenceSetRemoveSequenceSet(0, other), QUEL_ERR_INVALID_ARGUMENT);
     for (const QuelHandle handle : {set, other, open})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+}
+
+// Set-to-set calls made crosswise from two threads, one adding b to a while the other takes
+// a out of b, all finish: a call lets go of the source before it locks the target. Each sees
+// the other set whole, so together the two sets keep holding 1 to 20.
+TEST(ImapSequenceSetExports, CrosswiseCallsFromTwoThreadsFinish)
+{
+    Watchdog watchdog("crosswise set-to-set calls", std::chrono::seconds(60));
+    const QuelOpaqueImapSequenceSet a = NewSet("1:10");
+    const QuelOpaqueImapSequenceSet b = NewSet("5:20");
+    const int kCalls = 20000;
+    std::atomic<int> started{0};
+    std::atomic<int> failed{0};
+    auto crosswise = [&](int (*call)(QuelOpaqueImapSequenceSet, QuelOpaqueImapSequenceSet),
+                         QuelOpaqueImapSequenceSet set, QuelOpaqueImapSequenceSet other) {
+        ++started;
+        while (started.load() < 2) {
+        }
+        for (int i = 0; i < kCalls; ++i)
+            if (call(set, other) != QUEL_OK)
+                ++failed;
+    };
+    std::thread adding(crosswise, QuelImapSequenceSetAddSequenceSet, a, b);
+    std::thread removing(crosswise, QuelImapSequenceSetRemoveSequenceSet, b, a);
+    adding.join();
+    removing.join();
+    EXPECT_EQ(failed.load(), 0);
+    const QuelOpaqueImapSequenceSet both = NewSet();
+    EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(both, a), QUEL_OK);
+    EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(both, b), QUEL_OK);
+    EXPECT_EQ(TextOf(both), "1:20");
+    for (const QuelHandle handle : {a, b, both})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+}
+
+// One set added to another takes n log n steps of their ranges (at most 2 log2 n + 4 a
+// range): where the two sets' ranges interleave, adding each range in turn shifted every
+// range above it, n * n / 2 steps.
+TEST(ImapSequenceSetExports, ASetAddedToAnotherTakesNLogNSteps)
+{
+    const std::size_t count = 1 << 14;
+    std::vector<std::uint32_t> ones, threes;
+    for (std::size_t i = 0; i < count; ++i) {
+        ones.push_back(static_cast<std::uint32_t>(4 * i + 1));
+        threes.push_back(static_cast<std::uint32_t>(4 * i + 3));
+    }
+    QuelHandle set = 0, other = 0;
+    ASSERT_EQ(MakeSequenceSetFromNumbers(ones, set), QUEL_OK);
+    ASSERT_EQ(MakeSequenceSetFromNumbers(threes, other), QUEL_OK);
+    std::size_t before = 0;
+    {
+        SequenceSetLock locked(set);
+        before = locked->GetStepCount();
+    }
+    EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(set, other), QUEL_OK);
+    {
+        SequenceSetLock locked(set);
+        const std::size_t ranges = 2 * count;
+        EXPECT_LE(locked->GetStepCount() - before, ranges * (2 * 15 + 4));
+        EXPECT_EQ(locked->GetRanges().size(), ranges);
+    }
+    int members = 0;
+    EXPECT_EQ(QuelImapSequenceSetGetCount(set, &members), QUEL_OK);
+    EXPECT_EQ(members, static_cast<int>(2 * count));
+    EXPECT_EQ(TextOf(set).substr(0, 9), "1,3,5,7,9");
+    for (const QuelHandle handle : {set, other})
         EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -441,6 +442,104 @@ void PickRange(std::mt19937& random, std::uint32_t& a, std::uint32_t& b)
         a = PickNumber(random);
         b = PickNumber(random);
     } while ((a == 0 && b == 0) || (a != 0 && b != 0 && (a <= SetModel::kLowTop) != (b <= SetModel::kLowTop)));
+}
+
+// A bound of n log n steps for building a set of n ranges: each compared while sorting some
+// 2 log2 n times at most, and written a few times.
+std::size_t NLogNSteps(std::size_t n)
+{
+    std::size_t log = 1;
+    while ((std::size_t(1) << log) < n)
+        ++log;
+    return n * (2 * log + 4);
+}
+
+// Sets built from a server's data (the numbers of a SEARCH result, the UID sets of APPENDUID
+// and COPYUID as text) take n log n steps whatever the order of the numbers: falling numbers
+// none of which touch another, which added one at a time each shifted every range made
+// before (n * n / 2 steps), take as few as rising ones. Counted on sets small enough for the
+// old way to end soon; then sets of 262,144 such numbers, a response's bound, are built whole.
+TEST(ImapSequenceSet, SetsFromServerDataAreBuiltInNLogNSteps)
+{
+    std::mt19937 random(20240612);
+    for (const std::size_t count : {std::size_t(1) << 14, std::size_t(1) << 18}) {
+        std::vector<std::uint32_t> falling;
+        for (std::size_t i = count; i > 0; --i)
+            falling.push_back(static_cast<std::uint32_t>(2 * i - 1));
+        std::vector<std::uint32_t> shuffled = falling;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        const std::vector<std::uint32_t> rising(falling.rbegin(), falling.rend());
+        const struct {
+            const char* order;
+            const std::vector<std::uint32_t>& numbers;
+        } orders[] = {{"falling", falling}, {"rising", rising}, {"shuffled", shuffled}};
+        for (const auto& order : orders) {
+            std::string text;
+            for (const std::uint32_t number : order.numbers)
+                text += (text.empty() ? "" : ",") + std::to_string(number);
+            QuelHandle fromNumbers = 0;
+            ASSERT_EQ(MakeSequenceSetFromNumbers(order.numbers, fromNumbers), QUEL_OK);
+            QuelHandle fromText = 0;
+            ASSERT_EQ(CreateSequenceSetHandleFromText(text.data(), text.size(), &fromText), QUEL_OK);
+            for (const QuelHandle handle : {fromNumbers, fromText}) {
+                SCOPED_TRACE(std::string(order.order) + (handle == fromText ? " text of " : " ") +
+                             std::to_string(count) + " numbers");
+                {
+                    SequenceSetLock set(handle);
+                    ASSERT_TRUE(set);
+                    if (count < 65536) {
+                        EXPECT_LE(set->GetStepCount(), NLogNSteps(count));
+                    }
+                    int members = 0;
+                    EXPECT_TRUE(set->GetCount(members));
+                    EXPECT_EQ(static_cast<std::size_t>(members), count);
+                    EXPECT_EQ(set->GetRanges().size(), count);
+                    std::uint32_t low = 0, high = 0;
+                    EXPECT_TRUE(set->GetBounds(low, high));
+                    EXPECT_EQ(low, 1u);
+                    EXPECT_EQ(high, 2 * count - 1);
+                    EXPECT_TRUE(set->Contains(static_cast<std::uint32_t>(count | 1)));
+                    EXPECT_FALSE(set->Contains(static_cast<std::uint32_t>(count & ~std::size_t(1))));
+                }
+                std::string written;
+                EXPECT_EQ(QuelImapSequenceSetAppendString(handle, written), QUEL_OK);
+                EXPECT_EQ(written.substr(0, 6), "1,3,5,");
+                EXPECT_EQ(written.size(), text.size());
+                EXPECT_EQ(ReleaseSequenceSetHandle(handle), QUEL_OK);
+            }
+        }
+    }
+}
+
+// Many ranges added at once make the same set as each added in turn: over sets already
+// holding ranges, with ranges that overlap, touch, repeat, come in any order and are open.
+TEST(ImapSequenceSet, RangesAddedAtOnceMakeTheSetOfEachInTurn)
+{
+    std::mt19937 random(20240613);
+    for (int round = 0; round < 300; ++round) {
+        TestSet atOnce;
+        TestSet inTurn;
+        std::vector<ImapSequenceRange> ranges;
+        for (int i = 0; i < 12; ++i) {
+            std::uint32_t a, b;
+            PickRange(random, a, b);
+            if (i < 4) {
+                atOnce->AddRange(a, b);
+                inTurn->AddRange(a, b);
+            } else {
+                ranges.push_back({a, b});
+            }
+        }
+        atOnce->AddRanges(ranges);
+        for (const ImapSequenceRange& range : ranges)
+            inTurn->AddRange(range.low, range.high);
+        ASSERT_EQ(atOnce.Text(), inTurn.Text()) << "round " << round;
+    }
+    TestSet set;
+    set->AddRanges({});
+    EXPECT_EQ(set.Text(), "(empty)");
+    set->AddRanges({{7, 3}, {9, 9}, {kMax, 1}});
+    EXPECT_EQ(set.Text(), "1:4294967295");
 }
 
 TEST(ImapSequenceSet, BehavesLikeTheSetOfItsMembers)

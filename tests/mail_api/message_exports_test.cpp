@@ -2,8 +2,10 @@
 // encodings, the part tree and its ownership, header and address fields, parsing and
 // rendering.
 #include "mail/api/handles.h"
+#include "mail/api/message_objects.h"
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
+#include "tests/mail_api/full_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -564,23 +566,160 @@ TEST(MessageExports, OneMessageTakesNoMoreThanItsBoundOfParts)
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
 }
 
-// A released handle names nothing while its slot is taken again and again: past the 64
-// objects in turn after which a 6-bit generation came round, and up to 1,023.
+// A create that finds no room left among its kind's handles makes nothing and returns
+// QUEL_ERR_UNEXPECTED, whichever road it takes: with every part handle taken, a valid message
+// read from memory (MIME or not) is not called invalid, and neither it nor a part made by the
+// caller leaves a handle behind. Once one message goes, the same calls succeed.
+TEST(MessageExports, ACreateWithNoRoomLeftIsUnexpectedOnEveryRoad)
+{
+    std::vector<QuelHandle> messages = FillPartTable();
+    ASSERT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), kMaxLiveHandles);
+    const std::size_t messagesAlive = GetRegistry(QUEL_HANDLE_MESSAGE).CountLive();
+    const std::string sources[] = {"Subject: hi\r\n\r\nhello\r\n", ManyParts(2), UuencodedFiles(1)};
+    const QuelHandle mixed = Field(L"multipart/mixed");
+    QuelPartDescription multipart = {};
+    multipart.kind = QUEL_PART_MULTIPART;
+    multipart.contentType = mixed;
+    for (bool room : {false, true}) {
+        SCOPED_TRACE(room ? "room for one message" : "no room");
+        const int expected = room ? QUEL_OK : QUEL_ERR_UNEXPECTED;
+        for (const std::string& source : sources) {
+            QuelOpaqueMessage message = 0;
+            EXPECT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), expected)
+                << source;
+            EXPECT_EQ(message != 0, room);
+            if (message != 0) {
+                EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+            }
+        }
+        for (const QuelPartDescription& description : {Html("<p>made</p>"), multipart}) {
+            QuelHandle part = 0;
+            EXPECT_EQ(Create(description, part), expected) << description.kind;
+            EXPECT_EQ(part != 0, room);
+            if (part != 0) {
+                EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+            }
+        }
+        EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), messagesAlive - (room ? 1 : 0));
+        if (!room) {
+            EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), kMaxLiveHandles);
+            EXPECT_EQ(QuelObjectRelease(messages.back()), QUEL_OK);
+            messages.pop_back();
+        }
+    }
+    ReleaseAll(messages);
+    EXPECT_EQ(QuelObjectRelease(mixed), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+// A part's data hands out handles of its content fields: with no room left among them the
+// read fails as unexpected, rather than telling the caller that the part has no Content-Type;
+// with room for them it succeeds again.
+TEST(PartExports, PartDataWithNoRoomForItsFieldsIsUnexpected)
+{
+    const std::string source = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                               "--b\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+                               "Content-Disposition: inline\r\n\r\nhello\r\n--b--\r\n";
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    QuelOpaqueMessagePart leaf = 0;
+    unsigned n = 1;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, &leaf, &n), QUEL_OK);
+
+    std::vector<QuelHandle> fields =
+        FillTable(QUEL_HANDLE_CONTENT_FIELD, [](QuelHandle* field) { return QuelContentFieldCreate(field, L"x"); });
+    QuelPartData data = {};
+    EXPECT_EQ(QuelMessagePartGetData(leaf, &data, 0), QUEL_ERR_UNEXPECTED);
+    // room for the Content-Type, none for the Content-Disposition
+    EXPECT_EQ(QuelObjectRelease(fields.back()), QUEL_OK);
+    fields.pop_back();
+    EXPECT_EQ(QuelMessagePartGetData(leaf, &data, 0), QUEL_ERR_UNEXPECTED);
+    EXPECT_EQ(QuelObjectRelease(fields.back()), QUEL_OK);
+    fields.pop_back();
+    ASSERT_EQ(QuelMessagePartGetData(leaf, &data, 0), QUEL_OK);
+    EXPECT_EQ(std::wstring(QuelContentFieldGetValue(data.contentType)), L"text/plain");
+    EXPECT_EQ(std::wstring(QuelContentFieldGetValue(data.contentDisposition)), L"inline");
+    EXPECT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), L"hello");
+    ReleaseAll(fields);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 0u);
+}
+
+// Reading every part of a message walks its parts a few times, not a few times a part:
+// reading all 4,095 leaves of the largest message there may be visits at most eight parts a
+// leaf, where each read walked the whole message three times (4,095 * 4,095 * 3 visits). A
+// change to the message has its parts walked again at the next read, so what the reads say
+// follows the change: a part added is read as the body it is, and a root part made an
+// attachment is read as one.
+TEST(PartExports, ReadingEveryPartOfAMessageWalksItOnlyAfterAChange)
+{
+    const std::size_t leaves = kMaxMessageParts - 1;
+    const std::string source = ManyParts(leaves);
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    std::vector<QuelOpaqueMessagePart> parts(leaves);
+    unsigned n = static_cast<unsigned>(leaves);
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, parts.data(), &n), QUEL_OK);
+    QuelPartData data = {};
+    const std::size_t walked = GetPartsWalked();
+    for (std::size_t i = 0; i < leaves; ++i) {
+        ASSERT_EQ(QuelMessagePartGetData(parts[i], &data, 0), QUEL_OK) << i;
+        ASSERT_EQ(data.kind, QUEL_PART_DATA_TEXT_UNICODE) << i;
+        ASSERT_EQ(std::wstring(data.data.text, static_cast<std::size_t>(data.extent.length)), std::to_wstring(i));
+    }
+    EXPECT_LE(GetPartsWalked() - walked, 8 * (leaves + 1));
+
+    // an HTML part added to the message is read as its HTML body
+    QuelHandle html = 0;
+    ASSERT_EQ(Create(Html("<p>added</p>"), html), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartAddSubParts(root, &html, 1), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(html, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_HTML);
+    ASSERT_EQ(QuelMessagePartGetData(parts[7], &data, 0), QUEL_OK);
+    EXPECT_LE(GetPartsWalked() - walked, 16 * (leaves + 2));
+    EXPECT_EQ(QuelObjectRelease(html), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+
+    // a message of one part: its text body until its Content-Type says otherwise
+    const std::string single = "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nhello\r\n";
+    ASSERT_EQ(QuelMessageCreateFromData(&message, single.data(), static_cast<int>(single.size())), QUEL_OK);
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(root, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_UNICODE);
+    ASSERT_EQ(QuelMessageSetField(message, L"Content-Type", L"application/octet-stream", QUEL_FIELD_NAMED), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(root, &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), "hello\r\n");
+    EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+}
+
+// A released handle names nothing while its slot is taken again and again: the slot waits
+// behind the other free ones each time, and every time it holds a new part the old handle
+// reads nothing and releases nothing.
 TEST(MessageExports, AReleasedHandleStaysInvalidWhileItsSlotIsReused)
 {
     QuelHandle stale = 0;
     ASSERT_EQ(Create(Html("<p>first</p>"), stale), QUEL_OK);
     EXPECT_EQ(QuelObjectRelease(stale), QUEL_OK);
-    for (int reuse = 1; reuse < 1024; ++reuse) {
+    int reuses = 0;
+    for (std::size_t made = 0; reuses < 3 && made < 4 * kMaxHandleSlots; ++made) {
         QuelHandle part = 0;
         ASSERT_EQ(Create(Html("<p>again</p>"), part), QUEL_OK);
-        ASSERT_EQ(HandleIndexOf(part), HandleIndexOf(stale)) << reuse;
-        ASSERT_NE(part, stale) << reuse;
-        QuelPartData data = {};
-        ASSERT_EQ(QuelMessagePartGetData(stale, &data, 0), QUEL_ERR_INVALID_ARGUMENT) << reuse;
-        ASSERT_EQ(QuelObjectRelease(stale), QUEL_ERR_INVALID_ARGUMENT) << reuse;
-        ASSERT_EQ(QuelObjectRelease(part), QUEL_OK) << reuse;
+        ASSERT_NE(part, stale) << made;
+        if (HandleIndexOf(part) == HandleIndexOf(stale)) {
+            ++reuses;
+            QuelPartData data = {};
+            ASSERT_EQ(QuelMessagePartGetData(stale, &data, 0), QUEL_ERR_INVALID_ARGUMENT) << made;
+            ASSERT_EQ(QuelObjectRelease(stale), QUEL_ERR_INVALID_ARGUMENT) << made;
+            ASSERT_EQ(QuelMessagePartGetData(part, &data, 0), QUEL_OK) << made;
+        }
+        ASSERT_EQ(QuelObjectRelease(part), QUEL_OK) << made;
     }
+    EXPECT_EQ(reuses, 3);
 }
 
 } // namespace

@@ -127,11 +127,17 @@ TEST(MessageObjects, EveryPartOfAParsedMessageHasAHandleAndGoesWithTheMessage)
     EXPECT_EQ(RefCount(attachment), 1);
     {
         PartLock part = LockMessagePartHandle(attachment);
-        QuelHandle type = part->MakeContentTypeField(QLCharacterSet::GetISO8859_1CharacterSet());
+        const CS::CharacterSet* set = QLCharacterSet::GetISO8859_1CharacterSet();
+        QuelHandle type = 0;
+        EXPECT_TRUE(part->MakeContentTypeField(set, type));
         EXPECT_NE(type, 0u);
         // a second call replaces the handle
-        EXPECT_NE(part->MakeContentTypeField(QLCharacterSet::GetISO8859_1CharacterSet()), type);
-        EXPECT_EQ(part->MakeContentDispositionField(QLCharacterSet::GetISO8859_1CharacterSet()), 0u);
+        QuelHandle again = 0;
+        EXPECT_TRUE(part->MakeContentTypeField(set, again));
+        EXPECT_NE(again, type);
+        QuelHandle disposition = 7;
+        EXPECT_TRUE(part->MakeContentDispositionField(set, disposition));
+        EXPECT_EQ(disposition, 0u);
         EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 1u);
         EXPECT_EQ(part->GetTransferEncodingCode(), 1);
         EXPECT_EQ(part->GetTextBody(), std::string("\x00\x01\x02", 3));

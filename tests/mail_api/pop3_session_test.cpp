@@ -6,6 +6,7 @@
 // the history of several accounts, failures of the history and of a message, and a stop at
 // each report of every call; and the list exports' own checks.
 #include "mail/api/quelto.h"
+#include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/kept_handles.h"
 #include "tests/mail_api/report_stopper.h"
 #include "tests/mail_api/watchdog.h"
@@ -666,6 +667,28 @@ TEST_F(Pop3Dovecot, AStopAtAnyReportOfDeleOrQuitFailsOnlyWorkTheServerHasNotDone
             return result;
         });
     }
+}
+
+// A retrieved message that finds no room among the part handles is no bad message: the
+// retrieval fails as unexpected, as a message read from memory does, and leaves nothing
+// behind; once there is room the same message is read.
+TEST(Pop3Scripted, AMessageWithNoRoomForItsPartsIsUnexpected)
+{
+    TempFolder folder;
+    MailboxSession(L"ann", folder.File(u"quelto.3.uidl"), {{"u1", Message(1)}}, [&](QuelHandle session, QuelHandle) {
+        std::vector<QuelHandle> messages = FillPartTable();
+        const std::size_t alive = GetRegistry(QUEL_HANDLE_MESSAGE).CountLive();
+        QuelOpaqueMessage message = 0;
+        EXPECT_EQ(QuelPop3RetrieveMessage(session, &message, 1, 0), QUEL_ERR_UNEXPECTED);
+        EXPECT_EQ(message, 0u);
+        EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), alive);
+        EXPECT_EQ(QuelObjectRelease(messages.back()), QUEL_OK);
+        messages.pop_back();
+        ASSERT_EQ(QuelPop3RetrieveMessage(session, &message, 1, 0), QUEL_OK);
+        EXPECT_EQ(Subject(message), L"message 1");
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        ReleaseAll(messages);
+    });
 }
 
 TEST(Pop3MessageInfoList, TheListExportsCheckTheirArguments)

@@ -103,11 +103,12 @@ static void DriveObjects(void)
     size = -1;
     CHECK(QUEL(QuelObjectGetUserData)(list, 1, large, &size) == QUEL_ERR_INVALID_ARGUMENT);
 
-    /* a released handle stays dead after its slot is reused */
+    /* a released handle stays dead; its slot waits behind the other free ones, so the next
+     * list takes another */
     CHECK(QUEL(QuelObjectRelease)(list) == QUEL_OK);
     CHECK(QUEL(QuelObjectRelease)(list) == QUEL_ERR_INVALID_ARGUMENT);
     CHECK(QUEL(QuelStringListCreate)(&second) == QUEL_OK);
-    CHECK(second != list && (second & 0x1FFF) == (list & 0x1FFF));   /* the slot index of the first 8,192 */
+    CHECK(second != list && (second & 0x1FFF) != (list & 0x1FFF));   /* the slot index of the first 8,192 */
     CHECK(QUEL(QuelObjectGetRefCount)(list, &count) == QUEL_ERR_INVALID_ARGUMENT);
     CHECK(QUEL(QuelStringListAddString)(list, L"lost") == QUEL_ERR_INVALID_ARGUMENT);
     CHECK(QUEL(QuelStringListGetCount)(second, &count) == QUEL_OK && count == 0);

@@ -47,8 +47,8 @@ TestObject* ObjectOf(const HandleLock& lock)
 }
 
 // The kind in the top byte; below it, for the first 8,192 slots, a clear bit 23, a generation
-// of 10 bits and a slot index of 13; for the 131,072 slots after them, bit 23 set, a
-// generation of 6 bits and an index of 17.
+// of 10 bits and a slot index of 13; for the 262,144 slots after them, bit 23 set, a
+// generation of 5 bits and an index of 18.
 TEST(HandleLayout, KindGenerationAndSlot)
 {
     const struct {
@@ -58,9 +58,10 @@ TEST(HandleLayout, KindGenerationAndSlot)
         {0, 0, 9u << 24},
         {5, 300, (9u << 24) | (5u << 13) | 300u},
         {1023, 8191, (9u << 24) | (1023u << 13) | 8191u},
+        {1024, 8191, (9u << 24) | 8191u},  // the count comes round
         {0, 8192, (9u << 24) | (1u << 23)},
-        {63, 139263, (9u << 24) | (1u << 23) | (63u << 17) | 131071u},
-        {64, 8192, (9u << 24) | (1u << 23)},  // the count comes round
+        {31, 270335, (9u << 24) | (1u << 23) | (31u << 18) | 262143u},
+        {32, 8192, (9u << 24) | (1u << 23)},  // the count comes round
     };
     for (const auto& c : cases) {
         const QuelHandle handle = MakeHandle(QUEL_HANDLE_STRING_LIST, c.generation, c.index);
@@ -70,11 +71,24 @@ TEST(HandleLayout, KindGenerationAndSlot)
         EXPECT_EQ(HandleIndexOf(handle), c.index);
     }
     EXPECT_EQ(GenerationCountOf(8191), 1024u);
-    EXPECT_EQ(GenerationCountOf(8192), 64u);
-    EXPECT_EQ(kMaxHandleSlots, 139264u);
+    EXPECT_EQ(GenerationCountOf(8192), 32u);
+    EXPECT_EQ(kMaxHandleSlots, 270336u);
+    EXPECT_EQ(kMaxLiveHandles, 262144u);
 }
 
-TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndSlotsAreReusedFromTheFront)
+// Creates `count` objects and releases each again; false when one of them was given the
+// handle `stale` or could not be made.
+bool CreateAndReleaseAvoiding(HandleRegistry& registry, std::size_t count, QuelHandle stale)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const QuelHandle handle = CreateTest(registry);
+        if (handle == 0 || handle == stale || !registry.Release(handle))
+            return false;
+    }
+    return true;
+}
+
+TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndAFreedSlotWaits)
 {
     HandleRegistry registry(kKind, true);
     std::atomic<int> destroyed{0};
@@ -86,59 +100,71 @@ TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndSlotsAreReusedFromTheFront)
 
     ASSERT_TRUE(registry.Release(first));
     EXPECT_EQ(destroyed.load(), 1);
-    // the freed front slot comes back, under a new generation
+    // the freed slot waits: the next object gets a new one
     const QuelHandle third = CreateTest(registry, &destroyed);
-    EXPECT_EQ(HandleIndexOf(third), 0u);
-    EXPECT_NE(third, first);
-    EXPECT_EQ(HandleGenerationOf(third), 1u);
+    EXPECT_EQ(HandleIndexOf(third), 2u);
 
     ASSERT_TRUE(registry.Release(second));
     ASSERT_TRUE(registry.Release(third));
     EXPECT_EQ(registry.CountLive(), 0u);
 }
 
-// Creates take the lowest free slot, and find it at once, not by walking the slots in use:
-// with every slot of a registry taken, the top one is freed and taken again a million times
-// (in about a second), which walking the 139,263 slots below it each time, 1.4 * 10^11
-// steps, could not do within the watchdog's half minute.
-TEST(HandleRegistry, TheLowestFreeSlotIsTakenFirst)
+// Freed slots are taken again in the order they were freed, and only while more than
+// kWaitingFreeSlots wait; until then creates take new slots at the end. A create finds its
+// slot at once, not by walking the slots in use: with a kind's every object alive, one is
+// released and made again a million times (in about a second), which walking the 262,143
+// slots in use each time could not do within the watchdog's half minute.
+TEST(HandleRegistry, FreedSlotsAreTakenAgainInTurnBehindTheWaitingOnes)
 {
-    HandleRegistry registry(kKind, true);
-    std::vector<QuelHandle> handles;
-    for (int i = 0; i < 6; ++i)
-        handles.push_back(CreateTest(registry));
-    for (const int slot : {4, 1, 3})
-        ASSERT_TRUE(registry.Release(handles[static_cast<std::size_t>(slot)]));
-    for (const std::uint32_t slot : {1u, 3u, 4u, 6u}) {
-        const QuelHandle handle = CreateTest(registry);
-        EXPECT_EQ(HandleIndexOf(handle), slot);
-        handles.push_back(handle);
-    }
-    for (const int slot : {0, 2, 5, 6, 7, 8, 9})
-        ASSERT_TRUE(registry.Release(handles[static_cast<std::size_t>(slot)]));
-    EXPECT_EQ(registry.CountLive(), 0u);
-    const QuelHandle first = CreateTest(registry);
-    EXPECT_EQ(HandleIndexOf(first), 0u);
-    EXPECT_TRUE(registry.Release(first));
-
     Watchdog watchdog("creates in a full registry", std::chrono::seconds(30));
+    HandleRegistry registry(kKind, true);
+    const std::size_t count = kWaitingFreeSlots + 4;
+    const std::size_t first[] = {40, 7, kWaitingFreeSlots + 2, 0};
+    std::vector<QuelHandle> handles;
+    for (std::size_t i = 0; i < count; ++i)
+        handles.push_back(CreateTest(registry));
+    for (const std::size_t slot : first) {
+        ASSERT_TRUE(registry.Release(handles[slot]));
+        handles[slot] = 0;
+    }
+    for (const QuelHandle handle : handles) {
+        if (handle != 0) {
+            ASSERT_TRUE(registry.Release(handle));
+        }
+    }
+    EXPECT_EQ(registry.CountLive(), 0u);
+    handles.clear();
+    for (const std::size_t slot : first) {
+        handles.push_back(CreateTest(registry));
+        EXPECT_EQ(HandleIndexOf(handles.back()), slot);
+        EXPECT_EQ(HandleGenerationOf(handles.back()), 1u);
+    }
+    // kWaitingFreeSlots are left waiting: the next create takes a new slot
+    handles.push_back(CreateTest(registry));
+    EXPECT_EQ(HandleIndexOf(handles.back()), count);
+    for (const QuelHandle handle : handles)
+        ASSERT_TRUE(registry.Release(handle));
+
     HandleRegistry full(kKind, true);
     std::vector<QuelHandle> all;
-    for (std::size_t i = 0; i < kMaxHandleSlots; ++i)
+    for (std::size_t i = 0; i < kMaxLiveHandles; ++i)
         all.push_back(CreateTest(full));
-    ASSERT_EQ(HandleIndexOf(all.back()), kMaxHandleSlots - 1);
+    ASSERT_EQ(HandleIndexOf(all.back()), kMaxLiveHandles - 1);
+    // a loop of create and release goes round the slot freed first and the new ones after it
+    std::vector<std::uint32_t> taken;
     for (int round = 0; round < 1000000; ++round) {
         ASSERT_TRUE(full.Release(all.back()));
         all.back() = CreateTest(full);
-        ASSERT_EQ(HandleIndexOf(all.back()), kMaxHandleSlots - 1) << round;
+        ASSERT_NE(all.back(), 0u) << round;
+        if (taken.size() < 2 * (kWaitingFreeSlots + 1))
+            taken.push_back(HandleIndexOf(all.back()));
     }
-    // slots freed anywhere: the lowest first, a low slot and a high one alike
-    for (const std::size_t slot : {100000u, 9000u, 100u})
-        ASSERT_TRUE(full.Release(all[slot]));
-    for (const std::size_t slot : {100u, 9000u, 100000u}) {
-        all[slot] = CreateTest(full);
-        EXPECT_EQ(HandleIndexOf(all[slot]), slot);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const std::size_t step = i % (kWaitingFreeSlots + 1);
+        const std::size_t expected = step < kWaitingFreeSlots ? kMaxLiveHandles + step : kMaxLiveHandles - 1;
+        ASSERT_EQ(taken[i], expected) << i;
     }
+    EXPECT_EQ(full.CountLive(), kMaxLiveHandles);
     for (const QuelHandle handle : all)
         ASSERT_TRUE(full.Release(handle));
     EXPECT_EQ(full.CountLive(), 0u);
@@ -149,6 +175,7 @@ TEST(HandleRegistry, ReleasedHandleStaysInvalidAfterItsSlotIsReused)
     HandleRegistry registry(kKind, true);
     const QuelHandle stale = CreateTest(registry);
     ASSERT_TRUE(registry.Release(stale));
+    ASSERT_TRUE(CreateAndReleaseAvoiding(registry, kWaitingFreeSlots, stale));
     const QuelHandle fresh = CreateTest(registry);
     ASSERT_EQ(HandleIndexOf(fresh), HandleIndexOf(stale));
 
@@ -174,48 +201,81 @@ TEST(HandleRegistry, BadHandlesFindNothing)
     EXPECT_FALSE(registry.Lock(handle));  // a free slot
 }
 
-// A released handle names nothing while its slot is taken again and again, however often:
-// looked up, released or given to the registry's other operations, it finds no object, up to
-// the slot's count of generations (1,024 for the first 8,192 slots, where a 6-bit count came
-// round after 64; 64 for the slots after them). Then the count comes round.
-TEST(HandleRegistry, GenerationsWrapAfterTheirCount)
+// A released handle names nothing for as many creates of its kind as promised:
+// (generations - 1) x (kWaitingFreeSlots + 1), in the lowest slot (where a loop of create and
+// release once took it again at each create, so that a 10-bit count came round after 1,024)
+// and in the highest (where a 6-bit count came round after 64). Looked up, released or given
+// to the registry's other operations, it finds nothing.
+TEST(HandleRegistry, AReleasedHandleNamesNothingForThePromisedCreates)
 {
-    for (const std::size_t slot : {std::size_t(0), std::size_t(kLowSlots)}) {
-        SCOPED_TRACE(slot);
-        HandleRegistry registry(kKind, true);
-        std::vector<QuelHandle> below;  // the slots below it, kept taken
-        for (std::size_t i = 0; i < slot; ++i)
-            below.push_back(CreateTest(registry));
-        const QuelHandle stale = CreateTest(registry);
-        ASSERT_EQ(HandleIndexOf(stale), slot);
-        ASSERT_TRUE(registry.Release(stale));
-        const std::uint32_t count = GenerationCountOf(static_cast<std::uint32_t>(slot));
-        for (std::uint32_t reuse = 1; reuse < count; ++reuse) {
-            const QuelHandle handle = CreateTest(registry);
-            ASSERT_EQ(HandleIndexOf(handle), slot);
-            ASSERT_NE(handle, stale) << reuse;
-            ASSERT_FALSE(registry.Lock(stale)) << reuse;
-            ASSERT_FALSE(registry.Release(stale)) << reuse;
-            ASSERT_FALSE(registry.WithObjectUnlocked(stale, [](QuelCommonObject*) {})) << reuse;
-            ASSERT_TRUE(registry.Release(handle)) << reuse;
-        }
-        const QuelHandle again = CreateTest(registry);
-        EXPECT_EQ(again, stale);
-        EXPECT_TRUE(registry.Release(again));
-        for (const QuelHandle handle : below)
-            ASSERT_TRUE(registry.Release(handle));
+    Watchdog watchdog("creates past a released handle", std::chrono::seconds(120));
+    const std::size_t cycle = kWaitingFreeSlots + 1;
+    const std::size_t lowPromise = (GenerationCountOf(0) - 1) * cycle;
+    const std::size_t highPromise = (GenerationCountOf(kLowSlots) - 1) * cycle;
+    EXPECT_EQ(lowPromise, 8381439u);
+    EXPECT_EQ(highPromise, 253983u);
+
+    HandleRegistry low(kKind, true);
+    QuelHandle stale = CreateTest(low);
+    ASSERT_EQ(HandleIndexOf(stale), 0u);
+    ASSERT_TRUE(low.Release(stale));
+    EXPECT_TRUE(CreateAndReleaseAvoiding(low, lowPromise, stale));
+    EXPECT_FALSE(low.Lock(stale));
+    EXPECT_FALSE(low.Release(stale));
+    EXPECT_FALSE(low.WithObjectUnlocked(stale, [](QuelCommonObject*) {}));
+
+    // the highest slot is taken once every slot below it is, with a kind's every object alive
+    HandleRegistry high(kKind, true);
+    std::vector<QuelHandle> alive;
+    for (std::size_t i = 0; i < kMaxLiveHandles; ++i)
+        alive.push_back(CreateTest(high));
+    for (std::size_t i = 0; i < kWaitingFreeSlots; ++i) {
+        ASSERT_TRUE(high.Release(alive.back()));
+        alive.pop_back();
     }
+    for (std::size_t i = 0; i < kWaitingFreeSlots; ++i)
+        alive.push_back(CreateTest(high));
+    stale = alive.back();
+    alive.pop_back();
+    ASSERT_EQ(HandleIndexOf(stale), kMaxHandleSlots - 1);
+    ASSERT_TRUE(high.Release(stale));
+    EXPECT_TRUE(CreateAndReleaseAvoiding(high, highPromise, stale));
+    EXPECT_FALSE(high.Lock(stale));
+    EXPECT_FALSE(high.Release(stale));
+    EXPECT_FALSE(high.WithObjectUnlocked(stale, [](QuelCommonObject*) {}));
+    for (const QuelHandle handle : alive)
+        ASSERT_TRUE(high.Release(handle));
+    EXPECT_EQ(high.CountLive(), 0u);
 }
 
-TEST(HandleRegistry, CreateFailsWhenEverySlotIsTaken)
+// A kind holds kMaxLiveHandles objects alive at once, however its slots were used before;
+// past them a create makes nothing, and a release makes room for one again.
+TEST(HandleRegistry, CreateFailsPastTheObjectsAKindHolds)
 {
     HandleRegistry registry(kKind, true);
-    for (std::size_t i = 0; i < kMaxHandleSlots; ++i)
-        ASSERT_NE(CreateTest(registry), 0u) << i;
+    std::vector<QuelHandle> alive;
+    for (std::size_t i = 0; i < kMaxLiveHandles; ++i) {
+        alive.push_back(CreateTest(registry));
+        ASSERT_NE(alive.back(), 0u) << i;
+    }
     EXPECT_EQ(CreateTest(registry), 0u);
-    for (std::size_t i = 0; i < kMaxHandleSlots; ++i)
-        ASSERT_TRUE(registry.Release(MakeHandle(kKind, 0, static_cast<std::uint32_t>(i))));
+    EXPECT_EQ(registry.CountLive(), kMaxLiveHandles);
+    ASSERT_TRUE(registry.Release(alive[5]));
+    ASSERT_NE(alive[5] = CreateTest(registry), 0u);
+    EXPECT_EQ(CreateTest(registry), 0u);
+    // the same once every slot has been used
+    for (std::size_t i = 0; i < kWaitingFreeSlots; ++i)
+        ASSERT_TRUE(registry.Release(alive[i]));
+    for (std::size_t i = 0; i < kWaitingFreeSlots; ++i)
+        ASSERT_NE(alive[i] = CreateTest(registry), 0u);
+    EXPECT_EQ(HandleIndexOf(alive[kWaitingFreeSlots - 1]), kMaxHandleSlots - 1);
+    EXPECT_EQ(CreateTest(registry), 0u);
+    for (const QuelHandle handle : alive)
+        ASSERT_TRUE(registry.Release(handle));
     EXPECT_EQ(registry.CountLive(), 0u);
+    const QuelHandle again = CreateTest(registry);
+    EXPECT_NE(again, 0u);
+    EXPECT_TRUE(registry.Release(again));
 }
 
 TEST(HandleRegistry, FailedConstructionFreesItsSlot)
@@ -224,8 +284,11 @@ TEST(HandleRegistry, FailedConstructionFreesItsSlot)
     EXPECT_THROW(registry.Create([](QuelHandle) -> QuelCommonObject* { throw std::runtime_error("no"); }),
                  std::runtime_error);
     EXPECT_EQ(registry.CountLive(), 0u);
+    // the slot waits with the freed ones, under a new generation
+    ASSERT_TRUE(CreateAndReleaseAvoiding(registry, kWaitingFreeSlots, 0));
     const QuelHandle handle = CreateTest(registry);
     EXPECT_EQ(HandleIndexOf(handle), 0u);
+    EXPECT_EQ(HandleGenerationOf(handle), 1u);
     EXPECT_TRUE(registry.Release(handle));
 }
 
