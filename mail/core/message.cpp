@@ -220,10 +220,10 @@ bool QLMessage::DecodeHeaderText(const char* text, bool lenient, mbyte_string& o
 }
 
 bool QLMessage::EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
-                                 std::size_t lineWidth, std::size_t lineLimit)
+                                 std::size_t lineWidth, std::size_t lineLimit, HeaderTextForm form)
 {
     try {
-        return EncodeHeaderTextW(text.data(), text.size(), output, firstLineOffset, lineWidth, lineLimit);
+        return EncodeHeaderTextW(text.data(), text.size(), output, firstLineOffset, lineWidth, lineLimit, form);
     } catch (const std::runtime_error&) {
         // no character set represents the text
         return false;

@@ -72,7 +72,8 @@ public:
     // Header encoding in the first character set that represents the whole text (see
     // EncodeHeaderTextW); false when none does.
     bool EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
-                          std::size_t lineWidth, std::size_t lineLimit = kMaxHeaderLineLength);
+                          std::size_t lineWidth, std::size_t lineLimit = kMaxHeaderLineLength,
+                          HeaderTextForm form = HeaderTextForm::PlainWherePossible);
     // iso-8859-1 is read as windows-1252 (as x-mac-roman-latin1 from one mail program that
     // mislabels its text); any other name as the registry has it.
     const CS::CharacterSet* FindCharacterSet(const char* name) override;
