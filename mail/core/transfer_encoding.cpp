@@ -255,24 +255,20 @@ std::size_t EncodeQuotedPrintablePiece(char* out, std::size_t& used, const unsig
 
 enum class LineEnd { None, BareCR, CRLF };
 
-// How the lines of the input end. Data to encode ends its lines at CR, with or without a LF
-// after it: a bare LF is a byte of the line. Received text ends them wherever mail saved on
-// any system does: at a LF alone too.
-enum class Lines { Data, Received };
-
 // Reads the lines of a stream, in place where it can, and tells how each line ended: by CR LF,
-// by one byte alone (a CR, or for received lines a LF too), or by the end of the input.
+// by one byte alone (a CR, or a LF where lines end there too), or by the end of the input.
+// Data to encode ends its lines at CR (`LineBreaks::CR`: a bare LF is a byte of the line);
+// received text wherever mail saved on any system does (`LineBreaks::CRorLF`). Streams read
+// in place and streams read byte by byte end them alike.
 class LineReader {
 public:
-    LineReader(QLStream& input, Lines lines) : input_(input), lines_(lines) {}
+    LineReader(QLStream& input, LineBreaks breaks) : input_(input), breaks_(breaks) {}
 
     bool Next(const char*& bytes, std::size_t& length, LineEnd& end)
     {
         const std::size_t before = input_.GetPosition();
-        const bool inPlace = lines_ == Lines::Received ? input_.GetLineInPlace(bytes, length, LineBreaks::CRorLF)
-                                                       : input_.GetLineInPlace(bytes, length);
-        if (!inPlace) {
-            if (!input_.ReadLine(scratch_))
+        if (!input_.GetLineInPlace(bytes, length, breaks_)) {
+            if (!input_.ReadLine(scratch_, breaks_))
                 return false;
             bytes = scratch_.Data();
             length = scratch_.Length();
@@ -289,16 +285,16 @@ public:
 
 private:
     QLStream& input_;
-    const Lines lines_;
+    const LineBreaks breaks_;
     auto_buffer<char, 256> scratch_;
 };
 
 // Hands each line of the input to `take(bytes, length, end)` until the input ends; false as
 // soon as a line cannot be read or `take` returns false.
 template <class TakeLine>
-bool ForEachLine(QLStream& input, Lines lines, TakeLine take)
+bool ForEachLine(QLStream& input, LineBreaks breaks, TakeLine take)
 {
-    LineReader reader(input, lines);
+    LineReader reader(input, breaks);
     while (!input.IsEof()) {
         const char* bytes;
         std::size_t length;
@@ -426,7 +422,7 @@ bool Base64DecodeStream(QLStream& output, QLStream& input)
 {
     Base64Decoder decoder;
     auto_buffer<char, 256> decoded;
-    return ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd) {
+    return ForEachLine(input, LineBreaks::CRorLF, [&](const char* bytes, std::size_t length, LineEnd) {
         decoded.Clear();
         decoder.Decode(decoded, bytes, length);
         return WriteBuffer(output, decoded);
@@ -552,7 +548,7 @@ private:
 bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 {
     QuotedPrintableLineWriter writer(output);
-    return ForEachLine(input, Lines::Data, [&](const char* line, std::size_t length, LineEnd end) {
+    return ForEachLine(input, LineBreaks::CR, [&](const char* line, std::size_t length, LineEnd end) {
                return writer.Take(line, length, end);
            }) &&
            writer.Finish();
@@ -561,7 +557,7 @@ bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 {
     auto_buffer<char, 256> decoded;
-    return ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd end) {
+    return ForEachLine(input, LineBreaks::CRorLF, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length == 0 && end == LineEnd::None)
             return true;
         while (length != 0 && IsBlank(bytes[length - 1]))
@@ -579,7 +575,7 @@ bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 
 bool Copy7bitStream(QLStream& output, QLStream& input)
 {
-    return ForEachLine(input, Lines::Data, [&](const char* bytes, std::size_t length, LineEnd end) {
+    return ForEachLine(input, LineBreaks::CR, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length >= kEncodedLineWidth || end == LineEnd::BareCR)
             return false;
         for (std::size_t i = 0; i < length; ++i) {
@@ -645,7 +641,7 @@ bool UudecodeStream(QLStream& output, QLStream& input)
     auto_buffer<char, 256> decoded;
     // only the "end" line completes the block: it stops the reading with `ended` set
     bool ended = false;
-    ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd) {
+    ForEachLine(input, LineBreaks::CRorLF, [&](const char* bytes, std::size_t length, LineEnd) {
         if (length == 3 && std::memcmp(bytes, "end", 3) == 0) {
             ended = true;
             return false;

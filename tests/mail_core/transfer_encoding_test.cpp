@@ -372,11 +372,39 @@ TEST(QuotedPrintable, BareLineBreakBytesSurvive)
 class LineByLineStream : public QLExternalBufferStream {
 public:
     explicit LineByLineStream(const std::string& data) : QLExternalBufferStream(data.data(), data.size()) {}
-    bool GetLineInPlace(const char*& bytes, std::size_t& length) override
+    bool GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks) override
     {
-        return QLStream::GetLineInPlace(bytes, length);
+        return QLStream::GetLineInPlace(bytes, length, breaks);
     }
 };
+
+// The decoders end received lines where mail saved on any system ends them (CR LF, a CR or
+// a LF alone) whether the stream hands its lines out in place or is read byte by byte.
+TEST(TransferEncoding, StreamsReadLineByLineDecodeAsMemoryDoes)
+{
+    using Decoder = bool (*)(QLStream&, QLStream&);
+    struct Case {
+        const char* what;
+        Decoder decode;
+        std::string text;
+        std::string decoded;
+    } const cases[] = {
+        {"quoted-printable, soft breaks at LF", QuotedPrintableDecodeStream, "Gr=C3=BC=\nn  \ndone=\n", "Gr\xc3\xbcn\r\ndone"},
+        {"quoted-printable, mixed ends", QuotedPrintableDecodeStream, "a=\r\nb\rc=\nd\n", "ab\r\ncd\r\n"},
+        {"base64 in LF lines", Base64DecodeStream, "YWJj\nZGVm\nZw==\n", "abcdefg"},
+        {"uuencode in LF lines", UudecodeStream, "#0V%T\n\"0V$`\n`\nend\ntrailing\n", "CatCa"},
+        {"uuencode in CR lines", UudecodeStream, "#0V%T\r`\rend\r", "Cat"},
+    };
+    for (const Case& c : cases) {
+        QLExternalBufferStream memory(c.text.data(), c.text.size());
+        LineByLineStream lines(c.text);
+        QLMemoryStream fromMemory(0, true), fromLines(0, true);
+        EXPECT_TRUE(c.decode(fromMemory, memory)) << c.what;
+        EXPECT_TRUE(c.decode(fromLines, lines)) << c.what;
+        EXPECT_EQ(Take(fromMemory.TakeBuffer()), c.decoded) << c.what;
+        EXPECT_EQ(Take(fromLines.TakeBuffer()), c.decoded) << c.what;
+    }
+}
 
 // Memory gives the encoder its lines in place; a stream read line by line must come out the
 // same.
