@@ -19,10 +19,9 @@ namespace {
 const char kMacRomanUserAgent[] = "Microsoft-Entourage/10.1.0.2006";
 
 // The body with its transfer encoding undone, or null when there is nothing to undo.
-std::unique_ptr<basic_buffer<char>> DecodeTransfer(const char* bytes, std::size_t length, const char* encoding,
-                                                   bool crlf)
+std::unique_ptr<basic_buffer<char>> DecodeTransfer(const char* bytes, std::size_t length, const char* encoding)
 {
-    return std::unique_ptr<basic_buffer<char>>(DecodeDataWithTransferEncoding(bytes, length, encoding, crlf));
+    return std::unique_ptr<basic_buffer<char>>(DecodeDataWithTransferEncoding(bytes, length, encoding));
 }
 
 const char* BodyBytes(QLMessagePart* part)
@@ -296,10 +295,10 @@ bool EndsWithLineEnd(const char* bytes, std::size_t length)
 }
 
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,
-                    const char* transferEncoding, bool crlf, bool fallback, mbyte_string& text)
+                    const char* transferEncoding, bool, bool fallback, mbyte_string& text)
 {
     text.clear();
-    const auto decoded = DecodeTransfer(bytes, length, transferEncoding, crlf);
+    const auto decoded = DecodeTransfer(bytes, length, transferEncoding);
     if (decoded != nullptr) {
         bytes = decoded->Data();
         length = decoded->Length();
@@ -316,7 +315,7 @@ bool HtmlPartsToText(QLMessagePart* root, QLMessage* message, mbyte_string& text
     for (QLMessagePart* part : parts) {
         const char* bytes = BodyBytes(part);
         std::size_t length = BodyLength(part);
-        const auto decoded = DecodeTransfer(bytes, length, part->GetTransferEncoding(), false);
+        const auto decoded = DecodeTransfer(bytes, length, part->GetTransferEncoding());
         if (decoded != nullptr) {
             bytes = decoded->Data();
             length = decoded->Length();

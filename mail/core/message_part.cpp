@@ -183,7 +183,7 @@ bool QLMessagePart::GetSizeParameter(std::uint32_t& size)
     return true;
 }
 
-basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool crlf)
+basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool)
 {
     if (resourceFork)
         return nullptr;
@@ -191,7 +191,7 @@ basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool crlf)
         return decoded_;
     const char* bytes = body_ != nullptr ? body_->Data() : nullptr;
     const std::size_t length = body_ != nullptr ? body_->Length() : 0;
-    decoded_ = DecodeDataWithTransferEncoding(bytes, length, GetTransferEncoding(), crlf);
+    decoded_ = DecodeDataWithTransferEncoding(bytes, length, GetTransferEncoding());
     if (decoded_ == nullptr)
         decoded_ = WindowOnto(bytes, length);
     return decoded_;

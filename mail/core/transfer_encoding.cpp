@@ -706,14 +706,13 @@ basic_buffer<char>* EncodeDataWithTransferEncoding(const char* data, std::size_t
     return output.TakeBuffer();
 }
 
-basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name,
-                                                   bool crlf)
+basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name)
 {
     const int code = TransferEncodingFromName(name);
     if (code != TRANSFER_ENCODING_QUOTED_PRINTABLE && code != TRANSFER_ENCODING_BASE64)
         return nullptr;
     QLExternalBufferStream input(data, length);
-    QLMemoryStream output(length, crlf);
+    QLMemoryStream output(length, true);
     // what was decoded is given back even when the pump stopped early
     if (code == TRANSFER_ENCODING_QUOTED_PRINTABLE)
         QuotedPrintableDecodeStream(output, input);

@@ -140,7 +140,6 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
         json << ",\"parts\":" << JsonList(parts) << "}";
         return json.str();
     }
-    // decoded as a reader of the message sees it: hard line breaks of quoted-printable as CR LF
     basic_buffer<char>* data = part.GetDecodedData(false, true);
     json << ",\"data\":" << JsonBase64(data);
     // an attached message (message/rfc822 and the like) as the library reads it by itself
@@ -210,11 +209,12 @@ std::string DumpMessage(QLMessage& message, int nesting)
     json << ",\"plain\":" << (plain ? JsonUnits(text) : "null");
     const bool html = message.GetHtmlText(text);
     json << ",\"html\":" << (html ? JsonUnits(text) : "null");
-    // the tree first: it decodes bodies with CR LF line ends, and decoded bodies are kept
-    const std::string tree = DumpPart(message, *message.GetRootPart(), nesting);
+    // the selections first: decoded bodies are kept, so attachments are decoded as a caller
+    // that saves them has them decoded
     std::vector<std::string> kinds;
     for (unsigned kind = PART_SELECT_INLINE; kind <= PART_SELECT_NON_BODIES; ++kind)
         kinds.push_back(DumpSelection(message, kind));
+    const std::string tree = DumpPart(message, *message.GetRootPart(), nesting);
     json << ",\"selections\":" << JsonList(kinds) << ",\"tree\":" << tree << "}";
     return json.str();
 }

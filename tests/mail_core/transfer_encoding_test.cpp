@@ -27,9 +27,9 @@ std::string Encode(const std::string& data, int code, int* chosen = nullptr)
     return Take(EncodeDataWithTransferEncoding(data.data(), data.size(), code, chosen));
 }
 
-std::string Decode(const std::string& text, const char* name, bool crlf = true)
+std::string Decode(const std::string& text, const char* name)
 {
-    return Take(DecodeDataWithTransferEncoding(text.data(), text.size(), name, crlf));
+    return Take(DecodeDataWithTransferEncoding(text.data(), text.size(), name));
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -305,7 +305,26 @@ TEST(QuotedPrintable, Rfc2045Examples)
     EXPECT_EQ(Decode("trailing blanks   \t\r\nsoft =  \r\nbreak\r\n", "quoted-printable"),
               "trailing blanks\r\nsoft break\r\n");
     EXPECT_EQ(Decode("ends in =3D\r\nbare =\r\nnext", "quoted-printable"), "ends in =\r\nbare next");
-    EXPECT_EQ(Decode("x=3D\r\n", "quoted-printable", false), "x=\r");
+}
+
+// A hard line break stands for the CR LF of the text encoded (RFC 2045 section 6.7), in an
+// attachment as in a text body, however the encoded line ended; an encoded CR or LF is kept
+// as it is.
+TEST(QuotedPrintable, HardLineBreaksDecodeToCrLf)
+{
+    struct Case {
+        const char* text;
+        const char* decoded;
+    } const cases[] = {
+        {"M=FCller\r\nline two\r\n", "M\xfcller\r\nline two\r\n"},
+        {"x=3D\r\n", "x=\r\n"},
+        {"one\rtwo\r", "one\r\ntwo\r\n"},
+        {"one\ntwo\n", "one\r\ntwo\r\n"},
+        {"a;b=0D=0A1;2=0D\r\n", "a;b\r\n1;2\r\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Decode(c.text, "quoted-printable"), c.decoded) << c.text;
 }
 
 // A body's last line that ends the data without a line end (as a part's body does when its
@@ -522,8 +541,8 @@ TEST(TransferEncoding, RefusesCodesItCannotWrite)
     EXPECT_EQ(chosen, TRANSFER_ENCODING_7BIT);
     EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_OTHER, &chosen));
     EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_CHOOSE, nullptr));
-    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, "8bit", true), nullptr);
-    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, nullptr, true), nullptr);
+    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, "8bit"), nullptr);
+    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, nullptr), nullptr);
 }
 
 TEST(Uuencode, BeginLine)
