@@ -445,6 +445,15 @@ bool DisplayNameNeedsQuotes(const std::string& name)
     return !name.empty() && (unfolded.find('\0') != std::string::npos || !IsAtomPhrase(unfolded.c_str()));
 }
 
+std::string ExtendedValueAsHeaderText(const std::string& bytes, const std::string& charset)
+{
+    const bool named = !charset.empty() && *ScanToken(charset.c_str()) == '\0';
+    auto_buffer<char> encoded;
+    Base64Encode(encoded, bytes.data(), bytes.size());
+    return "=?" + (named ? charset : std::string("us-ascii")) + "?B?" + std::string(encoded.Data(), encoded.Length()) +
+           "?=";
+}
+
 void QuoteDisplayName(const std::string& name, std::string& output)
 {
     if (!DisplayNameNeedsQuotes(name)) {

@@ -173,6 +173,11 @@ void SplitWholeCharacters(const char16_t* units, std::size_t count, std::size_t 
 // Each CR with the blanks after it becomes one space (a line feed after the CR stays).
 std::string UnfoldHeaderText(const std::string& raw);
 
+// A parameter value in the form of RFC 2231 (GetExtendedParameter: its bytes and the charset
+// it declares) as header text: one encoded word of that charset, read as every header text
+// is (a charset no word could name is read as us-ascii).
+std::string ExtendedValueAsHeaderText(const std::string& bytes, const std::string& charset);
+
 // Whether a display name must be quoted: all but an empty name and one of atoms joined by
 // single spaces once unfolded (IsAtomPhrase: plain words and encoded words).
 bool DisplayNameNeedsQuotes(const std::string& name);

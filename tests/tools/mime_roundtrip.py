@@ -127,6 +127,9 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False, any_line
     failures.check(lib_type == py.get_content_type(), where, 'type %s, Python %s' % (lib_type, py.get_content_type()))
     failures.check(lib['filename'] == py.get_filename(), where,
                    'file name %r, Python %r' % (lib['filename'], py.get_filename()))
+    # the same name read through the content fields, RFC 2231 pieces joined and decoded
+    failures.check(lib['content_filename'] == py.get_filename(), where,
+                   'file name in the content fields %r, Python %r' % (lib['content_filename'], py.get_filename()))
     if lib['multipart'] and depth >= MAX_MULTIPART_DEPTH:
         failures.check(False, where, 'a multipart taken apart below the depth limit')
         return
@@ -349,6 +352,10 @@ def text_part(depth, code, text):
     return ('part', depth, 'text', code, hexed(text.encode('utf-8'))), ('text', text)
 
 
+# A file name too long for a line of its own: written in RFC 2231 pieces.
+LONG_FILE_NAME = '\u00c9l\u00e8ve ' * 200 + 'bulletin.pdf'
+
+
 def build_descriptions():
     rng = random.Random(SEED)
     blob = bytes(rng.randrange(256) for _ in range(3000))
@@ -398,6 +405,8 @@ def build_descriptions():
          ('file', 'mueller.txt', b'M\xfcller\r\nline two\r\n')),
         (('part', 1, 'data', 1, 'application/octet-stream', 'attachment', hexed(b'empty.dat'), hexed(b'')),
          ('file', 'empty.dat', b'')),
+        (('part', 1, 'data', 1, 'application/pdf', 'attachment', hexed(LONG_FILE_NAME.encode()), hexed(b'long')),
+         ('file', LONG_FILE_NAME, b'long')),
     ]
     builds.append(('nested', [('Subject', 'Bulletin de Françoise – 2ᵉ trimestre, 日本語 too'),
                               ('From', 'Teacher Example <teacher@example.org>'),
