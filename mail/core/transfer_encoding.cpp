@@ -463,28 +463,69 @@ std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, 
     return taken;
 }
 
+namespace {
+
+// What each byte is to the quoted-printable decoder: the value of a hex digit of either case
+// (255 for any other byte), and whether it stands for something else than itself ("=", the
+// zero byte, and in Q mode "_").
+struct QuotedPrintableBytes {
+    unsigned char hex[256];
+    bool special[2][256];
+    constexpr QuotedPrintableBytes() : hex(), special()
+    {
+        for (int c = 0; c < 256; ++c) {
+            hex[c] = 255;
+            special[0][c] = special[1][c] = c == '=' || c == '\0';
+        }
+        special[1]['_'] = true;
+        for (int v = 0; v < 16; ++v) {
+            hex[static_cast<unsigned char>(kHexDigits[v])] = static_cast<unsigned char>(v);
+            if (v >= 10)
+                hex['a' + v - 10] = static_cast<unsigned char>(v);
+        }
+    }
+};
+constexpr QuotedPrintableBytes kQuotedPrintableBytes;
+
+// Decodes into `out`, which has room for `length` bytes (the decoded form is never longer);
+// returns the end of what it wrote.
+char* DecodeQuotedPrintableInto(char* out, const unsigned char* in, std::size_t length, bool qMode)
+{
+    const bool* special = kQuotedPrintableBytes.special[qMode ? 1 : 0];
+    const unsigned char* hex = kQuotedPrintableBytes.hex;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = in[i];
+        if (!special[c]) {
+            *out++ = static_cast<char>(c);
+        } else if (c != '=') {
+            *out++ = ' ';
+        } else if (i + 2 < length && hex[in[i + 1]] < 16 && hex[in[i + 2]] < 16) {
+            *out++ = static_cast<char>(hex[in[i + 1]] << 4 | hex[in[i + 2]]);
+            i += 2;
+        } else {
+            *out++ = '=';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::size_t length, bool qMode)
 {
-    std::size_t i = 0;
-    while (i < length) {
-        // a run of characters that stand for themselves goes in at once
-        std::size_t plain = i;
-        while (plain < length && text[plain] != '=' && text[plain] != '\0' && !(qMode && text[plain] == '_'))
-            ++plain;
-        buffer.Append(text + i, plain - i);
-        i = plain;
-        if (i == length)
-            break;
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '=' && i + 2 < length && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            buffer.Append(static_cast<char>((HexValue(text[i + 1]) << 4) | HexValue(text[i + 2])));
-            i += 2;
-        } else if (c != '=') {
-            buffer.Append(' ');
-        } else {
-            buffer.Append(static_cast<char>(c));
-        }
-        ++i;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+    if (length <= static_cast<std::size_t>(-1) - buffer.Length())
+        buffer.Reserve(buffer.Length() + length);
+    if (buffer.Capacity() - buffer.Length() >= length) {
+        char* const start = buffer.Data() + buffer.Length();
+        buffer.SetLength(buffer.Length() + static_cast<std::size_t>(DecodeQuotedPrintableInto(start, in, length, qMode) - start));
+        return;
+    }
+    // a buffer that cannot grow takes the bytes that fit
+    auto_buffer<char> decoded;
+    decoded.Reserve(length);
+    decoded.SetLength(static_cast<std::size_t>(DecodeQuotedPrintableInto(decoded.Data(), in, length, qMode) - decoded.Data()));
+    for (std::size_t i = 0; i < decoded.Length() && buffer.Append(decoded.Data()[i]); ++i) {
     }
 }
 

@@ -294,6 +294,15 @@ TEST(QuotedPrintable, Decoding)
     auto_buffer<char> out;
     QuotedPrintableDecode(out, "a\0b", 3, false);
     EXPECT_EQ(Text(out), "a b");
+    // appended after what a buffer holds; one that cannot grow keeps what fits
+    QuotedPrintableDecode(out, "=43d", 4, false);
+    EXPECT_EQ(Text(out), "a bCd");
+    char room[4];
+    static_buffer<char> fixed(room, sizeof room, 1);
+    room[0] = '>';
+    QuotedPrintableDecode(fixed, "=41=42C_D", 9, true);
+    EXPECT_EQ(Text(fixed), ">ABC");
+    EXPECT_TRUE(fixed.Overflowed());
 }
 
 // RFC 2045 section 6.7: soft line breaks, and the transport padding that rule 3 drops.
@@ -387,10 +396,11 @@ TEST(QuotedPrintable, BareLineBreakBytesSurvive)
     EXPECT_EQ(Decode(encoded, "quoted-printable"), data);
 }
 
-// Reads memory as a file stream does: nothing in place, line by line.
+// Reads memory as a file stream does: nothing in place, line by line, byte by byte.
 class LineByLineStream : public QLExternalBufferStream {
 public:
     explicit LineByLineStream(const std::string& data) : QLExternalBufferStream(data.data(), data.size()) {}
+    bool ReadLine(basic_buffer<char>& line, LineBreaks breaks) override { return QLStream::ReadLine(line, breaks); }
     bool GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks) override
     {
         return QLStream::GetLineInPlace(bytes, length, breaks);
