@@ -318,8 +318,9 @@ TEST(QuotedPrintable, Rfc2045Examples)
 
 // A hard line break stands for the CR LF of the text encoded (RFC 2045 section 6.7), in an
 // attachment as in a text body, however the encoded line ended; an encoded CR or LF is kept
-// as it is.
-TEST(QuotedPrintable, HardLineBreaksDecodeToCrLf)
+// as it is. A body's last line that ends the data without a line end (as a part's body does
+// when its text runs up to the delimiter) decodes without one, as 7bit copies it.
+TEST(QuotedPrintable, HardLineBreaksAreCrLfAndTheLastLineGainsNone)
 {
     struct Case {
         const char* text;
@@ -331,19 +332,6 @@ TEST(QuotedPrintable, HardLineBreaksDecodeToCrLf)
         {"one\ntwo\n", "one\r\ntwo\r\n"},
         {"a;b=0D=0A1;2=0D\r\n", "a;b\r\n1;2\r\r\n"},
         {"\r\n\r\n", "\r\n\r\n"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Decode(c.text, "quoted-printable"), c.decoded) << c.text;
-}
-
-// A body's last line that ends the data without a line end (as a part's body does when its
-// text runs up to the delimiter) decodes without one, as 7bit copies it.
-TEST(QuotedPrintable, TheLastLineGainsNoLineEnd)
-{
-    struct Case {
-        const char* text;
-        const char* decoded;
-    } const cases[] = {
         {"<p>html1</p>", "<p>html1</p>"},
         {"one\r\n<p>html1</p>", "one\r\n<p>html1</p>"},
         {"one\r\ntwo\r\n", "one\r\ntwo\r\n"},
