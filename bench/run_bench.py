@@ -27,25 +27,39 @@ def figures(command):
     return values
 
 
+def best_of_turns(commands, key, rounds, before=lambda: None):
+    """The programs take turns, `rounds` times, and each keeps its best (fewest seconds): a turn
+    that the rest of a shared machine slowed is made up by another, for ours and the peer's
+    alike. `before` runs ahead of every turn."""
+    best = [None] * len(commands)
+    for _ in range(rounds):
+        for i, command in enumerate(commands):
+            before()
+            seconds = figures(command)[key]
+            best[i] = seconds if best[i] is None else min(best[i], seconds)
+    return best
+
+
 def line(what, ours, peer_name, peer, unit, higher_is_better=True):
     ratio = ours / peer if higher_is_better else peer / ours
     print('%-44s ours %10s  %-14s %10s  %6.2f' % (what, '%.1f %s' % (ours, unit), peer_name,
                                                   '%.1f %s' % (peer, unit), ratio), flush=True)
 
 
-def mime(build, work):
+def mime(build, work, rounds=8):
     corpus = os.path.join(work, 'corpus')
     if not os.path.isdir(corpus):
         subprocess.run([sys.executable, os.path.join(HERE, 'make_corpus.py'), corpus, '3000'], check=True,
                        stdout=subprocess.DEVNULL)
     size = sum(os.path.getsize(os.path.join(corpus, f)) for f in os.listdir(corpus))
     count = len(os.listdir(corpus))
-    ours = figures([os.path.join(build, 'mime_bench'), corpus, '5'])
-    gmime = figures([os.path.join(build, 'gmime_mime'), corpus, '5'])
-    python = figures([sys.executable, os.path.join(HERE, 'peers', 'email_mime.py'), corpus, '1'])
+    # the reader and GMime take turns of three runs each
+    ours, gmime = best_of_turns([[os.path.join(build, 'mime_bench'), corpus, '3'],
+                                 [os.path.join(build, 'gmime_mime'), corpus, '3']], 'mime', rounds)
+    python = figures([sys.executable, os.path.join(HERE, 'peers', 'email_mime.py'), corpus, '1'])['mime']
     what = 'MIME parse+decode, %d msgs %.0f MiB' % (count, size / MIB)
-    line(what, size / MIB / ours['mime'], 'GMime 3', size / MIB / gmime['mime'], 'MiB/s')
-    line(what, size / MIB / ours['mime'], 'Python email', size / MIB / python['mime'], 'MiB/s')
+    line(what, size / MIB / ours, 'GMime 3', size / MIB / gmime, 'MiB/s')
+    line(what, size / MIB / ours, 'Python email', size / MIB / python, 'MiB/s')
 
 
 def codecs(build):
@@ -83,16 +97,10 @@ def smtp(build, work, rounds=3):
     try:
         facts = dict(l.strip().split('=', 1) for l in open(os.path.join(peers, 'peers.txt')) if '=' in l)
         for sink, port in (('aiosmtpd', facts['smtp_port']), ('exim', facts['exim_port'])):
-            # the two clients take turns, each against emptied sinks, and each keeps its best
-            ours = python = None
-            for _ in range(rounds):
-                empty_sinks(peers)
-                seconds = figures([os.path.join(build, 'smtp_bench'), 'send', port, '1'])['smtp']
-                ours = seconds if ours is None else min(ours, seconds)
-                empty_sinks(peers)
-                seconds = figures([sys.executable, os.path.join(HERE, 'peers', 'smtplib_send.py'), messages, port,
-                                   '1'])['smtp']
-                python = seconds if python is None else min(python, seconds)
+            # the two clients take turns, each against emptied sinks
+            ours, python = best_of_turns([[os.path.join(build, 'smtp_bench'), 'send', port, '1'],
+                                          [sys.executable, os.path.join(HERE, 'peers', 'smtplib_send.py'), messages,
+                                           port, '1']], 'smtp', rounds, lambda: empty_sinks(peers))
             line('SMTP 250 report messages to %s' % sink, 250 / ours, 'smtplib', 250 / python, 'msg/s')
     finally:
         subprocess.run(['bash', PEERS, 'stop', peers], check=True)

@@ -122,7 +122,8 @@ std::string FieldEntry(const std::string& text, const std::string& address, bool
 // A display text too long for the line it shares with the entry's address (a run with no
 // blank to fold at, or a received one), read as the message reads it and encoded again
 // behind `column`, with room on its lines for `tail` octets after it and for the quotes and
-// backslashes it may take.
+// backslashes it may take. A name that needs quotes is never folded, so one that does not
+// fit its line goes in encoded words.
 bool RefoldDisplayText(QLMessage& message, const std::string& text, std::size_t column, std::size_t tail,
                        std::string& output)
 {
@@ -130,8 +131,11 @@ bool RefoldDisplayText(QLMessage& message, const std::string& text, std::size_t 
     if (!message.DecodeHeaderText(UnfoldHeaderText(text).c_str(), true, units))
         return false;
     const std::size_t reserve = tail + 2 + static_cast<std::size_t>(std::count(units.begin(), units.end(), u'\\'));
-    return message.EncodeHeaderText(units, output, column, kHeaderLineWidth,
-                                    reserve < kMaxHeaderLineLength ? kMaxHeaderLineLength - reserve : 0);
+    const std::size_t lineLimit = reserve < kMaxHeaderLineLength ? kMaxHeaderLineLength - reserve : 0;
+    if (!message.EncodeHeaderText(units, output, column, kHeaderLineWidth, lineLimit))
+        return false;
+    return !DisplayNameNeedsQuotes(output) ||
+           message.EncodeHeaderText(units, output, column, kHeaderLineWidth, lineLimit, HeaderTextForm::EncodedWords);
 }
 
 } // namespace

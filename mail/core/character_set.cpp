@@ -166,10 +166,10 @@ std::size_t SystemBasedCharacterSet::ToUnicode(const char* bytes, std::size_t le
 namespace {
 
 // Code page 932's forms of these characters, and the JIS standard's forms that the
-// ISO-2022-JP conversions know them by.
+// ISO-2022-JP conversions know them by. The backslash is none of them: ISO-2022-JP's ASCII
+// set holds it as itself (RFC 1468), and JIS's reverse solidus is U+FF3C both ways.
 const char16_t kJapaneseFixUp[][2] = {
-    {0xFF3C, 0x005C}, {0xFFE0, 0x00A2}, {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC},
-    {0x2225, 0x2016}, {0xFF0D, 0x2212}, {0xFF5E, 0x301C},
+    {0xFFE0, 0x00A2}, {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC}, {0x2225, 0x2016}, {0xFF0D, 0x2212}, {0xFF5E, 0x301C},
 };
 
 char16_t FixUp(char16_t unit, int from, int to)

@@ -324,12 +324,12 @@ std::size_t CharacterUnits(const char16_t* units, std::size_t count, std::size_t
 }
 
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
-                      std::size_t column, std::size_t width, std::size_t lineLimit)
+                      std::size_t column, std::size_t width, std::size_t lineLimit, HeaderTextForm form)
 {
     output.clear();
     const int code = ChooseEncodedWordEncoding(bytes, length);
 
-    bool encode = set != QLCharacterSet::GetUSASCIICharacterSet();
+    bool encode = form == HeaderTextForm::EncodedWords || set != QLCharacterSet::GetUSASCIICharacterSet();
     const std::string text(bytes, length);
     if (!encode && text.find_first_of("\r\n\"") != std::string::npos)
         encode = true;
@@ -385,11 +385,11 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
 }
 
 bool EncodeHeaderTextW(const char16_t* units, std::size_t count, std::string& output, std::size_t column,
-                       std::size_t width, std::size_t lineLimit)
+                       std::size_t width, std::size_t lineLimit, HeaderTextForm form)
 {
     std::string bytes;
     const CS::CharacterSet* set = QLCharacterSet::ConvertWithBestCharacterSet(units, count, bytes);
-    return EncodeHeaderText(bytes.data(), bytes.size(), set, output, column, width, lineLimit);
+    return EncodeHeaderText(bytes.data(), bytes.size(), set, output, column, width, lineLimit, form);
 }
 
 bool EncodeHeaderTextList(const std::vector<mbyte_string>& texts, std::vector<std::string>& output)
@@ -435,19 +435,35 @@ std::string UnfoldHeaderText(const std::string& raw)
     return text;
 }
 
-void QuoteDisplayName(const std::string& name, std::string& output)
+bool DisplayNameNeedsQuotes(const std::string& name)
 {
     // The name is read back unfolded, so a fold between encoded words counts as a blank. A
     // phrase of any other form is not safe bare, even where the grammar reads it whole: an
     // unclosed "(" is a comment to the end of the field, which takes in the entries after
     // it, and a ")" in the next one's name closes it.
     const std::string unfolded = UnfoldHeaderText(name);
-    if (name.empty() || (unfolded.find('\0') == std::string::npos && IsAtomPhrase(unfolded.c_str()))) {
+    return !name.empty() && (unfolded.find('\0') != std::string::npos || !IsAtomPhrase(unfolded.c_str()));
+}
+
+std::string ExtendedValueAsHeaderText(const std::string& bytes, const std::string& charset)
+{
+    const bool named = !charset.empty() && *ScanToken(charset.c_str()) == '\0';
+    auto_buffer<char> encoded;
+    Base64Encode(encoded, bytes.data(), bytes.size());
+    return "=?" + (named ? charset : std::string("us-ascii")) + "?B?" + std::string(encoded.Data(), encoded.Length()) +
+           "?=";
+}
+
+void QuoteDisplayName(const std::string& name, std::string& output)
+{
+    if (!DisplayNameNeedsQuotes(name)) {
         output += name;
         return;
     }
+    // never folded: some readers end a quoted string at a line break and take what follows
+    // it for addresses of its own
     output += '"';
-    for (char c : name) {
+    for (char c : UnfoldHeaderText(name)) {
         if (c == '"' || c == '\\')
             output += '\\';
         output += c;

@@ -103,6 +103,10 @@ bool EncodeEncodedWordText(const char16_t* units, std::size_t count, int code, c
 // Appends "=?" name "?" letter "?" text "?=".
 void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output, const char* text,
                       std::size_t length);
+// How header text may be written: plain where it needs no encoding, or in encoded words
+// whatever it holds (a display name that would need quotes, which must not be folded).
+enum class HeaderTextForm { PlainWherePossible, EncodedWords };
+
 // Writes bytes of the set as header text starting at `column`. Us-ascii text that needs no
 // encoding is written unchanged, folded once the column has passed `width` with a CR put
 // before a space between words (so that unfolding gives back the text); text that needs
@@ -112,11 +116,13 @@ void WriteEncodedWord(const CS::CharacterSet* set, int code, std::string& output
 // from `column`), so a caller leaves room for what follows the text on its last line. The
 // output is replaced; always true.
 bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::CharacterSet* set, std::string& output,
-                      std::size_t column, std::size_t width, std::size_t lineLimit = kMaxHeaderLineLength);
+                      std::size_t column, std::size_t width, std::size_t lineLimit = kMaxHeaderLineLength,
+                      HeaderTextForm form = HeaderTextForm::PlainWherePossible);
 // The same in the first character set that represents the whole text; throws as
 // QLCharacterSet::ConvertWithBestCharacterSet does.
 bool EncodeHeaderTextW(const char16_t* units, std::size_t count, std::string& output, std::size_t column,
-                       std::size_t width, std::size_t lineLimit = kMaxHeaderLineLength);
+                       std::size_t width, std::size_t lineLimit = kMaxHeaderLineLength,
+                       HeaderTextForm form = HeaderTextForm::PlainWherePossible);
 // One set for all the texts together, each text encoded at column 0 within the standard
 // width and appended.
 bool EncodeHeaderTextList(const std::vector<mbyte_string>& texts, std::vector<std::string>& output);
@@ -167,10 +173,18 @@ void SplitWholeCharacters(const char16_t* units, std::size_t count, std::size_t 
 // Each CR with the blanks after it becomes one space (a line feed after the CR stays).
 std::string UnfoldHeaderText(const std::string& raw);
 
-// An empty name, or one of atoms joined by single spaces once unfolded (IsAtomPhrase: plain
-// words and encoded words), is copied; any other name is written between double quotes with
-// a backslash before each double quote and backslash in it, so that it reads back as itself
-// and never as a comment, a group, another address or the end of the field.
+// A parameter value in the form of RFC 2231 (GetExtendedParameter: its bytes and the charset
+// it declares) as header text: one encoded word of that charset, read as every header text
+// is (a charset no word could name is read as us-ascii).
+std::string ExtendedValueAsHeaderText(const std::string& bytes, const std::string& charset);
+
+// Whether a display name must be quoted: all but an empty name and one of atoms joined by
+// single spaces once unfolded (IsAtomPhrase: plain words and encoded words).
+bool DisplayNameNeedsQuotes(const std::string& name);
+// A name that needs no quotes is copied; any other is written unfolded on one line between
+// double quotes, with a backslash before each double quote and backslash in it, so that it
+// reads back as itself and never as a comment, a group, another address or the end of the
+// field.
 void QuoteDisplayName(const std::string& name, std::string& output);
 
 // Printable US-ASCII without ":", not empty (RFC 5322 section 2.2).

@@ -19,10 +19,9 @@ namespace {
 const char kMacRomanUserAgent[] = "Microsoft-Entourage/10.1.0.2006";
 
 // The body with its transfer encoding undone, or null when there is nothing to undo.
-std::unique_ptr<basic_buffer<char>> DecodeTransfer(const char* bytes, std::size_t length, const char* encoding,
-                                                   bool crlf)
+std::unique_ptr<basic_buffer<char>> DecodeTransfer(const char* bytes, std::size_t length, const char* encoding)
 {
-    return std::unique_ptr<basic_buffer<char>>(DecodeDataWithTransferEncoding(bytes, length, encoding, crlf));
+    return std::unique_ptr<basic_buffer<char>>(DecodeDataWithTransferEncoding(bytes, length, encoding));
 }
 
 const char* BodyBytes(QLMessagePart* part)
@@ -220,10 +219,10 @@ bool QLMessage::DecodeHeaderText(const char* text, bool lenient, mbyte_string& o
 }
 
 bool QLMessage::EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
-                                 std::size_t lineWidth, std::size_t lineLimit)
+                                 std::size_t lineWidth, std::size_t lineLimit, HeaderTextForm form)
 {
     try {
-        return EncodeHeaderTextW(text.data(), text.size(), output, firstLineOffset, lineWidth, lineLimit);
+        return EncodeHeaderTextW(text.data(), text.size(), output, firstLineOffset, lineWidth, lineLimit, form);
     } catch (const std::runtime_error&) {
         // no character set represents the text
         return false;
@@ -301,10 +300,10 @@ bool EndsWithLineEnd(const char* bytes, std::size_t length)
 }
 
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,
-                    const char* transferEncoding, bool crlf, bool fallback, mbyte_string& text)
+                    const char* transferEncoding, bool, bool fallback, mbyte_string& text)
 {
     text.clear();
-    const auto decoded = DecodeTransfer(bytes, length, transferEncoding, crlf);
+    const auto decoded = DecodeTransfer(bytes, length, transferEncoding);
     if (decoded != nullptr) {
         bytes = decoded->Data();
         length = decoded->Length();
@@ -321,7 +320,7 @@ bool HtmlPartsToText(QLMessagePart* root, QLMessage* message, mbyte_string& text
     for (QLMessagePart* part : parts) {
         const char* bytes = BodyBytes(part);
         std::size_t length = BodyLength(part);
-        const auto decoded = DecodeTransfer(bytes, length, part->GetTransferEncoding(), false);
+        const auto decoded = DecodeTransfer(bytes, length, part->GetTransferEncoding());
         if (decoded != nullptr) {
             bytes = decoded->Data();
             length = decoded->Length();

@@ -72,7 +72,8 @@ public:
     // Header encoding in the first character set that represents the whole text (see
     // EncodeHeaderTextW); false when none does.
     bool EncodeHeaderText(const mbyte_string& text, std::string& output, std::size_t firstLineOffset,
-                          std::size_t lineWidth, std::size_t lineLimit = kMaxHeaderLineLength);
+                          std::size_t lineWidth, std::size_t lineLimit = kMaxHeaderLineLength,
+                          HeaderTextForm form = HeaderTextForm::PlainWherePossible);
     // iso-8859-1 is read as windows-1252 (as x-mac-roman-latin1 from one mail program that
     // mislabels its text); any other name as the registry has it.
     const CS::CharacterSet* FindCharacterSet(const char* name) override;
@@ -107,8 +108,9 @@ protected:
 // Whether bytes written with WriteTextLines end with a line end of their own: CR LF, a CR
 // alone or a LF alone, as the reader takes them (kept as it is when not for transport).
 bool EndsWithLineEnd(const char* bytes, std::size_t length);
-// Undoes the transfer encoding (the raw bytes stand in when there is nothing to undo) and
-// converts the bytes with the set; true when every byte converted. With the fallback a
+// Undoes the transfer encoding (the raw bytes stand in when there is nothing to undo; the
+// hard line breaks of quoted-printable become CR LF whatever `crlf` asks) and converts the
+// bytes with the set; true when every byte converted. With the fallback a
 // text the set cannot convert is read through ToUnicodeFallback instead (utf-8 with its
 // ill-formed sequences replaced, any other set byte by byte), and the result is true.
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,

@@ -42,18 +42,13 @@ void MakeUniqueBytes(unsigned char (&bytes)[16])
 }
 
 // The name a field gives a part, in header encoding. The form of RFC 2231 comes first: it
-// declares its charset, so its bytes are carried as one encoded word of that charset and
-// read as every name is (a charset no word could name is read as us-ascii).
+// declares its charset.
 bool FindFileNameParameter(QLHeader& header, const char* field, bool (QLHeader::*getPlain)(const char*, std::string&),
                            const char* parameter, std::string& name)
 {
     std::string bytes, charset;
     if (header.GetExtendedParameter(field, parameter, bytes, charset)) {
-        if (charset.empty() || *ScanToken(charset.c_str()) != '\0')
-            charset = "us-ascii";
-        auto_buffer<char> encoded;
-        Base64Encode(encoded, bytes.data(), bytes.size());
-        name = "=?" + charset + "?B?" + std::string(encoded.Data(), encoded.Length()) + "?=";
+        name = ExtendedValueAsHeaderText(bytes, charset);
         return true;
     }
     return (header.*getPlain)(parameter, name);
@@ -183,7 +178,7 @@ bool QLMessagePart::GetSizeParameter(std::uint32_t& size)
     return true;
 }
 
-basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool crlf)
+basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool)
 {
     if (resourceFork)
         return nullptr;
@@ -191,7 +186,7 @@ basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool crlf)
         return decoded_;
     const char* bytes = body_ != nullptr ? body_->Data() : nullptr;
     const std::size_t length = body_ != nullptr ? body_->Length() : 0;
-    decoded_ = DecodeDataWithTransferEncoding(bytes, length, GetTransferEncoding(), crlf);
+    decoded_ = DecodeDataWithTransferEncoding(bytes, length, GetTransferEncoding());
     if (decoded_ == nullptr)
         decoded_ = WindowOnto(bytes, length);
     return decoded_;

@@ -74,7 +74,8 @@ public:
     // default name for the part's type: false.
     virtual bool GetFileName(std::string& name);
     // The body with its transfer encoding undone, owned by the part and made on first
-    // request; the raw bytes stand in when there is nothing to undo. A leaf has no
+    // request; the raw bytes stand in when there is nothing to undo. The hard line breaks
+    // of quoted-printable become CR LF in every part, whatever `crlf` asks. A leaf has no
     // resource fork (null).
     virtual basic_buffer<char>* GetDecodedData(bool resourceFork, bool crlf);
     // This part when its type is message/..., else null.

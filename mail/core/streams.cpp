@@ -226,9 +226,40 @@ bool QLMemoryStream::Unget()
     return true;
 }
 
+bool QLMemoryStream::ReadLine(basic_buffer<char>& line, LineBreaks breaks)
+{
+    line.Clear();
+    const char* bytes;
+    std::size_t length;
+    return QLMemoryStream::GetLineInPlace(bytes, length, breaks) && line.Append(bytes, length);
+}
+
 bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length)
 {
     return GetLineInPlace(bytes, length, LineBreaks::CR);
+}
+
+// Two searches with memchr over a window: the LF search first, then the CR search up to the
+// LF found (mail saved on another system has no CR at all); the window doubles while it holds
+// neither.
+std::size_t FindCROrLF(const char* data, std::size_t at, std::size_t end, std::size_t* searched)
+{
+    for (std::size_t window = kLineBreakWindow; at < end; window *= 2) {
+        const std::size_t stop = end - at > window ? at + window : end;
+        const void* lf = std::memchr(data + at, '\n', stop - at);
+        const std::size_t limit = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : stop;
+        const void* cr = std::memchr(data + at, '\r', limit - at);
+        if (searched != nullptr)
+            *searched += (lf != nullptr ? limit + 1 - at : stop - at) +
+                         (cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1 - at
+                                        : limit - at);
+        if (cr != nullptr)
+            return static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        if (lf != nullptr)
+            return limit;
+        at = stop;
+    }
+    return end;
 }
 
 bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks)
@@ -245,8 +276,7 @@ bool QLMemoryStream::GetLineInPlace(const char*& bytes, std::size_t& length, Lin
         const void* cr = std::memchr(bytes, '\r', end - at);
         at = cr == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
     } else {
-        while (at < end && data[at] != '\r' && data[at] != '\n')
-            ++at;
+        at = FindCROrLF(data, at, end);
     }
     length = at - (bytes - data);
     if (at < end && data[at++] == '\r' && at < end && data[at] == '\n')

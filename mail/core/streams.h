@@ -106,6 +106,8 @@ public:
     bool ReadData(char* destination, std::size_t& count) override;
     bool WriteData(const char* bytes, std::size_t count) override;
     bool Unget() override;
+    // The line found in place, copied: what the base reads byte by byte.
+    bool ReadLine(basic_buffer<char>& line, LineBreaks breaks = LineBreaks::CR) override;
     bool GetLineInPlace(const char*& bytes, std::size_t& length) override;
     bool GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks) override;
     bool GetBytesInPlace(const char*& bytes, std::size_t& count) override;
@@ -124,6 +126,14 @@ private:
 
 // Puts a stream over memory at the position.
 void SeekInPlace(QLStream& stream, std::size_t position);
+
+// The first window FindCROrLF searches.
+const std::size_t kLineBreakWindow = 128;
+// Where the line that starts at `at` ends under LineBreaks::CRorLF: its first CR or LF, or
+// `end`. The searches go at most a window past the line end, so that text without one of
+// the two bytes is never searched to its end for each of its lines; `searched`, when given,
+// grows by the bytes they went over.
+std::size_t FindCROrLF(const char* data, std::size_t at, std::size_t end, std::size_t* searched = nullptr);
 
 // Reads memory the caller keeps, without copying it; refuses every write.
 class QLExternalBufferStream : public QLMemoryStream {

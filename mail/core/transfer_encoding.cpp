@@ -255,24 +255,20 @@ std::size_t EncodeQuotedPrintablePiece(char* out, std::size_t& used, const unsig
 
 enum class LineEnd { None, BareCR, CRLF };
 
-// How the lines of the input end. Data to encode ends its lines at CR, with or without a LF
-// after it: a bare LF is a byte of the line. Received text ends them wherever mail saved on
-// any system does: at a LF alone too.
-enum class Lines { Data, Received };
-
 // Reads the lines of a stream, in place where it can, and tells how each line ended: by CR LF,
-// by one byte alone (a CR, or for received lines a LF too), or by the end of the input.
+// by one byte alone (a CR, or a LF where lines end there too), or by the end of the input.
+// Data to encode ends its lines at CR (`LineBreaks::CR`: a bare LF is a byte of the line);
+// received text wherever mail saved on any system does (`LineBreaks::CRorLF`). Streams read
+// in place and streams read byte by byte end them alike.
 class LineReader {
 public:
-    LineReader(QLStream& input, Lines lines) : input_(input), lines_(lines) {}
+    LineReader(QLStream& input, LineBreaks breaks) : input_(input), breaks_(breaks) {}
 
     bool Next(const char*& bytes, std::size_t& length, LineEnd& end)
     {
         const std::size_t before = input_.GetPosition();
-        const bool inPlace = lines_ == Lines::Received ? input_.GetLineInPlace(bytes, length, LineBreaks::CRorLF)
-                                                       : input_.GetLineInPlace(bytes, length);
-        if (!inPlace) {
-            if (!input_.ReadLine(scratch_))
+        if (!input_.GetLineInPlace(bytes, length, breaks_)) {
+            if (!input_.ReadLine(scratch_, breaks_))
                 return false;
             bytes = scratch_.Data();
             length = scratch_.Length();
@@ -289,16 +285,16 @@ public:
 
 private:
     QLStream& input_;
-    const Lines lines_;
+    const LineBreaks breaks_;
     auto_buffer<char, 256> scratch_;
 };
 
 // Hands each line of the input to `take(bytes, length, end)` until the input ends; false as
 // soon as a line cannot be read or `take` returns false.
 template <class TakeLine>
-bool ForEachLine(QLStream& input, Lines lines, TakeLine take)
+bool ForEachLine(QLStream& input, LineBreaks breaks, TakeLine take)
 {
-    LineReader reader(input, lines);
+    LineReader reader(input, breaks);
     while (!input.IsEof()) {
         const char* bytes;
         std::size_t length;
@@ -426,7 +422,7 @@ bool Base64DecodeStream(QLStream& output, QLStream& input)
 {
     Base64Decoder decoder;
     auto_buffer<char, 256> decoded;
-    return ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd) {
+    return ForEachLine(input, LineBreaks::CRorLF, [&](const char* bytes, std::size_t length, LineEnd) {
         decoded.Clear();
         decoder.Decode(decoded, bytes, length);
         return WriteBuffer(output, decoded);
@@ -467,28 +463,69 @@ std::size_t QuotedPrintableEncode(basic_buffer<char>& buffer, const void* data, 
     return taken;
 }
 
+namespace {
+
+// What each byte is to the quoted-printable decoder: the value of a hex digit of either case
+// (255 for any other byte), and whether it stands for something else than itself ("=", the
+// zero byte, and in Q mode "_").
+struct QuotedPrintableBytes {
+    unsigned char hex[256];
+    bool special[2][256];
+    constexpr QuotedPrintableBytes() : hex(), special()
+    {
+        for (int c = 0; c < 256; ++c) {
+            hex[c] = 255;
+            special[0][c] = special[1][c] = c == '=' || c == '\0';
+        }
+        special[1]['_'] = true;
+        for (int v = 0; v < 16; ++v) {
+            hex[static_cast<unsigned char>(kHexDigits[v])] = static_cast<unsigned char>(v);
+            if (v >= 10)
+                hex['a' + v - 10] = static_cast<unsigned char>(v);
+        }
+    }
+};
+constexpr QuotedPrintableBytes kQuotedPrintableBytes;
+
+// Decodes into `out`, which has room for `length` bytes (the decoded form is never longer);
+// returns the end of what it wrote.
+char* DecodeQuotedPrintableInto(char* out, const unsigned char* in, std::size_t length, bool qMode)
+{
+    const bool* special = kQuotedPrintableBytes.special[qMode ? 1 : 0];
+    const unsigned char* hex = kQuotedPrintableBytes.hex;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = in[i];
+        if (!special[c]) {
+            *out++ = static_cast<char>(c);
+        } else if (c != '=') {
+            *out++ = ' ';
+        } else if (i + 2 < length && hex[in[i + 1]] < 16 && hex[in[i + 2]] < 16) {
+            *out++ = static_cast<char>(hex[in[i + 1]] << 4 | hex[in[i + 2]]);
+            i += 2;
+        } else {
+            *out++ = '=';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void QuotedPrintableDecode(basic_buffer<char>& buffer, const char* text, std::size_t length, bool qMode)
 {
-    std::size_t i = 0;
-    while (i < length) {
-        // a run of characters that stand for themselves goes in at once
-        std::size_t plain = i;
-        while (plain < length && text[plain] != '=' && text[plain] != '\0' && !(qMode && text[plain] == '_'))
-            ++plain;
-        buffer.Append(text + i, plain - i);
-        i = plain;
-        if (i == length)
-            break;
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '=' && i + 2 < length && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            buffer.Append(static_cast<char>((HexValue(text[i + 1]) << 4) | HexValue(text[i + 2])));
-            i += 2;
-        } else if (c != '=') {
-            buffer.Append(' ');
-        } else {
-            buffer.Append(static_cast<char>(c));
-        }
-        ++i;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+    if (length <= static_cast<std::size_t>(-1) - buffer.Length())
+        buffer.Reserve(buffer.Length() + length);
+    if (buffer.Capacity() - buffer.Length() >= length) {
+        char* const start = buffer.Data() + buffer.Length();
+        buffer.SetLength(buffer.Length() + static_cast<std::size_t>(DecodeQuotedPrintableInto(start, in, length, qMode) - start));
+        return;
+    }
+    // a buffer that cannot grow takes the bytes that fit
+    auto_buffer<char> decoded;
+    decoded.Reserve(length);
+    decoded.SetLength(static_cast<std::size_t>(DecodeQuotedPrintableInto(decoded.Data(), in, length, qMode) - decoded.Data()));
+    for (std::size_t i = 0; i < decoded.Length() && buffer.Append(decoded.Data()[i]); ++i) {
     }
 }
 
@@ -552,7 +589,7 @@ private:
 bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 {
     QuotedPrintableLineWriter writer(output);
-    return ForEachLine(input, Lines::Data, [&](const char* line, std::size_t length, LineEnd end) {
+    return ForEachLine(input, LineBreaks::CR, [&](const char* line, std::size_t length, LineEnd end) {
                return writer.Take(line, length, end);
            }) &&
            writer.Finish();
@@ -561,7 +598,7 @@ bool QuotedPrintableEncodeStream(QLStream& output, QLStream& input)
 bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 {
     auto_buffer<char, 256> decoded;
-    return ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd end) {
+    return ForEachLine(input, LineBreaks::CRorLF, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length == 0 && end == LineEnd::None)
             return true;
         while (length != 0 && IsBlank(bytes[length - 1]))
@@ -579,7 +616,7 @@ bool QuotedPrintableDecodeStream(QLStream& output, QLStream& input)
 
 bool Copy7bitStream(QLStream& output, QLStream& input)
 {
-    return ForEachLine(input, Lines::Data, [&](const char* bytes, std::size_t length, LineEnd end) {
+    return ForEachLine(input, LineBreaks::CR, [&](const char* bytes, std::size_t length, LineEnd end) {
         if (length >= kEncodedLineWidth || end == LineEnd::BareCR)
             return false;
         for (std::size_t i = 0; i < length; ++i) {
@@ -645,7 +682,7 @@ bool UudecodeStream(QLStream& output, QLStream& input)
     auto_buffer<char, 256> decoded;
     // only the "end" line completes the block: it stops the reading with `ended` set
     bool ended = false;
-    ForEachLine(input, Lines::Received, [&](const char* bytes, std::size_t length, LineEnd) {
+    ForEachLine(input, LineBreaks::CRorLF, [&](const char* bytes, std::size_t length, LineEnd) {
         if (length == 3 && std::memcmp(bytes, "end", 3) == 0) {
             ended = true;
             return false;
@@ -710,14 +747,13 @@ basic_buffer<char>* EncodeDataWithTransferEncoding(const char* data, std::size_t
     return output.TakeBuffer();
 }
 
-basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name,
-                                                   bool crlf)
+basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name)
 {
     const int code = TransferEncodingFromName(name);
     if (code != TRANSFER_ENCODING_QUOTED_PRINTABLE && code != TRANSFER_ENCODING_BASE64)
         return nullptr;
     QLExternalBufferStream input(data, length);
-    QLMemoryStream output(length, crlf);
+    QLMemoryStream output(length, true);
     // what was decoded is given back even when the pump stopped early
     if (code == TRANSFER_ENCODING_QUOTED_PRINTABLE)
         QuotedPrintableDecodeStream(output, input);

@@ -75,7 +75,7 @@ bool EncodeStreamWithTransferEncoding(QLStream& input, QLStream& output, int cod
 
 // The encoded bytes, lines ending in CR; the caller owns the result; null on failure.
 basic_buffer<char>* EncodeDataWithTransferEncoding(const char* data, std::size_t length, int code, int* chosen);
-// Decodes "quoted-printable" or "base64" (null for any other name); hard line ends become
-// CR, and LF too when `crlf` is set. The caller owns the result.
-basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name,
-                                                   bool crlf);
+// Decodes "quoted-printable" or "base64" (null for any other name); the hard line breaks of
+// quoted-printable become CR LF, the line break they stand for (RFC 2045 section 6.7), in
+// attachments as in texts. The caller owns the result.
+basic_buffer<char>* DecodeDataWithTransferEncoding(const char* data, std::size_t length, const char* name);

@@ -5,6 +5,7 @@
 #include "mail/core/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,25 @@
 namespace {
 
 const std::int64_t kSecondsPerDay = 86400;
+
+// The position after the time at `at` (a signed decimal) and the ":" that ends it, read into
+// `time`; npos when no such time stands there.
+std::size_t ParseTimeAt(const std::string& line, std::size_t at, std::int64_t& time)
+{
+    std::size_t i = at;
+    const bool negative = i < line.size() && line[i] == '-';
+    if (negative)
+        ++i;
+    const std::size_t digits = i;
+    std::uint64_t value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        if (value < (std::uint64_t(1) << 59))
+            value = value * 10 + static_cast<unsigned>(line[i] - '0');
+    if (i == digits || i >= line.size() || line[i] != ':')
+        return std::string::npos;
+    time = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    return i + 1;
+}
 
 // A line of the account's: its key, ":", the time received as a signed decimal, ":", the
 // unique id (which may hold colons of its own). A user name may hold colons too, so a line
@@ -23,20 +43,88 @@ bool ParseAccountLine(const std::string& line, const std::string& key, std::int6
 {
     if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != ':')
         return false;
-    std::size_t i = key.size() + 1;
-    const bool negative = i < line.size() && line[i] == '-';
-    if (negative)
-        ++i;
-    const std::size_t digits = i;
-    std::uint64_t value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-        if (value < (std::uint64_t(1) << 59))
-            value = value * 10 + static_cast<unsigned>(line[i] - '0');
-    if (i == digits || i >= line.size() || line[i] != ':')
+    const std::size_t after = ParseTimeAt(line, key.size() + 1, time);
+    if (after == std::string::npos)
         return false;
-    time = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-    uid = line.substr(i + 1);
+    uid = line.substr(after);
     return true;
+}
+
+bool IsHexGroup(const std::string& group)
+{
+    return !group.empty() && group.size() <= 4 &&
+           std::all_of(group.begin(), group.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Four runs of one to three digits between dots.
+bool IsDottedQuad(const std::string& text)
+{
+    int runs = 0;
+    for (std::size_t start = 0; start <= text.size(); ++runs) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end == start || end - start > 3 ||
+            !std::all_of(text.begin() + start, text.begin() + end, [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        start = end + 1;
+    }
+    return runs == 4;
+}
+
+// The count of 16-bit groups in colon-separated text (an IPv4 address last counts two), or
+// -1 when it holds anything else.
+int CountIPv6Groups(const std::string& text, bool last)
+{
+    if (text.empty())
+        return 0;
+    int groups = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        const std::string group = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (colon == std::string::npos)
+            return IsHexGroup(group) ? groups + 1 : (last && IsDottedQuad(group) ? groups + 2 : -1);
+        if (!IsHexGroup(group))
+            return -1;
+        ++groups;
+        start = colon + 1;
+    }
+}
+
+// What a key may end in after its last "@": a host name or an IPv4 address, which hold no
+// ":", or an IPv6 address (RFC 4291 section 2.2, a zone after "%").
+bool CouldBeHost(const std::string& host)
+{
+    if (host.find(':') == std::string::npos)
+        return true;
+    const std::string address = host.substr(0, host.find('%'));
+    const std::size_t gap = address.find("::");
+    if (gap == std::string::npos)
+        return CountIPv6Groups(address, true) == 8;
+    if (address.find("::", gap + 1) != std::string::npos)
+        return false;
+    const int before = CountIPv6Groups(address.substr(0, gap), false);
+    const int after = CountIPv6Groups(address.substr(gap + 2), true);
+    return before >= 0 && after >= 0 && before + after <= 7;
+}
+
+// Whether the line reads as well as a line of an account other than the key's: user names
+// may hold "@", ":" and digits, and an IPv6 host may begin another one, so that another
+// key, ":" and a time can stand where this key's time and id stand, or this key's time
+// where the other's key ends.
+bool MayBeAnotherAccounts(const std::string& line, const std::string& key)
+{
+    for (std::size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
+        if (colon == key.size())
+            continue;
+        const std::string other = line.substr(0, colon);
+        const std::size_t at = other.rfind('@');
+        std::int64_t time;
+        if (at != std::string::npos && CouldBeHost(other.substr(at + 1)) &&
+            ParseTimeAt(line, colon + 1, time) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // The lines of the file: each ends with a CR, which a LF may follow.
@@ -229,6 +317,9 @@ int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
             // received before: still on the server, so the line stays
             kept += line + "\r";
             remaining.erase(found);
+        } else if (MayBeAnotherAccounts(line, key)) {
+            // a line the account cannot tell is its own may be another account's
+            kept += line + "\r";
         } else {
             ++deleted;
         }

@@ -7,10 +7,12 @@
 // seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR. Lines
 // of every account share the file; readers take CR, CR LF, and a bare LF inside a line as
 // data. User names and unique ids may hold colons: a line is an account's when it begins
-// with that account's user "@" host and ":", and a time follows. Every change, a new line
-// included, writes the whole text to the ".temp" twin first, which is put on the disk and
-// then replaces the file in one step, so that a change cut off anywhere leaves the old file
-// whole; every change is made under a lock named after the file that all processes share.
+// with that account's user "@" host and ":", and a time follows; a session never drops a
+// line that reads as well as another account's (a user name holding "@", ":" and digits,
+// an IPv6 host that begins another). Every change, a new line included, writes the whole
+// text to the ".temp" twin first, which is put on the disk and then replaces the file in one
+// step, so that a change cut off anywhere leaves the old file whole; every change is made
+// under a lock named after the file that all processes share.
 #pragma once
 
 #include "mail/core/buffers.h"

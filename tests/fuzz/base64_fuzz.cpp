@@ -27,12 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto_buffer<char> decoded;
     Base64Decode(decoded, bytes, size);
 
-    for (const bool crlf : {false, true}) {
-        std::unique_ptr<basic_buffer<char>> body(DecodeDataWithTransferEncoding(bytes, size, "base64", crlf));
-        if (body == nullptr)
-            std::abort();
-        ExpectSame(*body, decoded);
-    }
+    std::unique_ptr<basic_buffer<char>> body(DecodeDataWithTransferEncoding(bytes, size, "base64"));
+    if (body == nullptr)
+        std::abort();
+    ExpectSame(*body, decoded);
 
     QLExternalBufferStream input(bytes, size);
     QLMemoryStream output(0, false);

@@ -1,8 +1,9 @@
 // The fuzz entry of quoted-printable: any bytes decoded as quoted-printable and as the Q
-// form of encoded words, in one block and through the stream pump; the two decoders compared
-// on the input's lines made hard (no soft break, no bare CR), where each line must decode as
-// the block decoder decodes it; and the bytes encoded (in both forms) and decoded again,
-// which must give them back.
+// form of encoded words, in one block and through the stream pump (a whole body must give
+// what the pump gives into CR LF lines); the two decoders compared on the input's lines
+// made hard (no soft break, no bare CR), where each line must decode as the block decoder
+// decodes it; and the bytes encoded (in both forms) and decoded again, which must give
+// them back.
 #include "mail/core/transfer_encoding.h"
 
 #include <cstddef>
@@ -66,12 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto_buffer<char> decoded;
         QuotedPrintableDecode(decoded, bytes, size, qMode);
     }
-    for (const bool crlf : {false, true})
-        std::unique_ptr<basic_buffer<char>>(DecodeDataWithTransferEncoding(bytes, size, "quoted-printable", crlf));
-
+    // a whole body decodes as the pump decodes it into CR LF lines
+    const std::unique_ptr<basic_buffer<char>> body(DecodeDataWithTransferEncoding(bytes, size, "quoted-printable"));
     QLExternalBufferStream input(bytes, size);
-    QLMemoryStream output(0, false);
+    QLMemoryStream output(0, true);
     QuotedPrintableDecodeStream(output, input);
+    const std::unique_ptr<basic_buffer<char>> pumped(output.TakeBuffer());
+    if (body == nullptr || body->Length() != pumped->Length() ||
+        (body->Length() != 0 && std::memcmp(body->Data(), pumped->Data(), body->Length()) != 0))
+        std::abort();
 
     ExpectStreamDecodesLinesAsTheBlockDecoder(bytes, size);
 

@@ -272,6 +272,86 @@ TEST(PartExports, ACallersBoundaryIsWrittenAsItIs)
         EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
 }
 
+// Attachments in quoted-printable, sent by the library or received, come back from
+// QuelMessagePartGetData with the bytes they were sent with: a hard line break is the CR LF it
+// stands for.
+TEST(PartExports, QuotedPrintableAttachmentsComeBackAsSent)
+{
+    struct Attachment {
+        const wchar_t* type;
+        const wchar_t* name;
+        std::string bytes;
+    } const attachments[] = {
+        {L"text/plain", L"notes.txt", "M\xfcller\r\nline two\r\n"},
+        {L"text/csv", L"scores.csv", "name;score\r\n\"J\xf6rg\";15,5\r\nno line break at the end"},
+    };
+    const wchar_t note[] = L"See the files.\r\n";
+    QuelPartDescription text = {};
+    text.kind = QUEL_PART_UNICODE_TEXT;
+    text.content.unicodeText.text = note;
+    text.content.unicodeText.length = static_cast<int>(wcslen(note));
+    QuelHandle body = 0;
+    ASSERT_EQ(Create(text, body), QUEL_OK);
+    std::vector<QuelOpaqueMessagePart> parts = {body};
+    for (const Attachment& a : attachments) {
+        QuelPartDescription data = {};
+        data.kind = QUEL_PART_DATA;
+        data.transferEncoding = QUEL_ENCODING_QUOTED_PRINTABLE;
+        data.contentType = Field(a.type, L"name", a.name);
+        data.contentDisposition = Field(L"attachment");
+        data.content.data.bytes = a.bytes.data();
+        data.content.data.size = static_cast<int>(a.bytes.size());
+        QuelHandle part = 0;
+        ASSERT_EQ(Create(data, part), QUEL_OK);
+        QuelObjectRelease(data.contentType);
+        QuelObjectRelease(data.contentDisposition);
+        parts.push_back(part);
+    }
+    QuelPartDescription mixed = {};
+    mixed.kind = QUEL_PART_MULTIPART;
+    mixed.contentType = Field(L"multipart/mixed");
+    mixed.content.multipart.count = static_cast<int>(parts.size());
+    mixed.content.multipart.parts = parts.data();
+    QuelHandle multipart = 0;
+    ASSERT_EQ(Create(mixed, multipart), QUEL_OK);
+    QuelObjectRelease(mixed.contentType);
+    const std::string sent = RenderPart(multipart);
+    EXPECT_TRUE(Has(sent, "M=FCller\r\nline two\r\n")) << sent;
+
+    // as sent, and as received with the first one named by its type alone
+    const std::string received =
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"qp\"\r\n\r\n"
+        "--qp\r\nContent-Type: text/plain\r\n\r\nSee the files.\r\n"
+        "--qp\r\nContent-Type: text/plain; charset=iso-8859-1; name=\"notes.txt\"\r\n"
+        "Content-Disposition: attachment\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+        "M=FCller\r\nline two\r\n\r\n"
+        "--qp\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; filename=\"scores.csv\"\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+        "name;score\r\n\"J=F6rg\";15,5\r\nno line break at the end=\r\n--qp--\r\n";
+    for (const std::string& source : {sent, received}) {
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+        QuelOpaqueMessagePart root = 0;
+        ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+        QuelOpaqueMessagePart read[3] = {};
+        unsigned count = 3;
+        ASSERT_EQ(QuelMessagePartGetSubParts(root, read, &count), QUEL_OK);
+        ASSERT_EQ(count, 3u);
+        for (unsigned i = 1; i < count; ++i) {
+            QuelPartData data = {};
+            ASSERT_EQ(QuelMessagePartGetData(read[i], &data, 0), QUEL_OK);
+            EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+            EXPECT_EQ(data.transferEncoding, QUEL_ENCODING_QUOTED_PRINTABLE);
+            EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)),
+                      attachments[i - 1].bytes);
+        }
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    }
+    EXPECT_EQ(QuelObjectRelease(multipart), QUEL_OK);
+    for (QuelHandle part : parts)
+        EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+}
+
 TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)
 {
     QuelHandle first = 0, second = 0, multipart = 0, other = 0;

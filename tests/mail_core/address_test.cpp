@@ -433,6 +433,80 @@ TEST(AddressFields, NoLineOfAFieldPasses998Octets)
     EXPECT_EQ(Name(back, 2), u"New");
 }
 
+// Whether a line of the header ends inside a quoted string ("\" quoting the next character).
+bool BreaksInsideQuotes(const std::string& header)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (quoted && header[i] == '\\')
+            ++i;
+        else if (header[i] == '"')
+            quoted = !quoted;
+        else if (quoted && (header[i] == '\r' || header[i] == '\n'))
+            return true;
+    }
+    return false;
+}
+
+// A quoted display name is never folded: readers that end the quoted string at the line
+// break (Python's getaddresses among them) would read the rest of the name as addresses of
+// its own and lose the real one. A quoted name keeps its line; one too long for it goes in
+// encoded words, which fold between words.
+TEST(AddressFields, AQuotedDisplayNameIsNeverFolded)
+{
+    mbyte_string johns = u"Smith, John";
+    for (int i = 0; i < 14; ++i)
+        johns += u" John";
+    mbyte_string lees = u"Lee, ";
+    for (int i = 0; i < 70; ++i)
+        lees += u"Ann ";
+    const mbyte_string names[] = {
+        johns + u" , evil@attacker.example, x x",
+        lees,
+        u"Smith, " + mbyte_string(880, u'c') + u" (last)",
+        u"Smith, " + mbyte_string(983, u'c'),
+        mbyte_string(400, u'\\') + u"," + mbyte_string(589, u'b'),
+        u"J\u00f6rg (M\u00fcller), \"Lehrer\" " + mbyte_string(120, u'j'),
+    };
+    const std::string longest = AddressOfLength(254);
+    for (const mbyte_string& name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.begin() + 20));
+        // the name first in the field and again behind a fold, beside short and long addresses
+        QLAddress list;
+        ASSERT_EQ(list.AddContact(name.c_str(), u"x@school.example"), QUEL_OK);
+        ASSERT_EQ(list.AddContact(u"Ann", u"ann@school.example"), QUEL_OK);
+        ASSERT_EQ(list.AddContact(name.c_str(), Units(longest).c_str()), QUEL_OK);
+        const std::unique_ptr<QLMessage> message = Message("Subject: s");
+        ASSERT_EQ(SetContactListField(list, *message, ADDRESS_FIELD_TO), QUEL_OK);
+        const std::string header = HeaderOf(*message);
+        EXPECT_FALSE(BreaksInsideQuotes(header)) << header;
+        for (const std::string& line : HeaderLines(*message))
+            EXPECT_LE(line.size(), 998u) << line.substr(0, 40);
+
+        const std::unique_ptr<QLMessage> received = ParseBytes(Rendered(*message, true));
+        std::vector<std::string> recipients;
+        ASSERT_TRUE(received->GetToAddresses(recipients));
+        EXPECT_EQ(recipients, (std::vector<std::string>{"x@school.example", "ann@school.example", longest}));
+        QLAddress back;
+        ASSERT_EQ(CopyContactListField(back, *received, ADDRESS_FIELD_TO), QUEL_OK);
+        ASSERT_EQ(back.GetCount(), 3u);
+        EXPECT_EQ(Name(back, 0), name);
+        EXPECT_EQ(Name(back, 1), u"Ann");
+        EXPECT_EQ(Name(back, 2), name);
+
+        // an entry appended to the field lays the received names out by the same rule
+        QLAddressHelper<ADDRESS_FIELD_TO> helper;
+        ASSERT_TRUE(helper.AppendAddress(*received, u"New", "new@school.example"));
+        EXPECT_FALSE(BreaksInsideQuotes(HeaderOf(*received))) << HeaderOf(*received);
+        QLAddress appended;
+        ASSERT_EQ(CopyContactListField(appended, *ParseBytes(Rendered(*received, true)), ADDRESS_FIELD_TO), QUEL_OK);
+        ASSERT_EQ(appended.GetCount(), 4u);
+        EXPECT_EQ(Name(appended, 0), name);
+        EXPECT_EQ(Name(appended, 2), name);
+        EXPECT_EQ(Address(appended, 3), u"new@school.example");
+    }
+}
+
 // An address too long for a path is never written into a field: the field stays as it was.
 TEST(AddressFields, AnAddressTooLongForAPathLeavesTheFieldAsItWas)
 {

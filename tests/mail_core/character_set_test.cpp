@@ -240,12 +240,36 @@ TEST(JapaneseBaseCharacterSet, TextKeepsCodePage932Forms)
     const CS::CharacterSet* set = Named("iso-2022-jp");
     EXPECT_EQ(Bytes(set, u"\uff5e"), "\x1b$B!A\x1b(B");  // full-width tilde: the JIS wave dash
     mbyte_string text;
-    ASSERT_EQ(set->ToUnicode("\x1b$B!A\x1b(B\\", 9, text), 9u);
-    EXPECT_EQ(text, u"\uff5e\uff3c");
+    ASSERT_EQ(set->ToUnicode("\x1b$B!A\x1b(B", 8, text), 8u);
+    EXPECT_EQ(text, u"\uff5e");
     std::size_t converted = 1;
     EXPECT_EQ(Bytes(set, u"\u301c", &converted), "");  // would come back as U+FF5E
     EXPECT_EQ(converted, 0u);
-    EXPECT_EQ(Bytes(set, u"\uff3c"), "\\");
+}
+
+// ISO-2022-JP's ASCII set holds the backslash as itself (RFC 1468), as Python's iso2022_jp
+// codec reads and writes it: a path or an amount written with one is Japanese text still, in
+// both directions, and JIS's reverse solidus stays the full-width one.
+TEST(JapaneseBaseCharacterSet, TheBackslashIsItself)
+{
+    struct Case {
+        mbyte_string text;
+        std::string bytes;
+    } const cases[] = {
+        {u"C:\\temp", "C:\\temp"},
+        {u"\u30c6\u30b9\u30c8\\100", "\x1b$B%F%9%H\x1b(B\\100"},
+        {u"\u4fa1\u683c\u306f\\1,000\u3067\u3059", "\x1b$B2A3J$O\x1b(B\\1,000\x1b$B$G$9\x1b(B"},
+        {u"\uff3c", "\x1b$B!@\x1b(B"},
+    };
+    for (const char* name : {"iso-2022-jp", "csISO2022JP"}) {
+        const CS::CharacterSet* set = Named(name);
+        for (const Case& c : cases) {
+            EXPECT_EQ(Bytes(set, c.text), c.bytes) << name;
+            mbyte_string text;
+            EXPECT_EQ(set->ToUnicode(c.bytes.data(), c.bytes.size(), text), c.bytes.size()) << name;
+            EXPECT_EQ(text, c.text) << name << " " << c.bytes;
+        }
+    }
 }
 
 TEST(HasKana, Ranges)
@@ -305,6 +329,8 @@ TEST(BestCharacterSet, FirstSetThatRepresentsTheText)
         {"Greek and Cyrillic", u"\u03b1\u0436", "ks_c_5601-1987"},
         {"simplified Chinese", u"\u6c49\u5b57", "gb2312"},
         {"Japanese kana", u"\u3053\u3093\u306b\u3061\u306f", "iso-2022-jp"},
+        {"katakana and a backslash", u"\u30c6\u30b9\u30c8\\100", "iso-2022-jp"},
+        {"hiragana and a backslash", u"\u4fa1\u683c\u306f\\1,000\u3067\u3059", "iso-2022-jp"},
         {"half-width katakana", u"\uff71\uff72", "csISO2022JP"},
         {"kanji only", u"\u65e5\u672c", "big5"},
         {"emoji", u"ok \U0001F600", "utf-8"},

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,7 +88,7 @@ TEST(QLContent, ABoundaryIsWrittenAsItIs)
 }
 
 // A value too long for a line of its own goes in RFC 2231 pieces, each of whole characters
-// on a line of its own.
+// on a line of its own, and reads back through the content as the one value it was.
 TEST(QLContent, AValueTooLongForALineGoesInPieces)
 {
     struct Case {
@@ -120,6 +122,46 @@ TEST(QLContent, AValueTooLongForALineGoesInPieces)
         mbyte_string value;
         QLCharacterSet::GetCharacterSetByName(c.charset)->ToUnicode(bytes.data(), bytes.size(), value);
         EXPECT_EQ(value, c.value);
+
+        const QLContent back = ReadBack(text);
+        ASSERT_EQ(back.GetParameterCount(), 1u);
+        EXPECT_EQ(back.GetParameterName(0), u"name");
+        EXPECT_EQ(back.GetParameterValue(0), c.value);
+        ASSERT_NE(back.FindParameterValue("name"), nullptr);
+        EXPECT_EQ(mbyte_string(back.FindParameterValue("name")), c.value);
+    }
+}
+
+// Parameters received in the form of RFC 2231 read back as the values they stand for, as a
+// part's file name reads them: one value of pieces joined and decoded in the charset
+// declared, in the place of the pieces in the map order; the extended form before a plain
+// value of the same name; a piece without the first one kept as it came.
+TEST(QLContent, ValuesInTheFormOfRfc2231ReadBackWhole)
+{
+    struct Case {
+        const char* field;
+        std::vector<std::pair<mbyte_string, mbyte_string>> parameters;
+    } const cases[] = {
+        {"attachment; filename*0*=utf-8''%C3%89l; filename*1*=%C3%A8ve.pdf; size=3",
+         {{u"filename", u"\u00c9l\u00e8ve.pdf"}, {u"size", u"3"}}},
+        {"attachment; filename*0*=iso-8859-1''r%E9sum; filename*1*=%E9; filename*2=\".txt\"",
+         {{u"filename", u"r\u00e9sum\u00e9.txt"}}},
+        {"attachment; FILENAME*1=\" in pieces.txt\"; filename*0=\"long name\"", {{u"filename", u"long name in pieces.txt"}}},
+        {"attachment; filename*=koi8-r'ru'%F0%D2%C9%D7%C5%D4.dat", {{u"filename", u"\u041f\u0440\u0438\u0432\u0435\u0442.dat"}}},
+        {"attachment; filename=\"euro.txt\"; filename*=UTF-8''%e2%82%ac.txt", {{u"filename", u"\u20ac.txt"}}},
+        {"attachment; filename*=''no%20charset.txt", {{u"filename", u"no charset.txt"}}},
+        {"attachment; filename*1=orphan.txt", {{u"filename*1", u"orphan.txt"}}},
+    };
+    for (const Case& c : cases) {
+        QLHeaderField field("Content-Disposition", c.field);
+        QLContent content;
+        content.BuildData(&field, "content_disposition", QLCharacterSet::GetISO8859_1CharacterSet());
+        EXPECT_EQ(content.GetValue(), u"attachment") << c.field;
+        ASSERT_EQ(content.GetParameterCount(), c.parameters.size()) << c.field;
+        for (std::size_t i = 0; i < c.parameters.size(); ++i) {
+            EXPECT_EQ(content.GetParameterName(i), c.parameters[i].first) << c.field;
+            EXPECT_EQ(content.GetParameterValue(i), c.parameters[i].second) << c.field;
+        }
     }
 }
 

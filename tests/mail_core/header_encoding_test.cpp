@@ -568,9 +568,10 @@ TEST(HeaderEncoding, ListsShareOneCharacterSet)
 }
 
 // A display name is written bare only as atoms joined by single spaces (plain words, encoded
-// words); any other is quoted, so that it reads back as itself and adds no address, between
-// neighbours as hostile as itself. Bare, an unclosed "(" opens a comment that a ")" in the
-// next name closes, and the entries between are lost, a new one read from what was a name.
+// words); any other is quoted on one line, so that it reads back as itself and adds no
+// address, between neighbours as hostile as itself. Bare, an unclosed "(" opens a comment
+// that a ")" in the next name closes, and the entries between are lost, a new one read from
+// what was a name.
 TEST(HeaderEncoding, DisplayNameQuoting)
 {
     struct Case {
@@ -601,6 +602,8 @@ TEST(HeaderEncoding, DisplayNameQuoting)
         {" leading", "\" leading\""},
         {"trailing ", "\"trailing \""},
         {"a\tb", "\"a\tb\""},
+        // a quoted name keeps one line: some readers end a quoted string at a line break
+        {"Smith, John\r John\r Jr.", "\"Smith, John John Jr.\""},
     };
     const std::string first = "(", last = "x) , evil@attacker.example, (y";
     for (const Case& c : cases) {

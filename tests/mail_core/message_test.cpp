@@ -109,7 +109,7 @@ TEST(MessageText, BytesTheCharsetCannotReadAreReadLeniently)
     EXPECT_EQ(text, u"\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD");
     ASSERT_TRUE(DecodeBodyText("=E9t=E9\r\n", 9, QLCharacterSet::GetCharacterSetByName("iso-8859-1"),
                                "Quoted-Printable", false, false, text));
-    EXPECT_EQ(text, u"\u00E9t\u00E9\r");
+    EXPECT_EQ(text, u"\u00E9t\u00E9\r\n");
     const std::unique_ptr<QLMessage> message =
         ParseBytes(Crlf("MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n8-bit \xE9 text"));
     ASSERT_TRUE(message->GetPlainText(text));

@@ -5,7 +5,8 @@
 // and answers each with one line of JSON on standard output:
 //   parse  the bytes are a message: what the library reads in it, the message written out
 //          again (as stored and for transport), and what the library reads in that; a
-//          leaf of a message/ type also gives the library's reading of its decoded bytes
+//          part's file name is given as the part reads it and as its content fields give it;
+//          a leaf of a message/ type also gives the library's reading of its decoded bytes
 //          as a message of its own ("attached"); no message, and whether it was refused as
 //          holding more parts or deeper multiparts than the library reads ("refused")
 //   build  the bytes describe a message to build (tab-separated lines, values in hex):
@@ -121,6 +122,31 @@ std::unique_ptr<QLMessage> Parse(const std::string& bytes, QLReadFailure* failur
 // `nesting`: how many attached messages deep the message lies.
 std::string DumpMessage(QLMessage& message, int nesting);
 
+// The file name as a caller reads it in the part's content fields: the "filename" of
+// Content-Disposition, else the "name" of Content-Type.
+std::string ContentFieldFileName(QLMessage& message, QLMessagePart& part)
+{
+    const struct {
+        const char* field;
+        const char* property;
+        const char* parameter;
+    } places[] = {{"Content-Disposition", "content_disposition", "filename"}, {"Content-Type", "mimetype", "name"}};
+    for (const auto& place : places) {
+        const auto found = part.GetHeader().FindField(place.field);
+        if (found == part.GetHeader().end())
+            continue;
+        QLContent content;
+        try {
+            content.BuildData(*found, place.property, message.GetCharacterSet());
+        } catch (const std::logic_error&) {
+            continue;
+        }
+        if (const char16_t* value = content.FindParameterValue(place.parameter))
+            return JsonUnits(value);
+    }
+    return "null";
+}
+
 std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
 {
     std::ostringstream json;
@@ -132,7 +158,8 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
     const bool named = part.GetFileName(name);
     mbyte_string decodedName;
     message.DecodeHeaderText(name.c_str(), true, decodedName);
-    json << ",\"filename\":" << (named ? JsonUnits(decodedName) : "null");
+    json << ",\"filename\":" << (named ? JsonUnits(decodedName) : "null")
+         << ",\"content_filename\":" << ContentFieldFileName(message, part);
     if (multipart != nullptr) {
         std::vector<std::string> parts;
         for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
@@ -140,7 +167,6 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
         json << ",\"parts\":" << JsonList(parts) << "}";
         return json.str();
     }
-    // decoded as a reader of the message sees it: hard line breaks of quoted-printable as CR LF
     basic_buffer<char>* data = part.GetDecodedData(false, true);
     json << ",\"data\":" << JsonBase64(data);
     // an attached message (message/rfc822 and the like) as the library reads it by itself
@@ -210,11 +236,12 @@ std::string DumpMessage(QLMessage& message, int nesting)
     json << ",\"plain\":" << (plain ? JsonUnits(text) : "null");
     const bool html = message.GetHtmlText(text);
     json << ",\"html\":" << (html ? JsonUnits(text) : "null");
-    // the tree first: it decodes bodies with CR LF line ends, and decoded bodies are kept
-    const std::string tree = DumpPart(message, *message.GetRootPart(), nesting);
+    // the selections first: decoded bodies are kept, so attachments are decoded as a caller
+    // that saves them has them decoded
     std::vector<std::string> kinds;
     for (unsigned kind = PART_SELECT_INLINE; kind <= PART_SELECT_NON_BODIES; ++kind)
         kinds.push_back(DumpSelection(message, kind));
+    const std::string tree = DumpPart(message, *message.GetRootPart(), nesting);
     json << ",\"selections\":" << JsonList(kinds) << ",\"tree\":" << tree << "}";
     return json.str();
 }

@@ -87,6 +87,8 @@ class FailingStream : public QLExternalBufferStream {
 public:
     FailingStream(const std::string& text, std::size_t limit)
         : QLExternalBufferStream(text.data(), text.size()), limit_(limit) {}
+    // read byte by byte, as a file is
+    bool ReadLine(basic_buffer<char>& line, LineBreaks breaks) override { return QLStream::ReadLine(line, breaks); }
     bool ReadData(char* destination, std::size_t& count) override
     {
         if (GetPosition() + count > limit_)

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +78,103 @@ TEST(QLMemoryStream, GetLineInPlaceSplitsAtCarriageReturns)
     std::size_t length;
     EXPECT_TRUE(stream.GetLineInPlace(bytes, length));
     EXPECT_EQ(length, 0u);
+}
+
+// Reads memory as a file stream does: byte by byte, nothing in place.
+class ByteByByteStream : public QLExternalBufferStream {
+public:
+    explicit ByteByByteStream(const std::string& text) : QLExternalBufferStream(text.data(), text.size()) {}
+    bool ReadLine(basic_buffer<char>& line, LineBreaks breaks) override { return QLStream::ReadLine(line, breaks); }
+};
+
+// The lines of the text where mail saved on any system ends them (CR LF, CR, LF), each with
+// the position after its line end.
+std::vector<std::pair<std::string, std::size_t>> ReferenceLines(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::size_t>> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        std::size_t next = end;
+        if (next < text.size() && text[next++] == '\r' && next < text.size() && text[next] == '\n')
+            ++next;
+        lines.emplace_back(text.substr(at, end - at), next);
+        at = next;
+    }
+    return lines;
+}
+
+// Lines ending at CR LF, a CR or a LF alone come out of memory, in place and copied, as a
+// stream read byte by byte gives them: texts of one kind of line end and of mixed ones,
+// lines as long as the searches' windows and longer, random mixtures.
+TEST(QLMemoryStream, LinesEndAtCrOrLfAsByteByByte)
+{
+    std::vector<std::string> texts = {
+        "",
+        "a\rb\r\nc\nd",
+        "\r\n\r\n",
+        "\n\n\n",
+        "\r\r\r",
+        "\n\r",
+        "x\r",
+        std::string(kLineBreakWindow - 1, 'a') + "\r\n" + std::string(kLineBreakWindow, 'b') + "\n" +
+            std::string(kLineBreakWindow + 1, 'c') + "\r" + std::string(5 * kLineBreakWindow, 'd'),
+        std::string(2 * kLineBreakWindow, 'e') + "\r" + "\n",
+    };
+    std::mt19937 random(11);
+    const char bytes[] = {'\r', '\n', 'a', 'a', 'a', ' '};
+    for (int round = 0; round < 100; ++round) {
+        std::string text(random() % 1200, 'a');
+        const int spread = 1 + static_cast<int>(random() % 300);
+        for (char& byte : text)
+            byte = random() % spread == 0 ? bytes[random() % 2] : bytes[2 + random() % 4];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const auto expected = ReferenceLines(text);
+        QLExternalBufferStream inPlace(text.data(), text.size()), copied(text.data(), text.size());
+        ByteByByteStream byByte(text);
+        for (const auto& line : expected) {
+            const char* bytes;
+            std::size_t length;
+            ASSERT_TRUE(inPlace.GetLineInPlace(bytes, length, LineBreaks::CRorLF));
+            EXPECT_EQ(std::string(bytes, length), line.first);
+            EXPECT_EQ(inPlace.GetPosition(), line.second);
+            auto_buffer<char> read;
+            for (QLStream* stream : {static_cast<QLStream*>(&copied), static_cast<QLStream*>(&byByte)}) {
+                ASSERT_TRUE(stream->ReadLine(read, LineBreaks::CRorLF));
+                EXPECT_EQ(std::string(read.Data(), read.Length()), line.first);
+                EXPECT_EQ(stream->GetPosition(), line.second);
+            }
+        }
+        for (QLStream* stream : {static_cast<QLStream*>(&inPlace), static_cast<QLStream*>(&copied),
+                                 static_cast<QLStream*>(&byByte)})
+            EXPECT_TRUE(stream->IsEof()) << text;
+    }
+}
+
+// Text with no CR, no LF or neither is never searched to its end for each of its lines: each
+// line costs its own length and at most a window more.
+TEST(QLMemoryStream, ALineEndIsSoughtAWindowPastItAtMost)
+{
+    const std::size_t size = 1 << 16;
+    std::string words;
+    while (words.size() < size)
+        words += "word word word\n";
+    std::string base64;
+    while (base64.size() < size)
+        base64 += std::string(76, 'Q') + "\r\n";
+    const std::string texts[] = {std::string(size, '\n'), std::string(size, '\r'), std::string(size, 'x'), base64,
+                                 words};
+    for (const std::string& text : texts) {
+        std::size_t searched = 0, lines = 0;
+        for (std::size_t at = 0; at < text.size(); ++lines) {
+            const std::size_t end = FindCROrLF(text.data(), at, text.size(), &searched);
+            at = end + 1;
+        }
+        EXPECT_LE(searched, 2 * text.size() + (kLineBreakWindow + 1) * lines) << text.substr(0, 20);
+    }
 }
 
 TEST(QLMemoryStream, ReadsWritesAndHandsItsBufferOver)

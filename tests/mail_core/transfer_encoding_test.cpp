@@ -27,9 +27,9 @@ std::string Encode(const std::string& data, int code, int* chosen = nullptr)
     return Take(EncodeDataWithTransferEncoding(data.data(), data.size(), code, chosen));
 }
 
-std::string Decode(const std::string& text, const char* name, bool crlf = true)
+std::string Decode(const std::string& text, const char* name)
 {
-    return Take(DecodeDataWithTransferEncoding(text.data(), text.size(), name, crlf));
+    return Take(DecodeDataWithTransferEncoding(text.data(), text.size(), name));
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -294,6 +294,15 @@ TEST(QuotedPrintable, Decoding)
     auto_buffer<char> out;
     QuotedPrintableDecode(out, "a\0b", 3, false);
     EXPECT_EQ(Text(out), "a b");
+    // appended after what a buffer holds; one that cannot grow keeps what fits
+    QuotedPrintableDecode(out, "=43d", 4, false);
+    EXPECT_EQ(Text(out), "a bCd");
+    char room[4];
+    static_buffer<char> fixed(room, sizeof room, 1);
+    room[0] = '>';
+    QuotedPrintableDecode(fixed, "=41=42C_D", 9, true);
+    EXPECT_EQ(Text(fixed), ">ABC");
+    EXPECT_TRUE(fixed.Overflowed());
 }
 
 // RFC 2045 section 6.7: soft line breaks, and the transport padding that rule 3 drops.
@@ -305,17 +314,24 @@ TEST(QuotedPrintable, Rfc2045Examples)
     EXPECT_EQ(Decode("trailing blanks   \t\r\nsoft =  \r\nbreak\r\n", "quoted-printable"),
               "trailing blanks\r\nsoft break\r\n");
     EXPECT_EQ(Decode("ends in =3D\r\nbare =\r\nnext", "quoted-printable"), "ends in =\r\nbare next");
-    EXPECT_EQ(Decode("x=3D\r\n", "quoted-printable", false), "x=\r");
 }
 
-// A body's last line that ends the data without a line end (as a part's body does when its
-// text runs up to the delimiter) decodes without one, as 7bit copies it.
-TEST(QuotedPrintable, TheLastLineGainsNoLineEnd)
+// A hard line break stands for the CR LF of the text encoded (RFC 2045 section 6.7), in an
+// attachment as in a text body, however the encoded line ended; an encoded CR or LF is kept
+// as it is. A body's last line that ends the data without a line end (as a part's body does
+// when its text runs up to the delimiter) decodes without one, as 7bit copies it.
+TEST(QuotedPrintable, HardLineBreaksAreCrLfAndTheLastLineGainsNone)
 {
     struct Case {
         const char* text;
         const char* decoded;
     } const cases[] = {
+        {"M=FCller\r\nline two\r\n", "M\xfcller\r\nline two\r\n"},
+        {"x=3D\r\n", "x=\r\n"},
+        {"one\rtwo\r", "one\r\ntwo\r\n"},
+        {"one\ntwo\n", "one\r\ntwo\r\n"},
+        {"a;b=0D=0A1;2=0D\r\n", "a;b\r\n1;2\r\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
         {"<p>html1</p>", "<p>html1</p>"},
         {"one\r\n<p>html1</p>", "one\r\n<p>html1</p>"},
         {"one\r\ntwo\r\n", "one\r\ntwo\r\n"},
@@ -368,15 +384,44 @@ TEST(QuotedPrintable, BareLineBreakBytesSurvive)
     EXPECT_EQ(Decode(encoded, "quoted-printable"), data);
 }
 
-// Reads memory as a file stream does: nothing in place, line by line.
+// Reads memory as a file stream does: nothing in place, line by line, byte by byte.
 class LineByLineStream : public QLExternalBufferStream {
 public:
     explicit LineByLineStream(const std::string& data) : QLExternalBufferStream(data.data(), data.size()) {}
-    bool GetLineInPlace(const char*& bytes, std::size_t& length) override
+    bool ReadLine(basic_buffer<char>& line, LineBreaks breaks) override { return QLStream::ReadLine(line, breaks); }
+    bool GetLineInPlace(const char*& bytes, std::size_t& length, LineBreaks breaks) override
     {
-        return QLStream::GetLineInPlace(bytes, length);
+        return QLStream::GetLineInPlace(bytes, length, breaks);
     }
 };
+
+// The decoders end received lines where mail saved on any system ends them (CR LF, a CR or
+// a LF alone) whether the stream hands its lines out in place or is read byte by byte.
+TEST(TransferEncoding, StreamsReadLineByLineDecodeAsMemoryDoes)
+{
+    using Decoder = bool (*)(QLStream&, QLStream&);
+    struct Case {
+        const char* what;
+        Decoder decode;
+        std::string text;
+        std::string decoded;
+    } const cases[] = {
+        {"quoted-printable, soft breaks at LF", QuotedPrintableDecodeStream, "Gr=C3=BC=\nn  \ndone=\n", "Gr\xc3\xbcn\r\ndone"},
+        {"quoted-printable, mixed ends", QuotedPrintableDecodeStream, "a=\r\nb\rc=\nd\n", "ab\r\ncd\r\n"},
+        {"base64 in LF lines", Base64DecodeStream, "YWJj\nZGVm\nZw==\n", "abcdefg"},
+        {"uuencode in LF lines", UudecodeStream, "#0V%T\n\"0V$`\n`\nend\ntrailing\n", "CatCa"},
+        {"uuencode in CR lines", UudecodeStream, "#0V%T\r`\rend\r", "Cat"},
+    };
+    for (const Case& c : cases) {
+        QLExternalBufferStream memory(c.text.data(), c.text.size());
+        LineByLineStream lines(c.text);
+        QLMemoryStream fromMemory(0, true), fromLines(0, true);
+        EXPECT_TRUE(c.decode(fromMemory, memory)) << c.what;
+        EXPECT_TRUE(c.decode(fromLines, lines)) << c.what;
+        EXPECT_EQ(Take(fromMemory.TakeBuffer()), c.decoded) << c.what;
+        EXPECT_EQ(Take(fromLines.TakeBuffer()), c.decoded) << c.what;
+    }
+}
 
 // Memory gives the encoder its lines in place; a stream read line by line must come out the
 // same.
@@ -494,8 +539,8 @@ TEST(TransferEncoding, RefusesCodesItCannotWrite)
     EXPECT_EQ(chosen, TRANSFER_ENCODING_7BIT);
     EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_OTHER, &chosen));
     EXPECT_FALSE(EncodeStreamWithTransferEncoding(input, output, TRANSFER_ENCODING_CHOOSE, nullptr));
-    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, "8bit", true), nullptr);
-    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, nullptr, true), nullptr);
+    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, "8bit"), nullptr);
+    EXPECT_EQ(DecodeDataWithTransferEncoding("abc", 3, nullptr), nullptr);
 }
 
 TEST(Uuencode, BeginLine)

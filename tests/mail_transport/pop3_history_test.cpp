@@ -239,6 +239,54 @@ TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
     EXPECT_EQ(file.Read(), "");
 }
 
+// A line that reads as a line of the session's account and as well as another account's (a
+// user name holding "@host:<digits>:", an IPv6 host that begins another) is never dropped,
+// by a selection or a reset, and the other account still finds it; the session's own lines
+// that read as no other account's are dropped as ever.
+TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
+{
+    const std::int64_t now = QLPop3Cache::Now();
+    struct Account {
+        std::string host, user;
+        std::string Key() const { return user + "@" + host; }
+    };
+    struct Case {
+        const char* what;
+        Account session, other;
+        std::int64_t otherTime;
+        std::string otherUid;
+        bool ownLinesReadAlone;  // the session's own lines read as no other account's
+    } const cases[] = {
+        {"a user name holding the host, a time and a colon", {"h", "ann"}, {"h", "ann@h:1:b"}, now, "x", true},
+        {"the account whose name begins the other's", {"h", "ann@h:1:b"}, {"h", "ann"}, 1, "b@h:5:z", false},
+        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", true},
+        {"the IPv6 host that another begins", {"fe80::1:5", "u"}, {"fe80::1", "u"}, 5, "7:y", false},
+        {"a user name holding an IPv6 host with its zone", {"fe80::1%2", "u"}, {"fe80::1%2", "u@fe80::1%2:3:v"}, now,
+         "x", true},
+        {"a user name that is a mail address", {"pop.school.example", "ann@school.example"},
+         {"pop.school.example", "ann@school.example@pop.school.example:2:b"}, now, "x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistoryFile file;
+        const std::string other = Line(c.other.Key(), c.otherTime, c.otherUid);
+        const std::string kept = Line(c.session.Key(), now, "kept");
+        const std::string gone = Line(c.session.Key(), now, "gone");
+        file.Write(other + gone + kept);
+        Cache cache(file, {"kept", "new"});
+        ASSERT_EQ(cache.SelectNewMessages(c.session.host, c.session.user), QUEL_OK);
+        EXPECT_EQ(cache.Uids(), std::vector<std::string>{"new"});
+        EXPECT_EQ(file.Read(), other + (c.ownLinesReadAlone ? "" : gone) + kept);
+
+        Cache owner(file, {c.otherUid});
+        ASSERT_EQ(owner.SelectNewMessages(c.other.host, c.other.user), QUEL_OK);
+        EXPECT_TRUE(owner.Uids().empty()) << "the other account lost its line";
+
+        ASSERT_EQ(cache.ResetHistory(c.session.host, c.session.user), QUEL_OK);
+        EXPECT_EQ(file.Read(), other + (c.ownLinesReadAlone ? "" : gone + kept));
+    }
+}
+
 // A mark whose line cannot be written leaves the message as not received; resetting every
 // account reports a history file that stays where it is.
 TEST(Pop3History, AFailedMarkOrResetIsReported)

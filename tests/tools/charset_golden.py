@@ -300,9 +300,9 @@ def write_euc_jp(folder, jis):
 
 
 # The ISO-2022-JP sets keep code page 932's forms in text: these characters are written as
-# the JIS codes whose 932 form they are, and ASCII's backslash reads as U+FF3C.
-JAPANESE_TEXT_FORMS = {'\u005c': '\uff3c', '\u00a2': '\uffe0', '\u00a3': '\uffe1', '\u00ac': '\uffe2',
-                       '\u2016': '\u2225', '\u2212': '\uff0d', '\u301c': '\uff5e'}
+# the JIS codes whose 932 form they are. ASCII's backslash is itself (RFC 1468), both ways.
+JAPANESE_TEXT_FORMS = {'\u00a2': '\uffe0', '\u00a3': '\uffe1', '\u00ac': '\uffe2', '\u2016': '\u2225',
+                       '\u2212': '\uff0d', '\u301c': '\uff5e'}
 
 
 def write_iso2022_jp(folder, name, jis, half_width_kana):
@@ -319,9 +319,7 @@ def write_iso2022_jp(folder, name, jis, half_width_kana):
     for code, char in table.items():
         codes.setdefault(char, []).append(code)
     for char, found in sorted(codes.items()):
-        if char == '\uff3c':
-            golden.e(char, b'\\')
-        elif len(found) == 1:
+        if len(found) == 1:
             golden.e(char, b'\x1b$B' + found[0] + b'\x1b(B')
         else:
             golden.r(char)
@@ -342,6 +340,10 @@ def write_iso2022_jp(folder, name, jis, half_width_kana):
     golden.e(sample, sample.encode('iso2022_jp'))
     golden.d(sample.encode('iso2022_jp'), sample)
     golden.d(b'\x1b$@$"\x1b(J!\x1b(B', '\u3042!')  # JIS C 6226 and JIS Roman designations
+    # the backslash beside Japanese text and alone, and JIS's reverse solidus, as the codec has them
+    for text in ('C:\\temp', '\u30c6\u30b9\u30c8\\100', '\u4fa1\u683c\u306f\\1,000\u3067\u3059', '\uff3c'):
+        golden.e(text, text.encode('iso2022_jp'))
+        golden.d(text.encode('iso2022_jp'), text)
     add_refusals(golden, lambda probe: probe in codes or (half_width_kana and 0xFF61 <= ord(probe) <= 0xFF9F))
     golden.write(folder)
 

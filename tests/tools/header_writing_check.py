@@ -14,10 +14,11 @@ reads both forms it writes, the one stored and the one sent, in which it must fi
   - the parts of a multipart whose boundary reads like an encoded word (read by the classic
     parser), and of multiparts nested without a GUID to make their boundaries;
   - display names that bare would read as comments, groups or other addresses, each read
-    back as itself, and exactly the addresses set; long names (unbroken, with blanks,
-    non-ASCII) beside the longest address, many addresses in one field, the longest address
-    and Content-ID, each on lines of 998 octets at most; an address or Content-ID one octet
-    longer is refused;
+    back as itself, and exactly the addresses set, by getaddresses over the fields as they
+    came (a quoted name folded inside its quotes would end there); long names (unbroken, with
+    blanks, non-ASCII, holding specials) beside the longest address, many addresses in one
+    field, the longest address and Content-ID, each on lines of 998 octets at most; an
+    address or Content-ID one octet longer is refused;
   - in a received message whose header lines end with LF alone here and there, what Python
     reads in it and nothing more: both readers end the lines there, and the writer adds no
     field or body line of its own (the form sent leaves out its BCC field, as always);
@@ -68,7 +69,8 @@ def address_of_length(length):
 
 LONGEST_ADDRESS = address_of_length(254)
 SPACED_NAME = ('word ' * 198)[:990]
-LONG_NAMES = ['a' * 990, SPACED_NAME, '\u00e9' * 990, 'Smith, ' + 'c' * 983, '\\' * 400 + ',' + 'b' * 589]
+LONG_NAMES = ['a' * 990, SPACED_NAME, '\u00e9' * 990, 'Smith, ' + 'c' * 983, '\\' * 400 + ',' + 'b' * 589,
+              'Smith, John' + ' John' * 14 + ' , evil@attacker.example, x x', 'Lee, ' + 'Ann ' * 70]
 MANY = [('Student %d' % i, 's%d@school.example' % i) for i in range(300)]
 LONGEST_CID = 'i' * (984 - len('@school.example')) + '@school.example'
 
@@ -126,13 +128,13 @@ def check_katakana_sender(py, at, failures):
 
 
 def check_entries(expected):
-    """Every field holds exactly its entries, as Python's classic reading (the names as RFC 2047
-    decodes them) and its header registry (the names of no encoded words) both take them: no
-    entry lost, none added, each name itself."""
+    """Every field holds exactly its entries, as Python's classic reading (getaddresses over the
+    field's values as get_all gives them, folded as they came; the names as RFC 2047 decodes
+    them) and its header registry (the names of no encoded words) both take them: no entry
+    lost, none added, each name itself."""
     def check(py, at, failures):
         for name, entries in expected:
-            raw = dict((k.lower(), v) for k, v in py.raw_items())[name]
-            classic = getaddresses([re.sub(r'\r?\n(?=[ \t])', '', raw)])
+            classic = getaddresses([v for k, v in py.raw_items() if k.lower() == name])
             found = [(str(make_header(decode_header(display))), address) for display, address in classic]
             failures.check(found == entries, at, '%s %r' % (name, [e for e in zip(found, entries) if e[0] != e[1]][:3]))
             registry = [(a.display_name, a.addr_spec) for a in py[name].addresses]

@@ -127,6 +127,9 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False, any_line
     failures.check(lib_type == py.get_content_type(), where, 'type %s, Python %s' % (lib_type, py.get_content_type()))
     failures.check(lib['filename'] == py.get_filename(), where,
                    'file name %r, Python %r' % (lib['filename'], py.get_filename()))
+    # the same name read through the content fields, RFC 2231 pieces joined and decoded
+    failures.check(lib['content_filename'] == py.get_filename(), where,
+                   'file name in the content fields %r, Python %r' % (lib['content_filename'], py.get_filename()))
     if lib['multipart'] and depth >= MAX_MULTIPART_DEPTH:
         failures.check(False, where, 'a multipart taken apart below the depth limit')
         return
@@ -163,6 +166,34 @@ def compare_part(lib, py, where, failures, depth=0, unterminated=False, any_line
         if expected is not None:
             failures.check(lines_of(lib['text']).rstrip('\n') == lines_of(expected).rstrip('\n'), where,
                            'text %r..., Python %r...' % (lib['text'][:60], expected[:60]))
+
+
+PART_SELECT_NON_BODIES = 4
+
+
+def saved_files(lib):
+    """The parts that are not bodies, by name, as a caller saving them has them decoded."""
+    files = {}
+    for item in lib['selections'][PART_SELECT_NON_BODIES]:
+        files.setdefault(item['name'], []).append(b64(item['data']))
+    return files
+
+
+def compare_saved_files(lib, py, where, failures):
+    """Each named part that is not a body holds, as a caller saves it, byte for byte what
+    Python decodes in the part of that name: the hard line breaks of quoted-printable as the
+    CR LF they stand for (and the line break that the last part of an unterminated multipart
+    keeps, as in compare_part)."""
+    payloads = {}
+    for part in py.walk():
+        if not part.is_multipart() and part.get_filename() is not None:
+            payloads.setdefault(part.get_filename(), []).append(part.get_payload(decode=True) or b'')
+    open_end = any(type(d).__name__ == 'CloseBoundaryNotFoundDefect' for part in py.walk() for d in part.defects)
+    for name, files in saved_files(lib).items():
+        for data in files:
+            if name in payloads:
+                failures.check(any(same_data(data, p, open_end) for p in payloads[name]), where,
+                               'saved %r: %r..., Python %r...' % (name, data[:60], payloads[name][0][:60]))
 
 
 def python_model(part):
@@ -295,6 +326,8 @@ def check_parsed(answer, original, where, failures, any_line_ends=False):
         compare_text_message(lib, original, where, failures)
     else:
         compare_part(lib['tree'], py, where, failures, any_line_ends=any_line_ends)
+        if not any_line_ends:
+            compare_saved_files(lib, py, where, failures)
     compare_fields(lib, py, where, failures)
     written = check_renderings(answer, where, failures, True)
     compare_python(parse(written), py, where + ' (written)', failures)
@@ -317,6 +350,10 @@ def hexed(data):
 
 def text_part(depth, code, text):
     return ('part', depth, 'text', code, hexed(text.encode('utf-8'))), ('text', text)
+
+
+# A file name too long for a line of its own: written in RFC 2231 pieces.
+LONG_FILE_NAME = '\u00c9l\u00e8ve ' * 200 + 'bulletin.pdf'
 
 
 def build_descriptions():
@@ -364,8 +401,12 @@ def build_descriptions():
          ('bytes', 'Zażółć\r\n'.encode('iso8859-2'))),
         (('part', 2, 'data', 0, 'text/plain', 'attachment', hexed(b'notes.txt'), hexed(b'plain notes\r\n')),
          ('file', 'notes.txt', b'plain notes\r\n')),
+        (('part', 2, 'data', 2, 'text/plain', 'attachment', hexed(b'mueller.txt'), hexed(b'M\xfcller\r\nline two\r\n')),
+         ('file', 'mueller.txt', b'M\xfcller\r\nline two\r\n')),
         (('part', 1, 'data', 1, 'application/octet-stream', 'attachment', hexed(b'empty.dat'), hexed(b'')),
          ('file', 'empty.dat', b'')),
+        (('part', 1, 'data', 1, 'application/pdf', 'attachment', hexed(LONG_FILE_NAME.encode()), hexed(b'long')),
+         ('file', LONG_FILE_NAME, b'long')),
     ]
     builds.append(('nested', [('Subject', 'Bulletin de Françoise – 2ᵉ trimestre, 日本語 too'),
                               ('From', 'Teacher Example <teacher@example.org>'),
@@ -405,6 +446,7 @@ def check_built(answer, name, fields, parts, failures):
     failures.check(all_defects(py) == [], where, 'Python finds defects: %s' % all_defects(py))
     failures.check(all(len(line) < 999 for line in written.split(b'\r\n')), where, 'a line over 998 bytes')
     walked = list(walk_with_depth(py))
+    saved = saved_files(answer['reread'])
     failures.check([(d, p.get_content_type()) for d, p in walked] == expected_types(parts), where,
                    'structure %r' % [(d, p.get_content_type()) for d, p in walked])
     for (description, expect), (_, part) in zip(parts, walked):
@@ -417,6 +459,7 @@ def check_built(answer, name, fields, parts, failures):
         elif expect[0] == 'file':
             failures.check(part.get_filename() == expect[1], at, 'file name %r' % part.get_filename())
             failures.check((part.get_payload(decode=True) or b'') == expect[2], at, 'payload')
+            failures.check(saved.get(expect[1]) == [expect[2]], at, 'saved %r' % saved.get(expect[1]))
         if expect[0] != 'multi':
             cte = part.get('Content-Transfer-Encoding', '7bit').lower()
             wanted = {1: 'base64', 2: 'quoted-printable', 3: '7bit'}.get(description[3])
@@ -473,6 +516,8 @@ def python_messages():
     m.get_payload()[1].add_related(blob[:700], 'image', 'png', cid='<logo@example.org>')
     m.add_attachment(blob, maintype='application', subtype='pdf', filename='report.pdf')
     m.add_attachment('notes, in text\n', filename='notes.txt')
+    m.add_attachment(b'M\xfcller\nline two\n', maintype='text', subtype='plain', cte='quoted-printable',
+                     filename='mueller.txt')
     m.add_attachment(b'', maintype='application', subtype='octet-stream', filename='empty.bin')
     made.append(('mixed', m))
 
