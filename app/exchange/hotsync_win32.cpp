@@ -1,6 +1,7 @@
 #include "app/exchange/hotsync_win32.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,11 @@ const char CONDUIT_LIBRARY[] = "Tallowbrook.dll";
 const char CONDUIT_NAME[] = "Tallowbrook";
 const int CONDUIT_TYPE_APPLICATION = 1;
 const DWORD CONDUIT_PRIORITY = 2;
+// The conduit manager's answer to CmInstallCreator when the creator's conduit is in already:
+// the conduit is there, and the steps after it set it up as for a new one.
+const int CREATOR_ALREADY_INSTALLED = -1005;
+// No answer of the conduit manager: it lacks the call.
+const int MISSING_CONDUIT_STEP = INT_MIN;
 // The program's own values under its key, which are no classes.
 const char* const PROGRAM_VALUES[] = {"Path", "Zoom"};
 
@@ -279,21 +285,20 @@ HKEY CreateProgramKey()
     return key;
 }
 
-// One step of the conduit's installation: false, with why it failed in reason, when the
-// conduit manager lacks the call or refused it.
+// One step of the conduit's installation: the conduit manager's answer, 0 for success, with
+// why it failed in reason otherwise; MISSING_CONDUIT_STEP when the manager lacks the call.
 template <typename Proc, typename... Arguments>
-bool RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
-                    Arguments... arguments)
+int RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
+                   Arguments... arguments)
 {
     if (proc == nullptr) {
         snprintf(reason, size, "the conduit manager has no %s", name);
-        return false;
+        return MISSING_CONDUIT_STEP;
     }
-    int result = proc(arguments...);
-    if (result == 0)
-        return true;
-    snprintf(reason, size, "%s failed with error %d", name, result);
-    return false;
+    int answer = proc(arguments...);
+    if (answer != 0)
+        snprintf(reason, size, "%s failed with error %d", name, answer);
+    return answer;
 }
 
 // The system's text for the error code as the reason of a message, without the full stop
@@ -371,6 +376,23 @@ void UnregisterOtherIdsOfClassPath()
     RegCloseKey(key);
 }
 
+// The class's value deleted and the class not enabled; the conduit removed with the last
+// class when removeConduit is set.
+void DeleteClassRegistration(bool removeConduit)
+{
+    gUnsavedHotSyncId = 0;
+    HKEY key = OpenProgramKey();
+    if (key == nullptr)
+        return;
+    char name[16];
+    MakeValueName(gClassHeader.classUniqueId, name);
+    RegDeleteValueA(key, name);
+    if (removeConduit && CountClassValues(key) == 0)
+        RemoveHotSyncConduit();
+    gHotSyncEnabled = 0;
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 void LoadHotSyncLibraries()
@@ -412,18 +434,21 @@ void ToggleHotSync(HWND window)
             return;
     }
     RegisterClassForHotSync();
+    bool installed = false;
     char reason[160];
-    if (InstallHotSyncConduit(reason, sizeof reason))
+    if (InstallHotSyncConduit(&installed, reason, sizeof reason))
         return;
-    // A half-installed conduit and a class that counts as enabled would both be wrong.
-    UnregisterClassForHotSync();
+    // A class that counts as enabled without its conduit would be wrong, and so would a
+    // conduit left half set up; one that was there before stays.
+    DeleteClassRegistration(installed);
     char message[sizeof CONDUIT_FAILED + sizeof reason];
     snprintf(message, sizeof message, CONDUIT_FAILED, reason);
     platform.ShowMessageBox(window, message, "Enable HotSync", MSGBOX_ICONSTOP);
 }
 
-bool InstallHotSyncConduit(char* reason, size_t size)
+bool InstallHotSyncConduit(bool* installed, char* reason, size_t size)
 {
+    *installed = false;
     const ConduitManager& cm = gConduitManager;
     if (cm.module == nullptr)
         return true;
@@ -433,18 +458,21 @@ bool InstallHotSyncConduit(char* reason, size_t size)
         WriteSystemReason(error, reason, size);
         return false;
     }
+    int answer = RunConduitStep("CmInstallCreator", cm.installCreator, reason, size,
+                                HOTSYNC_CREATOR, CONDUIT_TYPE_APPLICATION);
+    if (answer != 0 && answer != CREATOR_ALREADY_INSTALLED)
+        return false;
+    *installed = answer == 0;
     // each step runs only when the one before it succeeded
     bool done =
-        RunConduitStep("CmInstallCreator", cm.installCreator, reason, size, HOTSYNC_CREATOR,
-                       CONDUIT_TYPE_APPLICATION) &&
         RunConduitStep("CmSetCreatorName", cm.setCreatorName, reason, size, HOTSYNC_CREATOR,
-                       static_cast<const char*>(conduit)) &&
+                       static_cast<const char*>(conduit)) == 0 &&
         RunConduitStep("CmSetCreatorFile", cm.setCreatorFile, reason, size, HOTSYNC_CREATOR,
-                       CONDUIT_NAME) &&
+                       CONDUIT_NAME) == 0 &&
         RunConduitStep("CmSetCreatorDirectory", cm.setCreatorDirectory, reason, size,
-                       HOTSYNC_CREATOR, CONDUIT_NAME) &&
+                       HOTSYNC_CREATOR, CONDUIT_NAME) == 0 &&
         RunConduitStep("CmSetCreatorPriority", cm.setCreatorPriority, reason, size,
-                       HOTSYNC_CREATOR, CONDUIT_PRIORITY);
+                       HOTSYNC_CREATOR, CONDUIT_PRIORITY) == 0;
     if (done)
         RefreshConduitInfo();
     return done;
@@ -521,17 +549,7 @@ void RegisterSavedHotSyncClass(bool copy)
 
 void UnregisterClassForHotSync()
 {
-    gUnsavedHotSyncId = 0;
-    HKEY key = OpenProgramKey();
-    if (key == nullptr)
-        return;
-    char name[16];
-    MakeValueName(gClassHeader.classUniqueId, name);
-    RegDeleteValueA(key, name);
-    if (CountClassValues(key) == 0)
-        RemoveHotSyncConduit();
-    gHotSyncEnabled = 0;
-    RegCloseKey(key);
+    DeleteClassRegistration(true);
 }
 
 DWORD CountHotSyncClasses()

@@ -164,6 +164,9 @@ protected:
         logPath_ = TempFolder("tb-hotsync") + "\\calls.log";
         DeleteFileA(logPath_.c_str());
         SetEnvironmentVariableA("TB_HOTSYNC_LOG", logPath_.c_str());
+        conduitsPath_ = TempFolder("tb-hotsync") + "\\conduits.txt";
+        DeleteFileA(conduitsPath_.c_str());
+        SetEnvironmentVariableA("TB_HOTSYNC_CONDUITS", conduitsPath_.c_str());
         SetEnvironmentVariableA("TB_HOTSYNC_CORE", nullptr);
         SetEnvironmentVariableA("TB_HOTSYNC_FAIL", nullptr);
         DeleteProgramValues();
@@ -176,6 +179,7 @@ protected:
         UnloadStandIns();
         DeleteStandIns(ProgramFolder());
         DeleteStandIns(coreFolder_);
+        DeleteFileA(conduitsPath_.c_str());
         DeleteProgramValues();
         SetCurrentDirectoryA(ProgramFolder().c_str());
         gHotSyncEnabled = 0;
@@ -209,8 +213,14 @@ protected:
         CreateWindowUnderTest();
         for (int s = 0; s < students; s++)
             snprintf(gStudents[s].name, sizeof gStudents[s].name, "Student%d, Pat", s);
-        CopyStringSafe(gClassPath, CLASS_PATH);
-        gClassHeader.classUniqueId = CLASS_ID;
+        ShowClass(CLASS_ID, CLASS_PATH);
+    }
+
+    // The window shows the class of that id as opening its file at path leaves it.
+    void ShowClass(uint32_t id, const std::string& path)
+    {
+        CopyStringSafe(gClassPath, path.c_str());
+        gClassHeader.classUniqueId = id;
         gClassModified = 0;
         CheckHotSyncRegistration(window_);
     }
@@ -293,8 +303,27 @@ protected:
         EXPECT_EQ(box.flags, flags);
     }
 
+    // The creators whose conduits the conduit manager keeps installed.
+    std::vector<std::string> InstalledConduits() const
+    {
+        std::vector<std::string> creators;
+        std::ifstream file(conduitsPath_);
+        for (std::string line; std::getline(file, line);)
+            creators.push_back(line);
+        return creators;
+    }
+
+    // The handheld application's conduit installed before, as the conduit manager keeps it
+    // across runs.
+    void InstallConduitBefore() const
+    {
+        std::ofstream file(conduitsPath_, std::ios::trunc);
+        file << "Tbwk\n";
+    }
+
     std::string coreFolder_;
     std::string logPath_;
+    std::string conduitsPath_;
 };
 
 TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
@@ -327,6 +356,7 @@ TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
         "core:HSAPI.dll|HsRefreshConduitInfo|"};
     EXPECT_EQ(Calls(), enabled);
     EXPECT_EQ(CountHotSyncClasses(), 1u);
+    EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
 
     // No keeps the class enabled; Yes disables it and, with "Path" and "Zoom" still under
     // the key, removes the conduit of the last class.
@@ -343,11 +373,13 @@ TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
     enabled.push_back("core:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk");
     enabled.push_back("core:HSAPI.dll|HsRefreshConduitInfo|");
     EXPECT_EQ(Calls(), enabled);
+    EXPECT_TRUE(InstalledConduits().empty());
 }
 
 // A conduit step that fails: the steps after it are not tried, the class is not registered,
-// the conduit is removed unless another class still uses it, and the teacher is told which
-// step failed.
+// a conduit this Enable put in is removed unless another class still uses it, one that was
+// there before (another class's, or one left with no class) is never removed, and the
+// teacher is told which step failed.
 TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
 {
     const std::string install = "program:condmgr.dll|CmInstallCreator|Tbwk,1";
@@ -355,30 +387,40 @@ TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
     const std::string file = "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook";
     const std::string removed = "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk";
     const std::string refreshed = "program:HSAPI.dll|HsRefreshConduitInfo|";
+    enum Before { NOTHING, ANOTHER_CLASS, A_CONDUIT_ALONE };
     struct Case {
         const char* failing;
-        bool otherClass;
+        Before before;
         std::vector<std::string> calls;
     } const cases[] = {
-        {"CmSetCreatorFile", false, {install, name, file, removed, refreshed}},
-        {"CmSetCreatorFile", true, {install, name, file}},
-        {"CmInstallCreator", false, {install, removed, refreshed}},
+        {"CmSetCreatorFile", NOTHING, {install, name, file, removed, refreshed}},
+        {"CmSetCreatorFile", ANOTHER_CLASS, {install, name, file}},
+        {"CmSetCreatorFile", A_CONDUIT_ALONE, {install, name, file}},
+        {"CmInstallCreator", NOTHING, {install}},
+        {"CmInstallCreator", A_CONDUIT_ALONE, {install}},
     };
+    const char* const BEFORE[] = {"", " beside another class", " over a conduit left alone"};
     CopyStandIns(ProgramFolder());
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.failing) + (c.otherClass ? " beside another class" : ""));
+        SCOPED_TRACE(std::string(c.failing) + BEFORE[c.before]);
         SetEnvironmentVariableA("TB_HOTSYNC_FAIL", c.failing);
         DeleteProgramValues();
-        if (c.otherClass)
+        DeleteFileA(conduitsPath_.c_str());
+        // another enabled class has its conduit in
+        if (c.before == ANOTHER_CLASS)
             WriteValue(ValueName(1000), std::string("C:\\Classes\\Other.tbk") + '\0');
+        if (c.before != NOTHING)
+            InstallConduitBefore();
         StartWithClass(3);
         TestPlatform().Reset();
         DeleteFileA(logPath_.c_str());
         Toggle();
         EXPECT_EQ(gHotSyncEnabled, 0u);
         EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
-        EXPECT_EQ(CountHotSyncClasses(), c.otherClass ? 1u : 0u);
+        EXPECT_EQ(CountHotSyncClasses(), c.before == ANOTHER_CLASS ? 1u : 0u);
         EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(InstalledConduits(), c.before == NOTHING ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{"Tbwk"});
         const std::string message = std::string("HotSync could not be enabled for this class "
                                                 "because the HotSync conduit could not be "
                                                 "installed: ") +
@@ -387,6 +429,86 @@ TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
         EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
         DestroyWindowUnderTest();
     }
+}
+
+// The conduit manager answers "already installed" to every Enable after the first: each class
+// stays enabled up to the limit, the conduit set up again each time; disabling the classes
+// removes the conduit only with the last.
+TEST_F(HotSyncTest, EveryClassUpToTheLimitIsEnabledBesideTheConduitInstalledFirst)
+{
+    const std::string install = "program:condmgr.dll|CmInstallCreator|Tbwk,1";
+    const std::vector<std::string> setUp = {
+        "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+        "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook",
+        "program:condmgr.dll|CmSetCreatorDirectory|Tbwk,Tallowbrook",
+        "program:condmgr.dll|CmSetCreatorPriority|Tbwk,2",
+        "program:HSAPI.dll|HsRefreshConduitInfo|"};
+    const int CLASSES = static_cast<int>(MAX_HOTSYNC_CLASSES);
+    auto pathOf = [](int i) { return "C:\\Classes\\Class" + std::to_string(i) + ".tbk"; };
+    CopyStandIns(ProgramFolder());
+    StartWithClass(3);
+    DeleteFileA(logPath_.c_str());
+    std::map<std::string, std::string> registered;
+    std::vector<std::string> calls;
+    for (int i = 0; i < CLASSES; i++) {
+        SCOPED_TRACE("class " + std::to_string(i + 1));
+        ShowClass(CLASS_ID + i, pathOf(i));
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 1u);
+        registered[ValueName(CLASS_ID + i)] = pathOf(i);
+        EXPECT_EQ(ClassValues(), registered);
+        calls.push_back(install);
+        calls.insert(calls.end(), setUp.begin(), setUp.end());
+        EXPECT_EQ(Calls(), calls);
+        EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
+    }
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    ShowClass(CLASS_ID + CLASSES, pathOf(CLASSES));
+    Toggle();
+    ExpectBox(0,
+              "There are already 16 classes enabled for HotSync. The Tallowbrook Palm "
+              "application is limited to 16 subjects.",
+              "Enable HotSync", MSGBOX_ICONSTOP);
+    EXPECT_EQ(gHotSyncEnabled, 0u);
+    EXPECT_EQ(ClassValues(), registered);
+
+    for (int i = 0; i < CLASSES; i++) {
+        SCOPED_TRACE("disabling class " + std::to_string(i + 1));
+        ShowClass(CLASS_ID + i, pathOf(i));
+        ASSERT_EQ(gHotSyncEnabled, 1u);
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        registered.erase(ValueName(CLASS_ID + i));
+        EXPECT_EQ(ClassValues(), registered);
+        EXPECT_EQ(InstalledConduits().empty(), i == CLASSES - 1);
+    }
+    calls.push_back("program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk");
+    calls.push_back("program:HSAPI.dll|HsRefreshConduitInfo|");
+    EXPECT_EQ(Calls(), calls);
+}
+
+// A conduit left installed with no class enabled (the conduit manager answers "already
+// installed"): the first class is enabled and the conduit set up and kept.
+TEST_F(HotSyncTest, AConduitLeftFromBeforeServesTheFirstClassEnabled)
+{
+    CopyStandIns(ProgramFolder());
+    InstallConduitBefore();
+    StartWithClass(3);
+    DeleteFileA(logPath_.c_str());
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    const std::map<std::string, std::string> registered = {{ValueName(CLASS_ID), CLASS_PATH}};
+    EXPECT_EQ(ClassValues(), registered);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "program:condmgr.dll|CmInstallCreator|Tbwk,1",
+                           "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+                           "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook",
+                           "program:condmgr.dll|CmSetCreatorDirectory|Tbwk,Tallowbrook",
+                           "program:condmgr.dll|CmSetCreatorPriority|Tbwk,2",
+                           "program:HSAPI.dll|HsRefreshConduitInfo|"}));
+    EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
 }
 
 TEST_F(HotSyncTest, LimitsOfTheHandheldApplication)
@@ -752,10 +874,7 @@ TEST_F(HotSyncTest, WithoutTheProgramsFolderNoLibraryLoadsAndTheConduitIsRefused
               "Enable HotSync", MSGBOX_ICONSTOP);
     EXPECT_EQ(gHotSyncEnabled, 0u);
     EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk",
-                           "program:HSAPI.dll|HsRefreshConduitInfo|"}))
-        << "no step of the installation ran";
+    EXPECT_TRUE(Calls().empty()) << "no step of the installation ran, and nothing is removed";
 }
 
 TEST_F(HotSyncTest, LibrariesInTheCurrentFolderAreNeverLoaded)
