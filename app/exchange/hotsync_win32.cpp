@@ -11,6 +11,7 @@
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"
 #include "app/model/recent_lists_win32.h"
@@ -88,8 +89,9 @@ ConduitManager gConduitManager;
 HMODULE gHotSyncApi;
 HsRefreshConduitInfoProc gRefreshConduitInfo;
 
-// The unique id that the class file holds, as it was last read or written. Only such an id
-// is registered, so that a class closed unsaved leaves no registration behind.
+// The unique id that the class file holds, as it was last read or written (0 when it holds
+// none). Only such an id is registered, so that a class closed unsaved leaves no
+// registration behind.
 uint32_t gSavedClassId;
 
 // The id of a class enabled while its file did not hold it (another file held the class's
@@ -501,10 +503,12 @@ void RegisterClassForHotSync()
         GiveClassNewUniqueId();
         MakeValueName(gClassHeader.classUniqueId, name);
     }
-    // An id that the class file does not hold yet is registered once the file holds it.
+    // An id that the class file does not hold yet is registered once the file holds it: the
+    // class asks to be saved.
     if (gClassHeader.classUniqueId != gSavedClassId) {
         gUnsavedHotSyncId = gClassHeader.classUniqueId;
         gHotSyncEnabled = 1;
+        gClassModified = 1;
     } else if (WriteClassPath(key, name)) {
         gHotSyncEnabled = 1;
     }
@@ -566,7 +570,9 @@ void CheckHotSyncRegistration(HWND window)
 {
     gHotSyncEnabled = 0;
     gUnsavedHotSyncId = 0;
-    gSavedClassId = gClassHeader.classUniqueId;
+    // Not the class's own id, which the open may have changed since reading (a version-11
+    // class is given one; a password moved to the store gives one to a class without).
+    gSavedClassId = gFileClassId;
     HKEY key = OpenProgramKey();
     if (key == nullptr)
         return;

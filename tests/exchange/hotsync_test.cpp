@@ -17,9 +17,11 @@
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/hotsync_win32.h"
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
+#include "tests/exchange/program_credentials.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
@@ -170,7 +172,7 @@ protected:
         SetEnvironmentVariableA("TB_HOTSYNC_CORE", nullptr);
         SetEnvironmentVariableA("TB_HOTSYNC_FAIL", nullptr);
         DeleteProgramValues();
-        DeleteProgramCredentialsOf(CLASS_ID);
+        DeleteProgramCredentials();
     }
 
     void TearDown() override
@@ -184,16 +186,6 @@ protected:
         SetCurrentDirectoryA(ProgramFolder().c_str());
         gHotSyncEnabled = 0;
         gClassModified = 0;
-    }
-
-    // Both passwords kept for the class id.
-    static void DeleteProgramCredentialsOf(uint32_t id)
-    {
-        StoreEmailPassword(id, gEmailSettings.server, "", "");
-        uint32_t open = gClassHeader.classUniqueId;
-        gClassHeader.classUniqueId = id;
-        StoreServicePassword("");
-        gClassHeader.classUniqueId = open;
     }
 
     // The class's SMTP password as the SERVER dialog keeps it: for its server and user name.
@@ -216,11 +208,13 @@ protected:
         ShowClass(CLASS_ID, CLASS_PATH);
     }
 
-    // The window shows the class of that id as opening its file at path leaves it.
+    // The window shows the class of that id as opening its file at path leaves it: the file
+    // holds the id.
     void ShowClass(uint32_t id, const std::string& path)
     {
         CopyStringSafe(gClassPath, path.c_str());
         gClassHeader.classUniqueId = id;
+        gFileClassId = id;
         gClassModified = 0;
         CheckHotSyncRegistration(window_);
     }
@@ -622,7 +616,7 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
             EXPECT_STREQ(password, "smtp-secret") << "the new id keeps the class's password";
             EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)),
                       std::string("C:\\Old\\Algebra.tbk") + '\0');
-            DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+            DeleteProgramCredentials();
         }
     }
 }
@@ -669,8 +663,7 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
             EXPECT_EQ(CountHotSyncClasses(), 1u);
         }
         EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), original);
-        DeleteProgramCredentialsOf(id);
-        DeleteProgramCredentialsOf(CLASS_ID);
+        DeleteProgramCredentials();
         DestroyWindowUnderTest();
     }
     DeleteFileA(path.c_str());
@@ -736,11 +729,79 @@ TEST_F(HotSyncTest, AnIdTheClassFileDoesNotHoldIsRegisteredOnlyOnceSaved)
                 EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
                 EXPECT_EQ(CountHotSyncClasses(), 1u);
             }
-            DeleteProgramCredentialsOf(id);
+            DeleteProgramCredentials();
             DestroyWindowUnderTest();
             DeleteFileA(path.c_str());
         }
     }
+}
+
+// A class whose file holds no id (a version-11 file: the class is given one as it is read),
+// or whose file holds id 0 and a password (moving the password to the store gives the class
+// an id): Enable waits for the save, and the class asks to be saved. Closed unsaved, it leaves
+// the registry as it was; saved, it is registered with its path and opens enabled.
+TEST_F(HotSyncTest, AClassWhoseFileHoldsNotItsIdIsRegisteredOnlyOnceSaved)
+{
+    const std::string other = "C:\\Classes\\Other.tbk";
+    const std::string path = TempFolder("tb-hotsync") + "\\Held.tbk";
+    for (bool version11 : {true, false}) {
+        for (bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(version11 ? "a version-11 file" : "id 0 with a password") +
+                         (saved ? ", saved" : ", closed unsaved"));
+            DeleteProgramValues();
+            WriteValue(ValueName(1000), other + '\0');
+            const std::map<std::string, std::string> before = {{ValueName(1000), other}};
+            StartWithClass(3);
+            DeleteFileA(path.c_str());
+            if (version11) {
+                ASSERT_TRUE(CopyFileA(CLASS_FIXTURE_DIR "\\versions\\v11_le.tbk", path.c_str(),
+                                      FALSE));
+            } else {
+                gClassHeader.classUniqueId = 0;
+                CopyStringSafe(gEmailSettings.server, "smtp.harborview.example.org");
+                CopyStringSafe(gEmailSettings.user, "tbmail");
+                CopyStringSafe(gEmailSettings.password, "file-secret");
+                ASSERT_EQ(SaveClassAs("Held.tbk"), path);
+                DeleteProgramCredentials();
+            }
+            Open(path);
+            const uint32_t id = gClassHeader.classUniqueId;
+            ASSERT_NE(id, 0u);
+            if (!version11) {
+                char password[64];
+                EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+                EXPECT_STREQ(password, "file-secret") << "moved to the store for the new id";
+            }
+            Toggle();
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(gClassModified, 1u);
+            EXPECT_EQ(ClassValues(), before) << "the file does not hold the id yet";
+
+            TestPlatform().Reset();
+            if (saved) {
+                Command(IDM_SAVE);
+                EXPECT_EQ(gClassModified, 0u);
+                EXPECT_EQ(gHotSyncEnabled, 1u);
+                const std::map<std::string, std::string> after = {{ValueName(1000), other},
+                                                                  {ValueName(id), path}};
+                EXPECT_EQ(ClassValues(), after);
+                Open(path);
+                EXPECT_EQ(gClassHeader.classUniqueId, id);
+                EXPECT_EQ(gHotSyncEnabled, 1u) << "the file opens enabled";
+                EXPECT_EQ(CountBoxes(MOVED_TEXT), 0u);
+            } else {
+                TestPlatform().QueueAnswer(ANSWER_NO);
+                Command(IDM_NEW);
+                ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+                EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+                EXPECT_EQ(gHotSyncEnabled, 0u);
+                EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
+            }
+            DeleteProgramCredentials();
+            DestroyWindowUnderTest();
+        }
+    }
+    DeleteFileA(path.c_str());
 }
 
 // Save As of an enabled class says what becomes of HotSync, and the state is what it says:
@@ -792,7 +853,7 @@ TEST_F(HotSyncTest, SaveAsLeavesHotSyncAsItsMessageSays)
         EXPECT_EQ(gHotSyncEnabled, waiting ? 0u : 1u);
         EXPECT_EQ(CountBoxes(MOVED_TEXT), waiting ? 1u : 0u);
         EXPECT_EQ(ClassValues(), registered);
-        DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        DeleteProgramCredentials();
         DestroyWindowUnderTest();
         DeleteFileA(original.c_str());
         DeleteFileA(copy.c_str());
@@ -828,7 +889,7 @@ TEST_F(HotSyncTest, SaveAsOverARegisteredFileLeavesNoRegistrationBehind)
         Open(own ? path : other);
         EXPECT_EQ(gHotSyncEnabled, 0u);
         EXPECT_EQ(CountHotSyncClasses(), 1u);
-        DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        DeleteProgramCredentials();
         DestroyWindowUnderTest();
         DeleteFileA(path.c_str());
         DeleteFileA(other.c_str());
