@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/resources/resource.h"
 #include "tests/exchange/program_credentials.h"
 #include "tests/model/fake_platform.h"
@@ -241,6 +243,26 @@ protected:
             TestPlatform().QueueAnswer(answer);
         Command(IDM_OPEN);
         ASSERT_STREQ(gClassPath, path.c_str());
+    }
+
+    // The File menu's HotSync item as the window titles it when the menu opens.
+    std::string HotSyncItemText() const
+    {
+        HMENU file = GetSubMenu(GetMenu(window_), 0);
+        SendMessageA(window_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        char text[64] = "";
+        GetMenuStringA(file, IDM_HOTSYNC, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
+
+    // Reports > Multiple Class Report over the files of the test folder.
+    void ShowMultipleClassReport(const std::vector<std::string>& names)
+    {
+        std::string list = TempFolder("tb-hotsync");
+        for (const std::string& name : names)
+            list += std::string(1, '\0') + name;
+        TestUiSeams().fileDialogAnswers.push_back(list + std::string(1, '\0'));
+        Command(IDM_MULTIPLE_CLASS_REPORT);
     }
 
     size_t CountBoxes(const char* text) const
@@ -802,6 +824,70 @@ TEST_F(HotSyncTest, AClassWhoseFileHoldsNotItsIdIsRegisteredOnlyOnceSaved)
         }
     }
     DeleteFileA(path.c_str());
+}
+
+// The multiple-class report over two classes, the one open before it registered exactly when
+// the one it read last is not: every road out of the report shows a class with its own
+// HotSync state, as opening it gives, on the menu too; Enable on the class read last, shown
+// by another view, registers it at once.
+TEST_F(HotSyncTest, LeavingTheMultipleClassReportShowsTheHotSyncStateOfTheClassShown)
+{
+    const uint32_t LAST_ID = CLASS_ID + 1;
+    StartWithClass(3);
+    const std::string first = SaveClassAs("Report A.tbk");
+    gClassHeader.classUniqueId = LAST_ID;
+    const std::string last = SaveClassAs("Report B.tbk");
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        bool showsLast;   // else a new class
+    };
+    const Road roads[] = {
+        {"the gradebook", [this] { Command(IDM_VIEW_GRADEBOOK); }, true},
+        {"the attendance grid", [this] { Command(IDM_VIEW_ATTENDANCE); }, true},
+        {"the class grades", [this] { Command(IDM_VIEW_CLASS_GRADES); }, true},
+        {"New", [this] { Command(IDM_NEW); }, false},
+        {"Open of the class read last", [&] { Open(last); }, true},
+    };
+    for (bool lastRegistered : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) +
+                         (lastRegistered ? ", the class read last registered"
+                                         : ", the class open before registered"));
+            DeleteProgramValues();
+            const std::map<std::string, std::string> registered =
+                lastRegistered ? std::map<std::string, std::string>{{ValueName(LAST_ID), last}}
+                               : std::map<std::string, std::string>{{ValueName(CLASS_ID), first}};
+            WriteValue(registered.begin()->first, registered.begin()->second + '\0');
+            Open(first);
+            ASSERT_EQ(gHotSyncEnabled, lastRegistered ? 0u : 1u);
+            ShowMultipleClassReport({"Report A.tbk", "Report B.tbk"});
+            ASSERT_EQ(gMultiReportOptions.classesMerged, 2);
+            ASSERT_STREQ(gClassPath, last.c_str());
+
+            TestPlatform().Reset();
+            road.take();
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+            EXPECT_STREQ(gClassPath, road.showsLast ? last.c_str() : "");
+            const bool enabled = road.showsLast && lastRegistered;
+            EXPECT_EQ(gHotSyncEnabled, enabled ? 1u : 0u);
+            EXPECT_EQ(HotSyncItemText(), enabled ? "Disable HotSync" : "Enable HotSync");
+            EXPECT_EQ(ClassValues(), registered);
+            if (!road.showsLast || lastRegistered)
+                continue;
+            Toggle();
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(gClassModified, 0u);
+            const std::map<std::string, std::string> both = {{ValueName(CLASS_ID), first},
+                                                             {ValueName(LAST_ID), last}};
+            EXPECT_EQ(ClassValues(), both) << "registered at once";
+            Open(last);
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        }
+    }
+    DeleteFileA(first.c_str());
+    DeleteFileA(last.c_str());
 }
 
 // Save As of an enabled class says what becomes of HotSync, and the state is what it says:
