@@ -268,14 +268,14 @@ bool WriteClassPath(HKEY key, const char* name)
                           static_cast<DWORD>(strlen(gClassPath) + 1)) == ERROR_SUCCESS;
 }
 
-// A copied class takes a unique id of its own, with both passwords kept for the old one.
+// A copied class takes a unique id of its own, with the passwords kept for the old one.
 void GiveClassNewUniqueId()
 {
     uint32_t oldId = gClassHeader.classUniqueId;
     gClassHeader.classUniqueId = GetNow();
     gClassModified = 1;
-    CopyEmailPassword(oldId, gClassHeader.classUniqueId);
-    CopyServicePassword(oldId, gClassHeader.classUniqueId);
+    CopyClassPasswords(oldId, gClassHeader.classUniqueId,
+                       CurrentWindowServices().UndoEmailSettings());
 }
 
 HKEY CreateProgramKey()

@@ -25,6 +25,7 @@
 #include "app/resources/resource.h"
 #include "tests/exchange/program_credentials.h"
 #include "tests/model/fake_platform.h"
+#include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
 
@@ -689,6 +690,52 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
         DestroyWindowUnderTest();
     }
     DeleteFileA(path.c_str());
+}
+
+// Enable on a class whose id another file holds gives it a new id after a change of its SMTP
+// login (another user name, or another server): the password of the login its undo step can
+// bring back goes with the new id too, as Save As gives it, so Undo and Redo each log in with
+// their own.
+TEST_F(HotSyncTest, ANewIdKeepsThePasswordOfTheLoginUndoCanBringBack)
+{
+    const char SERVER[] = "smtp.harborview.example.org";
+    struct Change {
+        int field;
+        const char* text;
+    } const changes[] = {{IDC_SMTP_USER, "okafor"}, {IDC_SMTP_SERVER, "mail.new.example.org"}};
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.text);
+        DeleteProgramValues();
+        DeleteProgramCredentials();
+        StartWithClass(3);
+        CopyStringSafe(gEmailSettings.teacherAddress, "okafor@harborview.example.org");
+        CopyStringSafe(gEmailSettings.server, SERVER);
+        CopyStringSafe(gEmailSettings.user, "tbmail");
+        ASSERT_TRUE(StoreClassPassword(CLASS_ID, "kept-pw"));
+        RunDialogScript([this] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[&c](HWND dialog) {
+                            TypeInto(dialog, c.field, c.text);
+                            TypeInto(dialog, IDC_SMTP_PASSWORD, "changed-pw");
+                            ClickButton(dialog, IDOK);
+                        }});
+        WriteValue(ValueName(CLASS_ID), std::string("C:\\Original\\Algebra.tbk") + '\0');
+        Toggle();
+        const uint32_t id = gClassHeader.classUniqueId;
+        ASSERT_NE(id, CLASS_ID);
+        char password[64];
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "changed-pw");
+        Command(IDM_UNDO);
+        ASSERT_STREQ(gEmailSettings.server, SERVER);
+        ASSERT_STREQ(gEmailSettings.user, "tbmail");
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "kept-pw") << "the login Undo brought back";
+        Command(IDM_UNDO);
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "changed-pw");
+        DeleteProgramCredentials();
+        DestroyWindowUnderTest();
+    }
 }
 
 // Only an id that the class file holds is registered. Whatever road gives the class an id
