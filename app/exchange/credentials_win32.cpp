@@ -37,13 +37,16 @@ void MakeServerTargetName(uint32_t classId, const char* server, char* target, si
 void MakeSmtpTargetName(uint32_t classId, const char* server, const char* user, char* target,
                         size_t size)
 {
+    const char DIGITS[] = "0123456789ABCDEF";
     MakeServerTargetName(classId, server, target, size);
     size_t length = strlen(target);
     snprintf(target + length, size - length, " user:");
-    for (const char* c = user; *c != 0; c++) {
-        length = strlen(target);
-        snprintf(target + length, size - length, "%02X", static_cast<unsigned char>(*c));
+    length = strlen(target);
+    for (const char* c = user; *c != 0 && length + 2 < size; c++) {
+        target[length++] = DIGITS[static_cast<unsigned char>(*c) >> 4];
+        target[length++] = DIGITS[static_cast<unsigned char>(*c) & 0x0F];
     }
+    target[length] = 0;
 }
 
 bool DeleteCredential(const char* target)
@@ -97,8 +100,8 @@ bool HasCredentialOfUser(const char* target, const char* user)
     return found;
 }
 
-// The password of the login kept before passwords were kept per login is removed, as the
-// login's own takes its place.
+// Removes the login's password kept in the form before passwords were kept per login (per
+// server, with the user name beside it): false when the store refused.
 bool DeleteServerCredentialOfUser(uint32_t classId, const char* server, const char* user)
 {
     char target[TARGET_SIZE];
@@ -214,14 +217,16 @@ bool StoreEmailPassword(uint32_t classId, const char* server, const char* user,
 {
     char target[TARGET_SIZE];
     MakeSmtpTargetName(classId, server, user, target, sizeof target);
-    if (!WriteCredential(target, user, password) ||
-        !DeleteServerCredentialOfUser(classId, server, user))
+    if (!WriteCredential(target, user, password))
         return false;
+    bool older = DeleteServerCredentialOfUser(classId, server, user);
     // The class's password kept before passwords were bound to a server named none: it is
     // never sent, and the one the teacher has now given takes its place.
     MakeTargetName(SMTP_TARGET, classId, target, sizeof target);
     DeleteCredential(target);
-    return true;
+    // A password given is read before one kept in the older form; a removed one must be gone
+    // in both.
+    return older || password[0] != 0;
 }
 
 bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, char* password,
