@@ -50,7 +50,7 @@ bool GetEmailPasswordOfLogin(const char* server, const char* user, char* passwor
 bool GetClassEmailPassword(char* password, size_t size);
 
 // The opening of a class: a password found in the class's settings goes into the store for
-// the class's server and user name, unless the store already keeps one for that server, and
+// the class's server and user name, unless the store already keeps one for that login, and
 // is cleared from the settings; the class is marked modified so that the next save writes
 // the field as zeros. When the store refuses it the class keeps it as it was.
 void MoveEmailPasswordToStore();
