@@ -186,6 +186,7 @@ protected:
         DeleteStandIns(coreFolder_);
         DeleteFileA(conduitsPath_.c_str());
         DeleteProgramValues();
+        DeleteProgramCredentials();
         SetCurrentDirectoryA(ProgramFolder().c_str());
         gHotSyncEnabled = 0;
         gClassModified = 0;
