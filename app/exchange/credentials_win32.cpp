@@ -14,18 +14,39 @@ namespace {
 
 const char SMTP_TARGET[] = "Tallowbrook SMTP password";
 const char SERVICE_TARGET[] = "Tallowbrook service password";
-const size_t TARGET_SIZE = 64 + sizeof gEmailSettings.server;
+// Room for the server and the user name in hexadecimal.
+const size_t TARGET_SIZE =
+    64 + sizeof gEmailSettings.server + 2 * sizeof gEmailSettings.user;
 
 void MakeTargetName(const char* kind, uint32_t classId, char* target, size_t size)
 {
     snprintf(target, size, "%s %08lX", kind, static_cast<unsigned long>(classId));
 }
 
-// An SMTP password is kept per class and server, with the user name it logs in.
-void MakeSmtpTargetName(uint32_t classId, const char* server, char* target, size_t size)
+// The name an SMTP password was kept under per class and server, with the user name it logs
+// in beside it, before passwords were kept per login.
+void MakeServerTargetName(uint32_t classId, const char* server, char* target, size_t size)
 {
     snprintf(target, size, "%s %08lX %s", SMTP_TARGET, static_cast<unsigned long>(classId),
              server);
+}
+
+// An SMTP password is kept per class and login: the server and the user name, which the name
+// holds in hexadecimal, as the store tells names apart without regard to case and a user
+// name may hold any character.
+void MakeSmtpTargetName(uint32_t classId, const char* server, const char* user, char* target,
+                        size_t size)
+{
+    const char DIGITS[] = "0123456789ABCDEF";
+    MakeServerTargetName(classId, server, target, size);
+    size_t length = strlen(target);
+    snprintf(target + length, size - length, " user:");
+    length = strlen(target);
+    for (const char* c = user; *c != 0 && length + 2 < size; c++) {
+        target[length++] = DIGITS[static_cast<unsigned char>(*c) >> 4];
+        target[length++] = DIGITS[static_cast<unsigned char>(*c) & 0x0F];
+    }
+    target[length] = 0;
 }
 
 bool DeleteCredential(const char* target)
@@ -69,16 +90,48 @@ bool ReadCredential(const char* target, const char* user, char* password, size_t
     return found;
 }
 
-// Whether the store keeps the SMTP password of the login (user null: for any user name); the
-// password read to tell is wiped at once.
-bool HasEmailPassword(uint32_t classId, const char* server, const char* user)
+// Whether the credential is kept for the user name; the password read to tell is wiped at
+// once.
+bool HasCredentialOfUser(const char* target, const char* user)
 {
-    char target[TARGET_SIZE];
-    MakeSmtpTargetName(classId, server, target, sizeof target);
     char kept[256];
     bool found = ReadCredential(target, user, kept, sizeof kept);
     ErasePassword(kept, sizeof kept);
     return found;
+}
+
+// Removes the login's password kept in the form before passwords were kept per login (per
+// server, with the user name beside it): false when the store refused.
+bool DeleteServerCredentialOfUser(uint32_t classId, const char* server, const char* user)
+{
+    char target[TARGET_SIZE];
+    MakeServerTargetName(classId, server, target, sizeof target);
+    return !HasCredentialOfUser(target, user) || DeleteCredential(target);
+}
+
+// Whether the store keeps the SMTP password of the login.
+bool HasEmailPassword(uint32_t classId, const char* server, const char* user)
+{
+    char password[256];
+    bool found = ReadEmailPassword(classId, server, user, password, sizeof password);
+    ErasePassword(password, sizeof password);
+    return found;
+}
+
+// Whether the credential is the one the login's SMTP password is kept under, in either
+// form (a null server names no login).
+bool IsCredentialOfLogin(const CREDENTIALA& credential, const char* server, const char* user)
+{
+    if (server == nullptr)
+        return false;
+    char target[TARGET_SIZE];
+    MakeSmtpTargetName(gClassHeader.classUniqueId, server, user, target, sizeof target);
+    // the store tells names apart without regard to case
+    if (lstrcmpiA(credential.TargetName, target) == 0)
+        return true;
+    MakeServerTargetName(gClassHeader.classUniqueId, server, target, sizeof target);
+    const char* keptUser = credential.UserName != nullptr ? credential.UserName : "";
+    return lstrcmpiA(credential.TargetName, target) == 0 && strcmp(keptUser, user) == 0;
 }
 
 bool StorePassword(const char* kind, uint32_t classId, const char* password)
@@ -147,58 +200,66 @@ void CopyPassword(const char* kind, uint32_t fromClassId, uint32_t toClassId)
     ErasePassword(password, sizeof password);
 }
 
+// The SMTP password of the login, kept for the class id, kept for the other one too.
+void CopyEmailPasswordOfLogin(uint32_t fromClassId, uint32_t toClassId, const char* server,
+                              const char* user)
+{
+    char password[256];
+    if (ReadEmailPassword(fromClassId, server, user, password, sizeof password))
+        StoreEmailPassword(toClassId, server, user, password);
+    ErasePassword(password, sizeof password);
+}
+
 }  // namespace
 
 bool StoreEmailPassword(uint32_t classId, const char* server, const char* user,
                         const char* password)
 {
     char target[TARGET_SIZE];
-    MakeSmtpTargetName(classId, server, target, sizeof target);
+    MakeSmtpTargetName(classId, server, user, target, sizeof target);
     if (!WriteCredential(target, user, password))
         return false;
+    bool older = DeleteServerCredentialOfUser(classId, server, user);
     // The class's password kept before passwords were bound to a server named none: it is
     // never sent, and the one the teacher has now given takes its place.
     MakeTargetName(SMTP_TARGET, classId, target, sizeof target);
     DeleteCredential(target);
-    return true;
+    // A password given is read before one kept in the older form; a removed one must be gone
+    // in both.
+    return older || password[0] != 0;
 }
 
 bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, char* password,
                        size_t size)
 {
     char target[TARGET_SIZE];
-    MakeSmtpTargetName(classId, server, target, sizeof target);
+    MakeSmtpTargetName(classId, server, user, target, sizeof target);
+    if (ReadCredential(target, user, password, size))
+        return true;
+    MakeServerTargetName(classId, server, target, sizeof target);
     return ReadCredential(target, user, password, size);
 }
 
 bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user)
 {
-    if (!HasEmailPassword(classId, server, user))
-        return true;
     char target[TARGET_SIZE];
-    MakeSmtpTargetName(classId, server, target, sizeof target);
-    return DeleteCredential(target);
+    MakeSmtpTargetName(classId, server, user, target, sizeof target);
+    return DeleteCredential(target) && DeleteServerCredentialOfUser(classId, server, user);
 }
 
-void DeleteEmailPasswordsOfOtherServers(const char* undoServer)
+void DeleteEmailPasswordsOfOtherLogins(const char* undoServer, const char* undoUser)
 {
     char filter[TARGET_SIZE];
-    MakeSmtpTargetName(gClassHeader.classUniqueId, "*", filter, sizeof filter);
-    char own[TARGET_SIZE];
-    MakeSmtpTargetName(gClassHeader.classUniqueId, gEmailSettings.server, own, sizeof own);
-    char undone[TARGET_SIZE];
-    MakeSmtpTargetName(gClassHeader.classUniqueId, undoServer != nullptr ? undoServer : "",
-                       undone, sizeof undone);
+    MakeServerTargetName(gClassHeader.classUniqueId, "*", filter, sizeof filter);
     DWORD count = 0;
     PCREDENTIALA* credentials = nullptr;
     if (!CredEnumerateA(filter, 0, &count, &credentials))
         return;
-    // the store tells names apart without regard to case
     for (DWORD i = 0; i < count; i++) {
-        const char* target = credentials[i]->TargetName;
-        if (lstrcmpiA(target, own) != 0 &&
-            (undoServer == nullptr || lstrcmpiA(target, undone) != 0))
-            DeleteCredential(target);
+        const CREDENTIALA& credential = *credentials[i];
+        if (!IsCredentialOfLogin(credential, gEmailSettings.server, gEmailSettings.user) &&
+            !IsCredentialOfLogin(credential, undoServer, undoUser))
+            DeleteCredential(credential.TargetName);
     }
     CredFree(credentials);
 }
@@ -233,24 +294,18 @@ void MoveEmailPasswordToStore()
     MovePasswordFieldToStore(
         gEmailSettings.password, sizeof gEmailSettings.password,
         [](uint32_t classId, const char* password) {
-            return HasEmailPassword(classId, gEmailSettings.server, nullptr) ||
-                   StoreEmailPassword(classId, gEmailSettings.server, gEmailSettings.user,
-                                      password);
+            const EmailSettings& s = gEmailSettings;
+            return HasEmailPassword(classId, s.server, s.user) ||
+                   StoreEmailPassword(classId, s.server, s.user, password);
         });
 }
 
-void CopyEmailPassword(uint32_t fromClassId, uint32_t toClassId)
+void CopyClassPasswords(uint32_t fromClassId, uint32_t toClassId, const EmailSettings* undone)
 {
     CopyEmailPasswordOfLogin(fromClassId, toClassId, gEmailSettings.server, gEmailSettings.user);
-}
-
-void CopyEmailPasswordOfLogin(uint32_t fromClassId, uint32_t toClassId, const char* server,
-                              const char* user)
-{
-    char password[256];
-    if (ReadEmailPassword(fromClassId, server, user, password, sizeof password))
-        StoreEmailPassword(toClassId, server, user, password);
-    ErasePassword(password, sizeof password);
+    if (undone != nullptr)
+        CopyEmailPasswordOfLogin(fromClassId, toClassId, undone->server, undone->user);
+    CopyPassword(SERVICE_TARGET, fromClassId, toClassId);
 }
 
 bool StoreServicePassword(const char* password)
@@ -283,11 +338,6 @@ void MoveServicePasswordToStore()
                              [](uint32_t classId, const char* password) {
                                  return StorePassword(SERVICE_TARGET, classId, password);
                              });
-}
-
-void CopyServicePassword(uint32_t fromClassId, uint32_t toClassId)
-{
-    CopyPassword(SERVICE_TARGET, fromClassId, toClassId);
 }
 
 void ErasePassword(void* buffer, size_t size)

@@ -1,6 +1,7 @@
 #include "app/exchange/hotsync_win32.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"
 #include "app/model/recent_lists_win32.h"
@@ -29,6 +31,11 @@ const char CONDUIT_LIBRARY[] = "Tallowbrook.dll";
 const char CONDUIT_NAME[] = "Tallowbrook";
 const int CONDUIT_TYPE_APPLICATION = 1;
 const DWORD CONDUIT_PRIORITY = 2;
+// The conduit manager's answer to CmInstallCreator when the creator's conduit is in already:
+// the conduit is there, and the steps after it set it up as for a new one.
+const int CREATOR_ALREADY_INSTALLED = -1005;
+// No answer of the conduit manager: it lacks the call.
+const int MISSING_CONDUIT_STEP = INT_MIN;
 // The program's own values under its key, which are no classes.
 const char* const PROGRAM_VALUES[] = {"Path", "Zoom"};
 
@@ -82,8 +89,9 @@ ConduitManager gConduitManager;
 HMODULE gHotSyncApi;
 HsRefreshConduitInfoProc gRefreshConduitInfo;
 
-// The unique id that the class file holds, as it was last read or written. Only such an id
-// is registered, so that a class closed unsaved leaves no registration behind.
+// The unique id that the class file holds, as it was last read or written (0 when it holds
+// none). Only such an id is registered, so that a class closed unsaved leaves no
+// registration behind.
 uint32_t gSavedClassId;
 
 // The id of a class enabled while its file did not hold it (another file held the class's
@@ -260,14 +268,14 @@ bool WriteClassPath(HKEY key, const char* name)
                           static_cast<DWORD>(strlen(gClassPath) + 1)) == ERROR_SUCCESS;
 }
 
-// A copied class takes a unique id of its own, with both passwords kept for the old one.
+// A copied class takes a unique id of its own, with the passwords kept for the old one.
 void GiveClassNewUniqueId()
 {
     uint32_t oldId = gClassHeader.classUniqueId;
     gClassHeader.classUniqueId = GetNow();
     gClassModified = 1;
-    CopyEmailPassword(oldId, gClassHeader.classUniqueId);
-    CopyServicePassword(oldId, gClassHeader.classUniqueId);
+    CopyClassPasswords(oldId, gClassHeader.classUniqueId,
+                       CurrentWindowServices().UndoEmailSettings());
 }
 
 HKEY CreateProgramKey()
@@ -279,21 +287,20 @@ HKEY CreateProgramKey()
     return key;
 }
 
-// One step of the conduit's installation: false, with why it failed in reason, when the
-// conduit manager lacks the call or refused it.
+// One step of the conduit's installation: the conduit manager's answer, 0 for success, with
+// why it failed in reason otherwise; MISSING_CONDUIT_STEP when the manager lacks the call.
 template <typename Proc, typename... Arguments>
-bool RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
-                    Arguments... arguments)
+int RunConduitStep(const char* name, Proc proc, char* reason, size_t size,
+                   Arguments... arguments)
 {
     if (proc == nullptr) {
         snprintf(reason, size, "the conduit manager has no %s", name);
-        return false;
+        return MISSING_CONDUIT_STEP;
     }
-    int result = proc(arguments...);
-    if (result == 0)
-        return true;
-    snprintf(reason, size, "%s failed with error %d", name, result);
-    return false;
+    int answer = proc(arguments...);
+    if (answer != 0)
+        snprintf(reason, size, "%s failed with error %d", name, answer);
+    return answer;
 }
 
 // The system's text for the error code as the reason of a message, without the full stop
@@ -371,6 +378,23 @@ void UnregisterOtherIdsOfClassPath()
     RegCloseKey(key);
 }
 
+// The class's value deleted and the class not enabled; the conduit removed with the last
+// class when removeConduit is set.
+void DeleteClassRegistration(bool removeConduit)
+{
+    gUnsavedHotSyncId = 0;
+    HKEY key = OpenProgramKey();
+    if (key == nullptr)
+        return;
+    char name[16];
+    MakeValueName(gClassHeader.classUniqueId, name);
+    RegDeleteValueA(key, name);
+    if (removeConduit && CountClassValues(key) == 0)
+        RemoveHotSyncConduit();
+    gHotSyncEnabled = 0;
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 void LoadHotSyncLibraries()
@@ -412,18 +436,21 @@ void ToggleHotSync(HWND window)
             return;
     }
     RegisterClassForHotSync();
+    bool installed = false;
     char reason[160];
-    if (InstallHotSyncConduit(reason, sizeof reason))
+    if (InstallHotSyncConduit(&installed, reason, sizeof reason))
         return;
-    // A half-installed conduit and a class that counts as enabled would both be wrong.
-    UnregisterClassForHotSync();
+    // A class that counts as enabled without its conduit would be wrong, and so would a
+    // conduit left half set up; one that was there before stays.
+    DeleteClassRegistration(installed);
     char message[sizeof CONDUIT_FAILED + sizeof reason];
     snprintf(message, sizeof message, CONDUIT_FAILED, reason);
     platform.ShowMessageBox(window, message, "Enable HotSync", MSGBOX_ICONSTOP);
 }
 
-bool InstallHotSyncConduit(char* reason, size_t size)
+bool InstallHotSyncConduit(bool* installed, char* reason, size_t size)
 {
+    *installed = false;
     const ConduitManager& cm = gConduitManager;
     if (cm.module == nullptr)
         return true;
@@ -433,18 +460,21 @@ bool InstallHotSyncConduit(char* reason, size_t size)
         WriteSystemReason(error, reason, size);
         return false;
     }
+    int answer = RunConduitStep("CmInstallCreator", cm.installCreator, reason, size,
+                                HOTSYNC_CREATOR, CONDUIT_TYPE_APPLICATION);
+    if (answer != 0 && answer != CREATOR_ALREADY_INSTALLED)
+        return false;
+    *installed = answer == 0;
     // each step runs only when the one before it succeeded
     bool done =
-        RunConduitStep("CmInstallCreator", cm.installCreator, reason, size, HOTSYNC_CREATOR,
-                       CONDUIT_TYPE_APPLICATION) &&
         RunConduitStep("CmSetCreatorName", cm.setCreatorName, reason, size, HOTSYNC_CREATOR,
-                       static_cast<const char*>(conduit)) &&
+                       static_cast<const char*>(conduit)) == 0 &&
         RunConduitStep("CmSetCreatorFile", cm.setCreatorFile, reason, size, HOTSYNC_CREATOR,
-                       CONDUIT_NAME) &&
+                       CONDUIT_NAME) == 0 &&
         RunConduitStep("CmSetCreatorDirectory", cm.setCreatorDirectory, reason, size,
-                       HOTSYNC_CREATOR, CONDUIT_NAME) &&
+                       HOTSYNC_CREATOR, CONDUIT_NAME) == 0 &&
         RunConduitStep("CmSetCreatorPriority", cm.setCreatorPriority, reason, size,
-                       HOTSYNC_CREATOR, CONDUIT_PRIORITY);
+                       HOTSYNC_CREATOR, CONDUIT_PRIORITY) == 0;
     if (done)
         RefreshConduitInfo();
     return done;
@@ -473,10 +503,12 @@ void RegisterClassForHotSync()
         GiveClassNewUniqueId();
         MakeValueName(gClassHeader.classUniqueId, name);
     }
-    // An id that the class file does not hold yet is registered once the file holds it.
+    // An id that the class file does not hold yet is registered once the file holds it: the
+    // class asks to be saved.
     if (gClassHeader.classUniqueId != gSavedClassId) {
         gUnsavedHotSyncId = gClassHeader.classUniqueId;
         gHotSyncEnabled = 1;
+        gClassModified = 1;
     } else if (WriteClassPath(key, name)) {
         gHotSyncEnabled = 1;
     }
@@ -521,17 +553,7 @@ void RegisterSavedHotSyncClass(bool copy)
 
 void UnregisterClassForHotSync()
 {
-    gUnsavedHotSyncId = 0;
-    HKEY key = OpenProgramKey();
-    if (key == nullptr)
-        return;
-    char name[16];
-    MakeValueName(gClassHeader.classUniqueId, name);
-    RegDeleteValueA(key, name);
-    if (CountClassValues(key) == 0)
-        RemoveHotSyncConduit();
-    gHotSyncEnabled = 0;
-    RegCloseKey(key);
+    DeleteClassRegistration(true);
 }
 
 DWORD CountHotSyncClasses()
@@ -548,7 +570,9 @@ void CheckHotSyncRegistration(HWND window)
 {
     gHotSyncEnabled = 0;
     gUnsavedHotSyncId = 0;
-    gSavedClassId = gClassHeader.classUniqueId;
+    // Not the class's own id, which the open may have changed since reading (a version-11
+    // class is given one; a password moved to the store gives one to a class without).
+    gSavedClassId = gFileClassId;
     HKEY key = OpenProgramKey();
     if (key == nullptr)
         return;

@@ -21,8 +21,10 @@ const DWORD MAX_HOTSYNC_CLASSES = 16;
 const int MAX_HOTSYNC_STUDENTS = 50;
 
 // Installs the conduit when the conduit manager is loaded: false, with why it failed in
-// reason (size bytes), when a step failed; the steps after it are not tried.
-bool InstallHotSyncConduit(char* reason, size_t size);
+// reason (size bytes), when a step failed; the steps after it are not tried. A conduit the
+// manager has already (its "already installed" answer) is set up as a new one is.
+// *installed tells whether this call put the conduit in.
+bool InstallHotSyncConduit(bool* installed, char* reason, size_t size);
 void RemoveHotSyncConduit();
 void RegisterClassForHotSync();
 void UnregisterClassForHotSync();

@@ -21,6 +21,8 @@ const char SAVE_NOT_VERIFIED_MESSAGE[] =
     "Unable to save. There may be a problem with the disk. Try using Save As to save this "
     "file to a different disk or to another location.";
 
+uint32_t gFileClassId;
+
 namespace {
 
 const FieldLayout HEADER_FIELDS[] = {
@@ -460,6 +462,7 @@ ClassReadResult ReadClassBlocks(OwnerWindow owner, ClassFileCursor* cursor, int 
 
 int DecodeClassFile(OwnerWindow owner, const uint8_t* bytes, size_t size)
 {
+    gFileClassId = 0;
     ClassFileCursor cursor = {bytes, size, 0, false};
     uint16_t word;
     if (!ReadRecords(&cursor, &word, U16_LAYOUT, 1))
@@ -495,7 +498,11 @@ int DecodeClassFile(OwnerWindow owner, const uint8_t* bytes, size_t size)
         gPageSettings = pageSettings;
         return RefuseDamagedClass(owner);
     }
-    return result == CLASS_READ ? 0 : 1;
+    if (result != CLASS_READ)
+        return 1;
+    if (version != 11)
+        gFileClassId = gClassHeader.classUniqueId;
+    return 0;
 }
 
 bool CheckClassTables()

@@ -172,6 +172,11 @@ bool EncodeClassFile(ClassFileSink* sink);
 // file, taken from gClassPath.
 int DecodeClassFile(OwnerWindow owner, const uint8_t* bytes, size_t size);
 
+// The unique id that the class file read last holds, as read: 0 when it holds none (a
+// version-11 file, whose class is given a new one) or was not read. What an open does after
+// reading may give the class another id, which the file does not hold until it is saved.
+extern uint32_t gFileClassId;
+
 // What a version reader did: loaded the class (any notice shown), stopped at a refused
 // password (a new class, nothing more shown), or met a damaged file (the caller shows the
 // message and starts a new class).

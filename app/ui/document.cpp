@@ -371,7 +371,8 @@ int SaveClass(HWND window)
     if (result == 0) {
         gClassModified = 0;
         const EmailSettings* undone = UndoEmailSettings();
-        DeleteEmailPasswordsOfOtherServers(undone != nullptr ? undone->server : nullptr);
+        DeleteEmailPasswordsOfOtherLogins(undone != nullptr ? undone->server : nullptr,
+                                          undone != nullptr ? undone->user : nullptr);
         RegisterSavedHotSyncClass(false);
     }
     return result;
@@ -398,12 +399,7 @@ int SaveClassAs(HWND window)
         gClassHeader.classUniqueId = oldUniqueId;
         return 1;
     }
-    CopyEmailPassword(oldUniqueId, gClassHeader.classUniqueId);
-    // the login that Undo can bring back keeps its password in the copy too
-    if (const EmailSettings* undone = UndoEmailSettings())
-        CopyEmailPasswordOfLogin(oldUniqueId, gClassHeader.classUniqueId, undone->server,
-                                 undone->user);
-    CopyServicePassword(oldUniqueId, gClassHeader.classUniqueId);
+    CopyClassPasswords(oldUniqueId, gClassHeader.classUniqueId, UndoEmailSettings());
     RegisterSavedHotSyncClass(true);
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);

@@ -26,6 +26,7 @@ public:
     void Repaint(HWND window) override { RepaintWindow(window); }
     void SaveUndoOptions() override { ::SaveUndoOptions(); }
     void SaveUndoEmailSettings() override { ::SaveUndoEmailSettings(); }
+    const EmailSettings* UndoEmailSettings() override { return ::UndoEmailSettings(); }
     void ClearUndo() override { ::ClearUndo(); }
     int SaveClass(HWND window) override { return ::SaveClass(window); }
     int SaveClassAs(HWND window) override { return ::SaveClassAs(window); }

@@ -127,6 +127,8 @@ void LeaveMultipleClassReport(HWND window)
     // The class the report read last may be one it left out for its other term layout.
     if (gCurrentTerm > gClassHeader.lastTermIndex)
         gCurrentTerm = SavedTermOfClass();
+    // as on every road into a term
+    CopyCategoriesFromPreviousTerm(gCurrentTerm);
     RecountScoresAndGrades();
     ApplyClassPageSettings(window);
     SetTitleFromFileName(window);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/exchange/exchange_services_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
@@ -204,6 +205,8 @@ void SetViewMode(HWND window, int view)
     }
     UpdateScrollBars(window);
     RepaintWindow(window);
+    if (leavingReport)
+        CheckHotSyncRegistration(window);
 }
 
 void SetZoomLevel(HWND window, int zoom)

@@ -18,6 +18,7 @@ public:
     void Repaint(HWND) override {}
     void SaveUndoOptions() override {}
     void SaveUndoEmailSettings() override {}
+    const EmailSettings* UndoEmailSettings() override { return nullptr; }
     void ClearUndo() override {}
     int SaveClass(HWND) override { return 1; }
     int SaveClassAs(HWND) override { return 1; }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct EmailSettings;
+
 extern HINSTANCE gAppInstance;
 extern HWND gMainWindow;
 extern char gHelpFilePath[256];
@@ -36,6 +38,10 @@ public:
     // every student's addresses.
     virtual void SaveUndoOptions() = 0;
     virtual void SaveUndoEmailSettings() = 0;
+
+    // The e-mail settings that Undo or Redo would give the class again; null when the undo
+    // step holds none.
+    virtual const EmailSettings* UndoEmailSettings() = 0;
 
     // A change that takes no undo step of its own (an import) leaves none behind: the step
     // before it would put back data the change has replaced.

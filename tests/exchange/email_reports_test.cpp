@@ -6,7 +6,6 @@
 // teacher address names the scenario).
 #include "tests/exchange/email_window_test.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -433,10 +432,9 @@ TEST_F(EmailReportsTest, PasswordKeptBeforeBindingIsAskedForOnceAndRebound)
     ExpectBox(0, AskForPassword("localhost"), "Email reports", INFORMATION);
     ExpectRunEnded();
     WriteExpectedBody("retied", CHEN, VIEW_STUDENT_ATTENDANCE);
-    char name[64];
-    snprintf(name, sizeof name, "Tallowbrook SMTP password %08lX localhost",
-             static_cast<unsigned long>(gClassHeader.classUniqueId));
-    EXPECT_EQ(ProgramCredentialNames(), std::vector<std::string>{name});
+    EXPECT_EQ(ProgramCredentialNames(),
+              std::vector<std::string>{
+                  EmailCredentialName(gClassHeader.classUniqueId, "localhost", SMTP_USER)});
     EXPECT_EQ(StoredPassword(), SMTP_PASSWORD);
 }
 
@@ -473,16 +471,25 @@ TEST_F(EmailReportsTest, UndoneServerChangeStillLogsInWithThePasswordKept)
 }
 
 // A file that still holds a password, as files written before the store did, never replaces
-// the one the store keeps for its server: a copy cannot change what the teacher's logins send.
+// the one the store keeps for its login: a copy cannot change what the teacher's logins send.
+// Beside another user name's password on the server it is kept for its own login.
 TEST_F(EmailReportsTest, PasswordInAFileNeverReplacesTheOneKept)
 {
-    OpenEmailClass("algebra_email.tbk");
-    ASSERT_TRUE(
-        StoreEmailPassword(gClassHeader.classUniqueId, "localhost", SMTP_USER, "typed-later"));
-    OpenEmailClass("algebra_old_password.tbk");
-    EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
-              std::string(sizeof gEmailSettings.password, '\0'));
-    EXPECT_EQ(StoredPassword(), "typed-later");
+    for (const char* keptUser : {SMTP_USER, "okafor"}) {
+        SCOPED_TRACE(keptUser);
+        DeleteProgramCredentials();
+        OpenEmailClass("algebra_email.tbk");
+        const uint32_t id = gClassHeader.classUniqueId;
+        ASSERT_TRUE(StoreEmailPassword(id, "localhost", keptUser, "typed-later"));
+        OpenEmailClass("algebra_old_password.tbk");
+        ASSERT_EQ(gClassHeader.classUniqueId, id);
+        EXPECT_EQ(std::string(gEmailSettings.password, sizeof gEmailSettings.password),
+                  std::string(sizeof gEmailSettings.password, '\0'));
+        const bool sameLogin = strcmp(keptUser, SMTP_USER) == 0;
+        EXPECT_EQ(StoredPassword(), sameLogin ? "typed-later" : "tb-mail-pw");
+        EXPECT_EQ(KeptEmailLogin(id, "localhost"),
+                  sameLogin ? "tbmail / typed-later" : "okafor / typed-later; tbmail / tb-mail-pw");
+    }
 }
 
 }  // namespace

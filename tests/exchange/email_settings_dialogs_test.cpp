@@ -3,7 +3,6 @@
 // only), the default mail account of the registry, and the student list with its checks.
 #include "tests/exchange/email_window_test.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -225,7 +224,7 @@ TEST_F(EmailDialogsTest, ServerPasswordIsWrittenOnlyAsTypedForTheLoginNamed)
              TypeInto(d, IDC_SMTP_USER, "okafor");
              TypeInto(d, IDC_SMTP_PASSWORD, "okafor-pw");
          },
-         "okafor-pw", "okafor / okafor-pw", NONE, LEFT_LOGIN},
+         "okafor-pw", "okafor / okafor-pw; tbmail / kept-pw", NONE, LEFT_LOGIN},
         {"field emptied", [](HWND d) { TypeInto(d, IDC_SMTP_PASSWORD, ""); }, "", NONE, NONE,
          LEFT_LOGIN},
         {"the other server's password shown, then emptied",
@@ -278,73 +277,125 @@ TEST_F(EmailDialogsTest, ServerPasswordIsWrittenOnlyAsTypedForTheLoginNamed)
     }
 }
 
-// After OK with another server, the server left behind keeps its password for Undo and for
-// the file, which still names it, when the class is closed unsaved; a save naming the new
-// server removes it once no undo step can name the old one again.
-TEST_F(EmailDialogsTest, AServerLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
+// After OK with another login, another server or another user name on the class's server,
+// the login left behind keeps its password for Undo and for the file, which still names it,
+// when the class is closed unsaved; a save naming the new login removes it once no undo step
+// can name the old one again.
+TEST_F(EmailDialogsTest, ALoginLeftBehindKeepsItsPasswordUntilTheClassIsSaved)
+{
+    struct Change {
+        const char* what;
+        int field;
+        const char* server;   // the login the change names
+        const char* user;
+        const char* keptOwn;  // what the class's own server keeps after it
+    } const CHANGES[] = {
+        {"another server", IDC_SMTP_SERVER, NEW_SERVER, "tbmail", OWN_LOGIN},
+        {"another user name", IDC_SMTP_USER, OWN_SERVER, "okafor",
+         "okafor / new-pw; tbmail / kept-pw"},
+    };
+    for (const Change& c : CHANGES) {
+        SCOPED_TRACE(c.what);
+        OpenEmailClass("algebra_email.tbk");
+        SaveClassAs("left_behind.tbk");
+        const std::string path = gClassPath;
+        const uint32_t id = gClassHeader.classUniqueId;
+        DeleteProgramCredentials();
+        NameOwnServerWithKeptPasswords();
+        Command(IDM_SAVE);
+        ASSERT_EQ(gClassModified, 0u);
+        EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
+        auto changeLogin = [&] {
+            RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                            {[&](HWND dialog) {
+                                TypeInto(dialog, c.field, c.field == IDC_SMTP_SERVER ? c.server
+                                                                                     : c.user);
+                                TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
+                                ClickButton(dialog, IDOK);
+                            }});
+            EXPECT_STREQ(gEmailSettings.server, c.server);
+            EXPECT_STREQ(gEmailSettings.user, c.user);
+            EXPECT_EQ(StoredPassword(), "new-pw");
+            EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), c.keptOwn);
+        };
+        auto reopen = [&] {
+            TestUiSeams().fileDialogAnswers.push_back(path);
+            Command(IDM_OPEN);
+            ASSERT_EQ(std::string(gClassPath), path);
+        };
+
+        // Undo and Redo: each login has its password.
+        changeLogin();
+        Command(IDM_UNDO);
+        EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+        EXPECT_STREQ(gEmailSettings.user, "tbmail");
+        EXPECT_EQ(StoredPassword(), "kept-pw");
+        Command(IDM_UNDO);
+        EXPECT_STREQ(gEmailSettings.user, c.user);
+        EXPECT_EQ(StoredPassword(), "new-pw");
+
+        // Closed unsaved: the file names its login, whose password is still kept.
+        TestPlatform().messageBoxes.clear();
+        TestPlatform().QueueAnswer(ANSWER_NO);
+        Command(IDM_NEW);
+        ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+        reopen();
+        EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+        EXPECT_STREQ(gEmailSettings.user, "tbmail");
+        EXPECT_EQ(StoredPassword(), "kept-pw");
+
+        // Saved naming the new login: the password of the one left behind goes with the
+        // first save after OK again took the step that could bring it back.
+        changeLogin();
+        Command(IDM_SAVE);
+        EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), c.keptOwn);
+        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[](HWND dialog) { ClickButton(dialog, IDOK); }});
+        Command(IDM_SAVE);
+        EXPECT_EQ(ProgramCredentialNames(),
+                  std::vector<std::string>{EmailCredentialName(id, c.server, c.user)});
+        EXPECT_EQ(KeptEmailLogin(id, c.server), std::string(c.user) + " / new-pw");
+        reopen();
+        EXPECT_STREQ(gEmailSettings.server, c.server);
+        EXPECT_STREQ(gEmailSettings.user, c.user);
+        EXPECT_EQ(StoredPassword(), "new-pw");
+    }
+}
+
+// A password kept per server before passwords were kept per login, with the user name it
+// logs in, still serves that login: the dialog shows it, a save naming the login keeps it,
+// and another user name on the server never gets it; a password typed for the login takes
+// its place.
+TEST_F(EmailDialogsTest, APasswordKeptPerServerServesItsLoginUntilOneIsTyped)
 {
     OpenEmailClass("algebra_email.tbk");
-    SaveClassAs("left_behind.tbk");
-    const std::string path = gClassPath;
+    SaveClassAs("server_bound.tbk");
     const uint32_t id = gClassHeader.classUniqueId;
     DeleteProgramCredentials();
-    NameOwnServerWithKeptPasswords();
+    CopyStringSafe(gEmailSettings.teacherAddress, "okafor@harborview.example.org");
+    CopyStringSafe(gEmailSettings.server, OWN_SERVER);
+    CopyStringSafe(gEmailSettings.user, "tbmail");
+    StoreServerBoundEmailPassword(id, OWN_SERVER, "tbmail", "bound-pw");
+    EXPECT_EQ(StoredPassword(), "bound-pw");
     Command(IDM_SAVE);
-    ASSERT_EQ(gClassModified, 0u);
-    EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
-    auto changeServer = [&] {
-        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
-                        {[](HWND dialog) {
-                            TypeInto(dialog, IDC_SMTP_SERVER, NEW_SERVER);
-                            TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
-                            ClickButton(dialog, IDOK);
-                        }});
-        EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
-        EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), "tbmail / new-pw");
-        EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), OWN_LOGIN);
-    };
-    auto reopen = [&] {
-        TestUiSeams().fileDialogAnswers.push_back(path);
-        Command(IDM_OPEN);
-        ASSERT_EQ(std::string(gClassPath), path);
-    };
+    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), "tbmail / bound-pw");
 
-    // Undo and Redo: each server has its password.
-    changeServer();
-    Command(IDM_UNDO);
-    EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
-    EXPECT_EQ(StoredPassword(), "kept-pw");
-    Command(IDM_UNDO);
-    EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
-    EXPECT_EQ(StoredPassword(), "new-pw");
-
-    // Closed unsaved: the file names its server, whose password is still kept.
-    TestPlatform().messageBoxes.clear();
-    TestPlatform().QueueAnswer(ANSWER_NO);
-    Command(IDM_NEW);
-    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
-    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
-    reopen();
-    EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
-    EXPECT_EQ(StoredPassword(), "kept-pw");
-
-    // Saved naming the new server: the password of the one left behind goes with the first
-    // save after OK again took the step that could bring it back.
-    changeServer();
-    Command(IDM_SAVE);
-    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), OWN_LOGIN);
     RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
-                    {[](HWND dialog) { ClickButton(dialog, IDOK); }});
-    Command(IDM_SAVE);
-    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), NONE);
-    EXPECT_EQ(KeptEmailLogin(id, NEW_SERVER), "tbmail / new-pw");
-    char name[64];
-    snprintf(name, sizeof name, "Tallowbrook SMTP password %08lX %s",
-             static_cast<unsigned long>(id), NEW_SERVER);
-    EXPECT_EQ(ProgramCredentialNames(), std::vector<std::string>{name});
-    reopen();
-    EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
-    EXPECT_EQ(StoredPassword(), "new-pw");
+                    {[](HWND dialog) {
+                        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)), "bound-pw");
+                        TypeInto(dialog, IDC_SMTP_USER, "okafor");
+                        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SMTP_PASSWORD)), "");
+                        ClickButton(dialog, IDCANCEL);
+                    }});
+    RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                    {[](HWND dialog) {
+                        TypeInto(dialog, IDC_SMTP_PASSWORD, "typed-pw");
+                        ClickButton(dialog, IDOK);
+                    }});
+    EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), "tbmail / typed-pw");
+    EXPECT_EQ(ProgramCredentialNames(),
+              std::vector<std::string>{EmailCredentialName(id, OWN_SERVER, "tbmail")});
 }
 
 // A save between OK with another server and its Undo, by Save or Save As: the server Undo

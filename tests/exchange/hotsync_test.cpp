@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,10 +18,14 @@
 #include "app/exchange/credentials_win32.h"
 #include "app/exchange/exchange_services_win32.h"
 #include "app/exchange/hotsync_win32.h"
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/multiple_class_report.h"
 #include "app/resources/resource.h"
+#include "tests/exchange/program_credentials.h"
 #include "tests/model/fake_platform.h"
+#include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
 #include "tests/ui/window_test.h"
 
@@ -164,10 +169,13 @@ protected:
         logPath_ = TempFolder("tb-hotsync") + "\\calls.log";
         DeleteFileA(logPath_.c_str());
         SetEnvironmentVariableA("TB_HOTSYNC_LOG", logPath_.c_str());
+        conduitsPath_ = TempFolder("tb-hotsync") + "\\conduits.txt";
+        DeleteFileA(conduitsPath_.c_str());
+        SetEnvironmentVariableA("TB_HOTSYNC_CONDUITS", conduitsPath_.c_str());
         SetEnvironmentVariableA("TB_HOTSYNC_CORE", nullptr);
         SetEnvironmentVariableA("TB_HOTSYNC_FAIL", nullptr);
         DeleteProgramValues();
-        DeleteProgramCredentialsOf(CLASS_ID);
+        DeleteProgramCredentials();
     }
 
     void TearDown() override
@@ -176,20 +184,12 @@ protected:
         UnloadStandIns();
         DeleteStandIns(ProgramFolder());
         DeleteStandIns(coreFolder_);
+        DeleteFileA(conduitsPath_.c_str());
         DeleteProgramValues();
+        DeleteProgramCredentials();
         SetCurrentDirectoryA(ProgramFolder().c_str());
         gHotSyncEnabled = 0;
         gClassModified = 0;
-    }
-
-    // Both passwords kept for the class id.
-    static void DeleteProgramCredentialsOf(uint32_t id)
-    {
-        StoreEmailPassword(id, gEmailSettings.server, "", "");
-        uint32_t open = gClassHeader.classUniqueId;
-        gClassHeader.classUniqueId = id;
-        StoreServicePassword("");
-        gClassHeader.classUniqueId = open;
     }
 
     // The class's SMTP password as the SERVER dialog keeps it: for its server and user name.
@@ -209,8 +209,16 @@ protected:
         CreateWindowUnderTest();
         for (int s = 0; s < students; s++)
             snprintf(gStudents[s].name, sizeof gStudents[s].name, "Student%d, Pat", s);
-        CopyStringSafe(gClassPath, CLASS_PATH);
-        gClassHeader.classUniqueId = CLASS_ID;
+        ShowClass(CLASS_ID, CLASS_PATH);
+    }
+
+    // The window shows the class of that id as opening its file at path leaves it: the file
+    // holds the id.
+    void ShowClass(uint32_t id, const std::string& path)
+    {
+        CopyStringSafe(gClassPath, path.c_str());
+        gClassHeader.classUniqueId = id;
+        gFileClassId = id;
         gClassModified = 0;
         CheckHotSyncRegistration(window_);
     }
@@ -237,6 +245,26 @@ protected:
             TestPlatform().QueueAnswer(answer);
         Command(IDM_OPEN);
         ASSERT_STREQ(gClassPath, path.c_str());
+    }
+
+    // The File menu's HotSync item as the window titles it when the menu opens.
+    std::string HotSyncItemText() const
+    {
+        HMENU file = GetSubMenu(GetMenu(window_), 0);
+        SendMessageA(window_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        char text[64] = "";
+        GetMenuStringA(file, IDM_HOTSYNC, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
+
+    // Reports > Multiple Class Report over the files of the test folder.
+    void ShowMultipleClassReport(const std::vector<std::string>& names)
+    {
+        std::string list = TempFolder("tb-hotsync");
+        for (const std::string& name : names)
+            list += std::string(1, '\0') + name;
+        TestUiSeams().fileDialogAnswers.push_back(list + std::string(1, '\0'));
+        Command(IDM_MULTIPLE_CLASS_REPORT);
     }
 
     size_t CountBoxes(const char* text) const
@@ -293,8 +321,27 @@ protected:
         EXPECT_EQ(box.flags, flags);
     }
 
+    // The creators whose conduits the conduit manager keeps installed.
+    std::vector<std::string> InstalledConduits() const
+    {
+        std::vector<std::string> creators;
+        std::ifstream file(conduitsPath_);
+        for (std::string line; std::getline(file, line);)
+            creators.push_back(line);
+        return creators;
+    }
+
+    // The handheld application's conduit installed before, as the conduit manager keeps it
+    // across runs.
+    void InstallConduitBefore() const
+    {
+        std::ofstream file(conduitsPath_, std::ios::trunc);
+        file << "Tbwk\n";
+    }
+
     std::string coreFolder_;
     std::string logPath_;
+    std::string conduitsPath_;
 };
 
 TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
@@ -327,6 +374,7 @@ TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
         "core:HSAPI.dll|HsRefreshConduitInfo|"};
     EXPECT_EQ(Calls(), enabled);
     EXPECT_EQ(CountHotSyncClasses(), 1u);
+    EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
 
     // No keeps the class enabled; Yes disables it and, with "Path" and "Zoom" still under
     // the key, removes the conduit of the last class.
@@ -343,11 +391,13 @@ TEST_F(HotSyncTest, EnableAndDisableRegisterTheConduitThroughTheCoreFolder)
     enabled.push_back("core:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk");
     enabled.push_back("core:HSAPI.dll|HsRefreshConduitInfo|");
     EXPECT_EQ(Calls(), enabled);
+    EXPECT_TRUE(InstalledConduits().empty());
 }
 
 // A conduit step that fails: the steps after it are not tried, the class is not registered,
-// the conduit is removed unless another class still uses it, and the teacher is told which
-// step failed.
+// a conduit this Enable put in is removed unless another class still uses it, one that was
+// there before (another class's, or one left with no class) is never removed, and the
+// teacher is told which step failed.
 TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
 {
     const std::string install = "program:condmgr.dll|CmInstallCreator|Tbwk,1";
@@ -355,30 +405,40 @@ TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
     const std::string file = "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook";
     const std::string removed = "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk";
     const std::string refreshed = "program:HSAPI.dll|HsRefreshConduitInfo|";
+    enum Before { NOTHING, ANOTHER_CLASS, A_CONDUIT_ALONE };
     struct Case {
         const char* failing;
-        bool otherClass;
+        Before before;
         std::vector<std::string> calls;
     } const cases[] = {
-        {"CmSetCreatorFile", false, {install, name, file, removed, refreshed}},
-        {"CmSetCreatorFile", true, {install, name, file}},
-        {"CmInstallCreator", false, {install, removed, refreshed}},
+        {"CmSetCreatorFile", NOTHING, {install, name, file, removed, refreshed}},
+        {"CmSetCreatorFile", ANOTHER_CLASS, {install, name, file}},
+        {"CmSetCreatorFile", A_CONDUIT_ALONE, {install, name, file}},
+        {"CmInstallCreator", NOTHING, {install}},
+        {"CmInstallCreator", A_CONDUIT_ALONE, {install}},
     };
+    const char* const BEFORE[] = {"", " beside another class", " over a conduit left alone"};
     CopyStandIns(ProgramFolder());
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.failing) + (c.otherClass ? " beside another class" : ""));
+        SCOPED_TRACE(std::string(c.failing) + BEFORE[c.before]);
         SetEnvironmentVariableA("TB_HOTSYNC_FAIL", c.failing);
         DeleteProgramValues();
-        if (c.otherClass)
+        DeleteFileA(conduitsPath_.c_str());
+        // another enabled class has its conduit in
+        if (c.before == ANOTHER_CLASS)
             WriteValue(ValueName(1000), std::string("C:\\Classes\\Other.tbk") + '\0');
+        if (c.before != NOTHING)
+            InstallConduitBefore();
         StartWithClass(3);
         TestPlatform().Reset();
         DeleteFileA(logPath_.c_str());
         Toggle();
         EXPECT_EQ(gHotSyncEnabled, 0u);
         EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
-        EXPECT_EQ(CountHotSyncClasses(), c.otherClass ? 1u : 0u);
+        EXPECT_EQ(CountHotSyncClasses(), c.before == ANOTHER_CLASS ? 1u : 0u);
         EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(InstalledConduits(), c.before == NOTHING ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{"Tbwk"});
         const std::string message = std::string("HotSync could not be enabled for this class "
                                                 "because the HotSync conduit could not be "
                                                 "installed: ") +
@@ -387,6 +447,86 @@ TEST_F(HotSyncTest, AFailedConduitStepUndoesTheInstallationAndSaysWhy)
         EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
         DestroyWindowUnderTest();
     }
+}
+
+// The conduit manager answers "already installed" to every Enable after the first: each class
+// stays enabled up to the limit, the conduit set up again each time; disabling the classes
+// removes the conduit only with the last.
+TEST_F(HotSyncTest, EveryClassUpToTheLimitIsEnabledBesideTheConduitInstalledFirst)
+{
+    const std::string install = "program:condmgr.dll|CmInstallCreator|Tbwk,1";
+    const std::vector<std::string> setUp = {
+        "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+        "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook",
+        "program:condmgr.dll|CmSetCreatorDirectory|Tbwk,Tallowbrook",
+        "program:condmgr.dll|CmSetCreatorPriority|Tbwk,2",
+        "program:HSAPI.dll|HsRefreshConduitInfo|"};
+    const int CLASSES = static_cast<int>(MAX_HOTSYNC_CLASSES);
+    auto pathOf = [](int i) { return "C:\\Classes\\Class" + std::to_string(i) + ".tbk"; };
+    CopyStandIns(ProgramFolder());
+    StartWithClass(3);
+    DeleteFileA(logPath_.c_str());
+    std::map<std::string, std::string> registered;
+    std::vector<std::string> calls;
+    for (int i = 0; i < CLASSES; i++) {
+        SCOPED_TRACE("class " + std::to_string(i + 1));
+        ShowClass(CLASS_ID + i, pathOf(i));
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 1u);
+        registered[ValueName(CLASS_ID + i)] = pathOf(i);
+        EXPECT_EQ(ClassValues(), registered);
+        calls.push_back(install);
+        calls.insert(calls.end(), setUp.begin(), setUp.end());
+        EXPECT_EQ(Calls(), calls);
+        EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
+    }
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    ShowClass(CLASS_ID + CLASSES, pathOf(CLASSES));
+    Toggle();
+    ExpectBox(0,
+              "There are already 16 classes enabled for HotSync. The Tallowbrook Palm "
+              "application is limited to 16 subjects.",
+              "Enable HotSync", MSGBOX_ICONSTOP);
+    EXPECT_EQ(gHotSyncEnabled, 0u);
+    EXPECT_EQ(ClassValues(), registered);
+
+    for (int i = 0; i < CLASSES; i++) {
+        SCOPED_TRACE("disabling class " + std::to_string(i + 1));
+        ShowClass(CLASS_ID + i, pathOf(i));
+        ASSERT_EQ(gHotSyncEnabled, 1u);
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        registered.erase(ValueName(CLASS_ID + i));
+        EXPECT_EQ(ClassValues(), registered);
+        EXPECT_EQ(InstalledConduits().empty(), i == CLASSES - 1);
+    }
+    calls.push_back("program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk");
+    calls.push_back("program:HSAPI.dll|HsRefreshConduitInfo|");
+    EXPECT_EQ(Calls(), calls);
+}
+
+// A conduit left installed with no class enabled (the conduit manager answers "already
+// installed"): the first class is enabled and the conduit set up and kept.
+TEST_F(HotSyncTest, AConduitLeftFromBeforeServesTheFirstClassEnabled)
+{
+    CopyStandIns(ProgramFolder());
+    InstallConduitBefore();
+    StartWithClass(3);
+    DeleteFileA(logPath_.c_str());
+    Toggle();
+    EXPECT_EQ(gHotSyncEnabled, 1u);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    const std::map<std::string, std::string> registered = {{ValueName(CLASS_ID), CLASS_PATH}};
+    EXPECT_EQ(ClassValues(), registered);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "program:condmgr.dll|CmInstallCreator|Tbwk,1",
+                           "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+                           "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook",
+                           "program:condmgr.dll|CmSetCreatorDirectory|Tbwk,Tallowbrook",
+                           "program:condmgr.dll|CmSetCreatorPriority|Tbwk,2",
+                           "program:HSAPI.dll|HsRefreshConduitInfo|"}));
+    EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
 }
 
 TEST_F(HotSyncTest, LimitsOfTheHandheldApplication)
@@ -500,7 +640,7 @@ TEST_F(HotSyncTest, OpeningChecksTheRegisteredPath)
             EXPECT_STREQ(password, "smtp-secret") << "the new id keeps the class's password";
             EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)),
                       std::string("C:\\Old\\Algebra.tbk") + '\0');
-            DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+            DeleteProgramCredentials();
         }
     }
 }
@@ -547,11 +687,56 @@ TEST_F(HotSyncTest, AClassIdHeldByAnotherFileTakesANewOneRegisteredOnceSaved)
             EXPECT_EQ(CountHotSyncClasses(), 1u);
         }
         EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), original);
-        DeleteProgramCredentialsOf(id);
-        DeleteProgramCredentialsOf(CLASS_ID);
+        DeleteProgramCredentials();
         DestroyWindowUnderTest();
     }
     DeleteFileA(path.c_str());
+}
+
+// Enable on a class whose id another file holds gives it a new id after a change of its SMTP
+// login (another user name, or another server): the password of the login its undo step can
+// bring back goes with the new id too, as Save As gives it, so Undo and Redo each log in with
+// their own.
+TEST_F(HotSyncTest, ANewIdKeepsThePasswordOfTheLoginUndoCanBringBack)
+{
+    const char SERVER[] = "smtp.harborview.example.org";
+    struct Change {
+        int field;
+        const char* text;
+    } const changes[] = {{IDC_SMTP_USER, "okafor"}, {IDC_SMTP_SERVER, "mail.new.example.org"}};
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.text);
+        DeleteProgramValues();
+        DeleteProgramCredentials();
+        StartWithClass(3);
+        CopyStringSafe(gEmailSettings.teacherAddress, "okafor@harborview.example.org");
+        CopyStringSafe(gEmailSettings.server, SERVER);
+        CopyStringSafe(gEmailSettings.user, "tbmail");
+        ASSERT_TRUE(StoreClassPassword(CLASS_ID, "kept-pw"));
+        RunDialogScript([this] { Command(IDM_EDIT_EMAIL_SERVER); },
+                        {[&c](HWND dialog) {
+                            TypeInto(dialog, c.field, c.text);
+                            TypeInto(dialog, IDC_SMTP_PASSWORD, "changed-pw");
+                            ClickButton(dialog, IDOK);
+                        }});
+        WriteValue(ValueName(CLASS_ID), std::string("C:\\Original\\Algebra.tbk") + '\0');
+        Toggle();
+        const uint32_t id = gClassHeader.classUniqueId;
+        ASSERT_NE(id, CLASS_ID);
+        char password[64];
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "changed-pw");
+        Command(IDM_UNDO);
+        ASSERT_STREQ(gEmailSettings.server, SERVER);
+        ASSERT_STREQ(gEmailSettings.user, "tbmail");
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "kept-pw") << "the login Undo brought back";
+        Command(IDM_UNDO);
+        EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+        EXPECT_STREQ(password, "changed-pw");
+        DeleteProgramCredentials();
+        DestroyWindowUnderTest();
+    }
 }
 
 // Only an id that the class file holds is registered. Whatever road gives the class an id
@@ -614,11 +799,143 @@ TEST_F(HotSyncTest, AnIdTheClassFileDoesNotHoldIsRegisteredOnlyOnceSaved)
                 EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
                 EXPECT_EQ(CountHotSyncClasses(), 1u);
             }
-            DeleteProgramCredentialsOf(id);
+            DeleteProgramCredentials();
             DestroyWindowUnderTest();
             DeleteFileA(path.c_str());
         }
     }
+}
+
+// A class whose file holds no id (a version-11 file: the class is given one as it is read),
+// or whose file holds id 0 and a password (moving the password to the store gives the class
+// an id): Enable waits for the save, and the class asks to be saved. Closed unsaved, it leaves
+// the registry as it was; saved, it is registered with its path and opens enabled.
+TEST_F(HotSyncTest, AClassWhoseFileHoldsNotItsIdIsRegisteredOnlyOnceSaved)
+{
+    const std::string other = "C:\\Classes\\Other.tbk";
+    const std::string path = TempFolder("tb-hotsync") + "\\Held.tbk";
+    for (bool version11 : {true, false}) {
+        for (bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(version11 ? "a version-11 file" : "id 0 with a password") +
+                         (saved ? ", saved" : ", closed unsaved"));
+            DeleteProgramValues();
+            WriteValue(ValueName(1000), other + '\0');
+            const std::map<std::string, std::string> before = {{ValueName(1000), other}};
+            StartWithClass(3);
+            DeleteFileA(path.c_str());
+            if (version11) {
+                ASSERT_TRUE(CopyFileA(CLASS_FIXTURE_DIR "\\versions\\v11_le.tbk", path.c_str(),
+                                      FALSE));
+            } else {
+                gClassHeader.classUniqueId = 0;
+                CopyStringSafe(gEmailSettings.server, "smtp.harborview.example.org");
+                CopyStringSafe(gEmailSettings.user, "tbmail");
+                CopyStringSafe(gEmailSettings.password, "file-secret");
+                ASSERT_EQ(SaveClassAs("Held.tbk"), path);
+                DeleteProgramCredentials();
+            }
+            Open(path);
+            const uint32_t id = gClassHeader.classUniqueId;
+            ASSERT_NE(id, 0u);
+            if (!version11) {
+                char password[64];
+                EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+                EXPECT_STREQ(password, "file-secret") << "moved to the store for the new id";
+            }
+            Toggle();
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(gClassModified, 1u);
+            EXPECT_EQ(ClassValues(), before) << "the file does not hold the id yet";
+
+            TestPlatform().Reset();
+            if (saved) {
+                Command(IDM_SAVE);
+                EXPECT_EQ(gClassModified, 0u);
+                EXPECT_EQ(gHotSyncEnabled, 1u);
+                const std::map<std::string, std::string> after = {{ValueName(1000), other},
+                                                                  {ValueName(id), path}};
+                EXPECT_EQ(ClassValues(), after);
+                Open(path);
+                EXPECT_EQ(gClassHeader.classUniqueId, id);
+                EXPECT_EQ(gHotSyncEnabled, 1u) << "the file opens enabled";
+                EXPECT_EQ(CountBoxes(MOVED_TEXT), 0u);
+            } else {
+                TestPlatform().QueueAnswer(ANSWER_NO);
+                Command(IDM_NEW);
+                ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+                EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+                EXPECT_EQ(gHotSyncEnabled, 0u);
+                EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
+            }
+            DeleteProgramCredentials();
+            DestroyWindowUnderTest();
+        }
+    }
+    DeleteFileA(path.c_str());
+}
+
+// The multiple-class report over two classes, the one open before it registered exactly when
+// the one it read last is not: every road out of the report shows a class with its own
+// HotSync state, as opening it gives, on the menu too; Enable on the class read last, shown
+// by another view, registers it at once.
+TEST_F(HotSyncTest, LeavingTheMultipleClassReportShowsTheHotSyncStateOfTheClassShown)
+{
+    const uint32_t LAST_ID = CLASS_ID + 1;
+    StartWithClass(3);
+    const std::string first = SaveClassAs("Report A.tbk");
+    gClassHeader.classUniqueId = LAST_ID;
+    const std::string last = SaveClassAs("Report B.tbk");
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        bool showsLast;   // else a new class
+    };
+    const Road roads[] = {
+        {"the gradebook", [this] { Command(IDM_VIEW_GRADEBOOK); }, true},
+        {"the attendance grid", [this] { Command(IDM_VIEW_ATTENDANCE); }, true},
+        {"the class grades", [this] { Command(IDM_VIEW_CLASS_GRADES); }, true},
+        {"New", [this] { Command(IDM_NEW); }, false},
+        {"Open of the class read last", [&] { Open(last); }, true},
+    };
+    for (bool lastRegistered : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) +
+                         (lastRegistered ? ", the class read last registered"
+                                         : ", the class open before registered"));
+            DeleteProgramValues();
+            const std::map<std::string, std::string> registered =
+                lastRegistered ? std::map<std::string, std::string>{{ValueName(LAST_ID), last}}
+                               : std::map<std::string, std::string>{{ValueName(CLASS_ID), first}};
+            WriteValue(registered.begin()->first, registered.begin()->second + '\0');
+            Open(first);
+            ASSERT_EQ(gHotSyncEnabled, lastRegistered ? 0u : 1u);
+            ShowMultipleClassReport({"Report A.tbk", "Report B.tbk"});
+            ASSERT_EQ(gMultiReportOptions.classesMerged, 2);
+            ASSERT_STREQ(gClassPath, last.c_str());
+
+            TestPlatform().Reset();
+            road.take();
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+            EXPECT_STREQ(gClassPath, road.showsLast ? last.c_str() : "");
+            const bool enabled = road.showsLast && lastRegistered;
+            EXPECT_EQ(gHotSyncEnabled, enabled ? 1u : 0u);
+            EXPECT_EQ(HotSyncItemText(), enabled ? "Disable HotSync" : "Enable HotSync");
+            EXPECT_EQ(ClassValues(), registered);
+            if (!road.showsLast || lastRegistered)
+                continue;
+            Toggle();
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(gClassModified, 0u);
+            const std::map<std::string, std::string> both = {{ValueName(CLASS_ID), first},
+                                                             {ValueName(LAST_ID), last}};
+            EXPECT_EQ(ClassValues(), both) << "registered at once";
+            Open(last);
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        }
+    }
+    DeleteFileA(first.c_str());
+    DeleteFileA(last.c_str());
 }
 
 // Save As of an enabled class says what becomes of HotSync, and the state is what it says:
@@ -670,7 +987,7 @@ TEST_F(HotSyncTest, SaveAsLeavesHotSyncAsItsMessageSays)
         EXPECT_EQ(gHotSyncEnabled, waiting ? 0u : 1u);
         EXPECT_EQ(CountBoxes(MOVED_TEXT), waiting ? 1u : 0u);
         EXPECT_EQ(ClassValues(), registered);
-        DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        DeleteProgramCredentials();
         DestroyWindowUnderTest();
         DeleteFileA(original.c_str());
         DeleteFileA(copy.c_str());
@@ -706,7 +1023,7 @@ TEST_F(HotSyncTest, SaveAsOverARegisteredFileLeavesNoRegistrationBehind)
         Open(own ? path : other);
         EXPECT_EQ(gHotSyncEnabled, 0u);
         EXPECT_EQ(CountHotSyncClasses(), 1u);
-        DeleteProgramCredentialsOf(gClassHeader.classUniqueId);
+        DeleteProgramCredentials();
         DestroyWindowUnderTest();
         DeleteFileA(path.c_str());
         DeleteFileA(other.c_str());
@@ -752,10 +1069,7 @@ TEST_F(HotSyncTest, WithoutTheProgramsFolderNoLibraryLoadsAndTheConduitIsRefused
               "Enable HotSync", MSGBOX_ICONSTOP);
     EXPECT_EQ(gHotSyncEnabled, 0u);
     EXPECT_EQ(ReadRawValue(ValueName(CLASS_ID)), "(none)");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk",
-                           "program:HSAPI.dll|HsRefreshConduitInfo|"}))
-        << "no step of the installation ran";
+    EXPECT_TRUE(Calls().empty()) << "no step of the installation ran, and nothing is removed";
 }
 
 TEST_F(HotSyncTest, LibrariesInTheCurrentFolderAreNeverLoaded)

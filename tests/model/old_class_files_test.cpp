@@ -72,6 +72,7 @@ TEST_F(OldClassFileTest, EveryVersionInEitherByteOrderOpensToTheSameClass)
             SCOPED_TRACE(name);
             ClassSnapshot expected = ExpectedAfterOpening(
                 version, otherByteOrder, otherByteOrder ? "v11_be" : "v11_le");
+            const uint32_t classId = gClassHeader.classUniqueId;
             std::vector<uint8_t> bytes = ReadFixture(name);
             ASSERT_FALSE(bytes.empty());
             EXPECT_EQ(bytes[otherByteOrder ? 0 : 1], 0);
@@ -79,8 +80,12 @@ TEST_F(OldClassFileTest, EveryVersionInEitherByteOrderOpensToTheSameClass)
             FillOtherClass();
             TestPlatform().messageBoxes.clear();
             ASSERT_TRUE(CopyStringSafe(gClassPath, ("C:\\classes\\" + name.substr(9)).c_str()));
+            gFileClassId = 12345;
             ASSERT_EQ(Decode(bytes), 0);
             EXPECT_EQ(DescribeDifference(expected, TakeClassSnapshot()), "");
+            // The id the file holds: a version-11 file holds none, whatever the class is given.
+            ASSERT_NE(classId, 0u);
+            EXPECT_EQ(gFileClassId, version == 11 ? 0u : classId);
             if (version <= 19) {
                 ExpectOneMessage(CONVERTED_CLASS_MESSAGE, "Open", MSGBOX_ICONINFORMATION);
             } else {
@@ -176,9 +181,11 @@ TEST_F(OldClassFileTest, FilesCutShortAreRefusedWithANewClass)
                 SCOPED_TRACE(name + " cut at " + std::to_string(cut));
                 FillOtherClass();
                 TestPlatform().messageBoxes.clear();
+                gFileClassId = 12345;
                 EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + cut)), 1);
                 ExpectOneMessage(CORRUPTED_CLASS_MESSAGE, "Open", MSGBOX_ICONSTOP);
                 ASSERT_EQ(DescribeDifference(newClass, TakeClassSnapshot()), "");
+                EXPECT_EQ(gFileClassId, 0u) << "no file was read";
             }
         }
     }

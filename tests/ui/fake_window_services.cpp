@@ -33,6 +33,11 @@ void FakeWindowServices::SaveUndoEmailSettings()
     calls.push_back({"undo email", nullptr});
 }
 
+const EmailSettings* FakeWindowServices::UndoEmailSettings()
+{
+    return nullptr;
+}
+
 void FakeWindowServices::ClearUndo()
 {
     calls.push_back({"undo cleared", nullptr});

@@ -26,6 +26,7 @@ public:
     void Repaint(HWND window) override;
     void SaveUndoOptions() override;
     void SaveUndoEmailSettings() override;
+    const EmailSettings* UndoEmailSettings() override;
     void ClearUndo() override;
     int SaveClass(HWND window) override;
     int SaveClassAs(HWND window) override;

@@ -346,6 +346,43 @@ TEST_F(MultipleClassCommandTest, TwoStudentsOfOneClassStayTwo)
     EXPECT_EQ(annas, (std::vector<std::string>{":Music", "7777:Art+Music", ":Drama"}));
 }
 
+// A report of quarters in its third term that reads last, and leaves out, a class of six terms
+// with categories in its first term only: leaving the report shows that class in the
+// report's term, which takes the categories of the terms before as every road into a term
+// gives them; nothing asks to save it.
+TEST_F(MultipleClassCommandTest, LeavingTheReportGivesTheTermShownItsCategories)
+{
+    const int TERM = 2;
+    for (int layout : {LAYOUT_QUARTERS, LAYOUT_SIX_TERMS}) {
+        ResetToNewClass();
+        gClassHeader.lastTermIndex = static_cast<int16_t>(layout);
+        gClassHeader.displayFlags =
+            static_cast<uint16_t>((gClassHeader.displayFlags & 0x00FF) |
+                                  (layout == LAYOUT_QUARTERS ? TERM << 8 : 0));
+        AddStudents(1);
+        CopyStringSafe(gClassPath, PathOf(std::to_string(layout) + ".tbk").c_str());
+        gCurrentTerm = SavedTermOfClass();
+        ASSERT_EQ(WriteClassFile(nullptr), 0);
+    }
+    NewClass(window_);
+    const CategorySet first = gCategorySets[0];
+    ChooseFiles({std::to_string(LAYOUT_QUARTERS) + ".tbk",
+                 std::to_string(LAYOUT_SIX_TERMS) + ".tbk"});
+    ASSERT_EQ(gMultiReportOptions.classesMerged, 1);
+    ASSERT_EQ(gClassHeader.lastTermIndex, LAYOUT_SIX_TERMS);
+    ASSERT_EQ(gCurrentTerm, TERM);
+    ASSERT_FALSE(TermHasCategories(TERM)) << "as the file holds it";
+
+    Command(IDM_VIEW_GRADEBOOK);
+    EXPECT_EQ(gCurrentTerm, TERM);
+    for (int t = 0; t <= TERM; t++) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(memcmp(&gCategorySets[t], &first, sizeof first), 0);
+    }
+    EXPECT_FALSE(TermHasCategories(TERM + 1));
+    EXPECT_EQ(gClassModified, 0u);
+}
+
 // The password prompt of a protected class names that class.
 TEST_F(MultipleClassCommandTest, ThePasswordPromptNamesTheClassBeingRead)
 {
