@@ -18,7 +18,7 @@ namespace {
 std::size_t DecodeParts(QLMessagePart& part)
 {
     if (dynamic_cast<QLMessageCompositePart*>(&part) == nullptr) {
-        basic_buffer<char>* data = part.GetDecodedData(false, true);
+        basic_buffer<char>* data = part.GetDecodedData(false);
         return data != nullptr ? data->Length() : 0;
     }
     std::size_t decoded = 0;

@@ -193,7 +193,7 @@ int QuelBaseMessagePartObject::GetTransferEncodingCode()
 const std::string& QuelBaseMessagePartObject::GetTextBody()
 {
     textBody_.clear();
-    basic_buffer<char>* data = AsAnyPart()->GetDecodedData(false, true);
+    basic_buffer<char>* data = AsAnyPart()->GetDecodedData(false);
     if (data == nullptr)
         return textBody_;
     const char* bytes = data->Data();

@@ -428,7 +428,7 @@ int FillLeafData(QuelMessageHandleBase* ownerWrapper, QuelBaseMessagePartObject&
                                                        : QLCharacterSet::GetCharacterSetByName(part->GetCharset());
         mbyte_string& text = part->GetDecodedText();
         // the body is decoded already: only the character set is left to undo
-        const bool converted = DecodeBodyText(body.data(), body.size(), set, "7bit", false, true, text);
+        const bool converted = DecodeBodyText(body.data(), body.size(), set, "7bit", true, text);
         data.kind = QUEL_PART_DATA_TEXT_UNICODE;
         data.data.text = AsWide(text.c_str());
         data.extent.length = static_cast<int>(text.size());
@@ -441,7 +441,7 @@ int FillLeafData(QuelMessageHandleBase* ownerWrapper, QuelBaseMessagePartObject&
         data.extent.length = static_cast<int>(body.size());
         return QUEL_OK;
     }
-    basic_buffer<char>* decoded = part->GetDecodedData(false, false);
+    basic_buffer<char>* decoded = part->GetDecodedData(false);
     data.kind = QUEL_PART_DATA_OTHER;
     data.data.bytes = decoded != nullptr ? decoded->Data() : nullptr;
     data.extent.length = decoded != nullptr ? static_cast<int>(decoded->Length()) : 0;

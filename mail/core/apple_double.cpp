@@ -108,7 +108,7 @@ basic_buffer<char>* QLMessageCompositePart::GetResourceFork()
     }
     if (applefile == nullptr)
         return nullptr;
-    basic_buffer<char>* data = applefile->GetDecodedData(false, false);
+    basic_buffer<char>* data = applefile->GetDecodedData(false);
     if (data == nullptr)
         return nullptr;
     QLExternalBufferStream input(data->Data(), data->Length());

@@ -93,7 +93,7 @@ bool QLMessage::AppendPartsText(const std::vector<QLMessagePart*>& parts, mbyte_
     for (QLMessagePart* part : parts) {
         mbyte_string partText;
         if (!DecodeBodyText(BodyBytes(part), BodyLength(part), FindCharacterSet(part->GetCharset()),
-                            part->GetTransferEncoding(), false, true, partText))
+                            part->GetTransferEncoding(), true, partText))
             return false;
         text += partText;
     }
@@ -127,7 +127,7 @@ QLMessagePart* QLMessage::PartAt(unsigned selection, std::size_t index)
 basic_buffer<char>* QLMessage::GetPartData(unsigned selection, std::size_t index, bool resourceFork)
 {
     QLMessagePart* part = PartAt(selection, index);
-    return part != nullptr ? part->GetDecodedData(resourceFork, false) : nullptr;
+    return part != nullptr ? part->GetDecodedData(resourceFork) : nullptr;
 }
 
 bool QLMessage::GetPartFileName(unsigned selection, std::size_t index, mbyte_string& name, unsigned flags)
@@ -154,7 +154,7 @@ bool QLMessage::GetPartSize(unsigned selection, std::size_t index, bool compute,
         return true;
     if (!compute)
         return false;
-    basic_buffer<char>* data = part->GetDecodedData(false, false);
+    basic_buffer<char>* data = part->GetDecodedData(false);
     if (data == nullptr)
         return false;
     size = static_cast<std::uint32_t>(data->Length());
@@ -300,7 +300,7 @@ bool EndsWithLineEnd(const char* bytes, std::size_t length)
 }
 
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,
-                    const char* transferEncoding, bool, bool fallback, mbyte_string& text)
+                    const char* transferEncoding, bool fallback, mbyte_string& text)
 {
     text.clear();
     const auto decoded = DecodeTransfer(bytes, length, transferEncoding);

@@ -108,13 +108,13 @@ protected:
 // Whether bytes written with WriteTextLines end with a line end of their own: CR LF, a CR
 // alone or a LF alone, as the reader takes them (kept as it is when not for transport).
 bool EndsWithLineEnd(const char* bytes, std::size_t length);
-// Undoes the transfer encoding (the raw bytes stand in when there is nothing to undo; the
-// hard line breaks of quoted-printable become CR LF whatever `crlf` asks) and converts the
-// bytes with the set; true when every byte converted. With the fallback a
-// text the set cannot convert is read through ToUnicodeFallback instead (utf-8 with its
-// ill-formed sequences replaced, any other set byte by byte), and the result is true.
+// Undoes the transfer encoding (the raw bytes stand in when there is nothing to undo; the hard
+// line breaks of quoted-printable become CR LF) and converts the bytes with the set; true when
+// every byte converted. With the fallback a text the set cannot convert is read through
+// ToUnicodeFallback instead (utf-8 with its ill-formed sequences replaced, any other set byte
+// by byte), and the result is true.
 bool DecodeBodyText(const char* bytes, std::size_t length, const CS::CharacterSet* set,
-                    const char* transferEncoding, bool crlf, bool fallback, mbyte_string& text);
+                    const char* transferEncoding, bool fallback, mbyte_string& text);
 // Appends the text of each HTML body under the root, converted from HTML; the charsets are
 // mapped as the message maps them when one is given, else by name. Always true.
 bool HtmlPartsToText(QLMessagePart* root, QLMessage* message, mbyte_string& text);

@@ -178,7 +178,7 @@ bool QLMessagePart::GetSizeParameter(std::uint32_t& size)
     return true;
 }
 
-basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork, bool)
+basic_buffer<char>* QLMessagePart::GetDecodedData(bool resourceFork)
 {
     if (resourceFork)
         return nullptr;
@@ -305,7 +305,7 @@ void QLMessageCompositePart::CollectSubParts(std::vector<QLMessagePart*>& parts,
         part->CollectParts(parts, selection, depth + 1);
 }
 
-basic_buffer<char>* QLMessageCompositePart::GetDecodedData(bool resourceFork, bool crlf)
+basic_buffer<char>* QLMessageCompositePart::GetDecodedData(bool resourceFork)
 {
     if (resourceFork)
         return GetResourceFork();
@@ -324,9 +324,9 @@ basic_buffer<char>* QLMessageCompositePart::GetDecodedData(bool resourceFork, bo
             return nullptr;
         QLMessageCompositePart* inner = dynamic_cast<QLMessageCompositePart*>(chosen);
         if (inner == nullptr)
-            return chosen->GetDecodedData(false, crlf);
+            return chosen->GetDecodedData(false);
         if (depth + 1 >= kMaxMultipartDepth)
-            return inner->QLMessagePart::GetDecodedData(false, crlf);
+            return inner->QLMessagePart::GetDecodedData(false);
         multipart = inner;
     }
     return nullptr;

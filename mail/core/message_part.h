@@ -73,11 +73,10 @@ public:
     // "name" parameter of Content-Type (still in header encoding): true. Otherwise a
     // default name for the part's type: false.
     virtual bool GetFileName(std::string& name);
-    // The body with its transfer encoding undone, owned by the part and made on first
-    // request; the raw bytes stand in when there is nothing to undo. The hard line breaks
-    // of quoted-printable become CR LF in every part, whatever `crlf` asks. A leaf has no
-    // resource fork (null).
-    virtual basic_buffer<char>* GetDecodedData(bool resourceFork, bool crlf);
+    // The body with its transfer encoding undone, owned by the part and made on first request;
+    // the raw bytes stand in when there is nothing to undo. The hard line breaks of
+    // quoted-printable become CR LF in every part. A leaf has no resource fork (null).
+    virtual basic_buffer<char>* GetDecodedData(bool resourceFork);
     // This part when its type is message/..., else null.
     virtual QLMessagePart* AsMessagePart();
     // The sub-part operations below throw std::logic_error on a leaf.
@@ -136,7 +135,7 @@ public:
     // Without the resource-fork flag, the decoded data of the first sub-part that is not
     // application/applefile; with it, the resource fork of the application/applefile
     // sub-part (multipart/appledouble).
-    basic_buffer<char>* GetDecodedData(bool resourceFork, bool crlf) override;
+    basic_buffer<char>* GetDecodedData(bool resourceFork) override;
     // Takes ownership.
     void AddSubPart(QLMessagePart* part, bool atFront) override;
     std::size_t GetSubPartCount() override;

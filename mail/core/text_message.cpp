@@ -42,7 +42,7 @@ bool QLTextMessage::GetPlainText(mbyte_string& text)
         return root_ != nullptr;
     basic_buffer<char>* body = root_->GetBodyData();
     return DecodeBodyText(body->Data(), body->Length(), FindCharacterSet(root_->GetCharset()),
-                          root_->GetTransferEncoding(), false, true, text);
+                          root_->GetTransferEncoding(), true, text);
 }
 
 bool QLTextMessage::GetHtmlText(mbyte_string& text)

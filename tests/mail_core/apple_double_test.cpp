@@ -119,18 +119,18 @@ TEST(AppleDouble, MultipartGivesTheResourceForkOfItsAppleFilePart)
         std::string(encoded.Data(), encoded.Length()) +
         "\n--ad\nContent-Type: application/octet-stream\n\ndata fork\n--ad--\n"));
     QLMessagePart* root = message->GetRootPart();
-    basic_buffer<char>* fork = root->GetDecodedData(true, false);
+    basic_buffer<char>* fork = root->GetDecodedData(true);
     EXPECT_EQ(BufferText(fork), "resources");
-    EXPECT_EQ(root->GetDecodedData(true, false), fork);
-    EXPECT_EQ(BufferText(root->GetDecodedData(false, false)), "data fork");
+    EXPECT_EQ(root->GetDecodedData(true), fork);
+    EXPECT_EQ(BufferText(root->GetDecodedData(false)), "data fork");
 
     const std::unique_ptr<QLMessage> broken = ParseBytes(Crlf(
         "MIME-Version: 1.0\nContent-Type: multipart/appledouble; boundary=\"ad\"\n\n--ad\n"
         "Content-Type: application/applefile\n\nnot appledouble\n--ad--\n"));
-    EXPECT_EQ(broken->GetRootPart()->GetDecodedData(true, false), nullptr);
+    EXPECT_EQ(broken->GetRootPart()->GetDecodedData(true), nullptr);
     const std::unique_ptr<QLMessage> without = ParseBytes(Crlf(
         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"m\"\n\n--m\n\ntext\n--m--\n"));
-    EXPECT_EQ(without->GetRootPart()->GetDecodedData(true, false), nullptr);
+    EXPECT_EQ(without->GetRootPart()->GetDecodedData(true), nullptr);
 }
 
 } // namespace

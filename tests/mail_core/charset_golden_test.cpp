@@ -191,7 +191,7 @@ TEST(Utf8Golden, LenientDecodingReplacesAsPythonDoes)
         const std::string bytes = FromHex(bytesHex);
         mbyte_string text, received;
         ToUnicodeFallback(utf8, bytes.data(), bytes.size(), text);
-        DecodeBodyText(bytes.data(), bytes.size(), utf8, "8bit", false, true, received);
+        DecodeBodyText(bytes.data(), bytes.size(), utf8, "8bit", true, received);
         std::string written;
         utf8->FromUnicode(text.data(), text.size(), written);
         mbyte_string again;

@@ -197,13 +197,13 @@ TEST(PartDecoding, TransferEncodingsAndTheRawFallback)
     };
     for (const Case& c : cases) {
         std::unique_ptr<QLMessagePart> part(MakeLeaf(std::string("Content-Transfer-Encoding: ") + c.encoding, c.body));
-        basic_buffer<char>* decoded = part->GetDecodedData(false, true);
+        basic_buffer<char>* decoded = part->GetDecodedData(false);
         EXPECT_EQ(BufferText(decoded), c.decoded) << c.encoding;
-        EXPECT_EQ(part->GetDecodedData(false, true), decoded) << "made once";
-        EXPECT_EQ(part->GetDecodedData(true, true), nullptr) << "a leaf has no resource fork";
+        EXPECT_EQ(part->GetDecodedData(false), decoded) << "made once";
+        EXPECT_EQ(part->GetDecodedData(true), nullptr) << "a leaf has no resource fork";
     }
     std::unique_ptr<QLMessagePart> empty(new QLMessagePart(false));
-    EXPECT_EQ(BufferText(empty->GetDecodedData(false, false)), "");
+    EXPECT_EQ(BufferText(empty->GetDecodedData(false)), "");
 }
 
 TEST(PartDecoding, MultipartGivesItsFirstSubPartThatIsNotAppleFile)
@@ -213,10 +213,10 @@ TEST(PartDecoding, MultipartGivesItsFirstSubPartThatIsNotAppleFile)
     QLMessageCompositePart* inner = Multipart("mixed");
     inner->AddSubPart(MakeLeaf("Content-Type: text/plain\nContent-Transfer-Encoding: base64", "ZGF0YQ=="), false);
     root->AddSubPart(inner, false);
-    EXPECT_EQ(BufferText(root->GetDecodedData(false, false)), "data");
+    EXPECT_EQ(BufferText(root->GetDecodedData(false)), "data");
     std::unique_ptr<QLMessageCompositePart> onlyApple(Multipart("appledouble"));
     onlyApple->AddSubPart(MakeLeaf("Content-Type: application/applefile", "header"), false);
-    EXPECT_EQ(onlyApple->GetDecodedData(false, false), nullptr);
+    EXPECT_EQ(onlyApple->GetDecodedData(false), nullptr);
 }
 
 TEST(PartTree, LeafRefusesSubPartOperationsByName)

@@ -80,7 +80,7 @@ TEST(MessageText, TheLastQuotedPrintableLineOfARelatedHtmlPart)
     std::vector<QLMessagePart*> parts;
     ASSERT_TRUE(message->GetParts(PART_SELECT_HTML_BODIES, parts));
     EXPECT_EQ(BufferText(message->GetPartData(PART_SELECT_HTML_BODIES, 0, false)), "<p>html1</p>");
-    EXPECT_EQ(BufferText(parts[0]->GetDecodedData(false, true)), "<p>html1</p>");
+    EXPECT_EQ(BufferText(parts[0]->GetDecodedData(false)), "<p>html1</p>");
 }
 
 // Bytes the charset cannot read: in utf-8 only the ill-formed sequences are replaced, in
@@ -88,9 +88,9 @@ TEST(MessageText, TheLastQuotedPrintableLineOfARelatedHtmlPart)
 TEST(MessageText, BytesTheCharsetCannotReadAreReadLeniently)
 {
     mbyte_string text;
-    EXPECT_FALSE(DecodeBodyText("caf\xC3", 4, QLCharacterSet::GetCharacterSetByName("utf-8"), "8bit", false, false,
+    EXPECT_FALSE(DecodeBodyText("caf\xC3", 4, QLCharacterSet::GetCharacterSetByName("utf-8"), "8bit", false,
                                 text));
-    ASSERT_TRUE(DecodeBodyText("caf\xC3", 4, QLCharacterSet::GetCharacterSetByName("utf-8"), "8bit", false, true,
+    ASSERT_TRUE(DecodeBodyText("caf\xC3", 4, QLCharacterSet::GetCharacterSetByName("utf-8"), "8bit", true,
                                text));
     EXPECT_EQ(text, u"caf\uFFFD");
     const std::unique_ptr<QLMessage> utf8 = ParseBytes(
@@ -108,7 +108,7 @@ TEST(MessageText, BytesTheCharsetCannotReadAreReadLeniently)
     ASSERT_TRUE(wide->GetPlainText(text));
     EXPECT_EQ(text, u"\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD");
     ASSERT_TRUE(DecodeBodyText("=E9t=E9\r\n", 9, QLCharacterSet::GetCharacterSetByName("iso-8859-1"),
-                               "Quoted-Printable", false, false, text));
+                               "Quoted-Printable", false, text));
     EXPECT_EQ(text, u"\u00E9t\u00E9\r\n");
     const std::unique_ptr<QLMessage> message =
         ParseBytes(Crlf("MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n8-bit \xE9 text"));

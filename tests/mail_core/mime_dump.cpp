@@ -167,7 +167,7 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
         json << ",\"parts\":" << JsonList(parts) << "}";
         return json.str();
     }
-    basic_buffer<char>* data = part.GetDecodedData(false, true);
+    basic_buffer<char>* data = part.GetDecodedData(false);
     json << ",\"data\":" << JsonBase64(data);
     // an attached message (message/rfc822 and the like) as the library reads it by itself
     if (part.AsMessagePart() != nullptr && data != nullptr && nesting < kMaxMultipartDepth) {
@@ -181,7 +181,7 @@ std::string DumpPart(QLMessage& message, QLMessagePart& part, int nesting)
         const bool converted = DecodeBodyText(body != nullptr ? body->Data() : nullptr,
                                               body != nullptr ? body->Length() : 0,
                                               message.FindCharacterSet(part.GetCharset()),
-                                              part.GetTransferEncoding(), true, true, text);
+                                              part.GetTransferEncoding(), true, text);
         json << ",\"text\":" << (converted ? JsonUnits(text) : "null");
     }
     json << "}";

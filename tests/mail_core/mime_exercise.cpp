@@ -17,8 +17,8 @@ void ExercisePart(QLMessagePart& part, int nesting, bool& sizesAgree)
     part.GetFileName(name);
     std::uint32_t size;
     part.GetSizeParameter(size);
-    part.GetDecodedData(true, false);
-    basic_buffer<char>* data = part.GetDecodedData(false, true);
+    part.GetDecodedData(true);
+    basic_buffer<char>* data = part.GetDecodedData(false);
     // an attached message is read as a message of its own, as a caller would
     if (part.AsMessagePart() != nullptr && data != nullptr && nesting < 3) {
         const std::unique_ptr<QLMessage> inner = ParseBytes(std::string(data->Data(), data->Length()));

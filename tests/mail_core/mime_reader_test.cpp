@@ -544,7 +544,7 @@ TEST(ParseMessage, LinesEndAtCrLfAtCrAndAtLf)
         // the plain text keeps the line ends it came with
         EXPECT_EQ(CrlfLines(BodyText(*root->GetSubPart(0))), expected[0]);
         for (std::size_t i = 1; i < 3; ++i)
-            EXPECT_EQ(BufferText(root->GetSubPart(i)->GetDecodedData(false, true)), expected[i]) << i;
+            EXPECT_EQ(BufferText(root->GetSubPart(i)->GetDecodedData(false)), expected[i]) << i;
         // the header written again ends its lines in CR LF; sent, every line does
         const std::string written = Rendered(*message, false);
         EXPECT_EQ(written.substr(0, written.find("\r\n\r\n")), crlf.substr(0, crlf.find("\r\n\r\n")));
@@ -561,7 +561,7 @@ TEST(ParseMessage, LinesEndAtCrLfAtCrAndAtLf)
         std::vector<QLMessagePart*> files;
         message->GetParts(PART_SELECT_ATTACHMENTS, files);
         ASSERT_EQ(files.size(), 1u) << end;
-        EXPECT_EQ(BufferText(files[0]->GetDecodedData(false, false)), "abc") << end;
+        EXPECT_EQ(BufferText(files[0]->GetDecodedData(false)), "abc") << end;
     }
 }
 

@@ -69,7 +69,7 @@ TEST(TextMessage, BlocksThatDoNotDecodeStayInTheText)
     EXPECT_EQ(text, u"begin 644 short.bin\r#86)\r`\rend\rbegin 644 open.bin\r#86)C\r");
     const std::unique_ptr<QLMessage> whole = ParseBytes(Crlf("Subject: x\n\nbegin 644 ok.bin\n#86)C\n`\nend\n"));
     ASSERT_TRUE(whole->GetParts(PART_SELECT_ATTACHMENTS, parts));
-    EXPECT_EQ(BufferText(parts[0]->GetDecodedData(false, false)), "abc");
+    EXPECT_EQ(BufferText(parts[0]->GetDecodedData(false)), "abc");
 }
 
 TEST(TextMessage, WrittenOutTheAttachmentsStay)
