@@ -92,10 +92,12 @@ bool IsPlainNumber(const char* text)
 
 // A text that a spreadsheet opening the file would run as a formula: it begins with "=", "+",
 // "-" or "@", or with a tab or line break that some spreadsheets pass over first, and it is
-// no plain number.
+// no plain number. Blanks before it count for nothing: a spreadsheet told to trim them runs
+// " =1+1" as well.
 bool ReadAsFormula(const char* text)
 {
     return text[0] != 0 && strchr("=+-@\t\r\n", text[0]) != nullptr && !IsPlainNumber(text);
+    text += strspn(text, " ");
 }
 
 int WriteToExportFile(OwnerWindow window, const char* bytes, size_t count)

@@ -55,10 +55,10 @@ int WriteTexts(OwnerWindow window, std::initializer_list<const char*> texts);
 
 // One field of a delimited-text export with the quoting of gTextExportFormat. A field of up
 // to 255 characters is written whole with its quotes doubled; a longer one is cut there.
-// In the comma formats a text that a spreadsheet would run as a formula (one that begins
-// with "=", "+", "-", "@", a tab or a line break and is no plain number such as "-5",
-// "-5.5" or "-4.0%") is quoted with a tab before it, so that the spreadsheet reads it as
-// text; the text import trims that tab again.
+// In the comma formats a text that a spreadsheet would run as a formula (one that begins,
+// after any blanks, with "=", "+", "-", "@", a tab or a line break and is no plain number
+// such as "-5", "-5.5" or "-4.0%") is quoted with a tab before it, so that the spreadsheet
+// reads it as text; the text import trims that tab again.
 int WriteExportField(OwnerWindow window, const char* text);
 // 1 when the field is quoted although the format does not quote every field: in the
 // comma-separated format when the text holds a comma, a double quote or a line break, or

@@ -316,7 +316,7 @@ TEST_F(TextExportTest, HostileTextsForTheSpreadsheetCheck)
         const char* category;
         int points;
     } const COLUMNS[] = {{"=Quiz", "-Homework", 10}, {"+Test 1", "@Labs", 20},
-                         {"\"Final", "=Tests", 50}};
+                         {"\"Final", "=Tests", 50}, {" =Quiz 2", "   +Labs", 5}};
     ResetToNewClass();
     const int term = CurrentTerm();
     const int students = sizeof STUDENTS / sizeof STUDENTS[0];
@@ -383,6 +383,7 @@ TEST_F(TextExportTest, FixtureClassInEveryFormatForTheCsvCheck)
     const Choice CHOICES[] = {
         {"class_and_scores",
          [](ExportSelection& s) {
+        {" -7", " =1+1", "  @SUM(A1)"},
              s.school = s.subject = s.term = s.teacher = s.studentIds = s.studentNames = 1;
              s.comments = s.assignmentDates = s.assignmentNames = s.categories = 1;
              s.pointsPossible = s.scores = s.tardies = s.absences = 1;

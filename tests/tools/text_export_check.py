@@ -165,9 +165,10 @@ NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)%?")
 
 
 def runs_as_formula(value):
-    """A text a spreadsheet would run as a formula: the comma formats quote it behind a
-    tab."""
-    return value[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(value)
+    """A text a spreadsheet would run as a formula, blanks before it or not: the comma formats
+    quote it behind a tab."""
+    bare = value.lstrip(" ")
+    return bare[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(bare)
 
 
 def read_back(value, fmt):
