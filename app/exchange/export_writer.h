@@ -44,6 +44,11 @@ const uint32_t TEXT_FORMAT_QUOTE_COMMA = 1;
 const uint32_t TEXT_FORMAT_COMMA = 2;
 extern uint32_t gTextExportFormat;
 
+// Set while the TeacherWeb file's choice is in force: that tab-delimited text goes to the
+// service, which shows what it reads, not to a spreadsheet, so no field of it is quoted. Every
+// choice of a format (SetTextExportFormat, text_export.h) clears it.
+extern uint32_t gTabFieldsAsTheyStand;
+
 // Appends a zero-terminated text to the current target. E-mail: the text is appended whole
 // or, when it would pass the buffer, refused whole with 1 and no message. File: the pending
 // text is written out first when the two together would pass the write buffer; a failed
@@ -63,7 +68,7 @@ int WriteExportField(OwnerWindow window, const char* text);
 // 1 when the field is quoted although the format does not quote every field: in the
 // comma-separated format when the text holds a comma, a double quote or a line break, or
 // would be run as a formula; in tab-delimited text when it begins with a double quote,
-// which a spreadsheet would take for a text qualifier.
+// which a spreadsheet would take for a text qualifier (not in the TeacherWeb file).
 int FieldNeedsQuotes(const char* text);
 // Copies text into out (size bytes with the terminator), doubling every double quote of a
 // field the format may quote (in tab-delimited text, only of one that begins with a double
