@@ -43,6 +43,15 @@ void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit)
     *shown = 1;
 }
 
+// Whether the merge leaves out the class the tables hold: its term layout differs from that
+// of the classes merged before it.
+bool IsClassLeftOutOfMergedReport()
+{
+    const MultiReportOptions& options = gMultiReportOptions;
+    return options.classesMerged > 0 &&
+        gClassHeader.lastTermIndex != options.reportLastTermIndex;
+}
+
 bool HasSemesters(int layout)
 {
     return layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
@@ -340,13 +349,6 @@ void NoteClassForMergedReport()
     gCensusLayout = layout;
     FormClassNames();
     NoteClassNames();
-}
-
-bool IsClassLeftOutOfMergedReport()
-{
-    const MultiReportOptions& options = gMultiReportOptions;
-    return options.classesMerged > 0 &&
-        gClassHeader.lastTermIndex != options.reportLastTermIndex;
 }
 
 bool AddClassToMergedReport(OwnerWindow owner)

@@ -115,9 +115,6 @@ void NoteClassForMergedReport();
 // first one merged is left out, with a message the first time. A class not noted before is
 // noted now. True when merged.
 bool AddClassToMergedReport(OwnerWindow owner);
-// Whether the merge leaves out the class the tables hold: its term layout differs from that
-// of the classes merged before it.
-bool IsClassLeftOutOfMergedReport();
 
 // Finds or adds the merged record of the student in slot of the class AddClassToMergedReport
 // is merging, and gives it the class's subject entry and assignments. Names match in

@@ -137,14 +137,14 @@ TEST_F(WebSiteTest, FailedFixedFileStopsTheExport)
 
 TEST_F(WebSiteTest, FailedHashStopsTheSiteWithOneMessage)
 {
-    // The three students with an ID are named for the clash check (digests 0 to 2), then
-    // each again for its page (3) and for its file (4).
+    // The clash check hashes nothing: each student with an ID is named for his page (Anna:
+    // digest 0, Kate: 2, Sam: 4) and for its file (1, 3, 5), after the five fixed files.
     struct Case {
         int failAt;
         size_t files;
         int arrowCursors;
     };
-    const Case CASES[] = {{0, 0, 0}, {2, 0, 0}, {3, 5, 1}, {4, 5, 1}};
+    const Case CASES[] = {{0, 5, 1}, {1, 5, 1}, {2, 6, 1}, {5, 7, 1}};
     for (const Case& c : CASES) {
         FailDigest(c.failAt);
         gStudentPageSalt[0] = 0;
@@ -165,15 +165,16 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     CopyStringSafe(gMergedStudents[0].id, "1001");
     CopyStringSafe(gMergedStudents[1].name, "Lee, Sam");
     CopyStringSafe(gMergedStudents[1].id, "1003");
-    // The merged students are named for their clash check (digests 0 and 1), then each
-    // again for its index page (2 and 3).
+    // Their clash check hashes nothing; each is named for his index page (digests 0, 1).
     struct Case {
         int failAt;
         size_t indexPages;
     };
-    const Case CASES[] = {{-1, 2}, {0, 0}, {2, 0}, {3, 1}};
+    const Case CASES[] = {{-1, 2}, {0, 0}, {1, 1}};
     for (const Case& c : CASES) {
         FailDigest(c.failAt);
+        EXPECT_EQ(0, RefuseMergedPageNameClash(TEST_WINDOW));
+        EXPECT_EQ(0, TestExports().digests);
         WriteMergedStudentWebPages(TEST_WINDOW, 0);
         ExpectHashMessage(c.failAt >= 0, c.failAt);
         EXPECT_EQ(c.indexPages, TestExports().Paths().size()) << c.failAt;
