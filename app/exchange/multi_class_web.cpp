@@ -202,18 +202,15 @@ int RefuseMergedPageNameClash(OwnerWindow window)
 {
     // Two merged students on one index page would each see the other's links.
     std::vector<std::string> keys(gMergedStudentCount);
-    for (int m = 0; m < gMergedStudentCount; m++) {
+    for (size_t m = 0; m < keys.size(); m++)
         keys[m] = StudentPageKey(gMergedStudents[m].name, gMergedStudents[m].id);
-        if (keys[m].empty())
-            continue;
-        for (int other = 0; other < m; other++) {
-            if (keys[other] == keys[m]) {
-                ShowPageNameClash(window, gMergedStudents[other].name, gMergedStudents[m].name);
-                return 1;
-            }
-        }
-    }
-    return 0;
+    int first = -1;
+    int second = -1;
+    FindSharedPageKey(keys, &first, &second);
+    if (first < 0)
+        return 0;
+    ShowPageNameClash(window, gMergedStudents[first].name, gMergedStudents[second].name);
+    return 1;
 }
 
 void WriteMergedStudentWebPages(OwnerWindow window, int term)

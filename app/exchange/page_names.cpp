@@ -97,24 +97,29 @@ std::string StudentPageKey(const char* name, const char* id)
     return idKey.empty() ? idKey : PageKey(name, false) + ":" + idKey;
 }
 
-void FindStudentPageNameClash(int* first, int* second)
+void FindSharedPageKey(const std::vector<std::string>& keys, int* first, int* second)
 {
     *first = -1;
     *second = -1;
-    int students = CountStudents();
-    std::vector<std::string> keys(students);
-    for (int s = 0; s < students; s++) {
-        keys[s] = StudentPageKey(gStudents[s].name, gStudents[s].id);
-        if (keys[s].empty())
+    for (size_t k = 0; k < keys.size(); k++) {
+        if (keys[k].empty())
             continue;
-        for (int other = 0; other < s; other++) {
-            if (keys[other] == keys[s]) {
-                *first = other;
-                *second = s;
+        for (size_t other = 0; other < k; other++) {
+            if (keys[other] == keys[k]) {
+                *first = static_cast<int>(other);
+                *second = static_cast<int>(k);
                 return;
             }
         }
     }
+}
+
+void FindStudentPageNameClash(int* first, int* second)
+{
+    std::vector<std::string> keys(CountStudents());
+    for (size_t s = 0; s < keys.size(); s++)
+        keys[s] = StudentPageKey(gStudents[s].name, gStudents[s].id);
+    FindSharedPageKey(keys, first, second);
 }
 
 void MakeFileName(char* text)

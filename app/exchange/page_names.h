@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/model/platform.h"
 
@@ -50,6 +51,10 @@ bool HasPageKey(const char* id);
 // when the ID key is empty (no page). Two students of one key share a page under any salt,
 // and only they do, so clashes are found before a salt is known.
 std::string StudentPageKey(const char* name, const char* id);
+
+// Looks for two keys (StudentPageKey) that are one and not empty: their indexes in *first
+// and *second (first below second), or -1 in both when there are none.
+void FindSharedPageKey(const std::vector<std::string>& keys, int* first, int* second);
 
 // Looks for two used student slots whose pages would have the same name; the export is
 // refused when there are. The two slots in *first and *second (first below second), or -1

@@ -188,6 +188,33 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     ResetClassWebFolders();
 }
 
+// Two merged students whose index pages would have one name refuse the export, named in the
+// message, before the site has a salt: nothing is hashed. Students without a page key share
+// nothing.
+TEST_F(WebSiteTest, MergedStudentsWhoWouldShareAnIndexPageRefuseTheExport)
+{
+    gStudentPageSalt[0] = 0;
+    gMergedStudentCount = 4;
+    const char* const MERGED[][2] = {
+        {"Smith, Anna", "1001"}, {"Lee, Sam", "#/!"}, {"Lee, Sam", ""}, {"Smith, Anna!", "10/01"}};
+    for (int m = 0; m < 4; m++) {
+        CopyStringSafe(gMergedStudents[m].name, MERGED[m][0]);
+        CopyStringSafe(gMergedStudents[m].id, MERGED[m][1]);
+    }
+    EXPECT_EQ(1, RefuseMergedPageNameClash(TEST_WINDOW));
+    EXPECT_EQ(0, TestExports().digests);
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find("\"Smith, Anna\""));
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find("\"Smith, Anna!\""));
+    EXPECT_EQ(MSGBOX_ICONSTOP, TestPlatform().messageBoxes[0].flags);
+
+    TestPlatform().Reset();
+    CopyStringSafe(gMergedStudents[3].id, "1002");
+    EXPECT_EQ(0, RefuseMergedPageNameClash(TEST_WINDOW));
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    gMergedStudentCount = 0;
+}
+
 // A folder that holds any of the site's fixed files, other than our own site, is asked about
 // once, naming the files it holds; No leaves it as it was, with nothing written. An empty
 // file has nothing to lose; our own site is replaced without a question.
