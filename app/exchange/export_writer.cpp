@@ -9,6 +9,7 @@ uint32_t gEmailBufferMode;
 char gEmailBuffer[EMAIL_BUFFER_SIZE];
 uint32_t gEmailBufferFill;
 uint32_t gTextExportFormat;
+uint32_t gTabFieldsAsTheyStand;
 
 namespace {
 
@@ -92,9 +93,11 @@ bool IsPlainNumber(const char* text)
 
 // A text that a spreadsheet opening the file would run as a formula: it begins with "=", "+",
 // "-" or "@", or with a tab or line break that some spreadsheets pass over first, and it is
-// no plain number.
+// no plain number. Blanks before it count for nothing: a spreadsheet told to trim them runs
+// " =1+1" as well.
 bool ReadAsFormula(const char* text)
 {
+    text += strspn(text, " ");
     return text[0] != 0 && strchr("=+-@\t\r\n", text[0]) != nullptr && !IsPlainNumber(text);
 }
 
@@ -221,7 +224,7 @@ int FieldNeedsQuotes(const char* text)
     // A spreadsheet takes a quote that begins a field as a text qualifier, in tab-delimited
     // text too: left bare, one that never closes would take the fields after it.
     if (gTextExportFormat == TEXT_FORMAT_TAB)
-        return text[0] == '"' ? 1 : 0;
+        return text[0] == '"' && !gTabFieldsAsTheyStand ? 1 : 0;
     return strpbrk(text, ",\"\r\n") != nullptr || ReadAsFormula(text) ? 1 : 0;
 }
 
@@ -230,7 +233,7 @@ void DoubleFieldQuotes(const char* text, char* out, size_t size)
     if (size == 0)
         return;
     bool tabs = gTextExportFormat == TEXT_FORMAT_TAB;
-    bool doubled = !tabs || text[0] == '"';
+    bool doubled = !tabs || FieldNeedsQuotes(text);
     size_t used = 0;
     for (const char* c = text; *c != 0; c++) {
         size_t needed = doubled && *c == '"' ? 2 : 1;

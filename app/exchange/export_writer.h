@@ -44,6 +44,11 @@ const uint32_t TEXT_FORMAT_QUOTE_COMMA = 1;
 const uint32_t TEXT_FORMAT_COMMA = 2;
 extern uint32_t gTextExportFormat;
 
+// Set while the TeacherWeb file's choice is in force: that tab-delimited text goes to the
+// service, which shows what it reads, not to a spreadsheet, so no field of it is quoted. Every
+// choice of a format (SetTextExportFormat, text_export.h) clears it.
+extern uint32_t gTabFieldsAsTheyStand;
+
 // Appends a zero-terminated text to the current target. E-mail: the text is appended whole
 // or, when it would pass the buffer, refused whole with 1 and no message. File: the pending
 // text is written out first when the two together would pass the write buffer; a failed
@@ -55,15 +60,15 @@ int WriteTexts(OwnerWindow window, std::initializer_list<const char*> texts);
 
 // One field of a delimited-text export with the quoting of gTextExportFormat. A field of up
 // to 255 characters is written whole with its quotes doubled; a longer one is cut there.
-// In the comma formats a text that a spreadsheet would run as a formula (one that begins
-// with "=", "+", "-", "@", a tab or a line break and is no plain number such as "-5",
-// "-5.5" or "-4.0%") is quoted with a tab before it, so that the spreadsheet reads it as
-// text; the text import trims that tab again.
+// In the comma formats a text that a spreadsheet would run as a formula (one that begins,
+// after any blanks, with "=", "+", "-", "@", a tab or a line break and is no plain number
+// such as "-5", "-5.5" or "-4.0%") is quoted with a tab before it, so that the spreadsheet
+// reads it as text; the text import trims that tab again.
 int WriteExportField(OwnerWindow window, const char* text);
 // 1 when the field is quoted although the format does not quote every field: in the
 // comma-separated format when the text holds a comma, a double quote or a line break, or
 // would be run as a formula; in tab-delimited text when it begins with a double quote,
-// which a spreadsheet would take for a text qualifier.
+// which a spreadsheet would take for a text qualifier (not in the TeacherWeb file).
 int FieldNeedsQuotes(const char* text);
 // Copies text into out (size bytes with the terminator), doubling every double quote of a
 // field the format may quote (in tab-delimited text, only of one that begins with a double

@@ -51,7 +51,8 @@ bool FolderTaken(const char* folder)
 // Links the entry to the first page not yet linked of that student, by name and ID, in a
 // class of that subject and teacher; classes of one subject are merged, and written, in the
 // same order. Another student of the same name has another ID: his page is never linked.
-void FindEntryPage(WebIndexEntry* entry)
+// False when the site holds no such page.
+bool FindEntryPage(WebIndexEntry* entry)
 {
     char nameForm[NAME_FORM_SIZE];
     ToLastFirstName(gWebIndexStudentName, nameForm, sizeof nameForm);
@@ -63,9 +64,10 @@ void FindEntryPage(WebIndexEntry* entry)
             strcmp(page.teacher, entry->teacher) == 0) {
             page.linked = true;
             CopyStringSafe(entry->link, page.link);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace
@@ -121,12 +123,14 @@ void AddWebIndexEntry(const char* subject, const char* teacher, const ExactPerce
 {
     if (!gMultiClassWebExport || gWebIndexEntryCount >= uint32_t(MAX_REPORT_SUBJECTS))
         return;
-    WebIndexEntry& entry = gWebIndexEntries[gWebIndexEntryCount++];
+    WebIndexEntry& entry = gWebIndexEntries[gWebIndexEntryCount];
     CopyStringSafe(entry.subject, subject);
     CopyStringSafe(entry.teacher, teacher);
     entry.grade = grade;
     CopyStringSafe(entry.letter, letter);
-    FindEntryPage(&entry);
+    // A class the export passed over has no page of him to link: it is not listed.
+    if (FindEntryPage(&entry))
+        gWebIndexEntryCount++;
 }
 
 int WriteWebIndexHeadingRow(OwnerWindow window, int term)
@@ -143,12 +147,10 @@ int WriteWebIndexRows(OwnerWindow window)
         const WebIndexEntry& entry = gWebIndexEntries[i];
         char percent[SCORE_TEXT_SIZE];
         FormatPercentText(entry.grade, percent, sizeof percent);
-        bool linked = entry.link[0] != 0;
         // The link holds only file-name characters, "/" and the page's hex digits.
-        if (WriteExportText(window, "<tr><td width=180>\r\n") ||
-            (linked && WriteTexts(window, {"<a href=\"", entry.link, "\">\r\n"})) ||
+        if (WriteTexts(window, {"<tr><td width=180>\r\n", "<a href=\"", entry.link, "\">\r\n"}) ||
             WriteHtmlEscaped(window, entry.subject) ||
-            WriteExportText(window, linked ? "\r\n</a>\r\n" : "\r\n") ||
+            WriteExportText(window, "\r\n</a>\r\n") ||
             WriteTexts(window, {"</td>\r\n", "<td width=60 align=right>\r\n", percent,
                                 "\r\n\r\n", "</td>\r\n", "<td width=60>\r\n"}) ||
             WriteHtmlEscaped(window, entry.letter) ||
@@ -196,31 +198,25 @@ int WriteWebIndexPage(OwnerWindow window, int term)
            WriteExportText(window, "</table>\r\n\r\n") || WriteDocumentEnd(window);
 }
 
+int RefuseMergedPageNameClash(OwnerWindow window)
+{
+    // Two merged students on one index page would each see the other's links.
+    std::vector<std::string> keys(gMergedStudentCount);
+    for (size_t m = 0; m < keys.size(); m++)
+        keys[m] = StudentPageKey(gMergedStudents[m].name, gMergedStudents[m].id);
+    int first = -1;
+    int second = -1;
+    FindSharedPageKey(keys, &first, &second);
+    if (first < 0)
+        return 0;
+    ShowPageNameClash(window, gMergedStudents[first].name, gMergedStudents[second].name);
+    return 1;
+}
+
 void WriteMergedStudentWebPages(OwnerWindow window, int term)
 {
     if (!gMultiClassWebExport)
         return;
-    // Two merged students on one index page would each see the other's links.
-    std::vector<std::string> names(gMergedStudentCount);
-    for (int m = 0; m < gMergedStudentCount; m++) {
-        char pageName[STUDENT_PAGE_NAME_SIZE];
-        if (MakeStudentPageName(window, gStudentPageSalt, gMergedStudents[m].name,
-                                gMergedStudents[m].id, pageName, sizeof pageName))
-            return;
-        if (pageName[0] == 0)
-            continue;
-        names[m] = pageName;
-        for (int other = 0; other < m; other++) {
-            if (names[other] == names[m]) {
-                char message[256];
-                snprintf(message, sizeof message, PAGE_NAME_CLASH_MESSAGE,
-                         gMergedStudents[other].name, gMergedStudents[m].name);
-                CurrentPlatform().ShowMessageBox(window, message, WEB_EXPORT_TITLE,
-                                                 MSGBOX_ICONSTOP);
-                return;
-            }
-        }
-    }
     for (int m = 0; m < gMergedStudentCount; m++) {
         const MergedStudent& student = gMergedStudents[m];
         BeginWebIndex(student.name, student.id);

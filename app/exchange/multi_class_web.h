@@ -6,9 +6,9 @@
 // Each class gets a folder of its own, named by its subject in file-name form ("class" when
 // the subject is empty) with "-2", "-3", ... appended to a name already taken in this
 // export, and the pages really written there are remembered, so that an index link opens
-// the page of that student in that class; a subject without such a page is listed unlinked.
-// An index page shows only the subjects whose class lists the student with the index's own
-// ID, and links only pages of that ID.
+// the page of that student in that class; a subject without such a page (its class passed
+// over) is not listed. An index page shows only the subjects whose class lists the student
+// with the index's own ID, and links only pages of that ID.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,7 @@ struct WebIndexEntry {
     char teacher[32];
     ExactPercent grade;               // before its last rounding, -1 blank
     char letter[8];
-    char link[WEB_INDEX_LINK_SIZE];   // class folder, "/", page name; empty: no page
+    char link[WEB_INDEX_LINK_SIZE];   // class folder, "/", page name
 };
 
 // A multi-class export is in progress; the class-folder and index steps do nothing while 0.
@@ -50,6 +50,7 @@ void NextClassWebFolder(char* folder, size_t size);
 int RecordClassWebPages(OwnerWindow window, const char* folder);
 
 void BeginWebIndex(const char* name, const char* id);
+// Adds the subject when the site holds the student's page in a class of it.
 void AddWebIndexEntry(const char* subject, const char* teacher, const ExactPercent& grade,
                       const char* letter);
 // The index page of the student begun, into the root; nothing for an empty ID. 0 written or
@@ -58,7 +59,11 @@ int WriteWebIndexPage(OwnerWindow window, int term);
 int WriteWebIndexHeadingRow(OwnerWindow window, int term);
 int WriteWebIndexRows(OwnerWindow window);
 
+// Refuses the export, with a message naming both, when two merged students' index pages
+// would have one name; found on the page keys, before the site has a salt. 0 none would; 1
+// refused.
+int RefuseMergedPageNameClash(OwnerWindow window);
+
 // The index pages of every merged student with term's grades in the classes that list him
-// with his ID. Two merged students whose index pages would have one name stop them, with a
-// message naming both.
+// with his ID and whose page of him the site holds.
 void WriteMergedStudentWebPages(OwnerWindow window, int term);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/exchange/export_platform.h"
 #include "app/exchange/export_writer.h"
@@ -69,10 +70,10 @@ int MakeStudentPageName(OwnerWindow window, const char* salt, const char* name, 
 {
     if (size > 0)
         out[0] = 0;
-    std::string idKey = PageKey(id, true);
-    if (salt[0] == 0 || idKey.empty() || size < STUDENT_PAGE_NAME_SIZE)
+    std::string key = StudentPageKey(name, id);
+    if (salt[0] == 0 || key.empty() || size < STUDENT_PAGE_NAME_SIZE)
         return 0;
-    std::string input = std::string(salt) + ":" + PageKey(name, false) + ":" + idKey;
+    std::string input = std::string(salt) + ":" + key;
     uint8_t digest[SHA256_DIGEST_SIZE];
     uint32_t error = 0;
     if (!CurrentExportPlatform().DigestSha256(input.data(), static_cast<uint32_t>(input.size()),
@@ -90,27 +91,35 @@ bool HasPageKey(const char* id)
     return !PageKey(id, true).empty();
 }
 
-int FindStudentPageNameClash(OwnerWindow window, const char* salt, int* first, int* second)
+std::string StudentPageKey(const char* name, const char* id)
 {
-    static char names[MAX_STUDENTS][STUDENT_PAGE_NAME_SIZE];
+    std::string idKey = PageKey(id, true);
+    return idKey.empty() ? idKey : PageKey(name, false) + ":" + idKey;
+}
+
+void FindSharedPageKey(const std::vector<std::string>& keys, int* first, int* second)
+{
     *first = -1;
     *second = -1;
-    int students = CountStudents();
-    for (int s = 0; s < students; s++) {
-        if (MakeStudentPageName(window, salt, gStudents[s].name, gStudents[s].id, names[s],
-                                sizeof names[s]))
-            return 1;
-        if (names[s][0] == 0)
+    for (size_t k = 0; k < keys.size(); k++) {
+        if (keys[k].empty())
             continue;
-        for (int other = 0; other < s; other++) {
-            if (strcmp(names[other], names[s]) == 0) {
-                *first = other;
-                *second = s;
-                return 0;
+        for (size_t other = 0; other < k; other++) {
+            if (keys[other] == keys[k]) {
+                *first = static_cast<int>(other);
+                *second = static_cast<int>(k);
+                return;
             }
         }
     }
-    return 0;
+}
+
+void FindStudentPageNameClash(int* first, int* second)
+{
+    std::vector<std::string> keys(CountStudents());
+    for (size_t s = 0; s < keys.size(); s++)
+        keys[s] = StudentPageKey(gStudents[s].name, gStudents[s].id);
+    FindSharedPageKey(keys, first, second);
 }
 
 void MakeFileName(char* text)

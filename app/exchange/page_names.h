@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "app/model/platform.h"
 
@@ -45,10 +47,19 @@ int MakeStudentPageName(OwnerWindow window, const char* salt, const char* name, 
 // holds none gets no page.
 bool HasPageKey(const char* id);
 
+// What a student's page name hashes behind the salt: the name key, ":" and the ID key; empty
+// when the ID key is empty (no page). Two students of one key share a page under any salt,
+// and only they do, so clashes are found before a salt is known.
+std::string StudentPageKey(const char* name, const char* id);
+
+// Looks for two keys (StudentPageKey) that are one and not empty: their indexes in *first
+// and *second (first below second), or -1 in both when there are none.
+void FindSharedPageKey(const std::vector<std::string>& keys, int* first, int* second);
+
 // Looks for two used student slots whose pages would have the same name; the export is
-// refused when there are. 0 when looked, with the two slots in *first and *second (first
-// below second) or -1 in both when none share a name; 1 when a page name failed (shown).
-int FindStudentPageNameClash(OwnerWindow window, const char* salt, int* first, int* second);
+// refused when there are. The two slots in *first and *second (first below second), or -1
+// in both when none share a name.
+void FindStudentPageNameClash(int* first, int* second);
 
 // Turns text into file-name form in place: every byte that is not an ASCII letter or digit
 // becomes "-", upper-case letters become lower case; the length stays.

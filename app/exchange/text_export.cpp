@@ -363,6 +363,7 @@ void ResetExportSelection()
 void SetTextExportFormat(uint32_t format)
 {
     gTextExportFormat = format;
+    gTabFieldsAsTheyStand = 0;
     gExportSeparator[0] = format == TEXT_FORMAT_TAB ? '\t' : ',';
     gExportSeparator[1] = 0;
 }
@@ -372,6 +373,7 @@ void SetTeacherWebSelection()
     memset(&gExportSelection, 0, sizeof gExportSelection);
     gHtmlExportMode = 0;
     SetTextExportFormat(TEXT_FORMAT_TAB);
+    gTabFieldsAsTheyStand = 1;
     ExportSelection& s = gExportSelection;
     s.studentNames = s.assignmentDates = s.assignmentNames = s.categories = 1;
     s.pointsPossible = s.scores = s.termPercents = s.termGrades = 1;

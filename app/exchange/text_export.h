@@ -51,11 +51,13 @@ extern uint32_t gExportFieldWritten;
 // The start-up choice: names only, tab-delimited text, not HTML.
 void ResetExportSelection();
 
-// Sets gTextExportFormat and the separator that goes with it.
+// Sets gTextExportFormat and the separator that goes with it, with the quoting that format
+// has for a spreadsheet (gTabFieldsAsTheyStand cleared).
 void SetTextExportFormat(uint32_t format);
 
 // The TeacherWeb file's fixed choice (tab-delimited text: names, the four assignment rows,
-// scores, term percent and grade); studentIdAfterName is left to the command.
+// scores, term percent and grade), its fields written as they stand for the service (no
+// quoting); studentIdAfterName is left to the command.
 void SetTeacherWebSelection();
 
 // The Export to Web dialog's choice: the single page of grades by ID, or the web site.

@@ -18,6 +18,7 @@
 #include "app/exchange/text_export.h"
 #include "app/exchange/text_export_win32.h"
 #include "app/exchange/web_site.h"
+#include "app/model/class_password.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
 #include "app/model/grade_engine.h"
@@ -54,6 +55,10 @@ const char BROWSER_TEXT[] =
     "Choose a folder for this web site. Click New Folder to create a new folder inside the "
     "currently selected folder.";
 const char FOLDERS_BROWSER_TEXT[] = "Choose a folder for this web site.";
+
+// What the tables hold after the export's readings: nothing read, or a failed read.
+const int NOTHING_READ = -1;
+const int NO_CLASS_HELD = -2;
 
 // The system's codes for a folder that exists already and for a path that is too long.
 const DWORD FOLDER_EXISTS = 183;
@@ -342,56 +347,85 @@ int WriteClassWebFolder(HWND window, const char* folder)
     return RecordClassWebPages(window, folder);
 }
 
+namespace {
+
+// The report's classes, each one it merged read before anything is asked or written: its
+// folder in the site, its students who get no page, and a refusal of the export when two of
+// them would share a page. A class that cannot be read is passed over. False when the export
+// stops: a password prompt cancelled, or a clash (shown). *held: the class the tables hold,
+// NO_CLASS_HELD after a failed read, as it was when nothing was read.
+bool SurveyReportClasses(HWND window, std::vector<std::string>* folders,
+                         StudentsWithoutPage* withoutPage, int* held)
+{
+    for (int i = 0; i < gReportClassCount; i++) {
+        // A class the report left out has no subject in the merged records: no folder.
+        if (!gReportClassMerged[i])
+            continue;
+        *held = ReadReportClass(window, i) ? i : NO_CLASS_HELD;
+        if (*held < 0 && PasswordRefusedInRound())
+            return false;
+        if (*held < 0)
+            continue;
+        if (RefuseStudentPageNameClash(window))
+            return false;
+        char folder[CLASS_WEB_FOLDER_SIZE];
+        NextClassWebFolder(folder, sizeof folder);
+        (*folders)[i] = folder;
+        AddStudentsWithoutPage(withoutPage, gClassHeader.subject);
+    }
+    return true;
+}
+
+// The site: its root and each class's folder read again (no password is asked twice in a
+// round), then the index pages.
+void WriteClassesWebSite(HWND window, const std::vector<std::string>& folders, int16_t term,
+                         int* held)
+{
+    if (WriteMultiClassWebSiteRoot(window, folders) != 0)
+        return;
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    for (int i = 0; i < gReportClassCount; i++) {
+        if (folders[i].empty())
+            continue;
+        *held = ReadReportClass(window, i) ? i : NO_CLASS_HELD;
+        if (*held < 0)
+            continue;
+        RecountScoresAndGrades();
+        gCurrentTerm = term;
+        WriteClassWebFolder(window, folders[i].c_str());
+    }
+    WriteMergedStudentWebPages(window, term);
+}
+
+}  // namespace
+
 void ExportClassesToWeb(HWND window)
 {
     const int16_t term = gCurrentTerm;
-    char title[sizeof gClassFileTitle];
-    CopyStringSafe(title, gClassFileTitle);
-    // Each class is read once before anything is asked: its folder in the site (none for a
-    // class that cannot be read or that the report left out, which is then passed over) and
-    // its students who get no page.
+    if (RefuseMergedPageNameClash(window))
+        return;
+    BeginPasswordRound();
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     ResetClassWebFolders();
     std::vector<std::string> folders(gReportClassCount);
     StudentsWithoutPage withoutPage;
-    int held = -1;   // the listed class the tables hold
-    for (int i = 0; i < gReportClassCount; i++) {
-        held = ReadReportClass(window, i) ? i : -1;
-        if (held < 0)
-            continue;
-        // Its pages would show the report's term in a school year of another length.
-        if (IsClassLeftOutOfMergedReport())
-            continue;
-        char folder[CLASS_WEB_FOLDER_SIZE];
-        NextClassWebFolder(folder, sizeof folder);
-        folders[i] = folder;
-        AddStudentsWithoutPage(&withoutPage, gClassHeader.subject);
-    }
+    int held = NOTHING_READ;
+    bool surveyed = SurveyReportClasses(window, &folders, &withoutPage, &held);
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    std::string warning = StudentsWithoutPageWarning(withoutPage, true);
-    if (!warning.empty())
-        CurrentPlatform().ShowMessageBox(window, warning.c_str(), WEB_EXPORT_TITLE,
-                                         MSGBOX_ICONINFORMATION);
-    if (WriteMultiClassWebSiteRoot(window, folders) == 0) {
-        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-        for (int i = 0; i < gReportClassCount; i++) {
-            if (folders[i].empty())
-                continue;
-            held = ReadReportClass(window, i) ? i : -1;
-            if (held < 0)
-                continue;
-            RecountScoresAndGrades();
-            gCurrentTerm = term;
-            WriteClassWebFolder(window, folders[i].c_str());
-        }
-        WriteMergedStudentWebPages(window, term);
+    if (surveyed) {
+        std::string warning = StudentsWithoutPageWarning(withoutPage, true);
+        if (!warning.empty())
+            CurrentPlatform().ShowMessageBox(window, warning.c_str(), WEB_EXPORT_TITLE,
+                                             MSGBOX_ICONINFORMATION);
+        WriteClassesWebSite(window, folders, term, &held);
     }
+    EndPasswordRound();
     gCurrentTerm = term;
-    // As after the report's own reading: the tables keep the class read last, under its
-    // path only when it is the last listed, so a save never writes over another file.
+    // The tables keep the class read last, named after its own file; after a failed read
+    // they hold none that a path may name: untitled, so that a save never writes over a file.
     gClassModified = 0;
-    if (held < 0 || held != gReportClassCount - 1) {
-        CopyStringSafe(gClassFileTitle, title);
+    if (held == NO_CLASS_HELD) {
+        CopyStringSafe(gClassFileTitle, UNTITLED_FILE_TITLE);
         gClassPath[0] = 0;
     }
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));

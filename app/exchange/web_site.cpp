@@ -365,24 +365,31 @@ std::string StudentsWithoutPageWarning()
     return StudentsWithoutPageWarning(found, false);
 }
 
+void ShowPageNameClash(OwnerWindow window, const char* first, const char* second)
+{
+    char message[256];
+    snprintf(message, sizeof message, PAGE_NAME_CLASH_MESSAGE, first, second);
+    CurrentPlatform().ShowMessageBox(window, message, WEB_EXPORT_TITLE, MSGBOX_ICONSTOP);
+}
+
+int RefuseStudentPageNameClash(OwnerWindow window)
+{
+    int first = -1;
+    int second = -1;
+    FindStudentPageNameClash(&first, &second);
+    if (first < 0)
+        return 0;
+    ShowPageNameClash(window, gStudents[first].name, gStudents[second].name);
+    return 1;
+}
+
 int PrepareWebSiteSalt(OwnerWindow window)
 {
     // The class folders of a multi-class site share the root's salt: one login page there
     // names every page of the site.
     if (!gMultiClassWebExport && TakeWebSiteSalt(window))
         return 1;
-    int first = -1;
-    int second = -1;
-    if (FindStudentPageNameClash(window, gStudentPageSalt, &first, &second))
-        return 1;
-    if (first >= 0) {
-        char message[256];
-        snprintf(message, sizeof message, PAGE_NAME_CLASH_MESSAGE, gStudents[first].name,
-                 gStudents[second].name);
-        CurrentPlatform().ShowMessageBox(window, message, WEB_EXPORT_TITLE, MSGBOX_ICONSTOP);
-        return 1;
-    }
-    return 0;
+    return RefuseStudentPageNameClash(window);
 }
 
 int WriteWebSiteFixedFiles(OwnerWindow window)

@@ -72,9 +72,17 @@ std::string StudentsWithoutPageWarning(const StudentsWithoutPage& found, bool se
 // The same for the class in the tables alone.
 std::string StudentsWithoutPageWarning();
 
+// The message (stop icon, titled "Export to Web") that two students' pages would have one
+// name, naming both.
+void ShowPageNameClash(OwnerWindow window, const char* first, const char* second);
+
+// Refuses, with that message, the class in the tables when two of its students' pages would
+// have one name. 0 none would; 1 refused.
+int RefuseStudentPageNameClash(OwnerWindow window);
+
 // Takes the folder's salt (a class folder of a multi-class site keeps the root's); then
-// refuses, with a message naming both, a class in which two students' pages would have one
-// name. 0 to go on; 1 stopped (shown).
+// refuses a class in which two students' pages would have one name. 0 to go on; 1 stopped
+// (shown).
 int PrepareWebSiteSalt(OwnerWindow window);
 
 // robots.txt, style.css and the three login pages into gExportPath's folder. 0 written; 1

@@ -438,7 +438,7 @@ ClassReadResult ReadClassBlocks(OwnerWindow owner, ClassFileCursor* cursor, int 
         ConvertSwappedFinalExamMode(&header);
 
     memcpy(gOpenedPasswordHash, header.passwordHash, sizeof gOpenedPasswordHash);
-    if (gOpenedPasswordHash[0] != 0 && gPasswordPrompt(owner) == 0) {
+    if (gOpenedPasswordHash[0] != 0 && AskOpenedClassPassword(owner) == 0) {
         ResetToNewClass();
         return CLASS_REFUSED;
     }

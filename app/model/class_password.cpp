@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/model/text_utils.h"
+
 const char WRONG_PASSWORD_MESSAGE[] =
     "This password is incorrect. Passwords are case sensitive. Make sure your caps lock key "
     "is off. ";
@@ -11,6 +13,30 @@ const char WRONG_PASSWORD_MESSAGE[] =
 char gOpenedPasswordHash[PASSWORD_HASH_SIZE];
 char gLastPasswordHash[PASSWORD_HASH_SIZE];
 PasswordPrompt gPasswordPrompt = RefuseProtectedClass;
+
+namespace {
+
+// As many passwords as a report has classes; one past them is asked again.
+const int ROUND_PASSWORDS = 100;
+
+struct PasswordRound {
+    bool open;
+    bool refused;
+    int count;
+    char hashes[ROUND_PASSWORDS][PASSWORD_HASH_SIZE];
+};
+PasswordRound gRound;
+
+bool AcceptedInRound(const char* hash)
+{
+    for (int i = 0; i < gRound.count; i++) {
+        if (strcmp(gRound.hashes[i], hash) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void HashPassword(const char* text, char (&hash)[PASSWORD_HASH_SIZE])
 {
@@ -66,4 +92,34 @@ int RefuseProtectedClass(OwnerWindow owner)
     CurrentPlatform().ShowMessageBox(owner, WRONG_PASSWORD_MESSAGE, "Password",
                                      MSGBOX_ICONSTOP);
     return 0;
+}
+
+void BeginPasswordRound()
+{
+    EndPasswordRound();
+    gRound.open = true;
+}
+
+void EndPasswordRound()
+{
+    ClearPasswordText(&gRound, sizeof gRound);
+}
+
+bool PasswordRefusedInRound()
+{
+    return gRound.refused;
+}
+
+int AskOpenedClassPassword(OwnerWindow owner)
+{
+    if (gRound.open && AcceptedInRound(gOpenedPasswordHash))
+        return 1;
+    if (gPasswordPrompt(owner) == 0) {
+        if (gRound.open)
+            gRound.refused = true;
+        return 0;
+    }
+    if (gRound.open && gRound.count < ROUND_PASSWORDS)
+        CopyStringSafe(gRound.hashes[gRound.count++], gOpenedPasswordHash);
+    return 1;
 }

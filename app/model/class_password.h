@@ -51,6 +51,20 @@ int VerifyStoredPassword(OwnerWindow owner);
 typedef int (*PasswordPrompt)(OwnerWindow owner);
 extern PasswordPrompt gPasswordPrompt;
 
+// A round of readings: the classes of one multiple-class report or of its web export, each
+// read perhaps twice. Within it every password accepted is kept, not only the last, so that
+// each is asked once, and a prompt refused (cancelled) is noted. Rounds do not nest; ending
+// one forgets its passwords.
+void BeginPasswordRound();
+void EndPasswordRound();
+// Whether a password prompt was refused since the round began.
+bool PasswordRefusedInRound();
+
+// The readers' gate before a protected class (gOpenedPasswordHash not empty) replaces the
+// open one: a password accepted earlier in the round opens it unasked; else gPasswordPrompt.
+// Non-zero when it may be opened.
+int AskOpenedClassPassword(OwnerWindow owner);
+
 // The prompt in force until the password dialog is installed: no protected class opens
 // unasked, so it refuses with the wrong-password message.
 int RefuseProtectedClass(OwnerWindow owner);

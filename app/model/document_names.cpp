@@ -5,6 +5,7 @@
 #include "app/model/text_utils.h"
 
 char gClassFileTitle[256];
+const char UNTITLED_FILE_TITLE[] = "Untitled.tbk";
 char gDocumentsFolder[260];
 
 const char* FileNameOfPath(const char* path)

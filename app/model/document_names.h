@@ -9,6 +9,8 @@
 // new class; the title bar, the save and password prompts and the exports' default names
 // show it.
 extern char gClassFileTitle[256];
+// The file name of a new class, and of one whose file the tables no longer hold.
+extern const char UNTITLED_FILE_TITLE[];
 
 // First folder of the class and export dialogs: the user's documents folder, emptied once a
 // class has been opened or saved, or an export saved, through a dialog, so that later

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <numeric>
+#include <set>
+#include <string>
 
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
@@ -15,6 +18,7 @@
 
 char gReportClassPaths[MAX_REPORT_CLASSES][REPORT_PATH_SIZE];
 uint16_t gReportClassCount;
+uint8_t gReportClassMerged[MAX_REPORT_CLASSES];
 uint32_t gTooManyClassesShown;
 MergedStudent gMergedStudents[MAX_MERGED_STUDENTS];
 uint16_t gMergedStudentCount;
@@ -37,6 +41,15 @@ void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit)
     CurrentPlatform().ShowMessageBox(owner, text, MULTIPLE_REPORT_CAPTION,
                                      MSGBOX_ICONEXCLAMATION);
     *shown = 1;
+}
+
+// Whether the merge leaves out the class the tables hold: its term layout differs from that
+// of the classes merged before it.
+bool IsClassLeftOutOfMergedReport()
+{
+    const MultiReportOptions& options = gMultiReportOptions;
+    return options.classesMerged > 0 &&
+        gClassHeader.lastTermIndex != options.reportLastTermIndex;
 }
 
 bool HasSemesters(int layout)
@@ -169,31 +182,74 @@ int CountClassStudentsNamed(const char* nameForm)
     return count;
 }
 
-// The merged record the student of the class being merged joins, or -1 for a record of his
-// own. Two students of one class are never one. A student with an ID joins the record of his
-// name with that ID. A student without one cannot tell which of several of his name he is:
-// he joins a record of his name only when it is the only one, and his class lists nobody
-// else of that name; a record made only of such students joins a student with an ID on the
-// same terms.
-int FindMergedStudent(int slot, const char* nameForm)
+// What the classes of the report list of one name: the IDs given to it, and whether a class
+// lists it more than once. Noting a class twice changes nothing.
+struct NameCensus {
+    std::set<std::string> ids;
+    bool crowded = false;
+};
+// By the name form in lower case, as CompareNoCase matches names.
+std::map<std::string, NameCensus> gNameCensus;
+// The term layout of the first class noted; -1 before one is.
+int gCensusLayout = -1;
+
+std::string CensusKey(const char* nameForm)
+{
+    std::string key = nameForm;
+    for (char& c : key)
+        c = static_cast<char>(ToLowerChar(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Fills gClassNameForms for the class in the tables.
+void FormClassNames()
+{
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++)
+        ToLastFirstName(gStudents[slot].name, gClassNameForms[slot], NAME_FORM_SIZE);
+}
+
+// Notes the students of the class in the tables, whose names are in gClassNameForms.
+void NoteClassNames()
+{
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
+        NameCensus& census = gNameCensus[CensusKey(gClassNameForms[slot])];
+        if (gStudents[slot].id[0] != 0)
+            census.ids.insert(gStudents[slot].id);
+        if (CountClassStudentsNamed(gClassNameForms[slot]) > 1)
+            census.crowded = true;
+    }
+}
+
+// The ID by which the merged record of the student in slot is known: his own. A student
+// without one cannot tell which of several of his name he is: he is known by the one ID that
+// the classes noted give his name ("" for none), when they give it no other and none of them
+// lists two of the name; else (nullptr) he has a record of his own. Decided on every class
+// noted, so the order in which they are merged does not matter.
+const char* RecordIdOf(int slot)
 {
     const char* id = gStudents[slot].id;
+    if (id[0] != 0)
+        return id;
+    const NameCensus& census = gNameCensus[CensusKey(gClassNameForms[slot])];
+    if (census.crowded || census.ids.size() > 1)
+        return nullptr;
+    return census.ids.empty() ? "" : census.ids.begin()->c_str();
+}
+
+// The merged record the student of the class being merged joins: the one of his name known
+// by recordId that holds nobody of his class (two students of one class are never one); -1
+// for a record of his own.
+int FindMergedStudent(const char* nameForm, const char* recordId)
+{
+    if (recordId == nullptr)
+        return -1;
     int classNumber = gMultiReportOptions.classesMerged;
-    int named = 0;
-    int only = -1;
     for (int m = 0; m < gMergedStudentCount; m++) {
-        if (!HasNameForm(m, nameForm))
-            continue;
-        named++;
-        only = m;
-        if (id[0] != 0 && gMergeKeys[m].lastClass != classNumber &&
-            strcmp(gMergedStudents[m].id, id) == 0)
+        if (HasNameForm(m, nameForm) && gMergeKeys[m].lastClass != classNumber &&
+            strcmp(gMergedStudents[m].id, recordId) == 0)
             return m;
     }
-    if (named != 1 || gMergeKeys[only].lastClass == classNumber ||
-        CountClassStudentsNamed(nameForm) != 1)
-        return -1;
-    return id[0] == 0 || gMergedStudents[only].id[0] == 0 ? only : -1;
+    return -1;
 }
 
 // Texts go in the user's collation, as the class's own sorts put them.
@@ -258,6 +314,8 @@ void PermuteMergedStudents(int* order, int count)
 
 void ResetMultipleClassReport()
 {
+    gNameCensus.clear();
+    gCensusLayout = -1;
     SetDefaultPageSettings(&gMultiReportPageSettings);
     gReportScale = 100;
     gPageGeometry = {DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN,
@@ -283,14 +341,17 @@ void AddReportClassPath(OwnerWindow owner, const char* path)
     CopyStringSafe(gReportClassPaths[gReportClassCount++], REPORT_PATH_SIZE, path);
 }
 
-bool IsClassLeftOutOfMergedReport()
+void NoteClassForMergedReport()
 {
-    const MultiReportOptions& options = gMultiReportOptions;
-    return options.classesMerged > 0 &&
-        gClassHeader.lastTermIndex != options.reportLastTermIndex;
+    int layout = gClassHeader.lastTermIndex;
+    if (gCensusLayout >= 0 && layout != gCensusLayout)
+        return;
+    gCensusLayout = layout;
+    FormClassNames();
+    NoteClassNames();
 }
 
-void AddClassToMergedReport(OwnerWindow owner)
+bool AddClassToMergedReport(OwnerWindow owner)
 {
     MultiReportOptions& options = gMultiReportOptions;
     if (IsClassLeftOutOfMergedReport()) {
@@ -299,7 +360,7 @@ void AddClassToMergedReport(OwnerWindow owner)
                                              MULTIPLE_REPORT_CAPTION, MSGBOX_ICONEXCLAMATION);
             options.termMismatchShown = 1;
         }
-        return;
+        return false;
     }
     options.classesMerged++;
     options.reportLastTermIndex = gClassHeader.lastTermIndex;
@@ -313,19 +374,21 @@ void AddClassToMergedReport(OwnerWindow owner)
         options.showSignature = 1;
     CopyStringSafe(options.schoolName, gClassHeader.school);
     RecountScoresAndGrades();
-    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++)
-        ToLastFirstName(gStudents[slot].name, gClassNameForms[slot], NAME_FORM_SIZE);
+    FormClassNames();
+    // A class merged without being noted first counts as noted from now on.
+    NoteClassNames();
     for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
         if (MergeClassStudents(owner, slot) < 0)
             break;
     }
+    return true;
 }
 
 int MergeClassStudents(OwnerWindow owner, int slot)
 {
     MultiReportOptions& options = gMultiReportOptions;
-    const char* id = gStudents[slot].id;
-    int m = FindMergedStudent(slot, gClassNameForms[slot]);
+    const char* recordId = RecordIdOf(slot);
+    int m = FindMergedStudent(gClassNameForms[slot], recordId);
     if (m < 0) {
         if (gMergedStudentCount >= MAX_MERGED_STUDENTS) {
             ShowOnce(owner, &options.tooManyStudentsShown,
@@ -347,8 +410,8 @@ int MergeClassStudents(OwnerWindow owner, int slot)
     }
     FillSubject(&merged.subjects[merged.subjectCount++], slot);
     // A class that lists the student without an ID does not take away the one known.
-    if (id[0] != 0)
-        CopyStringSafe(merged.id, id);
+    if (recordId != nullptr)
+        CopyStringSafe(merged.id, recordId);
     TakeMergedName(m, slot);
     gMergeKeys[m].lastClass = gMultiReportOptions.classesMerged;
 

@@ -1,6 +1,7 @@
 // The multiple-class report: the class files a teacher chose, read one after another into
 // the class tables, and their students gathered by name and ID into one record each (two of
-// one name whose IDs are both known and differ stay apart, and so do two of one class), with
+// one name whose IDs are both known and differ stay apart, and so do two of one class; one
+// without an ID joins only the one student of his name in all the classes), with
 // an entry per class ("subject"): grades, letters, attendance and comments per term, and per
 // term the scored and the missing assignments of all subjects. Plain code over the class
 // tables, built in both trees; the reading of the files, the painting and the options dialog
@@ -54,7 +55,7 @@ struct ReportScoreEntry {
 // A student gathered across the classes; scoreCount and missingCount say how many entries of
 // each term's lists are used, from the front.
 struct MergedStudent {
-    char id[16];     // the last one of the classes merged that list one, empty for none
+    char id[16];     // the one ID its classes list, empty for none
     char name[32];   // as in the class merged last
     uint32_t subjectCount;
     uint32_t scoreCount[MAX_TERMS];
@@ -86,6 +87,8 @@ struct MultiReportOptions {
 
 extern char gReportClassPaths[MAX_REPORT_CLASSES][REPORT_PATH_SIZE];
 extern uint16_t gReportClassCount;
+// Whether each listed class was merged into the report: read, and of the report's term layout.
+extern uint8_t gReportClassMerged[MAX_REPORT_CLASSES];
 extern uint32_t gTooManyClassesShown;
 extern MergedStudent gMergedStudents[MAX_MERGED_STUDENTS];
 extern uint16_t gMergedStudentCount;
@@ -102,18 +105,23 @@ void ResetMultipleClassReport();
 // message the first time.
 void AddReportClassPath(OwnerWindow owner, const char* path);
 
+// Notes the names and IDs of the class the tables hold, so that the merge decides whom a
+// student without an ID joins on every class of the report, whatever their order: the
+// report notes each class before it merges any. A class of another term layout than the
+// first noted is not noted, as the merge leaves it out.
+void NoteClassForMergedReport();
+
 // Merges the class just read into the tables; a class whose term layout differs from the
-// first one merged is left out, with a message the first time.
-void AddClassToMergedReport(OwnerWindow owner);
-// Whether the merge leaves out the class the tables hold: its term layout differs from that
-// of the classes merged before it.
-bool IsClassLeftOutOfMergedReport();
+// first one merged is left out, with a message the first time. A class not noted before is
+// noted now. True when merged.
+bool AddClassToMergedReport(OwnerWindow owner);
 
 // Finds or adds the merged record of the student in slot of the class AddClassToMergedReport
 // is merging, and gives it the class's subject entry and assignments. Names match in
 // last-name-first form, without case; a record that holds a student of this class is never
-// his. With an ID he joins the record of his name with that ID; without one (or to a record
-// without one) only the one record of his name, when his class lists nobody else of it.
+// his. With an ID he joins the record of his name with that ID; without one he joins the
+// record of his name only when the classes noted make it the only one: they give the name at
+// most one ID and none of them lists the name twice.
 // The record's index, or -1 when the student could not be added (too many students, or too
 // many subjects for him): the class's later students are not merged.
 int MergeClassStudents(OwnerWindow owner, int slot);

@@ -1,6 +1,7 @@
 #include "app/reports/report_classes_win32.h"
 
 #include "app/model/class_file_win32.h"
+#include "app/model/class_password.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
 #include "app/model/recent_lists_win32.h"
@@ -13,4 +14,23 @@ bool ReadReportClass(HWND window, int index)
     GetLongPath(gClassPath);
     CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
     return ReadClassFile(window) == 0;
+}
+
+bool ReadAndMergeReportClasses(HWND window)
+{
+    BeginPasswordRound();
+    bool read[MAX_REPORT_CLASSES] = {};
+    for (int i = 0; i < gReportClassCount; i++) {
+        read[i] = ReadReportClass(window, i);
+        if (read[i])
+            NoteClassForMergedReport();
+    }
+    bool lastRead = false;
+    for (int i = 0; i < gReportClassCount; i++) {
+        lastRead = read[i] && ReadReportClass(window, i);
+        gReportClassMerged[i] = lastRead && AddClassToMergedReport(window) ? 1 : 0;
+    }
+    EndPasswordRound();
+    SortMergedStudents();
+    return lastRead;
 }

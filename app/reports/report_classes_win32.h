@@ -8,3 +8,10 @@
 // long form and its file name as the class's title, which the password prompt names. True
 // when read; false when the reader refused it (its message shown).
 bool ReadReportClass(HWND window, int index);
+
+// Reads and merges every listed class, then sorts the report. Each class is read twice:
+// first every one to note its students, then again to merge them, so that whom a student
+// without an ID joins does not depend on the order of the classes; each password is asked
+// once, and a class refused the first time is not read again. Sets gReportClassMerged. True
+// when the last listed class was read: the tables hold it, under its path.
+bool ReadAndMergeReportClasses(HWND window);

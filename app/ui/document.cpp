@@ -39,7 +39,6 @@ static_assert(CLASS_DIALOG_SIZE == 76, "OPENFILENAME up to the template");
 const char CLASS_FILE_FILTER[] = "Tallowbrook Classes (*.tbk)\0*.tbk\0";
 const char CLASS_EXTENSION[] = ".tbk";
 const char TEXT_IMPORT_EXTENSION[] = ".tbq";
-const char UNTITLED_FILE_TITLE[] = "Untitled.tbk";
 const char UNTITLED_WINDOW_TITLE[] = "Untitled - Tallowbrook";
 
 // The shared opening of the commands: the grid selection cleared, the open cell edit ended.

@@ -106,13 +106,7 @@ int OpenMultipleClassReport(HWND window)
 
 bool LoadReportClasses(HWND window)
 {
-    bool lastRead = false;
-    for (int i = 0; i < gReportClassCount; i++) {
-        lastRead = ReadReportClass(window, i);
-        if (lastRead)
-            AddClassToMergedReport(window);
-    }
-    SortMergedStudents();
+    bool lastRead = ReadAndMergeReportClasses(window);
     UpdateViewLayout(window);
     UpdateScrollBars(window);
     InvalidateRect(window, nullptr, TRUE);

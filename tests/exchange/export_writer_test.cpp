@@ -254,7 +254,15 @@ TEST_F(ExportWriterTest, FieldsAreQuotedAndDoubledAsTheFormatSays)
         {TEXT_FORMAT_COMMA, "+2", "+2", 0},
         {TEXT_FORMAT_QUOTE_COMMA, "-4.0%", "\"-4.0%\"", 0},
         {TEXT_FORMAT_COMMA, "5-3", "5-3", 0},
-        {TEXT_FORMAT_COMMA, " =1+1", " =1+1", 0},
+        // blanks before it change nothing: a spreadsheet that trims them runs what follows
+        {TEXT_FORMAT_COMMA, " =1+1", "\"\t =1+1\"", 1},
+        {TEXT_FORMAT_QUOTE_COMMA, "   +A1", "\"\t   +A1\"", 1},
+        {TEXT_FORMAT_COMMA, "  @SUM(A1)", "\"\t  @SUM(A1)\"", 1},
+        {TEXT_FORMAT_COMMA, " -late", "\"\t -late\"", 1},
+        {TEXT_FORMAT_COMMA, " -5", " -5", 0},
+        {TEXT_FORMAT_COMMA, "  ", "  ", 0},
+        {TEXT_FORMAT_COMMA, " a =1", " a =1", 0},
+        {TEXT_FORMAT_TAB, " =1+1", " =1+1", 0},
         // tab-delimited text quotes only a field that begins with a quote
         {TEXT_FORMAT_TAB, "=1+1", "=1+1", 0},
         {TEXT_FORMAT_TAB, "\"Needs work", "\"\"\"Needs work\"", 1},

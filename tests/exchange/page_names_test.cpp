@@ -93,23 +93,35 @@ TEST_F(PageNamesTest, ClashingPageNamesAreFound)
     CopyStringSafe(gStudents[3].name, "Lee, Sam");
     CopyStringSafe(gStudents[3].id, "");
     int first = 0, second = 0;
-    EXPECT_EQ(0, FindStudentPageNameClash(TEST_WINDOW, "0a", &first, &second));
+    FindStudentPageNameClash(&first, &second);
     EXPECT_EQ(-1, first);
     EXPECT_EQ(-1, second);
     // The same name with IDs that differ only in characters the keys leave out.
     CopyStringSafe(gStudents[4].name, "Smith, Anna");
     CopyStringSafe(gStudents[4].id, "10/02");
-    EXPECT_EQ(0, FindStudentPageNameClash(TEST_WINDOW, "0a", &first, &second));
-    EXPECT_EQ(1, first);
-    EXPECT_EQ(4, second);
-    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
-    // A failed hash ends the search, shown once: no clash is made up or missed.
+    // The search hashes nothing, so it finds the clash before a site has a salt, and a
+    // system whose hash fails makes no clash up and misses none.
     TestExports().digests = 0;
     TestExports().failDigestNumber = 1;
     TestExports().digestError = HASH_FAILED;
-    EXPECT_EQ(1, FindStudentPageNameClash(TEST_WINDOW, "0a", &first, &second));
-    EXPECT_EQ(2, TestExports().digests);
-    EXPECT_EQ(1u, TestPlatform().messageBoxes.size());
+    FindStudentPageNameClash(&first, &second);
+    EXPECT_EQ(1, first);
+    EXPECT_EQ(4, second);
+    EXPECT_EQ(0, TestExports().digests);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    // Two students share a page exactly when their page keys are one: under any salt.
+    char one[STUDENT_PAGE_NAME_SIZE], other[STUDENT_PAGE_NAME_SIZE];
+    TestExports().failDigestNumber = -1;
+    for (const char* salt : {"0a", "000102030405060708090a0b0c0d0e0f"}) {
+        ASSERT_EQ(0, MakeStudentPageName(TEST_WINDOW, salt, gStudents[1].name, gStudents[1].id,
+                                         one, sizeof one));
+        ASSERT_EQ(0, MakeStudentPageName(TEST_WINDOW, salt, gStudents[4].name, gStudents[4].id,
+                                         other, sizeof other));
+        EXPECT_STREQ(one, other);
+    }
+    EXPECT_EQ(StudentPageKey("Smith, Anna", "10/02"), "Smith, Anna:1002");
+    EXPECT_EQ(StudentPageKey("O'Brien, Kate", "A&B/2"), "OBrien, Kate:AB2");
+    EXPECT_EQ(StudentPageKey("Smith, Anna", "#/!"), "");
 }
 
 TEST_F(PageNamesTest, SaltComesFromTheRandomSource)

@@ -3,6 +3,8 @@
 // tests/tools/text_export_check.py to read back with Python's csv and html.parser.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,75 @@ TEST_F(TextExportTest, TeacherWebFileNamesStudentsWithIdsOnly)
     EXPECT_NE(std::string::npos, file.find("\r\nO'Brien, Kate\tA&B/2\t")) << file;
 }
 
+// A class whose texts begin with double quotes: two students with IDs (one named "Pat" Ng),
+// one without, and three assignments of the first term, two of whose titles and one
+// category begin with a quote, one with a tab typed into it.
+void BuildQuotedTitlesClass()
+{
+    ResetToNewClass();
+    gCurrentTerm = 0;
+    gClassHeader.displayFlags = DISPLAY_SHOW_LETTERS;
+    const char* const STUDENTS[][2] = {{"1001", "\"Pat\" Ng"}, {"1002", "Lee, Bo"},
+                                       {"", "Nobody, Al"}};
+    for (int s = 0; s < 3; s++) {
+        CopyStringSafe(gStudents[s].id, STUDENTS[s][0]);
+        CopyStringSafe(gStudents[s].name, STUDENTS[s][1]);
+    }
+    CategorySet& categories = gCategorySets[0];
+    CopyStringSafe(categories.categories[0].name, "\"Core\" work");
+    CopyStringSafe(categories.categories[1].name, "Homework");
+    struct Title {
+        const char* name;
+        uint8_t category;
+        uint16_t points;
+        int day;
+        ScoreValue scores[3];
+    } const TITLES[] = {{"\"Macbeth\" essay", 0, 20, 3, {170, 200, 100}},
+                        {"Quiz \"A\"", 1, 10, 10, {80, SCORE_EMPTY, 50}},
+                        {"\"Hatchet\"\tch. 1", 1, 5, 17, {45, 25, 0}}};
+    for (int a = 0; a < 3; a++) {
+        Assignment& assignment = gAssignments[0][a];
+        CopyStringSafe(assignment.name, TITLES[a].name);
+        assignment.category = TITLES[a].category;
+        assignment.pointsPossible = TITLES[a].points;
+        gAssignmentDates[0][a] = DaySlotDate(TITLES[a].day);
+        for (int s = 0; s < 3; s++)
+            gScores[s][0][a] = TITLES[a].scores[s];
+    }
+    RecountScoresAndGrades();
+}
+
+std::string ReadFixture(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The TeacherWeb file goes to the service, which shows the texts as it reads them: titles,
+// a category and a name that begin with a double quote are written as they stand, byte for
+// byte as the fixture holds them (a typed tab still a blank). Export to Text's tab form of the
+// same class quotes them for a spreadsheet, also when it follows a TeacherWeb export.
+TEST_F(TextExportTest, TeacherWebFileWritesQuotedTitlesAsTheyStand)
+{
+    BuildQuotedTitlesClass();
+    SetTeacherWebSelection();
+    gExportSelection.studentIdAfterName = 1;
+    std::string teacherWeb = Export();
+    EXPECT_EQ(ReadFixture(TEACHERWEB_FIXTURE), teacherWeb);
+    EXPECT_EQ(std::string::npos, teacherWeb.find("\"\"")) << teacherWeb;
+
+    gExportSelection.studentIdAfterName = 0;
+    SetTextExportFormat(TEXT_FORMAT_TAB);
+    TestExports().Reset();
+    std::string text = Export();
+    EXPECT_NE(std::string::npos, text.find("\r\n\t\"\"\"Macbeth\"\" essay\"\tQuiz \"A\"\t"
+                                           "\"\"\"Hatchet\"\" ch. 1\"\r\n\t\"\"\"Core\"\" "
+                                           "work\"\tHomework\tHomework\r\n"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\r\n\"\"\"Pat\"\" Ng\"\t17\t8\t")) << text;
+}
+
 TEST_F(TextExportTest, HtmlPageEscapesEveryTextAndQuotesNone)
 {
     SetTextExportFormat(TEXT_FORMAT_QUOTE_COMMA);
@@ -233,10 +304,12 @@ TEST_F(TextExportTest, FailedWriteStopsTheExportWithOneMessage)
 // ---- The fixture class in every format, for text_export_check.py ----
 
 // The fixture with what splits rows when it is not quoted: commas, quotes and tabs in names,
-// a comment with a line break, e-mail lists, and a 255-character comment of quotes.
+// a comment with a line break, e-mail lists, and a 255-character comment of quotes; and a
+// title that begins with a quote, which only the TeacherWeb file writes as it stands.
 void BuildExportFixture()
 {
     BuildReportFixture(FIXTURE_QUARTERS);
+    CopyStringSafe(gAssignments[1][2].name, "\"Macbeth\" essay");
     CopyStringSafe(gStudents[ANNA].name, "Smith, \"Annie\"\tAnna");
     CopyStringSafe(gStudents[SAM].name, "Lee,\tSam");
     CopyStringSafe(gStudentComments[KATE][1], "Line one,\r\nline two\tand \"three\"");
@@ -310,13 +383,14 @@ TEST_F(TextExportTest, HostileTextsForTheSpreadsheetCheck)
         {"107", "Kim, Al", "\t=1+1"},
         {"108", "Roe, Di", "\r=2+2"},
         {"109", "\"Pat\" Ng", "-"},
+        {" -7", " =1+1", "  @SUM(A1)"},
     };
     struct Column {
         const char* name;
         const char* category;
         int points;
     } const COLUMNS[] = {{"=Quiz", "-Homework", 10}, {"+Test 1", "@Labs", 20},
-                         {"\"Final", "=Tests", 50}};
+                         {"\"Final", "=Tests", 50}, {" =Quiz 2", "   +Labs", 5}};
     ResetToNewClass();
     const int term = CurrentTerm();
     const int students = sizeof STUDENTS / sizeof STUDENTS[0];

@@ -137,14 +137,14 @@ TEST_F(WebSiteTest, FailedFixedFileStopsTheExport)
 
 TEST_F(WebSiteTest, FailedHashStopsTheSiteWithOneMessage)
 {
-    // The three students with an ID are named for the clash check (digests 0 to 2), then
-    // each again for its page (3) and for its file (4).
+    // The clash check hashes nothing: each student with an ID is named for his page (Anna:
+    // digest 0, Kate: 2, Sam: 4) and for its file (1, 3, 5), after the five fixed files.
     struct Case {
         int failAt;
         size_t files;
         int arrowCursors;
     };
-    const Case CASES[] = {{0, 0, 0}, {2, 0, 0}, {3, 5, 1}, {4, 5, 1}};
+    const Case CASES[] = {{0, 5, 1}, {1, 5, 1}, {2, 6, 1}, {5, 7, 1}};
     for (const Case& c : CASES) {
         FailDigest(c.failAt);
         gStudentPageSalt[0] = 0;
@@ -165,15 +165,16 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     CopyStringSafe(gMergedStudents[0].id, "1001");
     CopyStringSafe(gMergedStudents[1].name, "Lee, Sam");
     CopyStringSafe(gMergedStudents[1].id, "1003");
-    // The merged students are named for their clash check (digests 0 and 1), then each
-    // again for its index page (2 and 3).
+    // Their clash check hashes nothing; each is named for his index page (digests 0, 1).
     struct Case {
         int failAt;
         size_t indexPages;
     };
-    const Case CASES[] = {{-1, 2}, {0, 0}, {2, 0}, {3, 1}};
+    const Case CASES[] = {{-1, 2}, {0, 0}, {1, 1}};
     for (const Case& c : CASES) {
         FailDigest(c.failAt);
+        EXPECT_EQ(0, RefuseMergedPageNameClash(TEST_WINDOW));
+        EXPECT_EQ(0, TestExports().digests);
         WriteMergedStudentWebPages(TEST_WINDOW, 0);
         ExpectHashMessage(c.failAt >= 0, c.failAt);
         EXPECT_EQ(c.indexPages, TestExports().Paths().size()) << c.failAt;
@@ -185,6 +186,33 @@ TEST_F(WebSiteTest, FailedHashStopsTheMultiClassStepsWithOneMessage)
     gMultiClassWebExport = 0;
     gMergedStudentCount = 0;
     ResetClassWebFolders();
+}
+
+// Two merged students whose index pages would have one name refuse the export, named in the
+// message, before the site has a salt: nothing is hashed. Students without a page key share
+// nothing.
+TEST_F(WebSiteTest, MergedStudentsWhoWouldShareAnIndexPageRefuseTheExport)
+{
+    gStudentPageSalt[0] = 0;
+    gMergedStudentCount = 4;
+    const char* const MERGED[][2] = {
+        {"Smith, Anna", "1001"}, {"Lee, Sam", "#/!"}, {"Lee, Sam", ""}, {"Smith, Anna!", "10/01"}};
+    for (int m = 0; m < 4; m++) {
+        CopyStringSafe(gMergedStudents[m].name, MERGED[m][0]);
+        CopyStringSafe(gMergedStudents[m].id, MERGED[m][1]);
+    }
+    EXPECT_EQ(1, RefuseMergedPageNameClash(TEST_WINDOW));
+    EXPECT_EQ(0, TestExports().digests);
+    ASSERT_EQ(1u, TestPlatform().messageBoxes.size());
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find("\"Smith, Anna\""));
+    EXPECT_NE(std::string::npos, TestPlatform().messageBoxes[0].text.find("\"Smith, Anna!\""));
+    EXPECT_EQ(MSGBOX_ICONSTOP, TestPlatform().messageBoxes[0].flags);
+
+    TestPlatform().Reset();
+    CopyStringSafe(gMergedStudents[3].id, "1002");
+    EXPECT_EQ(0, RefuseMergedPageNameClash(TEST_WINDOW));
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    gMergedStudentCount = 0;
 }
 
 // A folder that holds any of the site's fixed files, other than our own site, is asked about

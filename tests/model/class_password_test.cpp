@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/model/class_password.h"
 #include "tests/model/model_test.h"
@@ -86,6 +88,94 @@ TEST_F(StoredPasswordTest, WithoutTheDialogAProtectedClassIsRefused)
     EXPECT_EQ(boxes[0].caption, "Password");
     EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
     EXPECT_EQ(boxes[0].owner, owner);
+}
+
+// A prompt that accepts the passwords of a list by their hashes (as a teacher who knows
+// them) and counts the times it is shown; the password last accepted opens its class
+// unasked, as at the real prompt.
+struct ScriptedTeacher {
+    std::vector<std::string> known;
+    int asked = 0;
+};
+ScriptedTeacher gTeacher;
+
+int TeacherPrompt(OwnerWindow owner)
+{
+    if (VerifyStoredPassword(owner))
+        return 1;
+    gTeacher.asked++;
+    for (const std::string& password : gTeacher.known) {
+        if (TypedPasswordMatches(password.c_str(), gOpenedPasswordHash)) {
+            AcceptOpenedPassword(password.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+class PasswordRoundTest : public StoredPasswordTest {
+protected:
+    void SetUp() override
+    {
+        StoredPasswordTest::SetUp();
+        gTeacher = ScriptedTeacher();
+        gTeacher.known = {"alpha", "beta"};
+        gPasswordPrompt = TeacherPrompt;
+    }
+    void TearDown() override
+    {
+        EndPasswordRound();
+        gPasswordPrompt = RefuseProtectedClass;
+        StoredPasswordTest::TearDown();
+    }
+
+    // Opens classes protected by these passwords in turn; how many opened.
+    static int Open(std::initializer_list<const char*> passwords)
+    {
+        int opened = 0;
+        for (const char* password : passwords) {
+            HashPassword(password, gOpenedPasswordHash);
+            opened += AskOpenedClassPassword(nullptr) != 0 ? 1 : 0;
+        }
+        return opened;
+    }
+};
+
+// Classes of two passwords read twice over, as a report or its export reads them: within a
+// round each password is asked once; outside one, as ever, only the last is kept, so each
+// reading asks again; a new round asks again.
+TEST_F(PasswordRoundTest, EachPasswordIsAskedOncePerRound)
+{
+    EXPECT_EQ(Open({"alpha", "beta", "alpha", "beta"}), 4);
+    EXPECT_EQ(gTeacher.asked, 4);
+    EXPECT_FALSE(PasswordRefusedInRound());
+
+    gTeacher.asked = 0;
+    gLastPasswordHash[0] = 0;
+    BeginPasswordRound();
+    EXPECT_EQ(Open({"alpha", "beta", "alpha", "beta", "beta", "alpha"}), 6);
+    EXPECT_EQ(gTeacher.asked, 2);
+    EXPECT_FALSE(PasswordRefusedInRound());
+    EndPasswordRound();
+
+    gTeacher.asked = 0;
+    BeginPasswordRound();
+    EXPECT_EQ(Open({"beta", "alpha"}), 2);
+    EXPECT_EQ(gTeacher.asked, 1) << "beta, typed last, opens unasked; alpha is asked again";
+}
+
+// A prompt refused in a round is noted until the round ends; a password refused is never
+// kept, so its class is asked about again.
+TEST_F(PasswordRoundTest, ARefusedPromptIsNotedForTheRound)
+{
+    BeginPasswordRound();
+    EXPECT_EQ(Open({"alpha", "gamma", "gamma"}), 1);
+    EXPECT_EQ(gTeacher.asked, 3);
+    EXPECT_TRUE(PasswordRefusedInRound());
+    EndPasswordRound();
+    EXPECT_FALSE(PasswordRefusedInRound());
+    BeginPasswordRound();
+    EXPECT_FALSE(PasswordRefusedInRound());
 }
 
 TEST(ClearPasswordTextTest, ZerosTheBuffer)

@@ -1,11 +1,12 @@
 // The merge of the multiple-class report over class files written by tests/tools/classfile.py
 // (tests/tools/merge_fixtures.py makes the sets and works out the merge): each file is
-// decoded into the class tables and merged as the report reads it, and the merged records
-// are compared with the Python merge; the grades, letters and attendance of each subject
-// with what its class alone gives. Also the list of chosen paths, the report's term and its
-// term columns.
+// decoded into the class tables, noted and then merged as the report reads it, and the merged
+// records are compared with the Python merge; the grades, letters and attendance of each
+// subject with what its class alone gives; the records of every order of the classes. Also
+// the list of chosen paths, the report's term and its term columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -71,15 +72,25 @@ protected:
         ResetMultipleClassReport();
     }
 
-    // Merges the set's files in the order its expected report lists them and sorts the
-    // report; returns the expected records.
-    std::vector<Record> MergeSet(const std::string& set)
+    // Merges the set's files as the report reads them, in the order its expected report
+    // lists them or in the order given (indexes into that list): each is read and noted, then
+    // each is read again and merged; then the report is sorted. Returns the expected records.
+    std::vector<Record> MergeSet(const std::string& set, std::vector<size_t> order = {})
     {
         std::vector<Record> expected = ReadTabRecords(SetFolder(set) + ".expected");
+        std::vector<std::string> listed;
         for (const Record& r : expected) {
-            if (r[0] != "file")
-                continue;
-            files_.push_back(SetFolder(set) + "/" + r[1]);
+            if (r[0] == "file")
+                listed.push_back(SetFolder(set) + "/" + r[1]);
+        }
+        for (size_t i = order.size(); i < listed.size(); i++)
+            order.push_back(i);
+        for (size_t i : order) {
+            DecodeClass(listed.at(i));
+            NoteClassForMergedReport();
+        }
+        for (size_t i : order) {
+            files_.push_back(listed.at(i));
             DecodeClass(files_.back());
             AddClassToMergedReport(OWNER);
         }
@@ -102,21 +113,46 @@ protected:
             const MergedStudent& s = gMergedStudents[m];
             out.push_back({"student", s.name, s.id, std::to_string(s.subjectCount)});
         }
+        for (int m = 0; m < gMergedStudentCount; m++)
+            AddStudentRecords(&out, gMergedStudents[m]);
+        return out;
+    }
+
+    // A merged student's subjects and lists as the expected file writes them.
+    static void AddStudentRecords(std::vector<Record>* out, const MergedStudent& s)
+    {
         int layout = gMultiReportOptions.reportLastTermIndex;
+        for (uint32_t k = 0; k < s.subjectCount; k++) {
+            const SubjectEntry& e = s.subjects[k];
+            std::string comments;
+            for (int t = 0; t <= layout; t++)
+                comments += (t > 0 ? "|" : "") + std::string(e.comment[t]);
+            out->push_back({"subject", s.name, e.subject, e.teacher, e.id,
+                            std::to_string(e.showComments), comments});
+        }
+        AddEntries(out, "score", s, s.scores, s.scoreCount);
+        AddEntries(out, "missing", s, s.missing, s.missingCount);
+    }
+
+    // Each merged student whole (his name, ID and every record of him), in an order of their
+    // own: students of one name are in the report in the order they were met.
+    static std::vector<std::string> StudentBlocks()
+    {
+        std::vector<std::string> blocks;
         for (int m = 0; m < gMergedStudentCount; m++) {
             const MergedStudent& s = gMergedStudents[m];
-            for (uint32_t k = 0; k < s.subjectCount; k++) {
-                const SubjectEntry& e = s.subjects[k];
-                std::string comments;
-                for (int t = 0; t <= layout; t++)
-                    comments += (t > 0 ? "|" : "") + std::string(e.comment[t]);
-                out.push_back({"subject", s.name, e.subject, e.teacher, e.id,
-                               std::to_string(e.showComments), comments});
+            std::vector<Record> records = {{"student", s.name, s.id}};
+            AddStudentRecords(&records, s);
+            std::string block;
+            for (const Record& r : records) {
+                for (const std::string& field : r)
+                    block += field + "\t";
+                block += "\n";
             }
-            AddEntries(&out, "score", s, s.scores, s.scoreCount);
-            AddEntries(&out, "missing", s, s.missing, s.missingCount);
+            blocks.push_back(block);
         }
-        return out;
+        std::sort(blocks.begin(), blocks.end());
+        return blocks;
     }
 
     template <size_t N>
@@ -308,6 +344,59 @@ TEST_F(MultipleClassMergeTest, StudentsOfOneClassStayApart)
     EXPECT_EQ(PercentTenths(gMergedStudents[5].subjects[0].termGrade[0]), 400);
     EXPECT_EQ(PercentTenths(gMergedStudents[6].subjects[1].termGrade[0]), 900);
     ExpectGradesOfEachClassAlone();
+}
+
+// Every order of three classes gives the same records. Anna Smith is 1001 in Algebra, has no
+// ID in Biology and is 7777 in Civics: Biology's Anna could be either and stays apart. Sol
+// Kim has no ID anywhere, and Biology lists him twice: none of the four is joined. Otto Berg
+// has no ID anywhere and is one student; Ida Hahn, 4004 in Civics only, and Nora Lund, 3003
+// but in Algebra, are one student each with three subjects.
+TEST_F(MultipleClassMergeTest, EveryOrderOfTheClassesGivesTheSameRecords)
+{
+    ExpectMergedAsPython("orders");
+    const std::vector<std::string> records = StudentBlocks();
+    ASSERT_EQ(gMergedStudentCount, 10);
+    struct Joined {
+        const char* name;
+        const char* id;
+        std::vector<std::string> subjects;
+    };
+    const Joined JOINED[] = {
+        {"Smith, Anna", "1001", {"Algebra"}}, {"Anna Smith", "", {"Biology"}},
+        {"Smith, Anna", "7777", {"Civics"}}, {"Berg, Otto", "", {"Algebra", "Biology", "Civics"}},
+        {"Hahn, Ida", "4004", {"Algebra", "Biology", "Civics"}},
+        {"Lund, Nora", "3003", {"Algebra", "Biology", "Civics"}},
+    };
+    for (const Joined& j : JOINED) {
+        SCOPED_TRACE(std::string(j.name) + " " + j.id);
+        int found = 0;
+        for (int m = 0; m < gMergedStudentCount; m++) {
+            const MergedStudent& s = gMergedStudents[m];
+            if (strcmp(s.name, j.name) != 0 || strcmp(s.id, j.id) != 0)
+                continue;
+            found++;
+            std::vector<std::string> subjects;
+            for (uint32_t k = 0; k < s.subjectCount; k++)
+                subjects.push_back(s.subjects[k].subject);
+            EXPECT_EQ(subjects, j.subjects);
+        }
+        EXPECT_EQ(found, 1);
+    }
+
+    const std::vector<size_t> ORDERS[] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                          {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const std::vector<size_t>& order : ORDERS) {
+        SCOPED_TRACE("order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]));
+        TestPlatform().Reset();
+        ResetToNewClass();
+        ResetMultipleClassReport();
+        files_.clear();
+        MergeSet("orders", order);
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        EXPECT_EQ(gMultiReportOptions.classesMerged, 3);
+        EXPECT_EQ(StudentBlocks(), records);
+    }
 }
 
 // The texts given as the names of a class's assignments, in the order the class's own sort

@@ -8,16 +8,18 @@ Usage:
       writer, read back before it is kept) and OUTDIR/NAME.expected.
 
 The merge: the classes are taken in order; one whose term layout differs from the first
-class merged is left out (a message the first time). Each student of a class, up to the
-first empty name, is matched by the last-name-first form of the name ("Ada Okafor" is
-"Okafor, Ada"), without regard to case, to a merged student that holds nobody of his class
-(two students of one class are never one): with an ID, to the one of his name with that ID;
-else, or when none has it, to the only merged student of his name, when his class lists
-nobody else of that name and one of the two has no ID (a student without an ID cannot tell
-which of several he is). Else he is added (at most 500; a message the first time); he gets one subject entry for the class (at
-most 15; a message the first time). A student who cannot be added or given a subject ends
-the merging of his class. The name is that of the class merged last, the ID that of the last
-class that lists one. For each term of the layout and each assignment
+class merged is left out (a message the first time). Before any is merged, every class kept
+is noted: for each name (its last-name-first form, "Ada Okafor" is "Okafor, Ada", without
+regard to case) the IDs the classes give it, and whether a class lists it twice. Each
+student of a class, up to the first empty name, is known by an ID: his own; without one, the
+one ID the classes give his name ("" when they give none), unless they give it two or more
+or a class lists the name twice (a student without an ID cannot tell which of several he
+is: he is then added alone). He joins the merged student of his name known by that ID that
+holds nobody of his class (two students of one class are never one); else he is added (at
+most 500; a message the first time); he gets one subject entry for the class (at most 15; a
+message the first time). So the joins do not depend on the order of the classes. A student who cannot be added or given a subject ends
+the merging of his class. The name is that of the class merged last, the ID the one he is
+known by. For each term of the layout and each assignment
 with a name, anybody's score and a graded category (weight not 0xFFFF), the student's score
 goes to his term's score list; when further the assignment has points possible, is not Extra
 Credit (category 11) and the student's score is blank or pending, also to his missing list.
@@ -49,7 +51,11 @@ OUTDIR/printout.names lists the merged students in report order, one a line, wit
 subjects after a tab. The set "same_name" holds two students named "Smith, Anna" with the IDs
 1001 and 7777 (each in a Music class of the same teacher), and students listed without an ID
 in one class. The set "one_class" holds a class that lists "Smith, Anna" twice, once without
-an ID and once as 7777, and classes around it that list her with and without an ID.
+an ID and once as 7777, and classes around it that list her with and without an ID. The
+set "orders" holds three classes whose merge an order of reading used to change: Anna Smith
+as 1001, without an ID and as 7777; Sol Kim without an ID in one class, twice without in
+another and once more in the third; Otto Berg without an ID in all three; Ida Hahn without
+in two and as 4004 in the third; Nora Lund without in one and as 3003 in the two others.
 """
 import os
 import random
@@ -199,6 +205,29 @@ class Merge:
             self.shown.add(kind)
             self.messages.append(text_)
 
+    @staticmethod
+    def forms_of(cls):
+        count = 0
+        while count <= cls["lastSlot"] and value(cls["students"][count]["name"]):
+            count += 1
+        return [last_first(value(cls["students"][s]["name"])).lower() for s in range(count)]
+
+    def note(self, classes):
+        """What the classes kept give each name: its IDs, and whether one lists it twice."""
+        self.census = {}
+        layout = None
+        for cls in classes:
+            if layout is not None and cls["header"]["lastTermIndex"] != layout:
+                continue
+            layout = cls["header"]["lastTermIndex"]
+            forms = self.forms_of(cls)
+            for s, form in enumerate(forms):
+                ids, crowded = self.census.get(form, (set(), False))
+                ident = value(cls["students"][s]["id"])
+                if ident:
+                    ids.add(ident)
+                self.census[form] = (ids, crowded or forms.count(form) > 1)
+
     def add_class(self, cls):
         """Merges the next class read; each subject entry keeps the number of its class in
         the order read ("class", from 0) and the student's slot there ("slot")."""
@@ -209,37 +238,43 @@ class Merge:
             return
         self.classes += 1
         self.layout = layout
-        count = 0
-        while count <= cls["lastSlot"] and value(cls["students"][count]["name"]):
-            count += 1
+        forms = self.forms_of(cls)
+        count = len(forms)
         scored = {}
         for t in range(layout + 1):
             for a in range(MAX_ASSIGNMENTS):
                 if value(cls["assignments"][t][a]["name"]):
                     scored[(t, a)] = sum(1 for s in range(count)
                                          if cls["scores"][s][t][a] != EMPTY)
-        forms = [last_first(value(cls["students"][s]["name"])).lower() for s in range(count)]
         for s in range(count):
             if not self.merge_student(cls, s, scored, forms):
                 break
 
-    def find(self, form, ident, forms):
-        named = [m for m in self.students if m["form"] == form]
+    def known_id(self, form, ident):
+        """The ID the student is known by; None: he is added alone."""
         if ident:
-            for m in named:
-                if m["id"] == ident and m["subjects"][-1]["class"] != self.read - 1:
-                    return m
-        if len(named) != 1 or named[0]["subjects"][-1]["class"] == self.read - 1 or \
-                forms.count(form) != 1:
+            return ident
+        ids, crowded = self.census[form]
+        if crowded or len(ids) > 1:
             return None
-        return named[0] if not ident or not named[0]["id"] else None
+        return next(iter(ids)) if ids else ""
+
+    def find(self, form, known):
+        if known is None:
+            return None
+        for m in self.students:
+            if m["form"] == form and m["id"] == known and \
+                    m["subjects"][-1]["class"] != self.read - 1:
+                return m
+        return None
 
     def merge_student(self, cls, s, scored, forms):
         record = cls["students"][s]
         name = value(record["name"])
         ident = value(record["id"])
         form = forms[s]
-        merged = self.find(form, ident, forms)
+        known = self.known_id(form, ident)
+        merged = self.find(form, known)
         if merged is None:
             if len(self.students) >= 500:
                 self.message("students", TOO_MANY_STUDENTS)
@@ -257,8 +292,8 @@ class Merge:
         merged["subjects"].append({"subject": subject, "teacher": value(cls["header"]["teacher"]),
                                    "id": ident, "show": 1 if cls["reportOptions"] & 0x1000 else 0,
                                    "comments": comments, "class": self.read - 1, "slot": s})
-        if ident:
-            merged["id"] = ident
+        if known is not None:
+            merged["id"] = known
         merged["name"] = name
         merged["form"] = form
         for t in range(self.layout + 1):
@@ -473,7 +508,24 @@ def one_class_set():
     return build_quiz_classes(classes, quiz)
 
 
-SETS = {"printout": printout_set, "same_name": same_name_set, "one_class": one_class_set, "sixty": sixty_set, "zero_date": zero_date_set,
+def orders_set():
+    """Three classes of one quiz whose merge an order of reading used to change (see the
+    module's description); each student's grade tells his classes apart, and the students
+    who join are written alike, so that no order gives them another name."""
+    quiz = {0: [(0, "Quiz", 0, 10, day(4)), (1, "Essay", 1, 20, day(8))]}
+    classes = [("Algebra", "Mr. Hart", [("1001", "Smith, Anna"), ("", "Kim, Sol"),
+                                        ("", "Berg, Otto"), ("", "Hahn, Ida"),
+                                        ("", "Lund, Nora")], [91, 52, 63, 74, 85]),
+               ("Biology", "Ms. Fox", [("", "Anna Smith"), ("", "Sol Kim"), ("", "Kim, Sol"),
+                                       ("", "Berg, Otto"), ("", "Hahn, Ida"),
+                                       ("3003", "Lund, Nora")], [61, 42, 43, 64, 75, 86]),
+               ("Civics", "Mrs. Lo", [("7777", "Smith, Anna"), ("", "Kim, Sol"),
+                                      ("", "Berg, Otto"), ("4004", "Hahn, Ida"),
+                                      ("3003", "Lund, Nora")], [31, 53, 65, 76, 87])]
+    return build_quiz_classes(classes, quiz)
+
+
+SETS = {"printout": printout_set, "orders": orders_set, "same_name": same_name_set, "one_class": one_class_set, "sixty": sixty_set, "zero_date": zero_date_set,
         "heavy": heavy_set, "many_students": many_students_set,
         "many_subjects": many_subjects_set, "terms": terms_set}
 
@@ -487,7 +539,9 @@ def main(argv):
         os.makedirs(folder, exist_ok=True)
         merge = Merge()
         lines = []
-        for k, cls in enumerate(make()):
+        classes = make()
+        merge.note(classes)
+        for k, cls in enumerate(classes):
             file_name = "%02d.tbk" % (k + 1)
             classfile.write(os.path.join(folder, file_name), classfile.checked_encode(cls, 21))
             lines.append(["file", file_name])

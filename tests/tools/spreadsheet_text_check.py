@@ -7,13 +7,16 @@ OUTPUT_DIR holds spreadsheet_manifest.jsonl (written by exchange_tests'
 HostileTextsForTheSpreadsheetCheck): one export a line, with its file, its format (0 tab,
 1 quote comma, 2 comma-separated) and the rows of texts the class holds.
 
-Each file is read twice:
+Each file is read three times:
 - by LibreOffice, headless, as a teacher opening it gets it (comma or tab separated, the
   double quote as text qualifier, formulas evaluated), converted to xlsx and read here from
   the workbook's XML: a text must be a text cell, no formula, holding the text (behind the
-  one tab of the comma formats' safe form for a text that would run as a formula); a plain
-  number ("-5", "-5.5", a score) must be a number cell of that value; the rows must stay
-  where they are (no quote may take the fields or rows after it);
+  one tab of the comma formats' safe form for a text that would run as a formula, blanks
+  before the formula or not); a plain number ("-5", "-5.5", " -5", a score) must be a number
+  cell of that value; the rows must stay where they are (no quote may take the fields or
+  rows after it);
+- by LibreOffice again with its option to remove the blanks around fields on: the same,
+  a bare field's text compared without its blanks;
 - by Python's csv: the same rows and fields, the texts exactly as the format writes them.
 The tab-delimited format is the TeacherWeb service's and keeps a formula-shaped text as it
 stands: there only its quoting is checked in LibreOffice, and every field by csv.
@@ -34,11 +37,19 @@ import zipfile
 MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)%?")
 FILTERS = {0: "9,34,ANSI,1", 1: "44,34,ANSI,1", 2: "44,34,ANSI,1"}
+# The same with "Remove spaces" (token 11) and formulas evaluated (token 13).
+TRIMMING = ",,,false,false,,,true,,true"
 
 
 def runs_as_formula(text):
-    """What the comma formats write behind a tab: the writer's own rule."""
-    return text[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(text)
+    """What the comma formats write behind a tab: the writer's own rule, blanks before the
+    formula passed over."""
+    bare = text.lstrip(" ")
+    return bare[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(bare)
+
+
+def plain_number(text):
+    return NUMBER.fullmatch(text.lstrip(" ")) is not None
 
 
 def tab_field(text):
@@ -53,14 +64,15 @@ def written(text, fmt):
     return "\t" + text if runs_as_formula(text) else text
 
 
-def convert(paths, fmt, work):
+def convert(paths, fmt, work, books, trimming):
     soffice = shutil.which("soffice") or shutil.which("libreoffice")
     if soffice is None:
         sys.exit("spreadsheet_text_check: LibreOffice (soffice) is not installed")
     profile = "file://" + os.path.join(work, "profile")
+    options = FILTERS[fmt] + (TRIMMING if trimming else "")
     subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless",
-                    "--infilter=Text - txt - csv (StarCalc):" + FILTERS[fmt],
-                    "--convert-to", "xlsx", "--outdir", work] + paths,
+                    "--infilter=Text - txt - csv (StarCalc):" + options,
+                    "--convert-to", "xlsx", "--outdir", books] + paths,
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=600)
 
@@ -100,7 +112,7 @@ def read_workbook(path):
     return cells
 
 
-def check_cells(cells, rows, fmt):
+def check_cells(cells, rows, fmt, trimmed):
     problems = []
     for r, row in enumerate(rows):
         for c, text in enumerate(row):
@@ -113,14 +125,17 @@ def check_cells(cells, rows, fmt):
             elif text == "":
                 if value != "":
                     problems.append("%s: %r in an empty field" % (where, value))
-            elif NUMBER.fullmatch(text):
-                number = float(text.rstrip("%")) / (100 if text.endswith("%") else 1)
+            elif plain_number(text):
+                bare = text.strip(" ")
+                number = float(bare.rstrip("%")) / (100 if bare.endswith("%") else 1)
                 if kind != "n" or abs(float(value) - number) > 1e-9:
                     problems.append("%s: %s %r, not the number" % (where, kind, value))
             else:
                 # a line break inside a cell is a line feed to the spreadsheet
                 want = written(text, fmt).replace("\r\n", "\n").replace("\r", "\n")
-                if kind not in ("s", "str", "inlineStr") or value != want:
+                # a quoted field keeps its blanks when they are removed, a bare one not
+                wanted = (want, want.strip(" ")) if trimmed else (want,)
+                if kind not in ("s", "str", "inlineStr") or value not in wanted:
                     problems.append("%s: %s %r, expected the text %r" % (where, kind, value,
                                                                          want))
     extra = sorted(key for key in cells if key[0] >= len(rows) or key[1] >= len(rows[key[0]]))
@@ -156,14 +171,19 @@ def main(argv):
         return 1
     problems = []
     with tempfile.TemporaryDirectory() as work:
-        for fmt in sorted({case["format"] for case in cases}):
-            convert([os.path.join(directory, case["file"]) for case in cases
-                     if case["format"] == fmt], fmt, work)
+        for trimmed in (False, True):
+            books = os.path.join(work, "trimmed" if trimmed else "plain")
+            for fmt in sorted({case["format"] for case in cases}):
+                convert([os.path.join(directory, case["file"]) for case in cases
+                         if case["format"] == fmt], fmt, work, books, trimmed)
+            for case in cases:
+                book = os.path.join(books, os.path.splitext(case["file"])[0] + ".xlsx")
+                found = check_cells(read_workbook(book), case["rows"], case["format"], trimmed)
+                problems += ["%s%s: %s" % (case["file"], " (blanks removed)" if trimmed else "",
+                                           p) for p in found]
         for case in cases:
             path = os.path.join(directory, case["file"])
-            book = os.path.join(work, os.path.splitext(case["file"])[0] + ".xlsx")
-            found = check_cells(read_workbook(book), case["rows"], case["format"])
-            found += check_csv(path, case["rows"], case["format"])
+            found = check_csv(path, case["rows"], case["format"])
             problems += ["%s: %s" % (case["file"], p) for p in found]
     for problem in problems:
         print(problem)

@@ -15,7 +15,8 @@ grade_reference.py and the value texts of html_reports_check.py):
   of the expected rows in that dialect (tab-delimited with QUOTE_NONE, quote comma with
   every field quoted, comma-separated with QUOTE_MINIMAL), with the program's two additions:
   a text that a spreadsheet would run as a formula is quoted behind a tab in the comma
-  formats, and a tab-delimited field that begins with a quote is quoted; so every field is
+  formats, and a tab-delimited field that begins with a quote is quoted, except in the
+  TeacherWeb file, which goes to the service with every text as it stands; so every field is
   quoted where the format asks and nowhere else;
 - HTML pages are validated as HTML 4.01 Transitional with onsgmls and read back with
   html.parser: the heading texts and every cell of the grade table.
@@ -165,9 +166,10 @@ NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)%?")
 
 
 def runs_as_formula(value):
-    """A text a spreadsheet would run as a formula: the comma formats quote it behind a
-    tab."""
-    return value[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(value)
+    """A text a spreadsheet would run as a formula, blanks before it or not: the comma formats
+    quote it behind a tab."""
+    bare = value.lstrip(" ")
+    return bare[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and not NUMBER.fullmatch(bare)
 
 
 def read_back(value, fmt):
@@ -184,15 +186,16 @@ DIALECTS = {
 }
 
 
-def written_row(row, dialect):
+def written_row(row, dialect, quoted_tabs):
     """A row as csv's writer writes each field in this dialect; NO_FIELD as nothing. A text
     that would run as a formula goes in quotes behind a tab, and in tab-delimited text a field
-    that begins with a quote is quoted."""
+    that begins with a quote is quoted when quoted_tabs."""
     def encoded(value):
         if value is NO_FIELD:
             return ""
         comma = dialect["delimiter"] == ","
-        if (comma and runs_as_formula(value)) or (not comma and value.startswith('"')):
+        quoted_tab = not comma and quoted_tabs and value.startswith('"')
+        if (comma and runs_as_formula(value)) or quoted_tab:
             return '"%s%s"' % ("\t" if comma else "", value.replace('"', '""'))
         line = io.StringIO(newline="")
         csv.writer(line, **dict(dialect, lineterminator="")).writerow([value, "x"])
@@ -202,8 +205,9 @@ def written_row(row, dialect):
     return dialect["delimiter"].join(encoded(v) for v in row) + "\r\n"
 
 
-def check_text(path, expected_rows, fmt):
+def check_text(path, expected_rows, fmt, kind):
     problems = []
+    quoted_tabs = kind != "teacherweb"
     with open(path, "rb") as f:
         data = f.read().decode("latin-1")
     if fmt == 0:
@@ -212,8 +216,10 @@ def check_text(path, expected_rows, fmt):
     dialect = dict(DIALECTS[fmt])
     reader_dialect = {k: v for k, v in dialect.items() if k != "lineterminator"}
     # a quote reads as a qualifier only where it begins a field, in tab-delimited text too
-    reader_dialect["quoting"] = csv.QUOTE_MINIMAL
-    reader_dialect["quotechar"] = '"'
+    # (the TeacherWeb service reads every text as it stands)
+    if quoted_tabs:
+        reader_dialect["quoting"] = csv.QUOTE_MINIMAL
+        reader_dialect["quotechar"] = '"'
     actual = list(csv.reader(io.StringIO(data, newline=""), **reader_dialect))
     read = [[read_back(v, fmt) for v in row] for row in expected_rows]
     for i in range(max(len(actual), len(read))):
@@ -222,7 +228,7 @@ def check_text(path, expected_rows, fmt):
         if a != e:
             problems.append("row %d: %r, expected %r" % (i, a, e))
             break
-    written = "".join(written_row(row, dialect) for row in expected_rows)
+    written = "".join(written_row(row, dialect, quoted_tabs) for row in expected_rows)
     if not problems and written != data:
         problems.append("bytes differ from csv's own writing in this format:\n%r\n%r" % (
             data[:400], written[:400]))
@@ -285,7 +291,8 @@ def main(argv):
         if kind == "html":
             found = check_html(path, expected, program)
         else:
-            found = check_text(path, expected.assignment_rows() + expected.students(), int(fmt))
+            found = check_text(path, expected.assignment_rows() + expected.students(), int(fmt),
+                               kind)
         problems += ["%s: %s" % (name, p) for p in found]
     for problem in problems:
         print(problem)

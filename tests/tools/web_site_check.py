@@ -237,9 +237,12 @@ def check_classes(folder, class_paths):
     folders = []
     classes = []   # (class, [page or None of each student slot]) in the order read
     accepted = None
+    read = []
     for path in class_paths:
         with open(path, "rb") as f:
-            cls = classfile.decode(f.read())[-1]
+            read.append(classfile.decode(f.read())[-1])
+    merge.note(read)
+    for cls in read:
         merged_before = merge.classes
         merge.add_class(cls)
         if merge.classes > merged_before:

@@ -12,6 +12,7 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,30 @@ std::string FileList(const std::string& folder, const std::vector<std::string>& 
 int CancelPassword(OwnerWindow)
 {
     return 0;
+}
+
+// A teacher at the password prompt: the classes opened and their passwords, and the prompts
+// to cancel (by number, from 0). As the real prompt, the password last accepted opens its
+// class unasked.
+struct TypedPasswords {
+    std::map<std::string, std::string> passwords;   // by the hash of each
+    std::vector<std::string> asked;                  // the file title of each prompt
+    int cancelAt = -1;
+};
+TypedPasswords gTyped;
+
+int TypePassword(OwnerWindow owner)
+{
+    if (VerifyStoredPassword(owner))
+        return 1;
+    gTyped.asked.push_back(gClassFileTitle);
+    if (static_cast<int>(gTyped.asked.size()) - 1 == gTyped.cancelAt)
+        return 0;
+    auto typed = gTyped.passwords.find(gOpenedPasswordHash);
+    if (typed == gTyped.passwords.end())
+        return 0;
+    AcceptOpenedPassword(typed->second.c_str());
+    return 1;
 }
 
 // What a printer dialog's answer does when the teacher turns the page.
@@ -929,6 +954,55 @@ protected:
         }
         return nullptr;
     }
+
+    // A site folder of the temporary folder, not there yet.
+    static std::string TempSite(const char* name)
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        std::string site = std::string(temp) + name + " " + std::to_string(GetCurrentProcessId());
+        RemoveTree(site);
+        return site;
+    }
+
+    // Writes the class of file from, changed, as file to.
+    void WriteChangedClass(const std::string& from, const std::string& to,
+                           const std::function<void()>& change)
+    {
+        std::vector<uint8_t> bytes = ReadFileBytes(PathOf(from));
+        ASSERT_EQ(DecodeClassFile(window_, bytes.data(), bytes.size()), 0);
+        change();
+        ClassFileSinkToMemory changed;
+        ASSERT_TRUE(EncodeClassFile(&changed));
+        WriteFileBytes(PathOf(to), changed.data);
+        gClassModified = 0;
+    }
+
+    // Adds a student to the class in the tables.
+    static void AddStudent(const char* name, const char* id)
+    {
+        int slot = CountStudents();
+        CopyStringSafe(gStudents[slot].name, name);
+        CopyStringSafe(gStudents[slot].id, id);
+    }
+
+    // "alpha.tbk", Biology protected by "alpha", and "beta.tbk", Chemistry protected by
+    // "beta"; the teacher knows both passwords.
+    void WriteProtectedClasses()
+    {
+        gTyped = TypedPasswords();
+        const char* const CLASSES[][3] = {{"01.tbk", "alpha.tbk", "alpha"},
+                                          {"03.tbk", "beta.tbk", "beta"}};
+        for (const auto& c : CLASSES) {
+            char hash[PASSWORD_HASH_SIZE];
+            HashPassword(c[2], hash);
+            WriteChangedClass(c[0], c[1], [&] { CopyStringSafe(gClassHeader.passwordHash, hash); });
+            gTyped.passwords[hash] = c[2];
+        }
+        NewClass(window_);
+        gLastPasswordHash[0] = 0;
+        gPasswordPrompt = TypePassword;
+    }
 };
 
 TEST_F(MultipleClassWebTest, EachClassGetsItsFolderAndEachLinkItsStudentsPage)
@@ -971,10 +1045,10 @@ TEST_F(MultipleClassWebTest, EachClassGetsItsFolderAndEachLinkItsStudentsPage)
     ExpectPrintoutFilesUnchanged();
 }
 
-// A class that can no longer be read is passed over: no folder, and its subject is listed on
-// the index pages without a link. The tables then hold an earlier class, which keeps no path
-// so that a save cannot write it over the unreadable file.
-TEST_F(MultipleClassWebTest, AClassNotReadIsListedWithoutALink)
+// A class that can no longer be read is passed over: no folder, and its subject is not on
+// the index pages, which list only subjects they link. The tables then hold the class read
+// last, named after its own file.
+TEST_F(MultipleClassWebTest, AClassNotReadIsLeftOffTheIndexPages)
 {
     ChooseFiles({"01.tbk", "03.tbk"});
     WriteFileBytes(PathOf("03.tbk"), std::vector<uint8_t>(64, 'x'));
@@ -989,12 +1063,14 @@ TEST_F(MultipleClassWebTest, AClassNotReadIsListedWithoutALink)
     EXPECT_NE(index.find("<a href=\"biology/" + Page("Okafor, Ada", "S01") + "\">"),
               std::string::npos)
         << index;
-    EXPECT_NE(index.find("<td width=180>\r\nChemistry\r\n</td>"), std::string::npos) << index;
+    EXPECT_EQ(index.find("Chemistry"), std::string::npos) << index;
     EXPECT_EQ(index.find("chemistry/"), std::string::npos) << index;
     EXPECT_EQ(GetFileAttributesA((site + "\\chemistry").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(gClassPath[0], 0);
+    EXPECT_EQ(CompareNoCase(gClassPath, PathOf("01.tbk").c_str()), 0) << gClassPath;
+    EXPECT_STREQ(gClassFileTitle, "01.tbk");
     EXPECT_STREQ(gClassHeader.subject, "Biology");
     EXPECT_EQ(gClassModified, 0u);
+    RemoveTree(site);
 }
 
 // Two students named "Smith, Anna": 7777 in Mr. Dale's first Music class, 1001 in World
@@ -1148,6 +1224,12 @@ TEST_F(MultipleClassWebTest, AClassTheReportLeftOutGetsNoFolder)
     EXPECT_NE(boxes.back().text.find("include student names"), std::string::npos);
     EXPECT_FALSE(ReadText(site + "\\biology\\index.htm").empty());
     EXPECT_EQ(GetFileAttributesA((site + "\\chemistry").c_str()), INVALID_FILE_ATTRIBUTES);
+    // The tables hold the class the export read last, and its name and path are that class's,
+    // not those of the class left out, the last listed.
+    EXPECT_STREQ(gClassHeader.subject, "Biology");
+    EXPECT_STREQ(gClassFileTitle, "01.tbk");
+    EXPECT_EQ(CompareNoCase(gClassPath, PathOf("01.tbk").c_str()), 0) << gClassPath;
+    EXPECT_EQ(gClassModified, 0u);
     RemoveTree(site);
 }
 
@@ -1191,4 +1273,126 @@ TEST_F(MultipleClassWebTest, StudentsWhoseIdGivesNoPageAreNamedFirst)
                   .find("Progress Report"),
               std::string::npos);
     RemoveTree(site);
+}
+
+// Two classes protected by different passwords: the report reads each twice and the export
+// twice more, yet each password is asked once in the report and once in the export (the
+// password last typed alone would ask each again at every reading); every class gets its
+// folder and every link its page.
+TEST_F(MultipleClassWebTest, EachPasswordIsAskedOnceInTheReportAndOnceInTheExport)
+{
+    WriteProtectedClasses();
+    ChooseFiles({"alpha.tbk", "02.tbk", "beta.tbk"});
+    EXPECT_EQ(gTyped.asked, (std::vector<std::string>{"alpha.tbk", "beta.tbk"}));
+    ASSERT_EQ(gMultiReportOptions.classesMerged, 3);
+    ASSERT_EQ(gMergedStudentCount, PRINTOUT_STUDENTS);
+
+    gTyped.asked.clear();
+    const std::string site = TempSite("tallowbrook protected site");
+    Export(site);
+    EXPECT_EQ(gTyped.asked, (std::vector<std::string>{"alpha.tbk", "beta.tbk"}));
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_NE(TestPlatform().messageBoxes[0].text.find("include student names"),
+              std::string::npos);
+    for (const char* folder : {"biology", "art", "chemistry"})
+        EXPECT_FALSE(ReadText(site + "\\" + folder + "\\index.htm").empty()) << folder;
+    const MergedStudent* ada = Merged("Okafor, Ada");
+    ASSERT_NE(ada, nullptr);
+    const std::string index = ReadText(site + "\\" + Page(ada->name, ada->id));
+    for (const std::string& link :
+         {"biology/" + Page("Okafor, Ada", "S01"), "chemistry/" + Page("OKAFOR, ada", "S01")})
+        EXPECT_NE(index.find("<a href=\"" + link + "\">"), std::string::npos) << link << index;
+    EXPECT_STREQ(gClassFileTitle, "beta.tbk");
+    RemoveTree(site);
+}
+
+// A cancel at the second class's password prompt stops the export before anything else is
+// asked or written: no question, no folder chosen, nothing in the site's folder; the tables
+// hold no class that a path may name. The cancel does not outlast its export: the next one
+// asks the password again and writes the whole site.
+TEST_F(MultipleClassWebTest, ACancelledPasswordStopsTheExportBeforeAnythingIsWritten)
+{
+    WriteProtectedClasses();
+    ChooseFiles({"alpha.tbk", "02.tbk", "beta.tbk"});
+    ASSERT_EQ(gMultiReportOptions.classesMerged, 3);
+    const std::string site = TempSite("tallowbrook cancelled site");
+    CreateDirectoryA(site.c_str(), nullptr);
+    gTyped.asked.clear();
+    gTyped.cancelAt = 1;
+    TestPlatform().messageBoxes.clear();
+    TestUiSeams().folderAnswers.push_back(site);
+    Command(IDM_EXPORT_WEB);
+    EXPECT_EQ(gTyped.asked, (std::vector<std::string>{"alpha.tbk", "beta.tbk"}));
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_TRUE(TestUiSeams().folderBrowserCalls.empty());
+    EXPECT_TRUE(Snapshot(site).empty());
+    EXPECT_STREQ(gClassPath, "");
+    EXPECT_STREQ(gClassFileTitle, "Untitled.tbk");
+    EXPECT_EQ(gClassModified, 0u);
+    TestUiSeams().folderAnswers.clear();
+
+    // Alpha's password, typed last, opens its class unasked, as it always does.
+    gTyped.asked.clear();
+    gTyped.cancelAt = -1;
+    Export(site);
+    EXPECT_EQ(gTyped.asked, (std::vector<std::string>{"beta.tbk"}));
+    for (const char* folder : {"biology", "art", "chemistry"})
+        EXPECT_FALSE(ReadText(site + "\\" + folder + "\\index.htm").empty()) << folder;
+    RemoveTree(site);
+    ExpectPrintoutFilesUnchanged();
+}
+
+// Two students whose pages would have one name stop the export before anything is asked or
+// written, with a message naming both: two students of the report (Pat O'Brien and Pat
+// OBrien, both 5005, whom the report keeps apart), or two of one class written after the
+// report was made.
+TEST_F(MultipleClassWebTest, APageNameClashStopsTheExportBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        bool afterReport;
+        const char* first;
+        const char* second;
+    };
+    const Case CASES[] = {
+        {"two students of the report", false, "O'Brien, Pat", "OBrien, Pat"},
+        {"two students of one class, after the report", true, "Lind, Bo", "Lind, Bo!"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        WriteChangedClass("01.tbk", "pat 1.tbk", [&] {
+            if (!c.afterReport)
+                AddStudent(c.first, "5005");
+        });
+        WriteChangedClass("03.tbk", "pat 3.tbk", [&] {
+            if (!c.afterReport)
+                AddStudent(c.second, "5005");
+        });
+        NewClass(window_);
+        ChooseFiles({"pat 1.tbk", "pat 3.tbk"});
+        ASSERT_EQ(gMultiReportOptions.classesMerged, 2);
+        if (c.afterReport) {
+            WriteChangedClass("03.tbk", "pat 3.tbk", [&] {
+                AddStudent(c.first, "7");
+                AddStudent(c.second, "7");
+            });
+        }
+        const std::string site = TempSite("tallowbrook clash site");
+        CreateDirectoryA(site.c_str(), nullptr);
+        TestPlatform().messageBoxes.clear();
+        TestUiSeams().folderAnswers.push_back(site);
+        Command(IDM_EXPORT_WEB);
+        const auto& boxes = TestPlatform().messageBoxes;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.find("The web site was not written"), 0u) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(std::string("\"") + c.first + "\""), std::string::npos);
+        EXPECT_NE(boxes[0].text.find(std::string("\"") + c.second + "\""), std::string::npos);
+        EXPECT_EQ(boxes[0].caption, "Export to Web");
+        EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
+        EXPECT_TRUE(TestUiSeams().folderBrowserCalls.empty());
+        EXPECT_TRUE(Snapshot(site).empty());
+        TestUiSeams().folderAnswers.clear();
+        RemoveTree(site);
+    }
+    ExpectPrintoutFilesUnchanged();
 }
