@@ -140,8 +140,7 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     if (!accepted)
         return QUEL_ERR_COMMAND_FAILED;
     // the server has taken the message: a stop comes too late to fail the send
-    UninterruptedScope late(GetConnection());
-    OnStateChanged(SMTP_STATE_DATA_ACCEPTED);
+    ReportDone(SMTP_STATE_DATA_ACCEPTED);
     return QUEL_OK;
 }
 
