@@ -88,19 +88,11 @@ void QuelImapSequenceSetObject::AddRanges(const std::vector<ImapSequenceRange>& 
     // the one before it when they overlap or touch
     std::vector<ImapSequenceRange> merged;
     merged.reserve(ranges_.size() + added.size());
-    bool started = false;
-    std::uint64_t low = 0;
-    std::uint64_t end = 0;
-    const auto take = [&](std::uint64_t nextLow, std::uint64_t nextEnd) {
-        if (started && nextLow <= end + 1) {
-            end = std::max(end, nextEnd);
-            return;
-        }
-        if (started)
+    const auto take = [&](std::uint64_t low, std::uint64_t end) {
+        if (merged.empty() || low > EndOf(merged.back()) + 1)
             merged.push_back(MakeRange(low, end));
-        started = true;
-        low = nextLow;
-        end = nextEnd;
+        else if (end > EndOf(merged.back()))
+            merged.back() = MakeRange(merged.back().low, end);
     };
     std::size_t i = 0;
     std::size_t j = 0;
@@ -113,8 +105,6 @@ void QuelImapSequenceSetObject::AddRanges(const std::vector<ImapSequenceRange>& 
             ++j;
         }
     }
-    if (started)
-        merged.push_back(MakeRange(low, end));
     steps_ += ranges_.size() + added.size() + merged.size();
     ranges_.swap(merged);
 }

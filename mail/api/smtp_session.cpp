@@ -88,33 +88,40 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     if (!MailFrom(reversePath))
         return QUEL_ERR_COMMAND_FAILED;
     // A transaction the server has started and this send gives up must be reset, or the
-    // next send on the session would be refused as a nested one.
+    // next send on the session would be refused as a nested one: also when a stop answered
+    // to a report gives it up. A connection that failed has no transaction left to reset.
     auto abandon = [this](int result) {
         SendCommand("RSET", 250);
         return result;
     };
-    OnStateChanged(SMTP_STATE_MAIL_FROM_DONE);
-    OnStateChanged(SMTP_STATE_RCPT_TO);
-    for (const std::string& recipient : recipients) {
-        // An address that no envelope can hold is refused here, and the server never hears
-        // it: one such address costs its own delivery, not the others'.
-        if (!MakeSmtpPath(recipient, path))
-            PrintLog("Recipient is no envelope address: %s", recipient.c_str());
-        else if (RcptTo(recipient))
-            continue;
-        if (refused == 0)
+    try {
+        OnStateChanged(SMTP_STATE_MAIL_FROM_DONE);
+        OnStateChanged(SMTP_STATE_RCPT_TO);
+        for (const std::string& recipient : recipients) {
+            // An address that no envelope can hold is refused here, and the server never
+            // hears it: one such address costs its own delivery, not the others'.
+            if (!MakeSmtpPath(recipient, path))
+                PrintLog("Recipient is no envelope address: %s", recipient.c_str());
+            else if (RcptTo(recipient))
+                continue;
+            if (refused == 0)
+                return abandon(QUEL_ERR_COMMAND_FAILED);
+            StringListLock list = LockStringListHandle(refused);
+            if (!list)
+                return abandon(QUEL_ERR_INVALID_ARGUMENT);
+            mbyte_string text;
+            QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(recipient.data(), recipient.size(), text);
+            list->AddString(text.c_str());
+        }
+        OnStateChanged(SMTP_STATE_RCPT_TO_DONE);
+        OnStateChanged(SMTP_STATE_DATA);
+        if (!Data())
             return abandon(QUEL_ERR_COMMAND_FAILED);
-        StringListLock list = LockStringListHandle(refused);
-        if (!list)
-            return abandon(QUEL_ERR_INVALID_ARGUMENT);
-        mbyte_string text;
-        QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(recipient.data(), recipient.size(), text);
-        list->AddString(text.c_str());
+    } catch (...) {
+        if (GetConnection().IsConnected())
+            abandon(QUEL_OK);
+        throw;
     }
-    OnStateChanged(SMTP_STATE_RCPT_TO_DONE);
-    OnStateChanged(SMTP_STATE_DATA);
-    if (!Data())
-        return abandon(QUEL_ERR_COMMAND_FAILED);
 
     QLChannelStream stream(GetConnection());
     bool accepted = false;
@@ -140,8 +147,7 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     if (!accepted)
         return QUEL_ERR_COMMAND_FAILED;
     // the server has taken the message: a stop comes too late to fail the send
-    UninterruptedScope late(GetConnection());
-    OnStateChanged(SMTP_STATE_DATA_ACCEPTED);
+    ReportDone(SMTP_STATE_DATA_ACCEPTED);
     return QUEL_OK;
 }
 

@@ -11,7 +11,6 @@
 #include "mail/core/character_set.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
-#include "mail/core/streams.h"
 
 #include <cstring>
 #include <functional>
@@ -554,18 +553,13 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         LogParseError("%s", parser.Error() != nullptr ? parser.Error() : "Cannot parse FETCH response");
         return;
     }
-    // The factory keeps every value a server sends, so an object it cannot make is a want of
-    // room: the command fails rather than report success without this message's record.
-    auto require = [](int result) {
-        if (result == QUEL_OK)
-            return;
-        PrintLog("Internal error: cannot build the record of a FETCH response");
-        throw QLNetException("Cannot build the record of an IMAP FETCH response", result);
-    };
+    // The factory keeps every value a server sends, so all it fails to make is for want of
+    // room, which fails the command rather than let it report success without this message's
+    // record (Made).
     QuelImapFetchData& fetch = record_.data.fetch;
     fetch.number = number;
     fetch.flags.flags = items.flags;
-    require(KeepStringList(items.keywords, fetch.flags.keywords));
+    KeepStringList(items.keywords, fetch.flags.keywords);
 
     // an address list: only the addresses with both mailbox and host (group markers are not)
     auto contacts = [&](const std::vector<NString>& list, unsigned int& handle) {
@@ -575,7 +569,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
                 pairs.emplace_back(DecodedText(list[i].value), DecodedText(list[i + 2].value + "@" + list[i + 3].value));
         std::uint32_t made = 0;
         if (!pairs.empty())
-            require(factory_.MakeContactList(pairs, made));
+            Made(factory_.MakeContactList(pairs, made));
         handle = KeepHandle(made);
     };
     auto text = [&](const NString& value) -> const QuelWChar* {
@@ -631,8 +625,7 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         std::memset(&node, 0, sizeof node);
         node.kind = body.kind;
         std::uint32_t field = 0;
-        require(
-            factory_.MakeContentField(DecodedText(body.type + "/" + body.subtype), Decoded(body.parameters), field));
+        Made(factory_.MakeContentField(DecodedText(body.type + "/" + body.subtype), Decoded(body.parameters), field));
         node.contentType = KeepHandle(field);
         if (body.kind == 0) {
             // the list of lists keeps this one where it is while the children add their own
@@ -662,15 +655,15 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         if (extensions) {
             if (!body.disposition.nil) {
                 std::uint32_t disposition = 0;
-                require(factory_.MakeContentField(DecodedText(body.disposition.value),
-                                                  Decoded(body.dispositionParameters), disposition));
+                Made(factory_.MakeContentField(DecodedText(body.disposition.value),
+                                               Decoded(body.dispositionParameters), disposition));
                 node.disposition = KeepHandle(disposition);
             }
             std::vector<std::string> languages;
             for (const NString& language : body.languages)
                 if (!language.nil)
                     languages.push_back(language.value);
-            require(KeepStringList(languages, node.languages));
+            KeepStringList(languages, node.languages);
             auto bytes = [&](const NString& value) -> const char* {
                 if (value.nil)
                     return nullptr;

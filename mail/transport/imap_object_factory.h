@@ -1,6 +1,9 @@
 // How the IMAP response parser makes the objects its records hand out (string lists and
 // sequence sets), and how the IMAP client reads the sets its caller names: the exported
-// interface implements this, so that the transport needs none of it. Handles are those of the interface; every result is 0 or a mail result code.
+// interface implements this, so that the transport needs none of it. Handles are those of the
+// interface; every result is 0 or a mail result code: QUEL_ERR_UNEXPECTED when an object
+// could not be made (no room left among the handles of its kind), QUEL_ERR_INVALID_ARGUMENT
+// for text or numbers that make no such object.
 #pragma once
 
 #include "mail/core/buffers.h"

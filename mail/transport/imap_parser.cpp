@@ -372,7 +372,7 @@ bool QLIMAPResponse::ParseUidSet(const std::string& argument, std::size_t& posit
         end = argument.size();
     Build(1 + static_cast<std::size_t>(std::count(argument.begin() + static_cast<std::ptrdiff_t>(position),
                                                   argument.begin() + static_cast<std::ptrdiff_t>(end), ',')));
-    if (factory_.MakeSequenceSetFromText(argument.data() + position, end - position, handle) != QUEL_OK) {
+    if (Made(factory_.MakeSequenceSetFromText(argument.data() + position, end - position, handle)) != QUEL_OK) {
         LogParseError("Cannot extract source sequence set");
         return false;
     }

@@ -108,10 +108,18 @@ std::uint32_t QLIMAPResponse::KeepHandle(std::uint32_t handle)
 
 int QLIMAPResponse::KeepStringList(const std::vector<std::string>& strings, std::uint32_t& handle)
 {
-    const int result = factory_.MakeStringList(strings, handle);
+    const int result = Made(factory_.MakeStringList(strings, handle));
     if (result == QUEL_OK)
         KeepHandle(handle);
     return result;
+}
+
+int QLIMAPResponse::Made(int result)
+{
+    if (result != QUEL_ERR_UNEXPECTED)
+        return result;
+    PrintLog("Internal error: cannot build the record of an IMAP response");
+    throw QLNetException("Cannot build the record of an IMAP response", result);
 }
 
 // ---- records
@@ -205,7 +213,7 @@ int QLIMAPResponse::MakeStatusItemsRecord(const mbyte_string& mailbox, const std
 int QLIMAPResponse::MakeSearchRecord(const std::vector<std::uint32_t>& numbers)
 {
     std::uint32_t set = 0;
-    const int result = factory_.MakeSequenceSetFromNumbers(numbers, set);
+    const int result = Made(factory_.MakeSequenceSetFromNumbers(numbers, set));
     if (result != QUEL_OK)
         return result;
     record_.data.search.numbers = KeepHandle(set);

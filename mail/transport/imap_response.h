@@ -53,8 +53,8 @@ public:
     // Reads one response from the connection (the first line, then for each literal its
     // bytes by count and the rest of the line) and parses it with the command's tag; an
     // empty line gives kind 0. A literal or response above kMaxResponseBytes disconnects
-    // and throws QUEL_ERR_NETWORK, as does a record above kMaxResponseItems, and a FETCH
-    // record that cannot be built throws its failure (Parse); socket failures throw from the
+    // and throws QUEL_ERR_NETWORK, as does a record above kMaxResponseItems, and a record
+    // that cannot be built throws its failure (Parse); socket failures throw from the
     // connection.
     static QLIMAPResponse* Read(const char* tag, QLByteChannel& connection, ImapObjectFactory& factory);
 
@@ -62,9 +62,9 @@ public:
     // "{n}", CR LF and the n bytes, then the rest of the line.
     void SetText(const char* bytes, std::size_t length);
     // Parses the text into the record; kind 0 when the parser does not understand it. A
-    // record of more than kMaxResponseItems items throws QUEL_ERR_NETWORK; a FETCH record
-    // whose objects the factory cannot make (the library is out of room) throws the
-    // factory's result, so that no command reports success without it.
+    // record of more than kMaxResponseItems items throws QUEL_ERR_NETWORK; a record whose
+    // objects the factory cannot make (the library is out of room) throws the factory's
+    // result, so that no command reports success without it.
     void Parse(const char* tag);
 
     // Points the record's words 1 and 2 at the text.
@@ -159,6 +159,11 @@ private:
     const QuelWChar* KeepBytes(const std::string& bytes);
     std::uint32_t KeepHandle(std::uint32_t handle);
     int KeepStringList(const std::vector<std::string>& strings, std::uint32_t& handle);
+    // The result of the factory's make of one of the record's objects. One it could not make
+    // (QUEL_ERR_UNEXPECTED: no room left among the handles of its kind) fails the response:
+    // this throws it. Any other failure, of server text that makes no such object, is
+    // returned for the parse to refuse.
+    int Made(int result);
 
     ImapObjectFactory& factory_;
     auto_buffer<char, 32> text_;

@@ -1,9 +1,10 @@
 // The IMAP response parser with the library's own objects: a table of responses and the
 // records they give, read as the caller reads them; the objects a record holds and their
-// end; what a response over the item bound costs at its peak; the accessors the client uses;
-// and the literal markers the reader looks for.
+// end; a record whose objects find no room; what a response over the item bound costs at its
+// peak; the accessors the client uses; and the literal markers the reader looks for.
 #include "mail/api/imap_object_factory.h"
 #include "mail/api/imap_sequence_set.h"
+#include "mail/api/list_objects.h"
 #include "mail/transport/imap_response.h"
 #include "tests/mail_api/counted_allocations.h"
 #include "tests/mail_api/imap_record_dump.h"
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,82 @@ TEST(ImapResponse, TheRecordsObjectsEndWithTheResponse)
         EXPECT_GT(LiveObjects(), before);
     }
     EXPECT_EQ(LiveObjects(), before);
+}
+
+// A record whose objects find no room among their kind's handles fails its response, and so
+// its command, which never reports success without the record: whatever the record, a status
+// code's UID sets or lists, a SEARCH, a word or flag list, or a FETCH with its keywords,
+// languages, address lists and body fields. With room for one object fewer than the record
+// needs the response fails and leaves none of them behind; with room for all it is read.
+TEST(ImapResponse, ARecordWithNoRoomForItsObjectsFailsItsResponse)
+{
+    const struct {
+        int kind;
+        QuelHandle (*create)();
+        std::vector<std::pair<std::size_t, std::string>> responses;  // objects needed, text
+    } kinds[] = {
+        {QUEL_HANDLE_IMAP_SEQUENCE_SET,
+         [] { return CreateObjectHandle<QuelImapSequenceSetObject>(); },
+         {{1, "0001 OK [APPENDUID 38505 3955] appended"},
+          {2, "0001 OK [COPYUID 38505 304,319:320 3956:3958] copied"},
+          {1, "* SEARCH 2 84 882"}}},
+        {QUEL_HANDLE_STRING_LIST,
+         CreateStringListHandle,
+         {{1, "* CAPABILITY IMAP4rev1 UIDPLUS"},
+          {1, "0001 OK [CAPABILITY IMAP4rev1 UIDPLUS] in"},
+          {1, "0001 NO [BADCHARSET (UTF-8 US-ASCII)] no"},
+          {1, R"(* OK [PERMANENTFLAGS (\Seen \* $Junk)] kept)"},
+          {1, R"(* FLAGS (\Seen $Junk))"},
+          {1, R"(* LIST (\Noselect \Archive) "/" foo)"},
+          {1, R"(* 1 FETCH (FLAGS (\Seen $Junk)))"},
+          {1, R"(* 1 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 3 1 NIL NIL ("en" "de"))))"}}},
+        {QUEL_HANDLE_CONTACT_LIST,
+         CreateContactListHandle,
+         {{2, R"(* 1 FETCH (ENVELOPE (NIL "s" (("Ann" NIL "ann" "school.example")) NIL NIL )"
+              R"(((NIL NIL "ben" "school.example")) NIL NIL NIL NIL)))"}}},
+        {QUEL_HANDLE_CONTENT_FIELD,
+         [] { return CreateContentFieldHandle(u""); },
+         {{3, R"(* 1 FETCH (BODY (("text" "plain" NIL NIL NIL "7bit" 3 1)("text" "html" NIL NIL NIL "7bit" 3 1) )"
+              R"("alternative")))"},
+          {2, R"(* 1 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 3 1 NIL ("inline" NIL) NIL)))"}}},
+    };
+    for (const auto& each : kinds) {
+        HandleRegistry& registry = GetRegistry(each.kind);
+        std::vector<QuelHandle> alive;
+        const auto make = [&](std::size_t objects) {
+            for (std::size_t i = 0; i < objects; ++i) {
+                alive.push_back(each.create());
+                ASSERT_NE(alive.back(), 0u);
+            }
+        };
+        const auto makeRoom = [&](std::size_t objects) {
+            for (std::size_t i = 0; i < objects; ++i) {
+                ASSERT_EQ(ReleaseHandle(alive.back()), QUEL_OK);
+                alive.pop_back();
+            }
+        };
+        make(kMaxLiveHandles - registry.CountLive());
+        for (const auto& response : each.responses) {
+            SCOPED_TRACE(response.second);
+            makeRoom(response.first - 1);
+            const std::size_t live = registry.CountLive();
+            {
+                QLIMAPResponse refused(GetImapObjectFactory());
+                refused.SetText(response.second.data(), response.second.size());
+                try {
+                    refused.Parse("0001");
+                    ADD_FAILURE() << "parsed as " << DumpImapRecord(refused.GetRecord());
+                } catch (const QLNetException& e) {
+                    EXPECT_EQ(e.GetCode(), QUEL_ERR_UNEXPECTED);
+                }
+            }
+            EXPECT_EQ(registry.CountLive(), live);
+            makeRoom(1);
+            EXPECT_NE(Parsed(response.second)->GetKind(), QUEL_IMAP_UNPARSED);
+            make(response.first);
+        }
+        makeRoom(alive.size());
+    }
 }
 
 TEST(ImapResponse, ObjectsOfALineThatFailsLaterEndToo)

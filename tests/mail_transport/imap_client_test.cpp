@@ -25,10 +25,12 @@
 namespace {
 
 // Makes no objects; its sets are "contains 5 only" and the plain list of numbers. Its contact
-// lists fail with contactLists when that is set, as when the library is out of room.
+// lists and the sets it makes fail with contactLists and sequenceSets when those are set, as
+// when the library is out of room.
 class FakeFactory : public ImapObjectFactory {
 public:
     int contactLists = QUEL_OK;
+    int sequenceSets = QUEL_OK;
 
     int MakeStringList(const std::vector<std::string>&, std::uint32_t& handle) override
     {
@@ -38,12 +40,12 @@ public:
     int MakeSequenceSetFromText(const char*, std::size_t, std::uint32_t& handle) override
     {
         handle = 0;
-        return QUEL_OK;
+        return sequenceSets;
     }
     int MakeSequenceSetFromNumbers(const std::vector<std::uint32_t>&, std::uint32_t& handle) override
     {
         handle = 0;
-        return QUEL_OK;
+        return sequenceSets;
     }
     int MakeContactList(const std::vector<std::pair<mbyte_string, mbyte_string>>&, std::uint32_t& handle) override
     {
@@ -298,22 +300,45 @@ TEST_F(ImapClientTest, WhatResponsesBuildIsBoundedForEachResponseAndEachCommand)
     EXPECT_GE(Channel().served, responses * line);
 }
 
-// A record left out would be a message the caller never hears of while the command reports
-// success: one the library cannot build fails the command instead.
-TEST_F(ImapClientTest, AFetchRecordThatCannotBeBuiltFailsTheCommand)
+// A record left out would be a message, a search's result or the UIDs of copies that the
+// caller never hears of while the command reports success (or, for the command's own tagged
+// answer, reports a copy made as refused): one the library cannot build fails the command
+// instead, with the library's result.
+TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
 {
-    const std::string fetch =
-        "* 1 FETCH (UID 7 ENVELOPE (NIL \"s\" ((NIL NIL \"ann\" \"school.example\")) NIL NIL NIL NIL NIL NIL NIL))\r\n";
-    Client& built = Selected({fetch + "0004 OK done\r\n"});
-    built.Fetch("1", " (UID ENVELOPE)", false);
-    ASSERT_GE(built.kinds.size(), 2u);
-    EXPECT_EQ(built.kinds[built.kinds.size() - 2], QUEL_IMAP_FETCH);
+    const struct {
+        const char* what;
+        std::string answer;
+        int FakeFactory::*fails;
+        std::function<void(Client&)> run;
+        int kind;           // of the record built
+        std::size_t atEnd;  // its place among the command's responses, counted from the last
+    } cases[] = {
+        {"FETCH",
+         "* 1 FETCH (UID 7 ENVELOPE (NIL \"s\" ((NIL NIL \"ann\" \"school.example\")) NIL NIL NIL NIL NIL NIL "
+         "NIL))\r\n0004 OK done\r\n",
+         &FakeFactory::contactLists, [](Client& client) { client.Fetch("1", " (UID ENVELOPE)", false); },
+         QUEL_IMAP_FETCH, 1},
+        {"UID SEARCH", "* SEARCH 2 5\r\n0004 OK done\r\n", &FakeFactory::sequenceSets,
+         [](Client& client) { client.Search(nullptr, nullptr, true); }, QUEL_IMAP_SEARCH, 1},
+        {"UID COPY", "0004 OK [COPYUID 7 2 1] copied\r\n", &FakeFactory::sequenceSets,
+         [](Client& client) { client.Copy(u"Archive", "2", "Archive", true); }, QUEL_IMAP_STATUS, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        factory_.*each.fails = QUEL_OK;
+        Client& built = Selected({each.answer});
+        each.run(built);
+        ASSERT_GT(built.kinds.size(), each.atEnd);
+        EXPECT_EQ(built.kinds[built.kinds.size() - 1 - each.atEnd], each.kind);
 
-    Client& failed = Selected({fetch + "0004 OK done\r\n"});
-    factory_.contactLists = QUEL_ERR_UNEXPECTED;
-    EXPECT_EQ(ThrownCode([&] { failed.Fetch("1", " (UID ENVELOPE)", false); }), QUEL_ERR_UNEXPECTED);
-    // the rest of the answer was not read: the connection ends
-    EXPECT_FALSE(Channel().connected);
+        Client& failed = Selected({each.answer});
+        factory_.*each.fails = QUEL_ERR_UNEXPECTED;
+        EXPECT_EQ(ThrownCode([&] { each.run(failed); }), QUEL_ERR_UNEXPECTED);
+        // the rest of the answer was not read: the connection ends
+        EXPECT_FALSE(Channel().connected);
+    }
+    factory_.contactLists = factory_.sequenceSets = QUEL_OK;
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
