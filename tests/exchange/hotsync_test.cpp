@@ -938,6 +938,45 @@ TEST_F(HotSyncTest, LeavingTheMultipleClassReportShowsTheHotSyncStateOfTheClassS
     DeleteFileA(last.c_str());
 }
 
+// A report whose last class cannot be read leaves the class read before it untitled: no file
+// of its own, so leaving the report for another view shows it not enabled and asks nothing,
+// as New does, and its file keeps the registration it had.
+TEST_F(HotSyncTest, LeavingAReportWhoseLastClassWasNotReadLeavesTheRegistrationAlone)
+{
+    StartWithClass(3);
+    const std::string first = SaveClassAs("Report A.tbk");
+    gClassHeader.classUniqueId = CLASS_ID + 1;
+    const std::string locked = SaveClassAs("Report B.tbk");
+    const std::map<std::string, std::string> registered = {{ValueName(CLASS_ID), first}};
+    for (int view : {IDM_VIEW_GRADEBOOK, IDM_VIEW_ATTENDANCE, IDM_VIEW_CLASS_GRADES}) {
+        SCOPED_TRACE(view);
+        DeleteProgramValues();
+        WriteValue(ValueName(CLASS_ID), first + '\0');
+        Open(first);
+        ASSERT_EQ(gHotSyncEnabled, 1u);
+        // another program holds the last file open
+        HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        ShowMultipleClassReport({"Report A.tbk", "Report B.tbk"});
+        CloseHandle(held);
+        ASSERT_EQ(gMultiReportOptions.classesMerged, 1);
+        ASSERT_STREQ(gClassPath, "");
+        ASSERT_EQ(gClassHeader.classUniqueId, CLASS_ID) << "the tables hold the first class";
+
+        TestPlatform().Reset();
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        Command(view);
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        EXPECT_EQ(HotSyncItemText(), "Enable HotSync");
+        EXPECT_EQ(ClassValues(), registered);
+        TestPlatform().Reset();
+    }
+    DeleteFileA(first.c_str());
+    DeleteFileA(locked.c_str());
+}
+
 // Save As of an enabled class says what becomes of HotSync, and the state is what it says:
 // a registered original stays enabled and the copy is not; a registration that waited for
 // the original's save is dropped, so neither is. The neighbour: an id that the saved file
