@@ -119,19 +119,20 @@ bool HasEmailPassword(uint32_t classId, const char* server, const char* user)
 }
 
 // Whether the credential is the one the login's SMTP password is kept under, in either
-// form (a null server names no login).
-bool IsCredentialOfLogin(const CREDENTIALA& credential, const char* server, const char* user)
+// form (null names no login).
+bool IsCredentialOfLogin(const CREDENTIALA& credential, const EmailSettings* login)
 {
-    if (server == nullptr)
+    if (login == nullptr)
         return false;
     char target[TARGET_SIZE];
-    MakeSmtpTargetName(gClassHeader.classUniqueId, server, user, target, sizeof target);
+    MakeSmtpTargetName(gClassHeader.classUniqueId, login->server, login->user, target,
+                       sizeof target);
     // the store tells names apart without regard to case
     if (lstrcmpiA(credential.TargetName, target) == 0)
         return true;
-    MakeServerTargetName(gClassHeader.classUniqueId, server, target, sizeof target);
+    MakeServerTargetName(gClassHeader.classUniqueId, login->server, target, sizeof target);
     const char* keptUser = credential.UserName != nullptr ? credential.UserName : "";
-    return lstrcmpiA(credential.TargetName, target) == 0 && strcmp(keptUser, user) == 0;
+    return lstrcmpiA(credential.TargetName, target) == 0 && strcmp(keptUser, login->user) == 0;
 }
 
 bool StorePassword(const char* kind, uint32_t classId, const char* password)
@@ -247,7 +248,7 @@ bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user)
     return DeleteCredential(target) && DeleteServerCredentialOfUser(classId, server, user);
 }
 
-void DeleteEmailPasswordsOfOtherLogins(const char* undoServer, const char* undoUser)
+void DeleteEmailPasswordsOfOtherLogins(const EmailSettings* undone)
 {
     char filter[TARGET_SIZE];
     MakeServerTargetName(gClassHeader.classUniqueId, "*", filter, sizeof filter);
@@ -257,8 +258,8 @@ void DeleteEmailPasswordsOfOtherLogins(const char* undoServer, const char* undoU
         return;
     for (DWORD i = 0; i < count; i++) {
         const CREDENTIALA& credential = *credentials[i];
-        if (!IsCredentialOfLogin(credential, gEmailSettings.server, gEmailSettings.user) &&
-            !IsCredentialOfLogin(credential, undoServer, undoUser))
+        if (!IsCredentialOfLogin(credential, &gEmailSettings) &&
+            !IsCredentialOfLogin(credential, undone))
             DeleteCredential(credential.TargetName);
     }
     CredFree(credentials);

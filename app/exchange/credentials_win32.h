@@ -30,10 +30,10 @@ bool ReadEmailPassword(uint32_t classId, const char* server, const char* user, c
 bool DeleteEmailPassword(uint32_t classId, const char* server, const char* user);
 
 // The save of the open class: the SMTP passwords kept for its id and logins other than the
-// one it now names and the one its undo step can name again (undoServer and undoUser; a null
-// server for none) are removed. Until then a login left behind, another server or another
-// user name, keeps its password, for Undo and for the file that still names it.
-void DeleteEmailPasswordsOfOtherLogins(const char* undoServer, const char* undoUser);
+// one it now names and the one its undo step can name again (undone; null for none) are
+// removed. Until then a login left behind, another server or another user name, keeps its
+// password, for Undo and for the file that still names it.
+void DeleteEmailPasswordsOfOtherLogins(const EmailSettings* undone);
 
 // Two logins are one: the same server, told apart without regard to case as the store does,
 // and the same user name.

@@ -573,6 +573,10 @@ void CheckHotSyncRegistration(HWND window)
     // Not the class's own id, which the open may have changed since reading (a version-11
     // class is given one; a password moved to the store gives one to a class without).
     gSavedClassId = gFileClassId;
+    // A class without a file (one a multiple-class report left untitled) is registered
+    // nowhere: the file its id is registered for keeps that registration.
+    if (gClassPath[0] == 0)
+        return;
     HKEY key = OpenProgramKey();
     if (key == nullptr)
         return;

@@ -369,9 +369,7 @@ int SaveClass(HWND window)
     int result = WriteClassFile(window);
     if (result == 0) {
         gClassModified = 0;
-        const EmailSettings* undone = UndoEmailSettings();
-        DeleteEmailPasswordsOfOtherLogins(undone != nullptr ? undone->server : nullptr,
-                                          undone != nullptr ? undone->user : nullptr);
+        DeleteEmailPasswordsOfOtherLogins(UndoEmailSettings());
         RegisterSavedHotSyncClass(false);
     }
     return result;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/exchange/credentials_win32.h"
 #include "app/model/class_file_win32.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
@@ -123,6 +124,10 @@ void LeaveMultipleClassReport(HWND window)
         gCurrentTerm = SavedTermOfClass();
     // as on every road into a term
     CopyCategoriesFromPreviousTerm(gCurrentTerm);
+    // as an open does, before HotSync looks at the id: a password the file still holds
+    // goes to the store, which gives a class without an id one
+    MoveEmailPasswordToStore();
+    MoveServicePasswordToStore();
     RecountScoresAndGrades();
     ApplyClassPageSettings(window);
     SetTitleFromFileName(window);

@@ -18,7 +18,7 @@ bool LoadReportClasses(HWND window);
 // Leaving the report's view for another view: the class the tables hold (the last one the
 // report read) is shown as itself, its grades worked out again, in a term of its own layout
 // (the report's, else its saved one) with the categories of the term before when it has
-// none, with its own page set-up, fitted to the printer, in place of the report's, and under
-// its own name. Called once gViewMode is the new view; the view, once laid out, then checks
+// none, the passwords its file still holds moved to the store, with its own page set-up,
+// fitted to the printer, in place of the report's, and under its own name. Called once gViewMode is the new view; the view, once laid out, then checks
 // the class's HotSync registration as an open does.
 void LeaveMultipleClassReport(HWND window);

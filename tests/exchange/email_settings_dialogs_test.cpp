@@ -398,47 +398,63 @@ TEST_F(EmailDialogsTest, APasswordKeptPerServerServesItsLoginUntilOneIsTyped)
               std::vector<std::string>{EmailCredentialName(id, OWN_SERVER, "tbmail")});
 }
 
-// A save between OK with another server and its Undo, by Save or Save As: the server Undo
-// brings back still logs in with its password, and the one Redo brings back, saved again in
-// between, with its own.
-TEST_F(EmailDialogsTest, AServerUndoCanBringBackKeepsItsPasswordThroughASave)
+// A save between OK with another login (another server, or another user name on the
+// class's server) and its Undo, by Save or Save As: the login Undo brings back still logs in
+// with its password, and the one Redo brings back, saved again in between, with its own.
+TEST_F(EmailDialogsTest, ALoginUndoCanBringBackKeepsItsPasswordThroughASave)
 {
-    for (bool saveAs : {false, true}) {
-        SCOPED_TRACE(saveAs ? "Save As" : "Save");
-        OpenEmailClass("algebra_email.tbk");
-        SaveClassAs("undone_after_save.tbk");
-        DeleteProgramCredentials();
-        NameOwnServerWithKeptPasswords();
-        Command(IDM_SAVE);
-        RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
-                        {[](HWND dialog) {
-                            TypeInto(dialog, IDC_SMTP_SERVER, NEW_SERVER);
-                            TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
-                            ClickButton(dialog, IDOK);
-                        }});
-        const uint32_t firstId = gClassHeader.classUniqueId;
-        if (saveAs) {
-            // a minute on, so that the copy's id differs
-            CalendarTime now;
-            TestPlatform().GetLocalClock(&now);
-            TestPlatform().SetNow(now.year, now.month, now.day, now.hour, now.minute + 1);
-            SaveClassAs("undone_after_save_as.tbk");
-        } else {
+    struct Change {
+        const char* what;
+        int field;
+        const char* text;
+        const char* server;    // the login the change names
+        const char* user;
+        const char* keptOwn;   // what the class's own server keeps after Redo
+    } const CHANGES[] = {
+        {"another server", IDC_SMTP_SERVER, NEW_SERVER, NEW_SERVER, "tbmail", OWN_LOGIN},
+        {"another user name", IDC_SMTP_USER, "okafor", OWN_SERVER, "okafor",
+         "okafor / new-pw; tbmail / kept-pw"},
+    };
+    for (const Change& c : CHANGES) {
+        for (bool saveAs : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (saveAs ? ", Save As" : ", Save"));
+            OpenEmailClass("algebra_email.tbk");
+            SaveClassAs("undone_after_save.tbk");
+            DeleteProgramCredentials();
+            NameOwnServerWithKeptPasswords();
             Command(IDM_SAVE);
-        }
-        const uint32_t id = gClassHeader.classUniqueId;
-        ASSERT_EQ(id != firstId, saveAs);
-        ASSERT_EQ(gClassModified, 0u);
+            RunDialogScript([&] { Command(IDM_EDIT_EMAIL_SERVER); },
+                            {[&](HWND dialog) {
+                                TypeInto(dialog, c.field, c.text);
+                                TypeInto(dialog, IDC_SMTP_PASSWORD, "new-pw");
+                                ClickButton(dialog, IDOK);
+                            }});
+            const uint32_t firstId = gClassHeader.classUniqueId;
+            if (saveAs) {
+                // a minute on, so that the copy's id differs
+                CalendarTime now;
+                TestPlatform().GetLocalClock(&now);
+                TestPlatform().SetNow(now.year, now.month, now.day, now.hour, now.minute + 1);
+                SaveClassAs("undone_after_save_as.tbk");
+            } else {
+                Command(IDM_SAVE);
+            }
+            const uint32_t id = gClassHeader.classUniqueId;
+            ASSERT_EQ(id != firstId, saveAs);
+            ASSERT_EQ(gClassModified, 0u);
 
-        Command(IDM_UNDO);
-        EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
-        EXPECT_EQ(StoredPassword(), "kept-pw");
-        Command(IDM_SAVE);
-        EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
-        Command(IDM_UNDO);
-        EXPECT_STREQ(gEmailSettings.server, NEW_SERVER);
-        EXPECT_EQ(StoredPassword(), "new-pw");
-        EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), OWN_LOGIN);
+            Command(IDM_UNDO);
+            EXPECT_STREQ(gEmailSettings.server, OWN_SERVER);
+            EXPECT_STREQ(gEmailSettings.user, "tbmail");
+            EXPECT_EQ(StoredPassword(), "kept-pw");
+            Command(IDM_SAVE);
+            EXPECT_EQ(KeptEmailLogin(id, LEFT_SERVER), NONE);
+            Command(IDM_UNDO);
+            EXPECT_STREQ(gEmailSettings.server, c.server);
+            EXPECT_STREQ(gEmailSettings.user, c.user);
+            EXPECT_EQ(StoredPassword(), "new-pw");
+            EXPECT_EQ(KeptEmailLogin(id, OWN_SERVER), c.keptOwn);
+        }
     }
 }
 

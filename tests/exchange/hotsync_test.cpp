@@ -808,67 +808,78 @@ TEST_F(HotSyncTest, AnIdTheClassFileDoesNotHoldIsRegisteredOnlyOnceSaved)
 
 // A class whose file holds no id (a version-11 file: the class is given one as it is read),
 // or whose file holds id 0 and a password (moving the password to the store gives the class
-// an id): Enable waits for the save, and the class asks to be saved. Closed unsaved, it leaves
-// the registry as it was; saved, it is registered with its path and opens enabled.
+// an id), opened or read last by a multiple-class report and then shown by another view:
+// Enable waits for the save, and the class asks to be saved. Closed unsaved, it leaves the
+// registry as it was; saved, it is registered with its path and opens enabled.
 TEST_F(HotSyncTest, AClassWhoseFileHoldsNotItsIdIsRegisteredOnlyOnceSaved)
 {
     const std::string other = "C:\\Classes\\Other.tbk";
     const std::string path = TempFolder("tb-hotsync") + "\\Held.tbk";
     for (bool version11 : {true, false}) {
-        for (bool saved : {false, true}) {
-            SCOPED_TRACE(std::string(version11 ? "a version-11 file" : "id 0 with a password") +
-                         (saved ? ", saved" : ", closed unsaved"));
-            DeleteProgramValues();
-            WriteValue(ValueName(1000), other + '\0');
-            const std::map<std::string, std::string> before = {{ValueName(1000), other}};
-            StartWithClass(3);
-            DeleteFileA(path.c_str());
-            if (version11) {
-                ASSERT_TRUE(CopyFileA(CLASS_FIXTURE_DIR "\\versions\\v11_le.tbk", path.c_str(),
-                                      FALSE));
-            } else {
-                gClassHeader.classUniqueId = 0;
-                CopyStringSafe(gEmailSettings.server, "smtp.harborview.example.org");
-                CopyStringSafe(gEmailSettings.user, "tbmail");
-                CopyStringSafe(gEmailSettings.password, "file-secret");
-                ASSERT_EQ(SaveClassAs("Held.tbk"), path);
-                DeleteProgramCredentials();
-            }
-            Open(path);
-            const uint32_t id = gClassHeader.classUniqueId;
-            ASSERT_NE(id, 0u);
-            if (!version11) {
-                char password[64];
-                EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
-                EXPECT_STREQ(password, "file-secret") << "moved to the store for the new id";
-            }
-            Toggle();
-            EXPECT_EQ(gHotSyncEnabled, 1u);
-            EXPECT_EQ(gClassModified, 1u);
-            EXPECT_EQ(ClassValues(), before) << "the file does not hold the id yet";
-
-            TestPlatform().Reset();
-            if (saved) {
-                Command(IDM_SAVE);
-                EXPECT_EQ(gClassModified, 0u);
+        for (bool report : {false, true}) {
+            for (bool saved : {false, true}) {
+                SCOPED_TRACE(std::string(version11 ? "a version-11 file" : "id 0 with a password") +
+                             (report ? " read by a report" : " opened") +
+                             (saved ? ", saved" : ", closed unsaved"));
+                DeleteProgramValues();
+                WriteValue(ValueName(1000), other + '\0');
+                const std::map<std::string, std::string> before = {{ValueName(1000), other}};
+                StartWithClass(3);
+                DeleteFileA(path.c_str());
+                if (version11) {
+                    ASSERT_TRUE(CopyFileA(CLASS_FIXTURE_DIR "\\versions\\v11_le.tbk", path.c_str(),
+                                          FALSE));
+                } else {
+                    gClassHeader.classUniqueId = 0;
+                    CopyStringSafe(gEmailSettings.server, "smtp.harborview.example.org");
+                    CopyStringSafe(gEmailSettings.user, "tbmail");
+                    CopyStringSafe(gEmailSettings.password, "file-secret");
+                    ASSERT_EQ(SaveClassAs("Held.tbk"), path);
+                    DeleteProgramCredentials();
+                }
+                if (report) {
+                    ShowMultipleClassReport({"Held.tbk"});
+                    ASSERT_EQ(gMultiReportOptions.classesMerged, 1);
+                    Command(IDM_VIEW_GRADEBOOK);
+                    ASSERT_STREQ(gClassPath, path.c_str());
+                } else {
+                    Open(path);
+                }
+                const uint32_t id = gClassHeader.classUniqueId;
+                ASSERT_NE(id, 0u);
+                if (!version11) {
+                    char password[64];
+                    EXPECT_TRUE(ReadClassPassword(id, password, sizeof password));
+                    EXPECT_STREQ(password, "file-secret") << "moved to the store for the new id";
+                }
+                Toggle();
                 EXPECT_EQ(gHotSyncEnabled, 1u);
-                const std::map<std::string, std::string> after = {{ValueName(1000), other},
-                                                                  {ValueName(id), path}};
-                EXPECT_EQ(ClassValues(), after);
-                Open(path);
-                EXPECT_EQ(gClassHeader.classUniqueId, id);
-                EXPECT_EQ(gHotSyncEnabled, 1u) << "the file opens enabled";
-                EXPECT_EQ(CountBoxes(MOVED_TEXT), 0u);
-            } else {
-                TestPlatform().QueueAnswer(ANSWER_NO);
-                Command(IDM_NEW);
-                ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
-                EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
-                EXPECT_EQ(gHotSyncEnabled, 0u);
-                EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
+                EXPECT_EQ(gClassModified, 1u);
+                EXPECT_EQ(ClassValues(), before) << "the file does not hold the id yet";
+
+                TestPlatform().Reset();
+                if (saved) {
+                    Command(IDM_SAVE);
+                    EXPECT_EQ(gClassModified, 0u);
+                    EXPECT_EQ(gHotSyncEnabled, 1u);
+                    const std::map<std::string, std::string> after = {{ValueName(1000), other},
+                                                                      {ValueName(id), path}};
+                    EXPECT_EQ(ClassValues(), after);
+                    Open(path);
+                    EXPECT_EQ(gClassHeader.classUniqueId, id);
+                    EXPECT_EQ(gHotSyncEnabled, 1u) << "the file opens enabled";
+                    EXPECT_EQ(CountBoxes(MOVED_TEXT), 0u);
+                } else {
+                    TestPlatform().QueueAnswer(ANSWER_NO);
+                    Command(IDM_NEW);
+                    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+                    EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Save");
+                    EXPECT_EQ(gHotSyncEnabled, 0u);
+                    EXPECT_EQ(ClassValues(), before) << "no registration outlives the class";
+                }
+                DeleteProgramCredentials();
+                DestroyWindowUnderTest();
             }
-            DeleteProgramCredentials();
-            DestroyWindowUnderTest();
         }
     }
     DeleteFileA(path.c_str());
@@ -936,6 +947,45 @@ TEST_F(HotSyncTest, LeavingTheMultipleClassReportShowsTheHotSyncStateOfTheClassS
     }
     DeleteFileA(first.c_str());
     DeleteFileA(last.c_str());
+}
+
+// A report whose last class cannot be read leaves the class read before it untitled: no file
+// of its own, so leaving the report for another view shows it not enabled and asks nothing,
+// as New does, and its file keeps the registration it had.
+TEST_F(HotSyncTest, LeavingAReportWhoseLastClassWasNotReadLeavesTheRegistrationAlone)
+{
+    StartWithClass(3);
+    const std::string first = SaveClassAs("Report A.tbk");
+    gClassHeader.classUniqueId = CLASS_ID + 1;
+    const std::string locked = SaveClassAs("Report B.tbk");
+    const std::map<std::string, std::string> registered = {{ValueName(CLASS_ID), first}};
+    for (int view : {IDM_VIEW_GRADEBOOK, IDM_VIEW_ATTENDANCE, IDM_VIEW_CLASS_GRADES}) {
+        SCOPED_TRACE(view);
+        DeleteProgramValues();
+        WriteValue(ValueName(CLASS_ID), first + '\0');
+        Open(first);
+        ASSERT_EQ(gHotSyncEnabled, 1u);
+        // another program holds the last file open
+        HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        ShowMultipleClassReport({"Report A.tbk", "Report B.tbk"});
+        CloseHandle(held);
+        ASSERT_EQ(gMultiReportOptions.classesMerged, 1);
+        ASSERT_STREQ(gClassPath, "");
+        ASSERT_EQ(gClassHeader.classUniqueId, CLASS_ID) << "the tables hold the first class";
+
+        TestPlatform().Reset();
+        TestPlatform().QueueAnswer(ANSWER_YES);
+        Command(view);
+        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        EXPECT_EQ(gHotSyncEnabled, 0u);
+        EXPECT_EQ(HotSyncItemText(), "Enable HotSync");
+        EXPECT_EQ(ClassValues(), registered);
+        TestPlatform().Reset();
+    }
+    DeleteFileA(first.c_str());
+    DeleteFileA(locked.c_str());
 }
 
 // Save As of an enabled class says what becomes of HotSync, and the state is what it says:
