@@ -455,6 +455,18 @@ int CountAssignments()
     return count;
 }
 
+bool IsCategoryGraded(int c)
+{
+    int term = CurrentTerm();
+    for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+        const Assignment& assignment = gAssignments[term][a];
+        if (assignment.name[0] != 0 && assignment.category == c &&
+            gAssignmentScoreCounts[term][a] > 0)
+            return true;
+    }
+    return false;
+}
+
 int CountAssignmentsInCategory(int c)
 {
     int term = CurrentTerm();

@@ -418,6 +418,9 @@ int CountStudents();
 int CountAssignments();
 // The named assignments of the current term in category slot c.
 int CountAssignmentsInCategory(int c);
+// Whether a grade of the current term counts with category slot c: a named assignment in it
+// has a score.
+bool IsCategoryGraded(int c);
 int CountGradedCategories();
 int CountGradedAssignments();
 // Whether a slot of the current term is one of them: named, scored by somebody, in a graded

@@ -589,10 +589,10 @@ void AddCategoryToOptions(HWND window, const char* text, int* category)
             continue;
         // The assignment's step holds the term's categories: Undo takes the name back too.
         BeginAssignmentChange(b);
-        // A class file may hold a category without a name that assignments count under, this
-        // one's among them: named, it keeps the weight and drops they count with.
-        bool inUse = gAssignments[term][b].category == c || CountAssignmentsInCategory(c) > 0;
-        if (!inUse) {
+        // A class file may hold a category without a name that scores count under: named, it
+        // keeps the weight and drops they are graded with. A slot no grade counts with starts
+        // as a new category, whatever a category removed from it left behind.
+        if (!IsCategoryGraded(c)) {
             slot.dropCount = 0;
             slot.weight = 1;
         }

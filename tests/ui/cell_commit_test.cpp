@@ -847,15 +847,23 @@ TEST_F(CellCommitTest, ACategoryNamedFromTheGridKeepsTheOneInUse)
         const char* what;
         int column;   // the heading typed into
         bool unnamedInUse;
+        bool scored;   // column 2, in the unnamed category when it is in use
         int slot, drops, weight;   // the category named, as it ends
     } cases[] = {
-        {"the assignment's own category", 2, true, 2, 1, 40},
-        {"a category other assignments are in", 0, true, 2, 1, 40},
-        {"a free slot", 0, false, 2, 0, 1},
+        {"the assignment's own category", 2, true, true, 2, 1, 40},
+        {"a category other assignments are in", 0, true, true, 2, 1, 40},
+        {"a free slot", 0, false, true, 2, 0, 1},
+        // no grade counts with what a removed category left in the slot
+        {"the own category of a column nobody has scored", 2, true, false, 2, 0, 1},
+        {"a category only an unscored column is in", 0, true, false, 2, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reopen(VIEW_GRADEBOOK);
+        if (!c.scored) {
+            for (int s = 0; s < MAX_STUDENTS; s++)
+                gScores[s][0][2] = SCORE_EMPTY;
+        }
         if (c.unnamedInUse)
             PutInUnnamedCategory(2);
         int before = gAssignments[0][c.column].category;
