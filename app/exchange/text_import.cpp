@@ -506,7 +506,9 @@ void AddImportedCategory(const char* text, int* index)
         return;
     Category* categories = gCategorySets[CurrentTerm()].categories;
     for (int slot = 0; slot < IMPORTED_CATEGORY_SLOTS; slot++) {
-        if (categories[slot].name[0] == 0) {
+        // An unnamed category that scores still count under is not free: named here it
+        // would give those scores weight 1 and no drops, changing their students' grades.
+        if (categories[slot].name[0] == 0 && !IsCategoryGraded(slot)) {
             CopyStringSafe(categories[slot].name, text);
             categories[slot].dropCount = 0;
             categories[slot].weight = IMPORTED_CATEGORY_WEIGHT;

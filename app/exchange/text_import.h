@@ -74,7 +74,8 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
 int FindImportStudent(const char* id, const char* name);
 
 // A category or attendance code of the file that the class lacks (*index LOOKUP_NOT_FOUND)
-// takes a free slot, or falls back to slot 0 when there is none; any other index is kept.
+// takes a free slot, or falls back to slot 0 when there is none; any other index is kept. A
+// category slot without a name is free only when no scores are graded under it.
 void AddImportedCategory(const char* text, int* index);
 void AddImportedAttendanceCode(const char* text, int* index);
 

@@ -11,11 +11,13 @@
 #include "app/exchange/text_import_dialog_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/undo.h"
 #include "app/window_base/window_services.h"
+#include "tests/exchange/import_classes.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -84,6 +86,29 @@ protected:
         return path;
     }
 };
+
+// Save As of the class for the import_window_check test, which reads it back with
+// tests/tools/classfile.py.
+void SaveClassForCheck(HWND window, const char* name)
+{
+    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\" + name;
+    TestUiSeams().fileDialogAnswers.push_back(saved);
+    SendMessageA(window, WM_COMMAND, IDM_SAVE_AS, 0);
+    EXPECT_EQ(std::string(gClassPath), saved);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+// The one summary the import showed.
+std::string ImportSummary()
+{
+    const std::vector<FakePlatform::MessageBoxCall>& boxes = TestPlatform().messageBoxes;
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty())
+        return "";
+    EXPECT_EQ(boxes[0].caption, "Import");
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
+    return boxes[0].text;
+}
 
 TEST_F(ImportDialogTest, RefusesChoicesThatCannotGoTogether)
 {
@@ -180,8 +205,7 @@ TEST_F(ImportDialogTest, ImportsTheChosenFileWithTheChosenParts)
 }
 
 // A quote that is never closed ends with its line: the rows after it are imported each as
-// its own student. Save As writes the class for the import_window_check test, which reads it
-// back with tests/tools/classfile.py.
+// its own student. The class is saved for the import_window_check test.
 TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
 {
     const std::string path = WriteImportFile(
@@ -199,12 +223,7 @@ TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
         EXPECT_STREQ(gStudentComments[i + 1][gCurrentTerm], imported[i][2]);
     }
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
-
-    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\stray_quote.tbk";
-    TestUiSeams().fileDialogAnswers.push_back(saved);
-    SendMessageA(window_, WM_COMMAND, IDM_SAVE_AS, 0);
-    EXPECT_EQ(std::string(gClassPath), saved);
-    EXPECT_EQ(gClassModified, 0u);
+    SaveClassForCheck(window_, "stray_quote.tbk");
 }
 
 // A column of dashes meaning "missing" is no column of scores: each dash is refused as any
@@ -317,8 +336,8 @@ TEST_F(ImportDialogTest, EveryReaderPutsADateWithoutAYearInTheClassSchoolYear)
 }
 
 // An import takes no undo step and leaves none behind: the step taken before it would put
-// back the row that the import has just written. Save As writes the class for the
-// import_window_check test, which reads it back with tests/tools/classfile.py.
+// back the row that the import has just written. The class is saved for the
+// import_window_check test.
 TEST_F(ImportDialogTest, UndoAfterAnImportPutsNothingBack)
 {
     ASSERT_EQ(BeginEditStudentName(window_, 0), 0);
@@ -338,11 +357,38 @@ TEST_F(ImportDialogTest, UndoAfterAnImportPutsNothingBack)
     EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "Imported note");
     EXPECT_STREQ(gStudents[1].name, "Baker");
     EXPECT_STREQ(gStudentComments[1][gCurrentTerm], "Second");
+    SaveClassForCheck(window_, "undo_after_import.tbk");
+}
 
-    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\undo_after_import.tbk";
-    TestUiSeams().fileDialogAnswers.push_back(saved);
-    SendMessageA(window_, WM_COMMAND, IDM_SAVE_AS, 0);
-    EXPECT_EQ(gClassModified, 0u);
+// A new category of the file leaves alone an unnamed category that scores are still graded
+// under: it takes a free slot, so no student's grade moves, and the summary's weight of 1
+// is the new category's. The import takes no undo step: Undo after it changes nothing.
+// Both classes are saved for the check, which compares them.
+TEST_F(ImportDialogTest, ANewCategoryLeavesTheGradesOfAnUnnamedOneAlone)
+{
+    const int term = gCurrentTerm;
+    SetUpUnnamedCategoryClass(term, true);
+    const Category* categories = gCategorySets[term].categories;
+    const int32_t before[2] = {GetTermGrade(term, 0), GetTermGrade(term, 1)};
+    SaveClassForCheck(window_, "category_before.tbk");
+
+    const std::string path = WriteImportFile("tb-category.csv", "Essay\r\nLabs\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_ASSIGNMENT_NAMES, IDC_IMPORT_CATEGORIES});
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(gAssignments[term][4].category, 3);
+    EXPECT_STREQ(categories[3].name, "Labs");
+    EXPECT_EQ(categories[2].weight, 40);
+    EXPECT_EQ(categories[2].dropCount, 1);
+    EXPECT_EQ(GetTermGrade(term, 0), before[0]);
+    EXPECT_EQ(GetTermGrade(term, 1), before[1]);
+    EXPECT_EQ(ImportSummary(), "One or more new categories were imported. These were\n"
+                               "added to the class with a category weight of 1.\n\n");
+
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_STREQ(categories[3].name, "Labs");
+    EXPECT_STREQ(gAssignments[term][4].name, "Essay");
+    EXPECT_EQ(GetTermGrade(term, 0), before[0]);
+    SaveClassForCheck(window_, "category_after.tbk");
 }
 
 TEST_F(ImportDialogTest, HelpPopsUpForItsControls)

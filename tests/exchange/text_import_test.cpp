@@ -16,9 +16,11 @@
 #include "app/exchange/text_import.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "tests/exchange/exchange_test.h"
+#include "tests/exchange/import_classes.h"
 
 namespace {
 
@@ -462,6 +464,47 @@ TEST_F(TextImportTest, LongCodesAndCategoriesAreAddedOnce)
     EXPECT_STREQ(gCategorySets[0].categories[3].name, "");
     EXPECT_EQ(gAssignments[0][0].category, 2);
     EXPECT_EQ(gAssignments[0][1].category, 2);
+}
+
+// A category slot without a name may still hold the weight and drops that scores of the
+// class are graded with: a new category of the file takes a slot no grade counts with, so
+// those grades stay as they were; a slot whose assignments nobody has scored is free.
+TEST_F(TextImportTest, ANewCategoryLeavesTheGradesOfAnUnnamedOneAlone)
+{
+    struct Case {
+        const char* what;
+        bool labsScored;
+        int newSlot;
+    } const cases[] = {
+        {"scores graded under the unnamed slot", true, 3},
+        {"assignments nobody has scored under it", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        SetUpUnnamedCategoryClass(0, c.labsScored);
+        const Category* categories = gCategorySets[0].categories;
+        const int32_t before[2] = {GetTermGrade(0, 0), GetTermGrade(0, 1)};
+
+        Choose("names categories", IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import("\tLabs\tTests\r\n"));
+        RecountScoresAndGrades();
+        EXPECT_EQ(gAssignments[0][4].category, c.newSlot);
+        EXPECT_EQ(gAssignments[0][5].category, 0);
+        EXPECT_STREQ(categories[c.newSlot].name, "Labs");
+        EXPECT_EQ(categories[c.newSlot].weight, 1);
+        EXPECT_EQ(categories[c.newSlot].dropCount, 0);
+        if (c.labsScored) {
+            EXPECT_STREQ(categories[2].name, "");
+            EXPECT_EQ(categories[2].weight, 40);
+            EXPECT_EQ(categories[2].dropCount, 1);
+        }
+        EXPECT_EQ(GetTermGrade(0, 0), before[0]);
+        EXPECT_EQ(GetTermGrade(0, 1), before[1]);
+        EXPECT_EQ(Summary(), "One or more new categories were imported. These were\n"
+                             "added to the class with a category weight of 1.\n\n");
+    }
 }
 
 TEST_F(TextImportTest, SummaryTexts)
