@@ -1,5 +1,6 @@
 #include "app/exchange/text_import.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/exchange/email_settings.h"
@@ -39,9 +40,31 @@ const uint32_t MAX_POINTS_POSSIBLE = 1000;
 // The bytes of one field as read, before trimming and conversion: room for 255 characters
 // of UTF-8 at up to four bytes each.
 const size_t RAW_FIELD_SIZE = 1024;
+// The summary: its fixed pieces and five lists of rows of at most LISTED_RUNS runs each.
+const size_t SUMMARY_SIZE = 4096;
+
+// What became of a row that names a student, counted for the summary.
+enum RowFate {
+    ROW_NAMELESS,       // matches nobody and has no name for a new student: left out
+    ROW_SEVERAL,        // fits more than one student: left out
+    ROW_TAKEN,          // for a student an earlier row took: left out
+    ROW_NO_ROOM,        // a new student the class has no slot for: left out
+    ROW_ADDED_AGAIN,    // has the name of a student an earlier row added: added as another
+    ROW_FATE_COUNT
+};
+
+// The rows of one fate by their line numbers, as runs of consecutive lines; those past the
+// runs kept are only counted.
+const int LISTED_RUNS = 30;
+struct RowList {
+    uint32_t first[LISTED_RUNS];
+    uint32_t last[LISTED_RUNS];
+    int runs;
+    uint32_t unlisted;
+};
 
 // One run of the import: the open file, its read buffer and the current character, and the
-// summary flags of what had to be adjusted.
+// summary of what had to be adjusted.
 struct ImportRun {
     ImportFileHandle file;
     uint8_t buffer[READ_SIZE + 1];
@@ -51,6 +74,10 @@ struct ImportRun {
     bool endOfFile;        // the buffer holds the line end that closes the file
     bool readFailed;       // nothing more is read
     bool utf8;             // the file began with the byte-order mark
+    uint32_t line;                  // the file's line being read, from 1
+    int firstNewStudent;            // the slot of the first student this file adds
+    bool taken[MAX_STUDENTS];       // students the rows read so far went to
+    RowList rows[ROW_FATE_COUNT];
     bool invalidEmail;
     bool missingRecipient;
     bool newCodes;
@@ -332,8 +359,37 @@ void ReadStudentAttendance(OwnerWindow window, int student)
     ComputeAttendanceTotals();
 }
 
-// The slot a row with an ID or a name goes to, opening a new one when nobody matches; -1
-// when the rows end here.
+// Counts a row of the line being read under its fate.
+void NoteRow(RowFate fate)
+{
+    RowList& list = gRun.rows[fate];
+    if (list.runs > 0 && list.last[list.runs - 1] + 1 == gRun.line) {
+        list.last[list.runs - 1] = gRun.line;
+    } else if (list.runs < LISTED_RUNS) {
+        list.first[list.runs] = gRun.line;
+        list.last[list.runs] = gRun.line;
+        list.runs++;
+    } else {
+        list.unlisted++;
+    }
+}
+
+// Rows whose student the import cannot tell: ROW_LEFT_OUT, or the end of the rows.
+const int ROWS_END = -1;
+const int ROW_LEFT_OUT = -2;
+
+int LeaveOutRow(RowFate fate)
+{
+    NoteRow(fate);
+    return ROW_LEFT_OUT;
+}
+
+// The slot a row with an ID or a name goes to. A row is never matched by guess: one that
+// fits several students, or a student an earlier row of the file took, is left out, except
+// that a name the file has already added is added again as a student of its own. A row
+// that matches nobody opens a new slot only with a name, for the first slot without one
+// ends the class's list of students, and the grid would give its ID and addresses to the
+// next student typed there.
 int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
 {
     char id[IMPORT_FIELD_SIZE] = "";
@@ -346,21 +402,65 @@ int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
         ReadImportField(window, name);
         name[sizeof(Student::name) - 1] = 0;
     }
-    int slot = FindImportStudent(id, name);
+    int matches = 0;
+    int slot = FindImportStudent(id, name, &matches);
     if (slot == LOOKUP_NOT_FOUND)
-        return -1;
-    if (slot < 0) {
+        return ROWS_END;
+    // students are added behind the class's own: a first match there means all are new
+    bool addedByFile = matches > 0 && slot >= gRun.firstNewStudent;
+    if (matches > 0 && !addedByFile) {
+        if (matches > 1)
+            return LeaveOutRow(ROW_SEVERAL);
+        if (gRun.taken[slot])
+            return LeaveOutRow(ROW_TAKEN);
+    } else if (name[0] == 0) {
+        return LeaveOutRow(matches == 0 ? ROW_NAMELESS : matches > 1 ? ROW_SEVERAL : ROW_TAKEN);
+    } else {
         if (gStudents[LAST_STUDENT_SLOT].name[0] != 0 || *lastStudent >= LAST_STUDENT_SLOT)
-            return -1;
+            return LeaveOutRow(ROW_NO_ROOM);
+        if (addedByFile)
+            NoteRow(ROW_ADDED_AGAIN);
         *lastStudent += 1;
         slot = *lastStudent;
         InsertStudentSlot(slot);
     }
+    gRun.taken[slot] = true;
     if (id[0] != 0)
         CopyStringSafe(gStudents[slot].id, id);
     if (name[0] != 0)
         CopyStringSafe(gStudents[slot].name, name);
     return slot;
+}
+
+// Appends the line numbers of a list: "row 4", "rows 4 and 5", "rows 4, 9 and 12 to 15",
+// with "and 7 more" for rows past the runs kept.
+void AppendRowList(char* text, size_t size, const RowList& list)
+{
+    // a run of two lines is named as two rows; the rows past the runs kept make one more item
+    char items[LISTED_RUNS * 2 + 1][32];
+    int count = 0;
+    for (int i = 0; i < list.runs; i++) {
+        unsigned first = list.first[i];
+        unsigned last = list.last[i];
+        if (last - first == 1) {
+            snprintf(items[count++], sizeof items[0], "%u", first);
+            snprintf(items[count++], sizeof items[0], "%u", last);
+        } else if (first == last) {
+            snprintf(items[count++], sizeof items[0], "%u", first);
+        } else {
+            snprintf(items[count++], sizeof items[0], "%u to %u", first, last);
+        }
+    }
+    if (list.unlisted > 0)
+        snprintf(items[count++], sizeof items[0], "%u more", static_cast<unsigned>(list.unlisted));
+    bool several = count > 1 || list.first[0] != list.last[0];
+    AppendStringSafe(text, size, several ? "rows " : "row ");
+    for (int i = 0; i < count; i++) {
+        if (i > 0)
+            AppendStringSafe(text, size, i == count - 1 ? " and " : ", ");
+        AppendStringSafe(text, size, items[i]);
+    }
+    AppendStringSafe(text, size, ".\n\n");
 }
 
 }  // namespace
@@ -414,6 +514,8 @@ int ImportTextFile(OwnerWindow window)
     }
     memset(&gRun, 0, sizeof gRun);
     gRun.file = file;
+    gRun.line = 1;
+    gRun.firstNewStudent = CountStudents();
     StartReading(window);
 
     int lastAssignment = FindLastAssignment();
@@ -458,8 +560,12 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
         int student;
         if (named) {
             student = TakeNamedStudentSlot(window, &lastStudent);
-            if (student < 0)
+            if (student == ROWS_END)
                 return;
+            if (student == ROW_LEFT_OUT) {
+                SkipImportLine(window);
+                continue;
+            }
         } else {
             if (lastStudent >= lastUnnamedSlot)
                 return;
@@ -480,24 +586,30 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
     }
 }
 
-int FindImportStudent(const char* id, const char* name)
+int FindImportStudent(const char* id, const char* name, int* matches)
 {
+    *matches = 0;
     if (id[0] == 0 && name[0] == 0)
         return LOOKUP_NOT_FOUND;
     char wanted[IMPORT_FIELD_SIZE];
     ToLastFirstName(name, wanted, sizeof wanted);
-    for (int slot = 0; slot < MAX_STUDENTS; slot++) {
+    int first = -1;
+    int students = CountStudents();
+    for (int slot = 0; slot < students; slot++) {
         const Student& student = gStudents[slot];
         if (id[0] != 0 && CompareNoCase(student.id, id) != 0)
             continue;
-        if (name[0] == 0)
-            return slot;
-        char form[IMPORT_FIELD_SIZE];
-        ToLastFirstName(student.name, form, sizeof form);
-        if (CompareNoCase(form, wanted) == 0)
-            return slot;
+        if (name[0] != 0) {
+            char form[IMPORT_FIELD_SIZE];
+            ToLastFirstName(student.name, form, sizeof form);
+            if (CompareNoCase(form, wanted) != 0)
+                continue;
+        }
+        if (first < 0)
+            first = slot;
+        *matches += 1;
     }
-    return -1;
+    return first;
 }
 
 void AddImportedCategory(const char* text, int* index)
@@ -573,6 +685,7 @@ void SkipImportLine(OwnerWindow window)
     NextImportChar(window);
     if (gRun.current == '\r' || gRun.current == '\n')
         NextImportChar(window);
+    gRun.line++;
 }
 
 void NextImportChar(OwnerWindow window)
@@ -611,7 +724,24 @@ void NextImportChar(OwnerWindow window)
 
 void ShowImportSummary(OwnerWindow window)
 {
-    char text[1024] = "";
+    static const char* const ROW_FATE_TEXTS[ROW_FATE_COUNT] = {
+        "These rows match no student and have no name to add one\n"
+        "under, so they were not imported: ",
+        "These rows fit more than one student, so they were not\nimported: ",
+        "These rows are for a student that an earlier row already\n"
+        "imported, so they were not imported: ",
+        "The class has no room for the new students of these rows\n"
+        "(250 students at most), so they were not imported: ",
+        "These rows have the name of a student that an earlier row\n"
+        "added, so each was added as a new student: ",
+    };
+    char text[SUMMARY_SIZE] = "";
+    for (int fate = 0; fate < ROW_FATE_COUNT; fate++) {
+        if (gRun.rows[fate].runs == 0)
+            continue;
+        AppendStringSafe(text, ROW_FATE_TEXTS[fate]);
+        AppendRowList(text, sizeof text, gRun.rows[fate]);
+    }
     if (gRun.invalidEmail)
         AppendStringSafe(text, "One or more imported email addresses\nwas invalid.\n\n");
     if (gRun.missingRecipient)

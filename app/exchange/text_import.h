@@ -10,7 +10,8 @@
 // assignment; then one row per student: ID, name, comment, one score per new assignment,
 // recipients, blind copies, then pairs of attendance date and code, each only when chosen.
 // A file that starts with the UTF-8 byte-order mark is read as UTF-8 and its fields are
-// converted to the class's code page.
+// converted to the class's code page. A row that names a student is never matched by guess,
+// and the summary names each row left out by its line in the file.
 #pragma once
 
 #include <cstddef>
@@ -69,9 +70,10 @@ int ImportTextFile(OwnerWindow window);
 void ReadImportHeaderRows(OwnerWindow window, int lastAssignment);
 void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStudent);
 
-// The student slot of an ID and a name (either may be empty): -1 when none matches, -3 when
-// both are empty.
-int FindImportStudent(const char* id, const char* name);
+// The first student of the class that an ID and a name fit (either may be empty, and both
+// must fit when both are given), with the number of students they fit in *matches: -1 when
+// none, -3 when both are empty.
+int FindImportStudent(const char* id, const char* name, int* matches);
 
 // A category or attendance code of the file that the class lacks (*index LOOKUP_NOT_FOUND)
 // takes a free slot, or falls back to slot 0 when there is none; any other index is kept. A

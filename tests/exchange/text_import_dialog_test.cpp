@@ -360,6 +360,77 @@ TEST_F(ImportDialogTest, UndoAfterAnImportPutsNothingBack)
     SaveClassForCheck(window_, "undo_after_import.tbk");
 }
 
+// A roster row with an ID and no name, between two new students, opens no slot: every
+// student stays in the class's list, and the summary names the row left out.
+TEST_F(ImportDialogTest, ARowWithoutANameOpensNoSlot)
+{
+    const std::string path = WriteImportFile("tb-nameless.csv", "2001,\"Dunn, Di\",First\r\n"
+                                                                "2002,,No name\r\n"
+                                                                "2003,\"Evans, Ed\",Third\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS});
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 3);
+    EXPECT_STREQ(gStudents[1].name, "Dunn, Di");
+    EXPECT_STREQ(gStudents[2].name, "Evans, Ed");
+    EXPECT_STREQ(gStudentComments[2][gCurrentTerm], "Third");
+    EXPECT_EQ(ImportSummary(), "These rows match no student and have no name to add one\n"
+                               "under, so they were not imported: row 2.\n\n");
+    SaveClassForCheck(window_, "nameless_row.tbk");
+}
+
+// Rows scoring 9 and 3 for a name two students of the class share go to neither of them;
+// two new rows of one name are two students, each with its own score.
+TEST_F(ImportDialogTest, AScoreNeverGoesToAnotherStudentOfTheName)
+{
+    CopyStringSafe(gStudents[1].name, "Smith, John");
+    CopyStringSafe(gStudents[2].name, "John Smith");
+    const std::string path = WriteImportFile("tb-same-names.csv", ",Quiz\r\n"
+                                                                  ",10\r\n"
+                                                                  "\"Smith, John\",9\r\n"
+                                                                  "\"Smith, John\",3\r\n"
+                                                                  "\"Lee, Al\",8\r\n"
+                                                                  "\"Lee, Al\",4\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_NAMES, IDC_IMPORT_ASSIGNMENT_NAMES,
+                                IDC_IMPORT_POINTS, IDC_IMPORT_SCORES});
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 5);
+    const ScoreValue scores[5] = {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY, 80, 40};
+    for (int s = 0; s < 5; s++)
+        EXPECT_EQ(gScores[s][gCurrentTerm][0], scores[s]) << s;
+    EXPECT_STREQ(gStudents[4].name, "Lee, Al");
+    EXPECT_EQ(ImportSummary(),
+              "These rows fit more than one student, so they were not\n"
+              "imported: rows 3 and 4.\n\n"
+              "These rows have the name of a student that an earlier row\n"
+              "added, so each was added as a new student: row 6.\n\n");
+    SaveClassForCheck(window_, "same_names.tbk");
+}
+
+// An import of IDs with addresses whose file holds an ID the class lacks: the row is left
+// out, and the student typed next into the first empty row has no ID and no addresses of
+// another family.
+TEST_F(ImportDialogTest, AnUnknownIdLeavesTheNextRowEmptyForTheStudentTyped)
+{
+    const std::string path =
+        WriteImportFile("tb-ids-email.csv", "1001,ann@example.org,\r\n"
+                                            "9999,other@example.org,family@example.org\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_EMAIL});
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(CountStudents(), 1);
+    EXPECT_STREQ(gStudentEmails[0].recipients, "ann@example.org");
+    EXPECT_EQ(ImportSummary(), "These rows match no student and have no name to add one\n"
+                               "under, so they were not imported: row 2.\n\n");
+
+    ASSERT_EQ(BeginEditStudentName(window_, 1), 0);
+    SetWindowTextA(gCellEdit.editorWindow, "Baker, Ben");
+    ASSERT_EQ(CommitCellEdit(window_, END_STORE), 0);
+    ASSERT_EQ(CountStudents(), 2);
+    EXPECT_STREQ(gStudents[1].id, "");
+    EXPECT_STREQ(gStudentEmails[1].recipients, "");
+    EXPECT_STREQ(gStudentEmails[1].blindCopies, "");
+    SaveClassForCheck(window_, "typed_after_ids.tbk");
+}
+
 // A new category of the file leaves alone an unnamed category that scores are still graded
 // under: it takes a free slot, so no student's grade moves, and the summary's weight of 1
 // is the new category's. The import takes no undo step: Undo after it changes nothing.

@@ -281,34 +281,125 @@ TEST_F(TextImportTest, StudentsAreMatchedByIdAndNameOrAdded)
     AddStudent(0, "1001", "Adams, Ann");
     AddStudent(1, "1002", "Baker, Ben");
     AddStudent(2, "", "Chen, Cy");
+    AddStudent(3, "1004", "Smith, John");
+    AddStudent(4, "1005", "John Smith");
     struct Case {
         const char* id;
         const char* name;
         int slot;
+        int matches;
     } const cases[] = {
-        {"", "", -3},
-        {"1002", "", 1},
-        {"1002", "Baker, Ben", 1},
-        {"1002", "Ben Baker", 1},         // first name first
-        {"", "ben baker", 1},             // case does not count
-        {"", "BAKER, BEN", 1},
-        {"1001", "Baker, Ben", -1},       // both must match
-        {"", "Chen, Cy", 2},
-        {"9999", "", -1},
-        {"", "Dunn, Di", -1},
+        {"", "", -3, 0},
+        {"1002", "", 1, 1},
+        {"1002", "Baker, Ben", 1, 1},
+        {"1002", "Ben Baker", 1, 1},         // first name first
+        {"", "ben baker", 1, 1},             // case does not count
+        {"", "BAKER, BEN", 1, 1},
+        {"1001", "Baker, Ben", -1, 0},       // both must match
+        {"", "Chen, Cy", 2, 1},
+        {"9999", "", -1, 0},
+        {"", "Dunn, Di", -1, 0},
+        {"", "Smith, John", 3, 2},           // one name, two students
+        {"1005", "smith, john", 4, 1},       // told apart by the ID
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FindImportStudent(c.id, c.name), c.slot) << c.id << "|" << c.name;
+    for (const Case& c : cases) {
+        int matches = -1;
+        EXPECT_EQ(FindImportStudent(c.id, c.name, &matches), c.slot) << c.id << "|" << c.name;
+        EXPECT_EQ(matches, c.matches) << c.id << "|" << c.name;
+    }
 
-    Choose("ids names", IMPORT_TAB_DELIMITED);
-    ASSERT_EQ(0, Import("1002\tBen Baker\r\n2001\tDunn, Di\r\n\tChen, Cy\r\n2002\t\r\n"));
+    // A row that matches nobody and has no name opens no slot: the first slot without a name
+    // would end the list and hide the students added after it.
+    ResetToNewClass();
+    AddStudent(0, "1001", "Adams, Ann");
+    AddStudent(1, "1002", "Baker, Ben");
+    AddStudent(2, "", "Chen, Cy");
+    Choose("ids names comments", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import("1002\tBen Baker\tmoved\r\n2001\tDunn, Di\tnew\r\n\tChen, Cy\tback\r\n"
+                        "2002\t\tnameless\r\n2003\tEvans, Ed\tnew too\r\n"));
     EXPECT_EQ(Students(), (std::vector<Row>{{"1001", "Adams, Ann", ""},
-                                            {"1002", "Ben Baker", ""},
-                                            {"", "Chen, Cy", ""},
-                                            {"2001", "Dunn, Di", ""}}))
-        << "a matched student takes the file's text; an ID alone with no match makes a "
-           "nameless slot, which ends the list";
-    EXPECT_STREQ(gStudents[4].id, "2002");
+                                            {"1002", "Ben Baker", "moved"},
+                                            {"", "Chen, Cy", "back"},
+                                            {"2001", "Dunn, Di", "new"},
+                                            {"2003", "Evans, Ed", "new too"}}))
+        << "a matched student takes the file's text";
+    EXPECT_STREQ(gStudents[5].id, "");
+    EXPECT_STREQ(gStudentComments[5][0], "");
+    EXPECT_EQ(Summary(), "These rows match no student and have no name to add one\n"
+                         "under, so they were not imported: row 4.\n\n");
+}
+
+// A row whose student the import cannot tell is never given to one by guess. Scores 9 and 3
+// for a name two students share go to neither; a second row for a student of the class is
+// left out; a second row of a name the file added is a student of its own; an ID alone that
+// matches nobody is left out. The summary names each row by its line.
+TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
+{
+    struct Case {
+        const char* what;
+        const char* smithIds[2];   // of the class's two students named Smith, John
+        const char* options;
+        std::string bytes;
+        std::vector<Row> students;
+        std::vector<ScoreValue> scores;   // of each student, in the assignment imported
+        std::string summary;
+    } const cases[] = {
+        {"two students of one name", {"", ""}, "names anames scores",
+         "\tQuiz\r\nSmith, John\t9\r\nJohn Smith\t3\r\nAdams, Ann\t7\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""}},
+         {70, SCORE_EMPTY, SCORE_EMPTY},
+         "These rows fit more than one student, so they were not\nimported: rows 2 and 3.\n\n"},
+        {"two students of one name told apart by their IDs", {"2001", "2002"},
+         "ids names anames scores",
+         "\t\tQuiz\r\n2002\tSmith, John\t9\r\n\tSmith, John\t4\r\n2001\tSmith, John\t3\r\n",
+         {{"1001", "Adams, Ann", ""}, {"2001", "Smith, John", ""}, {"2002", "Smith, John", ""}},
+         {SCORE_EMPTY, 30, 90},
+         "These rows fit more than one student, so they were not\nimported: row 3.\n\n"},
+        {"a student two rows are for", {"", ""}, "ids names anames scores",
+         "\t\tQuiz\r\n1001\tAdams, Ann\t9\r\n\tann adams\t3\r\n1001\t\t5\r\n"
+         "2001\tSmith, John\t2\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""},
+          {"2001", "Smith, John", ""}},
+         {90, SCORE_EMPTY, SCORE_EMPTY, 20},
+         "These rows are for a student that an earlier row already\n"
+         "imported, so they were not imported: rows 3 and 4.\n\n"},
+        {"new rows of one name", {"", ""}, "names anames scores",
+         "\tQuiz\r\nLee, Al\t9\r\nAl Lee\t3\r\nLee, Al\t5\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""},
+          {"", "Lee, Al", ""}, {"", "Al Lee", ""}, {"", "Lee, Al", ""}},
+         {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY, 90, 30, 50},
+         "These rows have the name of a student that an earlier row\n"
+         "added, so each was added as a new student: rows 3 and 4.\n\n"},
+        {"IDs with addresses, one unknown", {"", ""}, "ids email",
+         "1001\tann@example.org\t\r\n9999\tother@example.org\tcc@example.org\r\n"
+         "2001\tx@example.org\t\r\n1001\tdup@example.org\t\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""}},
+         {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY},
+         "These rows match no student and have no name to add one\n"
+         "under, so they were not imported: rows 2 and 3.\n\n"
+         "These rows are for a student that an earlier row already\n"
+         "imported, so they were not imported: row 4.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        AddStudent(1, c.smithIds[0], "Smith, John");
+        AddStudent(2, c.smithIds[1], "Smith, John");
+        Choose(c.options, IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import(c.bytes));
+        EXPECT_EQ(Students(), c.students);
+        for (size_t s = 0; s < c.scores.size(); s++)
+            EXPECT_EQ(gScores[s][0][0], c.scores[s]) << "student " << s;
+        EXPECT_EQ(Summary(), c.summary);
+    }
+    // the last case: the one known ID has its address, nobody took the unknown ones'
+    EXPECT_STREQ(gStudentEmails[0].recipients, "ann@example.org");
+    for (int s = 1; s < MAX_STUDENTS; s++) {
+        EXPECT_STREQ(gStudentEmails[s].recipients, "") << s;
+        EXPECT_STREQ(gStudentEmails[s].blindCopies, "") << s;
+    }
 }
 
 TEST_F(TextImportTest, AnEmptyIdAndNameEndTheRows)
@@ -318,16 +409,64 @@ TEST_F(TextImportTest, AnEmptyIdAndNameEndTheRows)
     EXPECT_EQ(Students(), (std::vector<Row>{{"1", "A, B", ""}}));
 }
 
+// The summary lists the first 30 runs of rows of one kind and counts the rest.
+TEST_F(TextImportTest, TheSummaryCountsTheRowsPastThoseItLists)
+{
+    AddStudent(0, "1001", "Adams, Ann");
+    std::string bytes;
+    for (int i = 0; i < 40; i++)
+        bytes += "1001\tknown\r\n9" + std::to_string(i) + "\tunknown\r\n";
+    Choose("ids comments", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(bytes));
+    EXPECT_EQ(Summary(), "These rows match no student and have no name to add one\n"
+                         "under, so they were not imported: rows 2, 4, 6, 8, 10, 12, 14, 16, "
+                         "18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, "
+                         "52, 54, 56, 58, 60 and 10 more.\n\n"
+                         "These rows are for a student that an earlier row already\n"
+                         "imported, so they were not imported: rows 3, 5, 7, 9, 11, 13, 15, 17, "
+                         "19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, "
+                         "53, 55, 57, 59, 61 and 9 more.\n\n");
+    EXPECT_STREQ(gStudentComments[0][0], "known");
+    EXPECT_EQ(CountStudents(), 1);
+
+    // runs of two rows are named row by row
+    TestPlatform().Reset();
+    bytes.clear();
+    std::string listed;
+    for (int i = 0; i < 32; i++) {
+        bytes += "1001\tknown\r\n8" + std::to_string(i) + "\tunknown\r\n9" + std::to_string(i) +
+                 "\tunknown\r\n";
+        if (i < 30)
+            listed += std::to_string(3 * i + 2) + ", " + std::to_string(3 * i + 3) + ", ";
+    }
+    ASSERT_EQ(0, Import(bytes));
+    const std::string summary = Summary();
+    EXPECT_EQ(summary.substr(0, summary.find("These rows are for")),
+              "These rows match no student and have no name to add one\n"
+              "under, so they were not imported: rows " +
+                  listed.substr(0, listed.size() - 2) + " and 4 more.\n\n");
+}
+
+// New students past the 250th are left out and named; the rows after them are still read,
+// so the students of the class they are for get their data.
 TEST_F(TextImportTest, TheClassEndsAt250Students)
 {
+    AddStudent(0, "", "Adams, Ann");
     std::string bytes;
     for (int i = 0; i < 260; i++)
-        bytes += "Student" + std::to_string(i) + ", Pat\r\n";
-    Choose("names", IMPORT_TAB_DELIMITED);
+        bytes += "Student" + std::to_string(i) + ", Pat\tnote " + std::to_string(i) + "\r\n";
+    bytes += "Adams, Ann\tlast\r\nAdams, Ann\tagain\r\n";
+    Choose("names comments", IMPORT_TAB_DELIMITED);
     ASSERT_EQ(0, Import(bytes));
     EXPECT_EQ(CountStudents(), MAX_STUDENTS);
-    EXPECT_STREQ(gStudents[249].name, "Student249, Pat");
+    EXPECT_STREQ(gStudents[249].name, "Student248, Pat");
+    EXPECT_STREQ(gStudentComments[0][0], "last");
     EXPECT_EQ(gClassModified, 1u);
+    EXPECT_EQ(Summary(), "These rows are for a student that an earlier row already\n"
+                         "imported, so they were not imported: row 262.\n\n"
+                         "The class has no room for the new students of these rows\n"
+                         "(250 students at most), so they were not imported: rows 250 to "
+                         "260.\n\n");
 }
 
 TEST_F(TextImportTest, RowsWithoutNamesStopAtTheLastSlot)

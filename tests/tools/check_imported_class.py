@@ -6,6 +6,13 @@
   undo_after_import.tbk   the student the test renamed before the import, with the comment
                           the import gave him, and the student it added; the Undo after the
                           import put nothing back;
+  nameless_row.tbk        the two named new students of the file, and no slot for the row
+                          between them that had an ID and no name;
+  same_names.tbk          no score for either of the class's two students of one name, and
+                          two new students of one name, each with the score of its own row;
+  typed_after_ids.tbk     the address of the one known ID, and the student typed into the
+                          next row after the import without the ID or the addresses of the
+                          row the import left out;
   category_after.tbk      beside category_before.tbk in the same folder: the class before
                           and after a new category was imported; every student's grades are
                           the same, the unnamed category scores are graded under kept its
@@ -44,6 +51,29 @@ EXPECTED = {
     "undo_after_import.tbk": [
         (b"1001", b"Adams, Annie", b"Imported note", EMPTY, b"", b""),
         (b"2001", b"Baker", b"Second", EMPTY, b"", b""),
+    ],
+    #   2001,"Dunn, Di",First
+    #   2002,,No name
+    #   2003,"Evans, Ed",Third
+    "nameless_row.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"2001", b"Dunn, Di", b"First", EMPTY, b"", b""),
+        (b"2003", b"Evans, Ed", b"Third", EMPTY, b"", b""),
+    ],
+    #   ,Quiz / ,10 / "Smith, John",9 / "Smith, John",3 / "Lee, Al",8 / "Lee, Al",4
+    "same_names.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"", b"Smith, John") + NONE,
+        (b"", b"John Smith") + NONE,
+        (b"", b"Lee, Al", b"", 80, b"", b""),
+        (b"", b"Lee, Al", b"", 40, b"", b""),
+    ],
+    #   1001,ann@example.org,
+    #   9999,other@example.org,family@example.org
+    # then "Baker, Ben" typed into the next row's name
+    "typed_after_ids.tbk": [
+        (b"1001", b"Adams, Ann", b"", EMPTY, b"ann@example.org", b""),
+        (b"", b"Baker, Ben") + NONE,
     ],
 }
 

@@ -5,8 +5,8 @@ the program saved after importing them.
     import_fixtures.py generate OUTDIR FODS_FOLDER
         Writes the delimited files with Python's csv module (minimal and full quoting, CR LF
         and LF, doubled quotes, a UTF-8 file with the byte-order mark, no final line break,
-        tab files with bytes above 0x7F; no cell holds a line break, which ends a quoted
-        field in the import) and has LibreOffice
+        tab files with bytes above 0x7F, rows whose student cannot be told; no cell holds a
+        line break, which ends a quoted field in the import) and has LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
         1252. OUTDIR/cases.txt names each file with its format (0 tab, 1 comma) and the
         options chosen for it.
@@ -17,9 +17,9 @@ the program saved after importing them.
         spreadsheet's cells), and everything else with the class before.
 
 The classes the test starts from: students "1001" "Adams, Ann", "1002" "Baker, Ben", "1003"
-"Chen, Cy"; assignment "Quiz 1" (10 points) in slot 0 of term 1, whose dates run from
-2026-08-31 for 100 days; a new class's categories (Tests, Homework, Ungraded) and attendance
-codes (Ab, Ex, T).
+"Chen, Cy", and "1005" and "1006" both "Evans, Eve"; assignment "Quiz 1" (10 points) in
+slot 0 of term 1, whose dates run from 2026-08-31 for 100 days; a new class's categories
+(Tests, Homework, Ungraded) and attendance codes (Ab, Ex, T).
 """
 import csv
 import datetime
@@ -108,6 +108,14 @@ def python_cases():
                          [["4001", "Ødegård, Åsa", "Très bien – «merci»"],
                           ["1002", "Baker, Ben", "Tab\u00a0file"]], None),
         "many.txt": (TAB, "names", [["Student%03d, Pat" % i] for i in range(260)], None),
+        # rows whose student cannot be told, and one the ID tells
+        "same_names.csv": (COMMA, "ids names anames points scores",
+                           [["", "", "Quiz 2"], ["", "", "10"],
+                            ["", "Evans, Eve", "9"], ["1005", "Evans, Eve", "3"],
+                            ["", "Eve Evans", "4"], ["1001", "Adams, Ann", "8"],
+                            ["", "ann adams", "7"], ["2001", "", "5"], ["", "Fox, Flo", "6"],
+                            ["", "Flo Fox", "2"], ["2002", "Fox, Flo", "1"],
+                            ["1006", "", "10"]], {}),
     }
 
 
@@ -227,6 +235,8 @@ class Expectation:
         self.utf8 = utf8
         self.students = [[s["id"].split(b"\0")[0], s["name"].split(b"\0")[0]]
                          for s in base["students"] if s["name"][:1] != b"\0"]
+        self.first_new = len(self.students)
+        self.taken = set()
         self.comments = {}
         self.emails = {}
         self.attendance = {}
@@ -280,14 +290,24 @@ class Expectation:
             name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
             if not sid and not name:
                 return False
-            slot = next((i for i, (i_id, i_name) in enumerate(self.students)
-                         if (not sid or i_id.lower() == sid.lower())
-                         and (not name or last_first(i_name) == last_first(name))), None)
-            if slot is None:
-                if len(self.students) >= 250:
-                    return False
+            fits = [i for i, (i_id, i_name) in enumerate(self.students)
+                    if (not sid or i_id.lower() == sid.lower())
+                    and (not name or last_first(i_name) == last_first(name))]
+            # A row is never given to a student by guess: one that fits several students
+            # of the class, or one an earlier row took, is left out. A row that fits nobody,
+            # or only students the file added, is a new student when it has a name to
+            # give one, and room for one; otherwise it is left out.
+            of_class = [i for i in fits if i < self.first_new]
+            if of_class:
+                if len(fits) > 1 or fits[0] in self.taken:
+                    return True
+                slot = fits[0]
+            elif not name or len(self.students) >= 250:
+                return True
+            else:
                 self.students.append([b"", b""])
                 slot = len(self.students) - 1
+            self.taken.add(slot)
             if sid:
                 self.students[slot][0] = sid
             if name:
@@ -339,6 +359,8 @@ def check_case(outdir, name, fmt, options, rows, utf8):
 
     got_students = [[text(s["id"]), text(s["name"])] for s in saved["students"]]
     expect("students", got_students, e.students)
+    if len(saved["students"]) < len(e.students):
+        return problems   # the slots of the rest are not in the file
     for slot, comment in e.comments.items():
         expect("comment of %d" % slot, text(saved["studentComments"][slot][0]), comment)
     for slot, (to, bcc) in e.emails.items():
