@@ -43,6 +43,12 @@ const size_t RAW_FIELD_SIZE = 1024;
 // The summary: its fixed pieces and five lists of rows of at most LISTED_RUNS runs each.
 const size_t SUMMARY_SIZE = 4096;
 
+// How the file's bytes stand for text.
+enum FileEncoding { FILE_CODE_PAGE, FILE_UTF8, FILE_UTF16_LE, FILE_UTF16_BE };
+
+// The file has no more bytes, or no more can be read.
+const int FILE_END = -1;
+
 // What became of a row that names a student, counted for the summary.
 enum RowFate {
     ROW_NAMELESS,       // matches nobody and has no name for a new student: left out
@@ -70,10 +76,18 @@ struct ImportRun {
     uint8_t buffer[READ_SIZE + 1];
     uint32_t fill;
     uint32_t position;
+    bool bytesEnded;       // a read found no more bytes
     unsigned current;
-    bool endOfFile;        // the buffer holds the line end that closes the file
+    bool endOfFile;        // the current character is the line end that closes the file
     bool readFailed;       // nothing more is read
-    bool utf8;             // the file began with the byte-order mark
+    FileEncoding encoding;
+    // a character of a UTF-16 file as the UTF-8 bytes the field readers take one by one,
+    // and a unit read behind a lone high surrogate, which begins the next character
+    uint8_t pending[4];
+    uint32_t pendingLength;
+    uint32_t pendingPosition;
+    bool unitHeld;
+    uint32_t heldUnit;
     uint32_t line;                  // the file's line being read, from 1
     int firstNewStudent;            // the slot of the first student this file adds
     bool taken[MAX_STUDENTS];       // students the rows read so far went to
@@ -191,17 +205,202 @@ void ReadCsvField(OwnerWindow window, RawField* raw)
         NextImportChar(window);
 }
 
-// The first character, behind a UTF-8 byte-order mark when the file starts with one.
+// Tells whether bytes, given one at a time, are well-formed UTF-8: no overlong form, no
+// surrogate, nothing past U+10FFFF, no sequence cut short.
+class Utf8Check {
+public:
+    void Add(unsigned byte)
+    {
+        if (needed_ > 0) {
+            valid_ = valid_ && byte >= low_ && byte <= high_;
+            needed_--;
+            low_ = 0x80;
+            high_ = 0xBF;
+            return;
+        }
+        if (byte < 0x80)
+            return;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            needed_ = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            needed_ = 2;
+            low_ = byte == 0xE0 ? 0xA0 : 0x80;
+            high_ = byte == 0xED ? 0x9F : 0xBF;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            needed_ = 3;
+            low_ = byte == 0xF0 ? 0x90 : 0x80;
+            high_ = byte == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            valid_ = false;
+        }
+    }
+    bool Valid() const { return valid_; }
+    bool Complete() const { return valid_ && needed_ == 0; }
+
+private:
+    int needed_ = 0;
+    unsigned low_ = 0x80;
+    unsigned high_ = 0xBF;
+    bool valid_ = true;
+};
+
+// Ends the reading after the system's message for a failed file call.
+void StopReading(OwnerWindow window, uint32_t error)
+{
+    ShowImportFileError(window, error);
+    CurrentExportPlatform().CloseImportFile(gRun.file);
+    gRun.file = nullptr;
+    gRun.readFailed = true;
+    gRun.endOfFile = true;
+    gRun.current = 0;
+}
+
+// The file's next byte as read.
+int NextFileByte(OwnerWindow window)
+{
+    if (gRun.position < gRun.fill)
+        return gRun.buffer[gRun.position++];
+    if (gRun.bytesEnded || gRun.readFailed)
+        return FILE_END;
+    uint32_t read = 0;
+    uint32_t error = 0;
+    if (!CurrentExportPlatform().ReadImportFile(gRun.file, gRun.buffer, READ_SIZE, &read,
+                                                &error)) {
+        StopReading(window, error);
+        return FILE_END;
+    }
+    gRun.buffer[read] = 0;
+    gRun.fill = read;
+    gRun.position = 0;
+    if (read == 0) {
+        gRun.bytesEnded = true;
+        return FILE_END;
+    }
+    return gRun.buffer[gRun.position++];
+}
+
+// The next code unit of a UTF-16 file; an odd last byte is no unit.
+int NextUtf16Unit(OwnerWindow window)
+{
+    if (gRun.unitHeld) {
+        gRun.unitHeld = false;
+        return static_cast<int>(gRun.heldUnit);
+    }
+    int first = NextFileByte(window);
+    int second = first == FILE_END ? FILE_END : NextFileByte(window);
+    if (second == FILE_END)
+        return FILE_END;
+    return gRun.encoding == FILE_UTF16_LE ? first | second << 8 : first << 8 | second;
+}
+
+bool IsHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The characters of a UTF-16 file as UTF-8, a byte at a time, so that the field readers and
+// the conversion into the class's code page serve both; a surrogate without its other half
+// is a "?".
+int NextUtf16Byte(OwnerWindow window)
+{
+    if (gRun.pendingPosition < gRun.pendingLength)
+        return gRun.pending[gRun.pendingPosition++];
+    int unit = NextUtf16Unit(window);
+    if (unit == FILE_END)
+        return FILE_END;
+    uint32_t code = static_cast<uint32_t>(unit);
+    if (IsHighSurrogate(unit)) {
+        int low = NextUtf16Unit(window);
+        if (IsLowSurrogate(low)) {
+            code = 0x10000 + ((code - 0xD800) << 10) + static_cast<uint32_t>(low - 0xDC00);
+        } else {
+            code = '?';
+            gRun.unitHeld = low != FILE_END;
+            gRun.heldUnit = static_cast<uint32_t>(low);
+        }
+    } else if (IsLowSurrogate(unit)) {
+        code = '?';
+    }
+    uint8_t* out = gRun.pending;
+    if (code < 0x80) {
+        *out++ = static_cast<uint8_t>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<uint8_t>(0xC0 | code >> 6);
+        *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<uint8_t>(0xE0 | code >> 12);
+        *out++ = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<uint8_t>(0xF0 | code >> 18);
+        *out++ = static_cast<uint8_t>(0x80 | (code >> 12 & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    }
+    gRun.pendingLength = static_cast<uint32_t>(out - gRun.pending);
+    gRun.pendingPosition = 1;
+    return gRun.pending[0];
+}
+
+// The encoding a file's first bytes mark, and the length of the mark.
+FileEncoding EncodingOfMark(const uint8_t* bytes, int count, int* markLength)
+{
+    if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        *markLength = 3;
+        return FILE_UTF8;
+    }
+    if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        *markLength = 2;
+        return FILE_UTF16_LE;
+    }
+    if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        *markLength = 2;
+        return FILE_UTF16_BE;
+    }
+    *markLength = 0;
+    return FILE_CODE_PAGE;
+}
+
+// Learns how the file's bytes stand for text, then reads its first character, behind the
+// byte-order mark. A file without a mark is UTF-8 when every byte above 0x7F in the whole
+// of it belongs to a well-formed UTF-8 sequence, as a spreadsheet's UTF-8 file does; text in
+// the class's code page almost never does, so such a file is read in that code page.
 void StartReading(OwnerWindow window)
 {
-    NextImportChar(window);
-    static const uint8_t BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
-    if (gRun.fill >= sizeof BYTE_ORDER_MARK && !gRun.endOfFile &&
-        memcmp(gRun.buffer, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0) {
-        gRun.utf8 = true;
-        gRun.position = sizeof BYTE_ORDER_MARK;
-        NextImportChar(window);
+    uint8_t start[3];
+    int count = 0;
+    int c = 0;
+    while (count < 3 && (c = NextFileByte(window)) != FILE_END)
+        start[count++] = static_cast<uint8_t>(c);
+    int markLength = 0;
+    gRun.encoding = EncodingOfMark(start, count, &markLength);
+    if (gRun.encoding == FILE_CODE_PAGE) {
+        Utf8Check check;
+        for (int i = 0; i < count; i++)
+            check.Add(start[i]);
+        while (check.Valid() && (c = NextFileByte(window)) != FILE_END)
+            check.Add(static_cast<unsigned>(c));
+        if (check.Complete())
+            gRun.encoding = FILE_UTF8;
     }
+    if (gRun.readFailed)
+        return;
+    uint32_t error = 0;
+    if (!CurrentExportPlatform().RewindImportFile(gRun.file, &error)) {
+        StopReading(window, error);
+        return;
+    }
+    gRun.fill = 0;
+    gRun.position = 0;
+    gRun.bytesEnded = false;
+    for (int i = 0; i < markLength; i++)
+        NextFileByte(window);
+    NextImportChar(window);
 }
 
 // The highest named assignment slot of the current term, -1 when there is none.
@@ -669,7 +868,7 @@ void ReadImportField(OwnerWindow window, char* field)
     else
         ReadTabField(window, &raw);
     TrimWhiteSpace(raw.bytes);
-    if (gRun.utf8)
+    if (gRun.encoding != FILE_CODE_PAGE)
         CurrentExportPlatform().ConvertUtf8ToClassText(raw.bytes, strlen(raw.bytes), field,
                                                        IMPORT_FIELD_SIZE);
     else
@@ -692,34 +891,20 @@ void NextImportChar(OwnerWindow window)
 {
     if (gRun.readFailed)
         return;
-    if (gRun.position >= gRun.fill) {
-        if (gRun.endOfFile) {
-            gRun.current = '\n';
-            return;
-        }
-        ExportPlatform& platform = CurrentExportPlatform();
-        uint32_t read = 0;
-        uint32_t error = 0;
-        if (!platform.ReadImportFile(gRun.file, gRun.buffer, READ_SIZE, &read, &error)) {
-            ShowImportFileError(window, error);
-            platform.CloseImportFile(gRun.file);
-            gRun.file = nullptr;
-            gRun.readFailed = true;
-            gRun.endOfFile = true;
-            gRun.current = 0;
-            return;
-        }
-        // the last line always ends
-        if (read == 0) {
-            gRun.buffer[0] = '\n';
-            read = 1;
-            gRun.endOfFile = true;
-        }
-        gRun.buffer[read] = 0;
-        gRun.fill = read;
-        gRun.position = 0;
+    bool utf16 = gRun.encoding == FILE_UTF16_LE || gRun.encoding == FILE_UTF16_BE;
+    int c = utf16 ? NextUtf16Byte(window) : NextFileByte(window);
+    if (gRun.readFailed)
+        return;
+    // the last line always ends
+    if (c == FILE_END) {
+        gRun.current = '\n';
+        gRun.endOfFile = true;
+        return;
     }
-    gRun.current = gRun.buffer[gRun.position++];
+    // a control byte other than a tab or a line end would end its field, and in a tab file
+    // empty the rest of the row
+    bool stray = (c < ' ' && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+    gRun.current = stray ? ' ' : static_cast<unsigned>(c);
 }
 
 void ShowImportSummary(OwnerWindow window)

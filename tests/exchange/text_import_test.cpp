@@ -22,6 +22,8 @@
 #include "tests/exchange/exchange_test.h"
 #include "tests/exchange/import_classes.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 const char FILE_PATH[] = "C:\\Grades\\roster.txt";
@@ -161,6 +163,31 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
         {"a UTF-8 file with the byte-order mark", IMPORT_COMMA_SEPARATED,
          "\xEF\xBB\xBF" "9,\"M\xC3\xBCller, J\xC3\xBCrgen\",\"caf\xC3\xA9 \xE4\xB8\xAD\"\r\n",
          {{"9", "M\xFCller, J\xFCrgen", "caf\xE9 ?"}}},
+        {"a UTF-8 file without the mark", IMPORT_COMMA_SEPARATED,
+         "9,\"M\xC3\xBCller, J\xC3\xBCrgen\",caf\xC3\xA9 \xF0\x9F\x98\x80\r\n",
+         {{"9", "M\xFCller, J\xFCrgen", "caf\xE9 ?"}}},
+        {"a UTF-8 file whose first letter above 0x7F lies past the first read",
+         IMPORT_TAB_DELIMITED,
+         "1\tA, B\t" + std::string(1100, 'x') + "\r\n2\tR\xC3\xA9" "e, Zo\xC3\xAB\t\r\n",
+         {{"1", "A, B", std::string(255, 'x')}, {"2", "R\xE9" "e, Zo\xEB", ""}}},
+        {"code page bytes that are not UTF-8, though a pair early in the file would be",
+         IMPORT_TAB_DELIMITED,
+         "1\tNi\xC3\xB1o, Ana\t" + std::string(1100, 'x') + "\r\n2\tRen\xE9" "e, Zo\xEB\t\r\n",
+         {{"1", "Ni\xC3\xB1o, Ana", std::string(255, 'x')}, {"2", "Ren\xE9" "e, Zo\xEB", ""}}},
+        {"UTF-16 with its mark, little-endian; a character past 16 bits, surrogates alone",
+         IMPORT_TAB_DELIMITED,
+         "\xFF\xFE" "1\0\t\0M\0\xFC\0l\0,\0 \0J\0\t\0\x3D\xD8\x00\xDE\x3D\xD8!\0\x00\xDC"
+         "\r\0\n\0" "2\0\t\0L\0\t\0z\0"s,
+         {{"1", "M\xFCl, J", "??" "!?"}, {"2", "L", "z"}}},
+        {"UTF-16 with its mark, big-endian, an odd byte at its end", IMPORT_COMMA_SEPARATED,
+         "\xFE\xFF\0" "1\0,\0\"\0\xE9\0,\0 \0x\0\"\0,\x20\x13\0\n\0" "2\0,\0y\0"s,
+         {{"1", "\xE9, x", "?"}, {"2", "y", ""}}},
+        {"a stray control byte inside a tab field is a blank", IMPORT_TAB_DELIMITED,
+         "1\tAdams,\x01" "Ann\tgood\x1F" "work\x7F\t\r\n2\tNul\0l, Ned\tx\x0B" "y\r\n"s,
+         {{"1", "Adams, Ann", "good work"}, {"2", "Nul l, Ned", "x y"}}},
+        {"a stray control byte inside a comma-separated field is a blank",
+         IMPORT_COMMA_SEPARATED, "1,\"Lee,\x02" "Al\",a\x1B" "b\x08\r\n",
+         {{"1", "Lee, Al", "a b"}}},
         {"overlong fields keep 255 characters, IDs 15 and names 31", IMPORT_TAB_DELIMITED,
          "1234567890123456789\t" + longText + "\t" + longText + "\r\n",
          {{"123456789012345", std::string(31, 'x'), std::string(255, 'x')}}},
@@ -755,23 +782,49 @@ TEST_F(TextImportTest, AFileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(gClassModified, 0u);
 }
 
+// The file is read twice, once to learn how its bytes stand for text and once for its rows;
+// a failure of either reading, or of the return to the file's start between them, ends the
+// import with the system's message and reads nothing more.
 TEST_F(TextImportTest, AReadFailureEndsTheReading)
 {
-    TestPlatform().errorTexts[23] = "Data error (cyclic redundancy check).";
-    TestExports().readChunk = 16;
-    TestExports().failReadNumber = 1;
-    TestExports().readError = 23;
-    Choose("names comments", IMPORT_COMMA_SEPARATED);
-    ASSERT_EQ(0, Import("\"Adams, Ann\",\"a comment that is cut by the failure\"\r\n"
-                        "\"Baker, Ben\",more\r\n"));
-    EXPECT_EQ(TestExports().readSizes.size(), 2u) << "nothing is read after the failure";
-    EXPECT_EQ(TestExports().closes, 1);
-    ASSERT_GE(TestPlatform().messageBoxes.size(), 1u);
-    EXPECT_EQ(TestPlatform().messageBoxes[0].text, "Data error (cyclic redundancy check).");
-    EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONSTOP);
-    EXPECT_LE(CountStudents(), 1);
-    EXPECT_EQ(TestExports().waitCursors, 1);
-    EXPECT_EQ(TestExports().arrowCursors, 1);
+    struct Case {
+        const char* what;
+        int failReadNumber;
+        uint32_t rewindError;
+        size_t reads;
+        std::vector<Row> students;
+        std::string message;
+    } const cases[] = {
+        {"a read of the first reading", 1, 0, 2, {}, "Data error (cyclic redundancy check)."},
+        {"a read of the rows, inside a field", 7, 0, 8, {{"", "Adams, Ann", "a"}},
+         "Data error (cyclic redundancy check)."},
+        {"the return to the start", -1, 25, 6, {},
+         "The drive cannot locate a specific area or track on the disk."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        TestExports().Reset();
+        TestPlatform().errorTexts[23] = "Data error (cyclic redundancy check).";
+        TestPlatform().errorTexts[25] =
+            "The drive cannot locate a specific area or track on the disk.";
+        TestExports().readChunk = 16;
+        TestExports().failReadNumber = c.failReadNumber;
+        TestExports().readError = 23;
+        TestExports().rewindError = c.rewindError;
+        Choose("names comments", IMPORT_COMMA_SEPARATED);
+        ASSERT_EQ(0, Import("\"Adams, Ann\",\"a comment that is cut by the failure\"\r\n"
+                            "\"Baker, Ben\",more\r\n"));
+        EXPECT_EQ(TestExports().readSizes.size(), c.reads) << "nothing is read after the failure";
+        EXPECT_EQ(TestExports().closes, 1);
+        ASSERT_GE(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_EQ(TestPlatform().messageBoxes[0].text, c.message);
+        EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONSTOP);
+        EXPECT_EQ(Students(), c.students);
+        EXPECT_EQ(TestExports().waitCursors, 1);
+        EXPECT_EQ(TestExports().arrowCursors, 1);
+    }
 }
 
 }  // namespace
