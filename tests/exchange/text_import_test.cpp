@@ -1,8 +1,8 @@
 // The text import over files in memory: the two field readers with quoting, line ends, the
-// byte-order mark and overlong fields; matching and adding students; the header rows with
-// new assignments and categories; every score parser; addresses and attendance; the limits of
-// the class; the summary's texts and the refusals of the dialog's choices; and the file
-// errors.
+// encodings of a file, stray control bytes and overlong fields; matching, adding and leaving
+// out students; the header rows with new assignments and categories; every score parser;
+// addresses and attendance; the limits of the class; the summary's texts and the refusals of
+// the dialog's choices; and the file errors.
 #include <gtest/gtest.h>
 
 #include <cstring>
