@@ -190,6 +190,39 @@ TEST(ImapSequenceSetExports, ASetAddedToAnotherTakesNLogNSteps)
         EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
 }
 
+// One set taken out of another takes n log n steps of their ranges too: every other range
+// of a set, each taken out in turn, shifted every range above it.
+TEST(ImapSequenceSetExports, ASetRemovedFromAnotherTakesNLogNSteps)
+{
+    const std::size_t count = 1 << 15;
+    std::vector<std::uint32_t> all, everyOther;
+    for (std::size_t i = 0; i < count; ++i) {
+        all.push_back(static_cast<std::uint32_t>(2 * i + 1));
+        if (i % 2 == 0)
+            everyOther.push_back(static_cast<std::uint32_t>(2 * i + 1));
+    }
+    QuelHandle set = 0, other = 0;
+    ASSERT_EQ(MakeSequenceSetFromNumbers(all, set), QUEL_OK);
+    ASSERT_EQ(MakeSequenceSetFromNumbers(everyOther, other), QUEL_OK);
+    std::size_t before = 0;
+    {
+        SequenceSetLock locked(set);
+        before = locked->GetStepCount();
+    }
+    EXPECT_EQ(QuelImapSequenceSetRemoveSequenceSet(set, other), QUEL_OK);
+    {
+        SequenceSetLock locked(set);
+        EXPECT_LE(locked->GetStepCount() - before, count * (2 * 15 + 4));
+        EXPECT_EQ(locked->GetRanges().size(), count / 2);
+    }
+    int members = 0;
+    EXPECT_EQ(QuelImapSequenceSetGetCount(set, &members), QUEL_OK);
+    EXPECT_EQ(members, static_cast<int>(count / 2));
+    EXPECT_EQ(TextOf(set).substr(0, 10), "3,7,11,15,");
+    for (const QuelHandle handle : {set, other})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+}
+
 TEST(ImapSequenceSetExports, BadHandles)
 {
     QuelOpaqueImapSequenceSet released = NewSet("1");
