@@ -127,21 +127,29 @@ bool MayBeAnotherAccounts(const std::string& line, const std::string& key)
     return false;
 }
 
+// Whether the bytes after a file's last line end are the start of a mark that was cut off
+// (the program killed, the disk full), which no reader takes: its id may be cut short into
+// another message's. A mark holds no line break; text of another writer's that does is read
+// as a line, as ever.
+bool IsCutOff(const std::string& tail)
+{
+    return !tail.empty() && tail.find('\n') == std::string::npos;
+}
+
 // The lines of the file: each ends with a CR, which a LF may follow.
 std::vector<std::string> SplitLines(const std::string& bytes)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\r', start);
-        if (end == std::string::npos)
-            end = bytes.size();
+    for (std::size_t end; (end = bytes.find('\r', start)) != std::string::npos;) {
         if (end > start)
             lines.push_back(bytes.substr(start, end - start));
         start = end + 1;
         if (start < bytes.size() && bytes[start] == '\n')
             ++start;
     }
+    if (start < bytes.size() && !IsCutOff(bytes.substr(start)))
+        lines.push_back(bytes.substr(start));
     return lines;
 }
 
@@ -169,6 +177,51 @@ ReadResult ReadWholeFile(const mbyte_string& path, std::string& bytes)
     while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) != 0)
         bytes.append(chunk, count);
     return std::ferror(file.get()) ? ReadResult::ReadFailed : ReadResult::Read;
+}
+
+// Where a new line goes: after the file's whole lines, before a mark cut off (`keep` the
+// length up to there, below the file's `size`), or after another writer's last line, which
+// then needs its line end (`ended` false). Only the file's last line is read.
+ReadResult FindLineStart(const mbyte_string& path, std::uint64_t& size, std::uint64_t& keep, bool& ended)
+{
+    size = keep = 0;
+    ended = true;
+    errno = 0;
+    File file(GetPlatform().OpenFile(path.c_str(), "rb"));
+    if (file == nullptr)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::OpenFailed;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        return ReadResult::ReadFailed;
+    const long length = std::ftell(file.get());
+    if (length < 0)
+        return ReadResult::ReadFailed;
+    size = static_cast<std::uint64_t>(length);
+    // the text after the last CR, read backwards a piece at a time
+    std::string tail;
+    for (long start = length; start > 0;) {
+        char piece[256];
+        const long count = std::min<long>(start, static_cast<long>(sizeof piece));
+        start -= count;
+        if (std::fseek(file.get(), start, SEEK_SET) != 0 ||
+            std::fread(piece, 1, static_cast<std::size_t>(count), file.get()) != static_cast<std::size_t>(count))
+            return ReadResult::ReadFailed;
+        const char* end = piece + count;
+        const char* cr = end;
+        while (cr > piece && cr[-1] != '\r')
+            --cr;
+        tail.insert(0, cr, static_cast<std::size_t>(end - cr));
+        if (cr > piece)
+            break;
+    }
+    // the LF of a CR LF belongs to the line before
+    const bool afterCr = tail.size() < size;
+    const std::size_t skip = afterCr && !tail.empty() && tail[0] == '\n' ? 1 : 0;
+    keep = size;
+    if (IsCutOff(tail.substr(skip)))
+        keep -= tail.size() - skip;
+    else
+        ended = tail.size() == skip;
+    return ReadResult::Read;
 }
 
 // Every change of one history file, in this process and in others, under one lock.
@@ -341,24 +394,42 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
     if (position < 1 || position > working_.size())
         return QUEL_ERR_INVALID_ARGUMENT;
     Pop3MessageInfo& info = working_[position - 1];
-    mbyte_string path, twin;
-    const int paths = GetHistoryPaths(*this, path, twin);
-    if (paths != QUEL_OK)
-        return paths;
+    mbyte_string path;
+    if (!GetHistoryFilePath(false, path)) {
+        PrintLog("Cannot find path of messages history file");
+        return QUEL_ERR_FILE;
+    }
     const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
-    // the whole file is written again with the line at its end: an append cut off midway
-    // would leave half a line that the next one runs into
-    std::string bytes;
-    const ReadResult read = ReadWholeFile(path, bytes);
+    // One line goes at the end, whatever the file's size. A mark cut off, by this mark or an
+    // earlier one, is cut away first; another writer's last line gets its line end.
+    std::uint64_t size, keep;
+    bool ended;
+    const ReadResult read = FindLineStart(path, size, keep, ended);
     if (read != ReadResult::Read && read != ReadResult::Missing)
         return ReadFailure(read);
+    if (keep < size && !GetPlatform().TruncateFile(path.c_str(), keep)) {
+        PrintLog("Cannot cut a mark cut off from messages history file");
+        return QUEL_ERR_STREAM;
+    }
     const std::int64_t now = Now();
-    bytes += FormatLine(user + "@" + host, now, info.uid);
-    const int written = ReplaceHistory(path, twin, bytes, "Disk error ocurred while writing UILD");
+    const std::string line = (ended ? "" : "\r") + FormatLine(user + "@" + host, now, info.uid);
+    File file(GetPlatform().OpenFile(path.c_str(), "ab"));
+    if (file == nullptr) {
+        PrintLog("Cannot open messages history file");
+        return QUEL_ERR_FILE;
+    }
+    const bool written = GetPlatform().WriteToFile(file.get(), line.data(), line.size()) &&
+                         GetPlatform().FlushToDisk(file.get());
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        // what reached the disk is a mark cut off: taken back, or cut away by the next mark
+        PrintLog("Disk error ocurred while writing UILD");
+        GetPlatform().TruncateFile(path.c_str(), keep);
+        return QUEL_ERR_STREAM;
+    }
     // received only once the history says so: a failed write leaves the message to receive
-    if (written == QUEL_OK)
-        info.received = now;
-    return written;
+    info.received = now;
+    return QUEL_OK;
 }
 
 int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& user, int days)
