@@ -5,7 +5,6 @@
 #include "mail/core/platform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -50,77 +49,16 @@ bool ParseAccountLine(const std::string& line, const std::string& key, std::int6
     return true;
 }
 
-bool IsHexGroup(const std::string& group)
-{
-    return !group.empty() && group.size() <= 4 &&
-           std::all_of(group.begin(), group.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
-
-// Four runs of one to three digits between dots.
-bool IsDottedQuad(const std::string& text)
-{
-    int runs = 0;
-    for (std::size_t start = 0; start <= text.size(); ++runs) {
-        std::size_t end = text.find('.', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end == start || end - start > 3 ||
-            !std::all_of(text.begin() + start, text.begin() + end, [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        start = end + 1;
-    }
-    return runs == 4;
-}
-
-// The count of 16-bit groups in colon-separated text (an IPv4 address last counts two), or
-// -1 when it holds anything else.
-int CountIPv6Groups(const std::string& text, bool last)
-{
-    if (text.empty())
-        return 0;
-    int groups = 0;
-    for (std::size_t start = 0;;) {
-        const std::size_t colon = text.find(':', start);
-        const std::string group = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (colon == std::string::npos)
-            return IsHexGroup(group) ? groups + 1 : (last && IsDottedQuad(group) ? groups + 2 : -1);
-        if (!IsHexGroup(group))
-            return -1;
-        ++groups;
-        start = colon + 1;
-    }
-}
-
-// What a key may end in after its last "@": a host name or an IPv4 address, which hold no
-// ":", or an IPv6 address (RFC 4291 section 2.2, a zone after "%").
-bool CouldBeHost(const std::string& host)
-{
-    if (host.find(':') == std::string::npos)
-        return true;
-    const std::string address = host.substr(0, host.find('%'));
-    const std::size_t gap = address.find("::");
-    if (gap == std::string::npos)
-        return CountIPv6Groups(address, true) == 8;
-    if (address.find("::", gap + 1) != std::string::npos)
-        return false;
-    const int before = CountIPv6Groups(address.substr(0, gap), false);
-    const int after = CountIPv6Groups(address.substr(gap + 2), true);
-    return before >= 0 && after >= 0 && before + after <= 7;
-}
-
-// Whether the line reads as well as a line of an account other than the key's: user names
-// may hold "@", ":" and digits, and an IPv6 host may begin another one, so that another
-// key, ":" and a time can stand where this key's time and id stand, or this key's time
-// where the other's key ends.
+// Whether the line reads as well as a line of an account other than the key's. A session's
+// host is any text its caller gave (a prepared address or a proxy takes any) and a user name
+// may hold "@", ":" and digits, so another key is any text before a colon that holds an "@"
+// and is followed by a time: it may stand where this key's time and id stand, or end where
+// this key's time stands.
 bool MayBeAnotherAccounts(const std::string& line, const std::string& key)
 {
     for (std::size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
-        if (colon == key.size())
-            continue;
-        const std::string other = line.substr(0, colon);
-        const std::size_t at = other.rfind('@');
         std::int64_t time;
-        if (at != std::string::npos && CouldBeHost(other.substr(at + 1)) &&
+        if (colon != key.size() && line.rfind('@', colon) != std::string::npos &&
             ParseTimeAt(line, colon + 1, time) != std::string::npos)
             return true;
     }

@@ -6,10 +6,10 @@
 // The file holds one line per received message: user "@" host, ":", the time received in
 // seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR. Lines
 // of every account share the file; readers take CR, CR LF, and a bare LF inside a line as
-// data. User names and unique ids may hold colons: a line is an account's when it begins
-// with that account's user "@" host and ":", and a time follows; a session never drops a
-// line that reads as well as another account's (a user name holding "@", ":" and digits,
-// an IPv6 host that begins another). A change that drops lines writes the whole text to the
+// data. User names, host texts and unique ids may hold colons: a line is an account's when
+// it begins with that account's user "@" host and ":", and a time follows; a session never
+// drops a line that reads as well as another account's (a user name or host holding ":" and
+// digits, a host that begins another, an id holding ":" and digits). A change that drops lines writes the whole text to the
 // ".temp" twin first, which is put on the disk and then replaces the file in one step, so
 // that a change cut off anywhere leaves the old file whole. A mark adds its line at the end
 // and puts it on the disk: a mark cut off leaves the start of a line without its CR, which

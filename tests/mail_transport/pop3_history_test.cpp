@@ -234,7 +234,9 @@ TEST(Pop3History, ResetForgetsOneAccountOrEverything)
 // Accounts whose keys a split at the first colon would misread: a user name with a colon, and
 // a key that, with its colon, begins another account's key. Each account's lines are its
 // own: a message marked once is not new in the next session, the file does not grow from
-// one session to the next, and a reset of one account takes its lines only.
+// one session to the next, and a reset of one account takes its lines only, but for a line
+// whose id another key could claim: "7:u3" received at the time t reads as the id "u3"
+// received at the time 7 by the same user on the host "h:t".
 TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
 {
     const std::vector<std::string> users = {"ann", "recent:alice", "recent", "ann@h:7", "ann@h:-"};
@@ -265,17 +267,30 @@ TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
         for (std::size_t i = 0; i < users.size(); ++i) {
             Cache check(file, uids);
             ASSERT_EQ(check.SelectNewMessages("h", users[i]), QUEL_OK) << users[i];
-            EXPECT_EQ(check.Uids().size(), i <= reset ? uids.size() : 0u)
+            const std::vector<std::string> fresh = {"u1", "u2:x"};
+            EXPECT_EQ(check.Uids(), i <= reset ? fresh : std::vector<std::string>())
                 << users[i] << " after the reset of " << users[reset];
         }
     }
-    EXPECT_EQ(file.Read(), "");
+    // left: each account's line of "7:u3"
+    const std::string left = file.Read();
+    std::size_t at = 0;
+    for (const std::string& user : users) {
+        const std::size_t end = left.find('\r', at);
+        ASSERT_NE(end, std::string::npos) << user;
+        const std::string line = left.substr(at, end - at);
+        EXPECT_EQ(line.compare(0, user.size() + 3, user + "@h:"), 0) << line;
+        EXPECT_EQ(line.substr(line.size() - 5), ":7:u3") << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, left.size()) << left;
 }
 
 // A line that reads as a line of the session's account and as well as another account's (a
-// user name holding "@host:<digits>:", an IPv6 host that begins another) is never dropped,
-// by a selection or a reset, and the other account still finds it; the session's own lines
-// that read as no other account's are dropped as ever.
+// user name holding "@host:<digits>:", a host that begins another, as an IPv6 address or a
+// host text with a port does, which a connect to a prepared address or through a proxy
+// keeps) is never dropped, by a selection or a reset, and the other account still finds it;
+// the session's own lines that read as no other account's are dropped as ever.
 TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
 {
     const std::int64_t now = QLPop3Cache::Now();
@@ -292,12 +307,16 @@ TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
     } const cases[] = {
         {"a user name holding the host, a time and a colon", {"h", "ann"}, {"h", "ann@h:1:b"}, now, "x", true},
         {"the account whose name begins the other's", {"h", "ann@h:1:b"}, {"h", "ann"}, 1, "b@h:5:z", false},
-        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", true},
+        // "u@fe80:" is a key too, whose line the time 1 would begin
+        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", false},
         {"the IPv6 host that another begins", {"fe80::1:5", "u"}, {"fe80::1", "u"}, 5, "7:y", false},
         {"a user name holding an IPv6 host with its zone", {"fe80::1%2", "u"}, {"fe80::1%2", "u@fe80::1%2:3:v"}, now,
          "x", true},
         {"a user name that is a mail address", {"pop.school.example", "ann@school.example"},
          {"pop.school.example", "ann@school.example@pop.school.example:2:b"}, now, "x", true},
+        {"a host text with a port", {"h", "ann"}, {"h:995", "ann"}, now, "x", true},
+        {"a user name holding the host and a time, on a host in brackets", {"h", "ann"}, {"[::1]", "ann@h:5:x"},
+         now, "y", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
