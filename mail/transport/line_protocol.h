@@ -144,7 +144,9 @@ protected:
     // Writes the command line after the one-line check and the cancel check.
     void WriteCommand(const std::string& command);
     // Reads one whole reply into `reply` (its lines joined by LF); the handler sees each line's
-    // code and text. False for another code, or a line too short for the grammar.
+    // code and text. False for another code, or a line too short for the grammar. The session
+    // hears of a refusal once the reply is whole, so a stop answered there leaves the
+    // connection open.
     bool ReadReply(int expected, std::string& reply, const LineHandler& handler = LineHandler());
     // The lines of a multi-line body up to the line ".", each with a leading "." of dot-
     // stuffing undone. A body of more than `maxBytes`, each line counted as its bytes and
@@ -195,7 +197,13 @@ protected:
     void CloseConnection() { channel_.reset(); }
 
 private:
-    bool ReadWholeReply(int expected, std::string& reply, const LineHandler& handler);
+    // A refused reply as the session hears of it.
+    struct Refusal {
+        bool heard = false;
+        std::string text;
+        int code = 0;
+    };
+    bool ReadWholeReply(int expected, std::string& reply, const LineHandler& handler, Refusal& refusal);
     // Closes a connection whose reply was left midway.
     void Abandon();
     void ParseMechanisms(const std::string& text);
