@@ -111,6 +111,11 @@ public:
     // refused before it changes anything of the live session. Windows tree only.
     void ConnectToAddress(const sockaddr_in& address, const std::string& host);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
+    // The start of a session's connect, before the server's name is looked up: a connect
+    // while connected is refused here (QUEL_ERR_CONNECT_FAILED), and a cancel asked before
+    // now is forgotten. A cancel asked from here on ends the connect (ConnectToAddress and
+    // Connect check for one before they open the socket). Windows tree only.
+    void BeginConnect();
     // The rest of a connect, on a channel already open to the port: TLS at once on the
     // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. When any
     // of it fails the connection is closed, so the session can connect again; once all of it
