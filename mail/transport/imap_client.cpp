@@ -161,12 +161,14 @@ bool QLIMAPConnection::CollectResponses(const ImapCommandContext* context)
         if (length > 0 && text[0] == '+')
             break;
         if (length > 0 && text[0] == '*') {
-            // a server that said BYE and closed sends nothing more; what it sent before
-            // closing is still read
+            // A server that said BYE and closed sends nothing more; what it sent before
+            // closing is still read. Its end is the session's: the next connect starts anew.
             if (response.GetKind() == QUEL_IMAP_STATUS && response.GetStatus() == QUEL_IMAP_BYE &&
                 !GetConnection().HasReadAhead() && GetConnection().BytesAvailable() == 0 &&
-                !GetConnection().IsConnected())
+                !GetConnection().IsConnected()) {
+                GetConnection().Disconnect();
                 break;
+            }
             continue;
         }
         foreign = length <= tagLength || text[tagLength] != ' ' ||

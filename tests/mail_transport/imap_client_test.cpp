@@ -486,11 +486,13 @@ TEST_F(ImapClientTest, RepliesStayMatchedToTheirCommands)
     EXPECT_EQ(ThrownCode([&] { foreign.Noop(); }), QUEL_ERR_NETWORK);
     EXPECT_FALSE(Channel().connected);
 
-    // BYE in mid-command with the connection closed: the command ends at once
+    // BYE in mid-command with the connection closed: the command ends at once, and so does
+    // the session's side of the connection, so that the session may connect again
     Client& bye = Selected({"* BYE shutting down\r\n"});
     Channel().closeAtEnd = true;
     EXPECT_EQ(ThrownCode([&] { bye.Fetch("1", " FLAGS", false); }), QUEL_ERR_COMMAND_FAILED);
     EXPECT_EQ(bye.seen.back(), "* BYE shutting down");
+    EXPECT_FALSE(Channel().connected);
 
     // a reply that never comes: timed out, and closed so that it cannot answer the next one
     Client& silent = Selected({});
