@@ -338,7 +338,8 @@ bool QLIMAPResponse::ParseResponseCodeData(bool continuation, ResponseCode& code
         return true;
     }
     case QUEL_IMAP_CODE_CAPABILITY:
-        if (KeepStringList(SplitBlankList(argument.data(), argument.size()), code.handle1) != QUEL_OK) {
+        codeCapabilities_ = SplitBlankList(argument.data(), argument.size());
+        if (KeepStringList(codeCapabilities_, code.handle1) != QUEL_OK) {
             LogParseError("Cannot parse capabilities list in status response");
             return false;
         }

@@ -78,6 +78,8 @@ public:
     // The text of a continuation request as sent (a SASL challenge); false for any other
     // kind.
     bool ContinuationText(std::string& text) const;
+    // The words of a status response's CAPABILITY code; false for any other response.
+    bool GetCodeCapabilities(std::vector<std::string>& words) const;
     // How many items the record holds (kMaxResponseItems); 0 when the line stayed unparsed.
     std::size_t GetBuiltItems() const { return builtItems_; }
 
@@ -169,6 +171,7 @@ private:
     auto_buffer<char, 32> text_;
     QuelImapResponseRecord record_;
     std::string continuationText_;
+    std::vector<std::string> codeCapabilities_;
     // Lists never move what they hold, and cost nothing while empty: a command may collect
     // many responses, most of which use none of these.
     std::list<mbyte_string> texts_;

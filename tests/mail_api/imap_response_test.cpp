@@ -282,6 +282,29 @@ TEST(ImapResponse, StatusAndContinuationText)
     EXPECT_EQ(go->GetRecord().data.continuation.code.text[20], static_cast<QuelWChar>(0xE9));
 }
 
+TEST(ImapResponse, TheCapabilitiesOfAStatusCode)
+{
+    const struct {
+        const char* text;
+        bool found;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"0001 OK [CAPABILITY IMAP4rev1 UIDPLUS  IDLE] Logged in", true, {"IMAP4rev1", "UIDPLUS", "IDLE"}},
+        {"* OK [CAPABILITY IMAP4rev1 STARTTLS] ready", true, {"IMAP4rev1", "STARTTLS"}},
+        {"0001 OK [CAPABILITY] in", true, {}},
+        {"* CAPABILITY IMAP4rev1 UIDPLUS", false, {}},
+        {"0001 NO [TRYCREATE] no such mailbox", false, {}},
+        {"+ [CAPABILITY IMAP4rev1] go", false, {}},
+        {"0002 OK [CAPABILITY IMAP4rev1] another tag", false, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.text);
+        std::vector<std::string> words = {"unchanged"};
+        EXPECT_EQ(Parsed(each.text)->GetCodeCapabilities(words), each.found);
+        EXPECT_EQ(words, each.found ? each.words : std::vector<std::string>{"unchanged"});
+    }
+}
+
 TEST(ImapResponse, AnEmptyLineStaysUnparsed)
 {
     const auto response = Parsed("");
