@@ -305,10 +305,9 @@ TEST_F(ImapClientTest, WhatResponsesBuildIsBoundedForEachResponseAndEachCommand)
     EXPECT_GE(Channel().served, responses * line);
 }
 
-// A record left out would be a message, a search's result or the UIDs of copies that the
-// caller never hears of while the command reports success (or, for the command's own tagged
-// answer, reports a copy made as refused): one the library cannot build fails the command
-// instead, with the library's result.
+// A record left out would be a message or a search's result that the caller never hears of
+// while the command reports success: one the library cannot build fails the command instead,
+// with the library's result.
 TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
 {
     const struct {
@@ -326,8 +325,6 @@ TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
          QUEL_IMAP_FETCH, 1},
         {"UID SEARCH", "* SEARCH 2 5\r\n0004 OK done\r\n", &FakeFactory::sequenceSets,
          [](Client& client) { client.Search(nullptr, nullptr, true); }, QUEL_IMAP_SEARCH, 1},
-        {"UID COPY", "0004 OK [COPYUID 7 2 1] copied\r\n", &FakeFactory::sequenceSets,
-         [](Client& client) { client.Copy(u"Archive", "2", "Archive", true); }, QUEL_IMAP_STATUS, 0},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
@@ -344,6 +341,23 @@ TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
         EXPECT_FALSE(Channel().connected);
     }
     factory_.contactLists = factory_.sequenceSets = QUEL_OK;
+}
+
+// The UIDs of copies or appended messages that find no room are no reason to report work the
+// server has done as refused, which a caller would do again: the tagged OK stands, its code
+// left unparsed, and the connection stays.
+TEST_F(ImapClientTest, UidSetsWithoutRoomLeaveTheServersAnswerStanding)
+{
+    factory_.sequenceSets = QUEL_ERR_UNEXPECTED;
+    Client& client = Selected({"0004 OK [COPYUID 7 2 1] copied\r\n", "0005 OK done\r\n"});
+    client.Copy(u"Archive", "2", "Archive", true);
+    ASSERT_FALSE(client.kinds.empty());
+    EXPECT_EQ(client.kinds.back(), QUEL_IMAP_STATUS);
+    EXPECT_EQ(client.codes.back(), QUEL_IMAP_CODE_UNKNOWN);
+    EXPECT_TRUE(Channel().connected);
+    client.Noop();
+    EXPECT_EQ(Channel().commands.back(), "0005 NOOP");
+    factory_.sequenceSets = QUEL_OK;
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
