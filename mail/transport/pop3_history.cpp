@@ -177,6 +177,21 @@ int ReadFailure(ReadResult result)
     return result == ReadResult::OpenFailed ? QUEL_ERR_FILE : QUEL_ERR_STREAM;
 }
 
+// Opens the file in the mode, writes the bytes and puts them on the disk: 0; QUEL_ERR_FILE,
+// logged as `openFailure`, when the file cannot be opened; QUEL_ERR_STREAM when a write fails.
+int WriteToDisk(const mbyte_string& path, const char* mode, const std::string& bytes, const char* openFailure)
+{
+    File file(GetPlatform().OpenFile(path.c_str(), mode));
+    if (file == nullptr) {
+        PrintLog("%s", openFailure);
+        return QUEL_ERR_FILE;
+    }
+    const bool written = GetPlatform().WriteToFile(file.get(), bytes.data(), bytes.size()) &&
+                         GetPlatform().FlushToDisk(file.get());
+    const bool closed = std::fclose(file.release()) == 0;
+    return written && closed ? QUEL_OK : QUEL_ERR_STREAM;
+}
+
 // The twin takes the new text, is put on the disk and then takes the file's place in one
 // step, so that whatever stops the change (a full disk, the program killed) the file is the
 // old one or the new one, whole. A twin left by a change that was cut off is emptied here
@@ -184,15 +199,10 @@ int ReadFailure(ReadResult result)
 int ReplaceHistory(const mbyte_string& path, const mbyte_string& twin, const std::string& bytes,
                    const char* failure)
 {
-    File file(GetPlatform().OpenFile(twin.c_str(), "wb"));
-    if (file == nullptr) {
-        PrintLog("Cannot open temporary messages history file");
-        return QUEL_ERR_FILE;
-    }
-    const bool written = GetPlatform().WriteToFile(file.get(), bytes.data(), bytes.size()) &&
-                         GetPlatform().FlushToDisk(file.get());
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
+    const int written = WriteToDisk(twin, "wb", bytes, "Cannot open temporary messages history file");
+    if (written == QUEL_ERR_FILE)
+        return written;
+    if (written != QUEL_OK || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
         PrintLog("%s", failure);
         GetPlatform().RemoveFile(twin.c_str());
         return QUEL_ERR_STREAM;
@@ -351,20 +361,14 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
     }
     const std::int64_t now = Now();
     const std::string line = (ended ? "" : "\r") + FormatLine(user + "@" + host, now, info.uid);
-    File file(GetPlatform().OpenFile(path.c_str(), "ab"));
-    if (file == nullptr) {
-        PrintLog("Cannot open messages history file");
-        return QUEL_ERR_FILE;
-    }
-    const bool written = GetPlatform().WriteToFile(file.get(), line.data(), line.size()) &&
-                         GetPlatform().FlushToDisk(file.get());
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
+    const int written = WriteToDisk(path, "ab", line, "Cannot open messages history file");
+    if (written == QUEL_ERR_STREAM) {
         // what reached the disk is a mark cut off: taken back, or cut away by the next mark
         PrintLog("Disk error ocurred while writing UILD");
         GetPlatform().TruncateFile(path.c_str(), keep);
-        return QUEL_ERR_STREAM;
     }
+    if (written != QUEL_OK)
+        return written;
     // received only once the history says so: a failed write leaves the message to receive
     info.received = now;
     return QUEL_OK;
