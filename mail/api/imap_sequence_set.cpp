@@ -38,7 +38,6 @@ void Normalise(std::uint32_t a, std::uint32_t b, std::uint64_t& low, std::uint64
     }
 }
 
-
 using Ends = std::pair<std::uint64_t, std::uint64_t>;
 
 // The ranges with their ends ordered and 0 read as "*", sorted by low; each comparison
