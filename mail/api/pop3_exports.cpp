@@ -43,12 +43,13 @@ int QUEL_CALL QuelPop3ConnectEx(QuelOpaquePop3Session session, const wchar_t* ho
             std::string hostText;
             if (!ConvertHost(host, hostText))
                 return QUEL_ERR_INVALID_ARGUMENT;
+            pop3.BeginConnect();
             pop3.ConnectToAddress(*address, hostText);
             pop3.SetHost(hostText);
             return QUEL_OK;
         }
         ServerAddress server;
-        if (const int failed = ResolveServer(host, port, proxy, server))
+        if (const int failed = ResolveServer(host, port, proxy, pop3, server))
             return failed;
         // the history of a connected session names its server: a refused connect keeps it
         pop3.Connect(*server.resolved, static_cast<std::uint16_t>(port), proxy, server.host);

@@ -529,14 +529,15 @@ TEST(Pop3Scripted, FailuresOfTheHistoryAndOfAMessageAreReported)
         EXPECT_EQ(Subject(message), L"message 3");
         EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
 
-        // the twin the new history is written to first cannot be made: a folder is in its place
-        const mbyte_string twin = history + u".temp";
-        ASSERT_TRUE(CreateDirectoryW(Wide(twin), nullptr));
+        // the history cannot be written: another program holds it open and lets nobody write
+        HANDLE reader = CreateFileW(Wide(history), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
         EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_ERR_FILE);
         QuelPop3MessageInfo info = {};
         ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 0, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
         EXPECT_EQ(info.received, 0u);
-        RemoveDirectoryW(Wide(twin));
+        CloseHandle(reader);
         EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_OK);
         ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 0, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
         EXPECT_NE(info.received, 0u);
