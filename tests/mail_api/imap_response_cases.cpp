@@ -159,6 +159,9 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001", R"(* LIST () "\\" "a\\b \"c\"")", R"(list attrs=0x0 others=- delim=\ mailbox="a\b "c"")"},
         {"0001", R"(* LIST () "/" "&Jjo-!")", "list attrs=0x0 others=- delim=/ mailbox=\"\xe2\x98\xba!\""},
         {"0001", R"(* LIST () "/" "a&-b")", R"(list attrs=0x0 others=- delim=/ mailbox="a&b")"},
+        // an "&" left unencoded opens a run that never closes: no name is made up from it
+        {"0001", R"(* LIST () "/" Tom&Jerry)", "unparsed"},
+        {"0001", R"(* LIST () "/" "Tom&-Jerry")", R"(list attrs=0x0 others=- delim=/ mailbox="Tom&Jerry")"},
         {"0001", "* LIST () \"/\" {11}\r\nNoten &AMQ-", R"(list attrs=0x0 others=- delim=/ mailbox="Noten Ä")"},
         {"0001", "* LIST () \"/\" {3}\r\na\r\n", "unparsed"},
         {"0001", R"(* LIST () "/" "&*-")", "unparsed"},
