@@ -243,6 +243,13 @@ std::vector<ImapResponseCase> MakeCases()
          R"("<m=?utf-8?B?w6Q=?=1@x>") body=(3 text/plain size=3 id=null desc="Zeugnis f)"
          "\xc3\xbc"
          R"(r" enc="7bit" lines=1))"},
+        // an address is the server's bytes: what reads as an encoded word in its mailbox is
+        // part of it, and decoded it would forge another sender (a line break, a field of its
+        // own, a direction mark); the name beside it is decoded
+        {"0001",
+         R"(* 16 FETCH (ENVELOPE (NIL NIL (("=?utf-8?q?Boss?=" NIL "=?utf-8?q?boss=40school.example=0D=0ABcc:_x?=" "evil.example")) NIL NIL (("=?utf-8?b?QW5u?=" NIL "=?utf-8?b?4oCuYW5u?=" "school.example")) NIL NIL NIL NIL)))",
+         R"(fetch 16 flags=0x0 - env(null null from=[Boss<=?utf-8?q?boss=40school.example=0D=0ABcc:_x?=@evil.example>] )"
+         R"(sender=- reply=- to=[Ann<=?utf-8?b?4oCuYW5u?=@school.example>] cc=- bcc=- null null))"},
         {"0001",
          R"(* 14 FETCH (BODY ("message" "rfc822" NIL NIL NIL "7bit" 300 ("=?utf-8?Q?Mon?=, 7 Feb 1994" "=?utf-8?Q?=C3=A4?=" NIL NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL "7bit" 5 1) 12)))",
          R"(fetch 14 flags=0x0 - body=(2 message/rfc822 size=300 id=null desc=null enc="7bit" )"
