@@ -930,9 +930,11 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters)
         const char* equals = std::strchr(p, '=');
         if (equals == nullptr)
             return false;
+        // blanks around "=" are the writer's layout, not part of the name or the value
         std::string name(p, equals);
+        TrimTrailingBlanks(name);
         std::string value;
-        const char* v = equals + 1;
+        const char* v = SkipCFWS(equals + 1);
         const char* q = ParseQuotedString(v, value);
         if (q == v) {
             q = ScanToken(v);

@@ -177,7 +177,8 @@ bool ParseContentTypeValue(const char* text, std::string& type, QLParameterMap& 
 // The same with a plain token in place of type "/" subtype (Content-Disposition).
 bool ParseValueWithParameters(const char* text, std::string& value, QLParameterMap& parameters);
 // name "=" (quoted string | token), separated by ";". A name is everything up to the next
-// "=" (blanks before the "=" stay in it); a trailing ";" is allowed.
+// "=" but the blanks before it; blanks and comments after the "=" are skipped. A trailing ";"
+// is allowed.
 bool ParseParameterList(const char* text, QLParameterMap& parameters);
 // A parameter given in the form of RFC 2231 as the parser stored it: name "*" with a
 // charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... (a piece

@@ -661,8 +661,12 @@ TEST(HeaderGrammar, ParameterLists)
         {"a=1; b=\"2\"", true, {{"a", "1"}, {"b", "2"}}},
         {"a=1;", true, {{"a", "1"}}},
         {"a=1; A=2", true, {{"a", "2"}}},  // a later one of the same name replaces
-        {"a =1", true, {{"a ", "1"}}},     // blanks before "=" stay in the name
+        // blanks on either side of "=" belong to neither the name nor the value
+        {"charset = utf-8", true, {{"charset", "utf-8"}}},
+        {"charset =utf-8; format= flowed", true, {{"charset", "utf-8"}, {"format", "flowed"}}},
+        {"a\t=\t\"q r\" ; b=2", true, {{"a", "q r"}, {"b", "2"}}},
         {"a= (c) \"q\" (d) ; b=", true, {{"a", "q"}, {"b", ""}}},
+        {"a b = 1", true, {{"a b", "1"}}},  // blanks inside a name stay
         {"a", false, {}},
         {"a=1 b=2", false, {{"a", "1"}}},
         {"a=\"open", false, {{"a", ""}}},
