@@ -456,16 +456,6 @@ const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint3
     return bytes + i;
 }
 
-const char* ScanFieldWord(const char* p)
-{
-    if (!IsLetter(*p))
-        return p;
-    ++p;
-    while (IsLetter(*p) || IsDigit(*p) || *p == '-')
-        ++p;
-    return p;
-}
-
 // ---- addresses
 
 const char* ParseDomain(const char* p, std::string& domain)
@@ -625,29 +615,6 @@ const char* ParseAngleAddr(const char* p, std::string& address)
         return p;
     address += inner;
     return SkipCFWS(r + 1);
-}
-
-const char* ParseAddress(const char* p, std::string& address, bool lenient)
-{
-    std::string text, comments;
-    const char* q = ParseAngleAddr(p, text);
-    if (q == p) {
-        text.clear();
-        q = ParseAddrSpec(p, text, comments);
-        if (q == p) {
-            text.clear();
-            q = ParseDomain(p, text);
-        }
-        if (q == p)
-            q = ParseAtomRun(p, text, false, false, false);
-    }
-    if (q == p && lenient) {
-        while (*q != '\0' && !IsHeaderBlank(*q) && *q != ';')
-            ++q;
-        return q;
-    }
-    address += text;
-    return q;
 }
 
 const char* ReadMailbox(const char* p, QLAddressLists& lists)
@@ -826,18 +793,11 @@ bool ParseDateTime(const char* text, std::tm& local)
 
 bool ParseReceivedDate(const char* text, std::tm& local)
 {
-    const char* p = SkipCFWS(text);
-    while (*p != ';') {
-        const char* q = ScanFieldWord(p);
-        if (q == p) {
-            std::string ignored;
-            q = ParseAddress(p, ignored, true);
-        }
-        if (q == p)
-            return false;
-        p = SkipCFWS(q);
-    }
-    return ParseDateTime(p + 1, local);
+    // A date-time holds no ";", so the date is what follows the last one. The tokens before
+    // it are left unread: whatever they hold (an unclosed "[" or comment among them), the
+    // field is passed once.
+    const char* semicolon = std::strrchr(text, ';');
+    return semicolon != nullptr && ParseDateTime(semicolon + 1, local);
 }
 
 bool ParseAngleBracketId(const char* text, std::string& id, bool bracketsOptional)

@@ -65,8 +65,6 @@ const char* ParseDigits(const char* p, int count, int& value);
 // A run of decimal digits within `length` bytes; the value wraps modulo 2^32. Without a
 // digit the value is 0 and the start is returned.
 const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint32_t* value);
-// A letter followed by letters, digits and "-".
-const char* ScanFieldWord(const char* p);
 
 // ---- addresses
 
@@ -106,9 +104,6 @@ bool IsValidMessageId(const char* text);
 bool IsValidBoundary(const std::string& boundary);
 // After blanks and comments, "<", a bare address, ">", then blanks and comments.
 const char* ParseAngleAddr(const char* p, std::string& address);
-// An angle address, else a bare address, else a domain, else an atom run; lenient, when none
-// is recognised, it skips to the next blank or ";".
-const char* ParseAddress(const char* p, std::string& address, bool lenient);
 
 // The address scanners append to two parallel lists: the display texts as written (still in
 // header encoding; quoted strings without their quotes) and the bare addresses.
@@ -160,8 +155,8 @@ std::int64_t DateTimeToUtcSeconds(const QLDateTimeFields& fields);
 bool UtcSecondsToLocalTime(std::int64_t seconds, std::tm& local);
 // A date-time converted into local time.
 bool ParseDateTime(const char* text, std::tm& local);
-// The date-time after the ";" of a Received field: words and addresses, with blanks and
-// comments, are skipped up to the ";"; false when that stops making progress first.
+// The date-time after the last ";" of a Received field (RFC 5322 section 3.6.7: the tokens
+// before it are not read); false without a ";".
 bool ParseReceivedDate(const char* text, std::tm& local);
 // After blanks and comments, the text between "<" and the next ">". With bracketsOptional
 // a missing "<" takes the id from its first character and a missing ">" to the end.

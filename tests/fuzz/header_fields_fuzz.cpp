@@ -40,12 +40,9 @@ void Scan(const char* p)
     Inside(ParsePhrase(p, text));
     Inside(SkipPhrase(p));
     Inside(ScanToken(p));
-    Inside(ScanFieldWord(p));
     Inside(ParseDomain(p, text));
     Inside(ParseAddrSpec(p, text, other));
     Inside(ParseAngleAddr(p, text));
-    Inside(ParseAddress(p, text, true));
-    Inside(ParseAddress(p, text, false));
     QLAddressLists lists;
     Inside(ReadMailbox(p, lists));
     Inside(ReadMailboxList(p, lists));

@@ -1,6 +1,7 @@
 // The RFC 822 header grammar: comments, words and phrases, addresses and groups (with the
 // examples of RFC 5322 Appendix A), dates, ids, MIME-Version and parameter lists.
 #include "mail/core/header_grammar.h"
+#include "tests/mail_api/counted_allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,6 @@ TEST(HeaderGrammar, DecimalDigitsWithoutADigit)
     std::uint32_t number = 7;
     EXPECT_EQ(ParseDecimalDigits(text, 2, &number), text);
     EXPECT_EQ(number, 0u);
-    EXPECT_STREQ(ScanFieldWord("by-2 x"), " x");
-    EXPECT_STREQ(ScanFieldWord("2by"), "2by");
 }
 
 TEST(HeaderGrammar, ScannersStayWithinTheText)
@@ -380,20 +379,6 @@ TEST(HeaderGrammar, GroupsAndMalformedLists)
     }
 }
 
-TEST(HeaderGrammar, LenientAddressesOfReceivedFields)
-{
-    std::string address;
-    EXPECT_STREQ(ParseAddress("<a@x.test> rest", address, false), "rest");
-    EXPECT_EQ(address, "a@x.test");
-    address.clear();
-    EXPECT_STREQ(ParseAddress("[192.0.2.1] rest", address, false), " rest");
-    EXPECT_EQ(address, "[192.0.2.1]");
-    address.clear();
-    EXPECT_STREQ(ParseAddress("<broken rest", address, false), "<broken rest");
-    EXPECT_STREQ(ParseAddress("<broken rest", address, true), " rest");
-    EXPECT_STREQ(ParseAddress("@@@;rest", address, true), ";rest");
-}
-
 // ---- dates
 
 QLDateTimeFields Fields(int year, int month, int day, int hour, int minute, int second, int zone)
@@ -574,6 +559,35 @@ TEST(HeaderGrammar, ReceivedDates)
     EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
     EXPECT_FALSE(ParseReceivedDate("from mail.example.com by mx.example.net", local));
     EXPECT_FALSE(ParseReceivedDate("from a; not a date", local));
+    // the date follows the last ";"
+    ASSERT_TRUE(ParseReceivedDate((std::string("by x; id 1; ") + date).c_str(), local));
+    EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
+    EXPECT_FALSE(ParseReceivedDate((std::string("by x; ") + date + "; id 1").c_str(), local));
+}
+
+// The date of a Received field is read in one pass, however the tokens before it are
+// written: an unclosed "[" or comment at each of many words is passed once, not once a word
+// to the end of the field. Counted where each pass would collect the rest of the field (a
+// comment's text); then fields of a megabyte are read whole.
+TEST(HeaderGrammar, AReceivedDateIsReadInOnePass)
+{
+    const std::string date = "Tue, 1 Jul 2003 10:52:37 +0200";
+    std::tm expected;
+    ASSERT_TRUE(ParseDateTime(date.c_str(), expected));
+    for (const char* opening : {"<(a ", "[a ", "(a ", "\"a ", "<a "}) {
+        for (const std::size_t count : {std::size_t(1) << 12, std::size_t(1) << 18}) {
+            std::string text = "from ";
+            for (std::size_t i = 0; i < count; ++i)
+                text += opening;
+            text += "; " + date;
+            SCOPED_TRACE(std::string(opening) + " x " + std::to_string(count));
+            std::tm local;
+            const std::size_t before = CountedAllocations::Allocated();
+            ASSERT_TRUE(ParseReceivedDate(text.c_str(), local));
+            EXPECT_LE(CountedAllocations::Allocated() - before, text.size());
+            EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
+        }
+    }
 }
 
 // ---- field values
