@@ -162,28 +162,110 @@ bool AtEnd(const char* p)
     return *SkipCFWS(p) == '\0';
 }
 
+const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient);
+
 // A mailbox, or when groups are allowed a group or a mailbox.
-const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups)
+const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups, bool lenient)
 {
     if (allowGroups) {
-        const char* q = ParseGroup(p, lists);
+        const char* q = ReadGroup(p, lists, lenient);
         if (q != p)
             return q;
     }
     return ReadMailbox(p, lists);
 }
 
-// Elements separated by any of `separators`; empty entries are passed over. Returns the
-// position after the last element or separator consumed.
-const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups)
+bool EndsEntry(char c)
+{
+    return c == '\0' || c == ',' || c == ';';
+}
+
+// What ScanEntry finds of an entry at its own level.
+struct EntryScan {
+    const char* end = nullptr;    // the "," or ";" that ends it, or the end of the text
+    const char* angle = nullptr;  // its one "<"; null when it has none or several
+    bool control = false;         // it holds a control character other than a tab
+};
+
+// p is at an entry of a list. A quoted string or a comment left open runs to the end of the
+// text, as the grammar reads them.
+EntryScan ScanEntry(const char* p)
+{
+    EntryScan scan;
+    int angles = 0;
+    const char* start = p;
+    while (!EndsEntry(*p)) {
+        if (*p == '"') {
+            std::string ignored;
+            const char* q = ScanQuotedString(p, ignored);
+            p = q != p ? q : p + std::strlen(p);
+        } else if (*p == '(') {
+            p = ScanComment(p, nullptr);
+        } else {
+            if (*p == '<' && angles++ == 0)
+                scan.angle = p;
+            if (*p == '\\' && p[1] != '\0')
+                ++p;
+            ++p;
+        }
+    }
+    if (angles > 1)
+        scan.angle = nullptr;
+    scan.end = p;
+    for (const char* q = start; q != p; ++q)
+        scan.control = scan.control || (IsControl(*q) && *q != '\t');
+    return scan;
+}
+
+// An entry the grammar cannot take: one that ends in its one angle address is that address,
+// with the text before it as its display text (a name written bare that needed quotes, an
+// address written as a name); any other is kept as an address as it stands, with no display
+// text, which every road that writes or sends an address checks. One that holds a line break
+// or another control character can be neither and is left out. Returns the entry's end.
+const char* ReadOddEntry(const char* p, QLAddressLists& lists)
+{
+    const EntryScan scan = ScanEntry(p);
+    const std::string text(p, scan.end);
+    if (scan.control) {
+        PrintLog("Address list entry left out: %s", text.c_str());
+        return scan.end;
+    }
+    std::string name, address;
+    if (scan.angle != nullptr && ParseAngleAddr(scan.angle, address) == scan.end) {
+        name.assign(p, scan.angle);
+    } else {
+        address = text;
+        TrimTrailingBlanks(address);
+    }
+    TrimTrailingBlanks(name);
+    PrintLog("Address list entry kept as written: %s", text.c_str());
+    lists.names.push_back(name);
+    lists.addresses.push_back(address);
+    return scan.end;
+}
+
+// Elements separated by any of `separators`; empty entries are passed over. Strict, the list
+// ends at an entry it cannot take; lenient, such an entry is kept as written and the list
+// goes on, an entry ending at a "," or ";" of its own level. Returns the position after the
+// last element or separator consumed.
+const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups,
+                         bool lenient)
 {
     const char* end = p;
     const char* q = SkipCFWS(p);
     for (;;) {
-        const char* r = ReadListElement(q, lists, allowGroups);
+        const std::size_t count = lists.names.size();
+        const char* r = ReadListElement(q, lists, allowGroups, lenient);
+        const char* next = r != q ? SkipCFWS(r) : q;
+        if (lenient && !EndsEntry(*next)) {
+            // what the element read of the entry, if anything, is not the entry
+            lists.names.resize(count);
+            lists.addresses.resize(count);
+            r = next = ReadOddEntry(q, lists);
+        }
         if (r != q) {
             end = r;
-            q = SkipCFWS(r);
+            q = next;
         }
         if (*q == '\0' || std::strchr(separators, *q) == nullptr)
             break;
@@ -191,6 +273,43 @@ const char* ReadElements(const char* p, const char* separators, QLAddressLists& 
         q = SkipCFWS(q);
     }
     return end;
+}
+
+// A local part of atoms and full stops, these anywhere: doubled or at either end, as some
+// mobile carriers hand addresses out and other readers take them.
+const char* ParseLocalPart(const char* p, std::string& local)
+{
+    for (;;) {
+        if (*p == '.') {
+            local += *p++;
+            continue;
+        }
+        const char* q = ParseAtomRun(p, local, false, false, true);
+        if (q == p)
+            return p;
+        p = q;
+    }
+}
+
+// A group; lenient, one whose ";" is missing at the end of the text ends there.
+const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient)
+{
+    const char* q = SkipPhrase(SkipCFWS(p));
+    if (q == SkipCFWS(p))
+        return p;
+    q = SkipCFWS(q);
+    if (*q != ':')
+        return p;
+    const std::size_t count = lists.names.size();
+    q = SkipCFWS(ReadElements(q + 1, ",", lists, false, lenient));
+    if (lenient && *q == '\0')
+        return q;
+    if (*q != ';') {
+        lists.names.resize(count);
+        lists.addresses.resize(count);
+        return p;
+    }
+    return SkipCFWS(q + 1);
 }
 
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
@@ -486,7 +605,7 @@ const char* ParseAddrSpec(const char* p, std::string& address, std::string& comm
         q = ScanQuotedString(start, contents);
         local.assign(start, q);
     } else {
-        q = ParseAtomRun(start, local, true, false, true);
+        q = ParseLocalPart(start, local);
     }
     if (local.empty())
         return start;
@@ -644,30 +763,22 @@ const char* ReadMailbox(const char* p, QLAddressLists& lists)
 
 const char* ReadMailboxList(const char* p, QLAddressLists& lists)
 {
-    return ReadElements(p, ",;", lists, false);
+    return ReadElements(p, ",;", lists, false, false);
 }
 
 const char* ParseGroup(const char* p, QLAddressLists& lists)
 {
-    const char* q = SkipPhrase(SkipCFWS(p));
-    if (q == SkipCFWS(p))
-        return p;
-    q = SkipCFWS(q);
-    if (*q != ':')
-        return p;
-    const std::size_t count = lists.names.size();
-    q = SkipCFWS(ReadElements(q + 1, ",", lists, false));
-    if (*q != ';') {
-        lists.names.resize(count);
-        lists.addresses.resize(count);
-        return p;
-    }
-    return SkipCFWS(q + 1);
+    return ReadGroup(p, lists, false);
 }
 
 const char* ParseAddressList(const char* p, QLAddressLists& lists)
 {
-    return ReadElements(p, ",", lists, true);
+    return ReadElements(p, ",", lists, true, false);
+}
+
+void ReadAddressField(const char* text, QLAddressLists& lists)
+{
+    ReadElements(text, ",;", lists, true, true);
 }
 
 bool IsMailbox(const char* text, QLAddressLists& lists)

@@ -72,7 +72,8 @@ const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint3
 // unterminated one is not recognised), else a dotted atom run.
 const char* ParseDomain(const char* p, std::string& domain);
 // Blanks and comments (collected into `comments`), the local part (a quoted string, kept as
-// written with its quotes and escapes, or a dotted atom run), and when "@" and a domain
+// written with its quotes and escapes, or atoms and full stops, these anywhere, as some
+// carriers hand addresses out), and when "@" and a domain
 // follow, "@", the domain and the blanks and comments after it. Without "@" and a domain the local part is
 // still appended to `address`, but the position returned is the one after the leading
 // blanks and comments: the local part is not consumed.
@@ -130,6 +131,14 @@ const char* ParseAddressList(const char* p, QLAddressLists& lists);
 bool IsMailbox(const char* text, QLAddressLists& lists);
 bool IsMailboxList(const char* text, QLAddressLists& lists);
 bool IsAddressList(const char* text, QLAddressLists& lists);
+// Reads the whole of a received message's address field (From, To, CC, BCC, Reply-To) so
+// that an entry the grammar cannot take costs only itself. Such an entry, up to the "," or
+// ";" that ends it, is kept as written: when it ends in its one angle address, as that
+// address with the text before it as its display text, else as an address as it stands with
+// no display text; one holding a control character other than a tab is left out. Entries
+// are separated by ";" as by ","; groups are read in any field, and one whose ";" is missing
+// at the end of the text ends there.
+void ReadAddressField(const char* text, QLAddressLists& lists);
 
 // ---- field values
 

@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IsMailbox(text, lists);
     IsMailboxList(text, lists);
     IsAddressList(text, lists);
+    ReadAddressField(text, lists);
     IsValidAddrSpec(text);
     std::tm local = {};
     ParseDateTime(text, local);

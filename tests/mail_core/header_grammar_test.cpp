@@ -150,6 +150,7 @@ TEST(HeaderGrammar, ScannersStayWithinTheText)
         text[length] = '\0';
         QLAddressLists lists;
         IsAddressList(text.get(), lists);
+        ReadAddressField(text.get(), lists);
         IsMailboxList(text.get(), lists);
         IsMailbox(text.get(), lists);
         IsValidAddrSpec(text.get());
@@ -200,6 +201,10 @@ TEST(HeaderGrammar, AddrSpecs)
         {"a@[192.0.2.1]", "a@[192.0.2.1]", "", ""},
         {"postmaster", "postmaster", "", "postmaster"},  // a bare local part is not consumed
         {"a@", "a", "", "a@"},                            // nor is one without a domain
+        // full stops anywhere in a local part, as some carriers hand addresses out
+        {"taro..yamada@docomo.ne.jp,", "taro..yamada@docomo.ne.jp", "", ","},
+        {".taro.@docomo.ne.jp>", ".taro.@docomo.ne.jp", "", ">"},
+        {"a@x..org", "a@x.", "", ".org"},  // but not in a domain
     };
     for (const Case& c : cases) {
         std::string address, comments;
@@ -347,6 +352,50 @@ TEST(HeaderGrammar, MailboxForms)
         QLAddressLists lists;
         EXPECT_TRUE(IsMailboxList(c.text, lists)) << c.text;
         ExpectLists(lists, c.expected, c.text);
+    }
+}
+
+// A received field's list in which one entry is odd: the strict reading refuses the text as
+// no list, and the field's reading keeps the odd entry as written (or leaves out one with a
+// line break) and reads every other entry as the grammar says. Full stops anywhere in a local
+// part are the grammar's own.
+TEST(HeaderGrammar, OneOddEntryOfAReceivedFieldCostsOnlyItself)
+{
+    struct Case {
+        const char* text;
+        Expected expected;
+    } cases[] = {
+        {"Anna <a@x.org>, taro..yamada@docomo.ne.jp, Ben <b@x.org>, Taro <.taro.@docomo.ne.jp>",
+         {{"Anna", "", "Ben", "Taro"},
+          {"a@x.org", "taro..yamada@docomo.ne.jp", "b@x.org", ".taro.@docomo.ne.jp"}}},
+        {"ben@x.org <ben@x.org>, c@x.org", {{"ben@x.org", ""}, {"ben@x.org", "c@x.org"}}},
+        {"a@x.org, a@b@c.org, b@x.org (note)", {{"", "", "note"}, {"a@x.org", "a@b@c.org", "b@x.org"}}},
+        {"Team: a@x.org, a b@x.org, b@x.org;, c@x.org",
+         {{"", "", "", ""}, {"a@x.org", "a b@x.org", "b@x.org", "c@x.org"}}},
+        {"a@x.org, <unclosed, b@x.org", {{"", "", ""}, {"a@x.org", "<unclosed", "b@x.org"}}},
+        {"Ann <a@x.org> extra, b@x.org", {{"", ""}, {"Ann <a@x.org> extra", "b@x.org"}}},
+        {"<a@x.org> <b@x.org>, c@x.org", {{"", ""}, {"<a@x.org> <b@x.org>", "c@x.org"}}},
+        {"Dr. J. Smith, M.D. <j@x.org>", {{"", "M.D."}, {"Dr. J. Smith", "j@x.org"}}},
+        {"a@x.org, \"open, b@x.org", {{"", ""}, {"a@x.org", "\"open, b@x.org"}}},
+        {"a@x.org\r\nBcc: evil@y.org, c@x.org", {{""}, {"c@x.org"}}},
+        {"a@x.org;b@x.org ; ;c@x.org", {{"", "", ""}, {"a@x.org", "b@x.org", "c@x.org"}}},
+        {"Class:", {{}, {}}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists strict, lists;
+        EXPECT_EQ(IsAddressList(c.text, strict), &c == cases) << c.text;
+        ReadAddressField(c.text, lists);
+        ExpectLists(lists, c.expected, c.text);
+    }
+    // a list the grammar takes whole reads alike either way
+    for (const char* text : {"Mary Smith <mary@x.test>, jdoe@example.org, Who? <one@y.test>",
+                             "A Group:Ed Jones <c@a.test>,joe@where.test,John <jdoe@one.test>;",
+                             "Pete(A nice \\) chap) <pete(his account)@silly.test(his host)>", ""}) {
+        QLAddressLists strict, lists;
+        EXPECT_TRUE(IsAddressList(text, strict)) << text;
+        ReadAddressField(text, lists);
+        EXPECT_EQ(lists.names, strict.names) << text;
+        EXPECT_EQ(lists.addresses, strict.addresses) << text;
     }
 }
 

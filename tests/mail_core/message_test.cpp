@@ -264,10 +264,12 @@ TEST(MessageFields, AddressesAndDecodedValues)
     EXPECT_TRUE(addresses.empty());
     ASSERT_TRUE(message->GetBccAddresses(addresses));
     EXPECT_EQ(addresses, std::vector<std::string>{"hidden@example.org"});
+    // an entry the grammar cannot take is kept as written, and a missing field is none
     const std::unique_ptr<QLMessage> bare = ParseBytes(Crlf("To: <unclosed\n\n"));
-    EXPECT_FALSE(bare->GetToAddresses(addresses));
-    EXPECT_TRUE(addresses.empty());
+    ASSERT_TRUE(bare->GetToAddresses(addresses));
+    EXPECT_EQ(addresses, std::vector<std::string>{"<unclosed"});
     EXPECT_FALSE(bare->GetFromAddresses(addresses));
+    EXPECT_TRUE(addresses.empty());
     const mbyte_string* subject = message->GetDecodedFieldValue(**message->GetRootPart()->GetHeader().FindField("Subject"), false);
     ASSERT_NE(subject, nullptr);
     EXPECT_EQ(*subject, u"\u0418\u0432\u0430\u043D");
