@@ -3,6 +3,7 @@
 #include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -1026,15 +1027,144 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters)
 
 namespace {
 
-// An extended value after its charset'language' prefix; all of it without two quotes.
-std::size_t ExtendedValueStart(const std::string& text)
+// What a parameter's name makes it in the form of RFC 2231 (sections 3 and 4): the whole
+// value "base*", a piece "base*N" or "base*N*" (escaped), or a plain parameter "base". A name
+// of a piece whose number no join can reach (a leading zero, or not below the count of the
+// parameters) is a stray piece of its base.
+struct ParameterName {
+    enum Kind { Plain, Whole, Piece, Stray };
+    Kind kind = Plain;
+    std::string base;
+    std::size_t number = 0;
+    bool escaped = false;
+};
+
+ParameterName ClassifyParameterName(const std::string& name, std::size_t count)
 {
-    const std::size_t first = text.find('\'');
-    const std::size_t second = first == std::string::npos ? first : text.find('\'', first + 1);
-    return second == std::string::npos ? 0 : second + 1;
+    ParameterName result;
+    result.base = name;
+    const bool starred = !name.empty() && name.back() == '*';
+    if (starred)
+        result.base.pop_back();
+    const std::size_t star = result.base.rfind('*');
+    const std::size_t digits = star == std::string::npos ? 0 : result.base.size() - star - 1;
+    if (digits == 0 || result.base.find_first_not_of("0123456789", star + 1) != std::string::npos) {
+        result.kind = starred ? ParameterName::Whole : ParameterName::Plain;
+        if (!starred)
+            result.base = name;
+        return result;
+    }
+    const bool leadingZero = digits > 1 && result.base[star + 1] == '0';
+    std::size_t number = 0;
+    for (std::size_t i = star + 1; i < result.base.size() && number <= count; ++i)
+        number = number * 10 + static_cast<std::size_t>(result.base[i] - '0');
+    result.base.resize(star);
+    result.kind = leadingZero || number >= count ? ParameterName::Stray : ParameterName::Piece;
+    result.number = number;
+    result.escaped = starred;
+    return result;
+}
+
+// Appends a piece of an extended value: an escaped one with its escapes undone, the first
+// after its charset'language' prefix (all of it without two quotes), whose charset it gives.
+void AppendExtendedPiece(const std::string& text, bool escaped, bool first, QLJoinedParameter& joined)
+{
+    if (!escaped) {
+        joined.value += text;
+        return;
+    }
+    std::size_t start = 0;
+    if (first) {
+        const std::size_t quote = text.find('\'');
+        const std::size_t second = quote == std::string::npos ? quote : text.find('\'', quote + 1);
+        if (second != std::string::npos) {
+            joined.charset.assign(text, 0, quote);
+            start = second + 1;
+        }
+    }
+    AppendPercentDecoded(text, start, joined.value);
 }
 
 } // namespace
+
+std::vector<QLJoinedParameter>
+JoinExtendedParameters(const std::vector<std::pair<std::string, std::string>>& parameters)
+{
+    // Each parameter is classified and filed under its base once, and each base is joined
+    // once: the join takes time in proportion to n log n, however many pieces or names the
+    // field holds.
+    struct Piece {
+        std::size_t number;
+        bool escaped;
+        std::size_t position;
+    };
+    struct Group {
+        const std::string* whole = nullptr;
+        std::vector<Piece> pieces;
+        enum { Unjoined, Joined, NotExtended, Emitted } state = Unjoined;
+        QLJoinedParameter joined;
+    };
+    const std::size_t count = parameters.size();
+    std::map<std::string, Group, NoCaseLess> groups;
+    std::vector<Group*> groupOf;
+    groupOf.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ParameterName name = ClassifyParameterName(parameters[i].first, count);
+        Group& group = groups[name.base];
+        groupOf.push_back(&group);
+        if (name.kind == ParameterName::Whole)
+            group.whole = &parameters[i].second;  // a later one replaces an earlier one
+        else if (name.kind == ParameterName::Piece)
+            group.pieces.push_back({name.number, name.escaped, i});
+        if (group.joined.name.empty())
+            group.joined.name = name.base;
+    }
+
+    // A base's extended form: the whole value, else its pieces from number 0 up to the first
+    // one missing, an escaped piece before a plain one of the same number and a later one
+    // before an earlier one.
+    const auto join = [&](Group& group) {
+        QLJoinedParameter& joined = group.joined;
+        if (group.whole != nullptr) {
+            AppendExtendedPiece(*group.whole, true, true, joined);
+            return true;
+        }
+        std::sort(group.pieces.begin(), group.pieces.end(), [](const Piece& a, const Piece& b) {
+            if (a.number != b.number)
+                return a.number < b.number;
+            if (a.escaped != b.escaped)
+                return a.escaped;
+            return a.position > b.position;
+        });
+        std::size_t next = 0;
+        for (const Piece& piece : group.pieces) {
+            if (piece.number > next)
+                break;
+            if (piece.number == next) {
+                AppendExtendedPiece(parameters[piece.position].second, piece.escaped, next == 0, joined);
+                ++next;
+            }
+        }
+        return next != 0;
+    };
+
+    std::vector<QLJoinedParameter> result;
+    for (std::size_t i = 0; i < count; ++i) {
+        Group& group = *groupOf[i];
+        if (group.state == Group::Unjoined)
+            group.state = join(group) ? Group::Joined : Group::NotExtended;
+        if (group.state == Group::NotExtended) {
+            result.push_back({parameters[i].first, parameters[i].second, false, std::string()});
+        } else if (group.state == Group::Joined) {
+            // in the place of the base's first parameter: its first piece, a plain value of
+            // the same name or a stray piece, none of which is read besides it
+            group.joined.extended = true;
+            result.push_back(std::move(group.joined));
+            group.state = Group::Emitted;
+        }
+    }
+    return result;
+}
 
 bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
                           std::string* charset)
@@ -1042,30 +1172,13 @@ bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& n
     value.clear();
     if (charset != nullptr)
         charset->clear();
-    // the charset of the prefix that begins an escaped value
-    const auto takePrefix = [&](const std::string& text) {
-        const std::size_t start = ExtendedValueStart(text);
-        if (charset != nullptr && start != 0)
-            charset->assign(text, 0, text.find('\''));
-        return start;
-    };
-    const auto whole = parameters.find(name + "*");
-    if (whole != parameters.end()) {
-        AppendPercentDecoded(whole->second, takePrefix(whole->second), value);
-        return true;
+    for (QLJoinedParameter& parameter : JoinExtendedParameters({parameters.begin(), parameters.end()})) {
+        if (parameter.extended && EqualsNoCase(parameter.name.c_str(), name.c_str())) {
+            value = std::move(parameter.value);
+            if (charset != nullptr)
+                *charset = std::move(parameter.charset);
+            return true;
+        }
     }
-    // the pieces in order, up to the first one missing
-    std::size_t index = 0;
-    for (; index < parameters.size(); ++index) {
-        const std::string piece = name + "*" + std::to_string(index);
-        const auto escaped = parameters.find(piece + "*");
-        const auto plain = parameters.find(piece);
-        if (escaped != parameters.end())
-            AppendPercentDecoded(escaped->second, index == 0 ? takePrefix(escaped->second) : 0, value);
-        else if (plain != parameters.end())
-            value += plain->second;
-        else
-            break;
-    }
-    return index != 0;
+    return false;
 }

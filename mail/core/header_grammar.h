@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Orders names without regard to ASCII case.
@@ -184,10 +185,23 @@ bool ParseValueWithParameters(const char* text, std::string& value, QLParameterM
 // "=" but the blanks before it; blanks and comments after the "=" are skipped. A trailing ";"
 // is allowed.
 bool ParseParameterList(const char* text, QLParameterMap& parameters);
-// A parameter given in the form of RFC 2231 as the parser stored it: name "*" with a
-// charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... (a piece
-// whose name ends in "*" is escaped, and the first of those has the prefix). The value's
-// bytes are taken as they are; `charset`, when given, receives the prefix's charset (empty
-// without one). False when neither form is present.
+// A parameter as a reader takes it: a value given in the form of RFC 2231 (name "*" with a
+// charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... of which
+// those whose name ends in "*" are escaped, the first of them with the prefix) joined into one
+// parameter of the name before the "*", its bytes taken as they are.
+struct QLJoinedParameter {
+    std::string name;
+    std::string value;
+    bool extended = false;  // given in the form of RFC 2231
+    std::string charset;    // the prefix's charset; empty without one
+};
+// The parameters in their order, each name's extended form (the whole value, else its pieces
+// from 0 up to the first one missing) joined in the place of that name's first parameter and
+// standing for every other parameter of the name (a plain value, pieces out of reach); names
+// compared without regard to case. Time in proportion to n log n.
+std::vector<QLJoinedParameter>
+JoinExtendedParameters(const std::vector<std::pair<std::string, std::string>>& parameters);
+// The joined value of the parameter `name` in the form of RFC 2231, and when asked the
+// charset its prefix declares; false when the name has no such form.
 bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
                           std::string* charset = nullptr);

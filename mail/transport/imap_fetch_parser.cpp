@@ -544,11 +544,13 @@ mbyte_string WidenedBytes(const std::string& bytes)
     return units;
 }
 
+// Parameters as a part's own fields give them: a value in the pieces of RFC 2231 joined and
+// decoded under its own name.
 std::vector<std::pair<std::string, mbyte_string>> Decoded(const Parameters& parameters)
 {
     std::vector<std::pair<std::string, mbyte_string>> decoded;
-    for (const auto& parameter : parameters)
-        decoded.emplace_back(parameter.first, DecodedText(parameter.second));
+    for (const QLJoinedParameter& parameter : JoinExtendedParameters(parameters))
+        decoded.emplace_back(parameter.name, DecodedText(ParameterValueAsHeaderText(parameter)));
     return decoded;
 }
 
