@@ -82,7 +82,10 @@ public:
     const mbyte_string* GetDecodedFieldValue(QLHeaderField& field, bool lenient);
     // The date of the first "Received" field whose date parses, kept after the first success.
     bool GetReceivedDateTime(std::tm& dateTime);
-    // The bare addresses of the root part's field; false when it is absent or does not parse.
+    // The bare addresses of the root part's field; false when it is absent. A list field is
+    // read whole, an entry the grammar cannot take kept as written (ReadAddressField), so a
+    // recipient field is never lost to one odd entry; the Sender field (one mailbox) gives
+    // false also when it does not parse.
     bool GetFromAddresses(std::vector<std::string>& addresses);
     bool GetToAddresses(std::vector<std::string>& addresses);
     bool GetCcAddresses(std::vector<std::string>& addresses);

@@ -290,6 +290,38 @@ TEST(ImapResponse, AResponseOfTheBoundsItemsIsRead)
     }
 }
 
+// A file name a server sends in the pieces of RFC 2231 is found under its own name, joined
+// and decoded; a long one in many pieces is joined once, its bytes handed out in proportion
+// to the response.
+TEST(ImapResponse, AFileNameInPiecesIsFoundUnderItsName)
+{
+    for (const std::size_t count : {std::size_t(2), std::size_t(4000)}) {
+        std::string text = "* 1 FETCH (BODYSTRUCTURE (\"application\" \"pdf\" NIL NIL NIL \"base64\" 100 NIL "
+                           "(\"attachment\" (";
+        mbyte_string joined;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            text += i == 0 ? "\"filename*0*\" \"utf-8''" : " \"filename*" + number + "*\" \"";
+            text += "%C3%A9" + number + '"';
+            joined += u"\u00e9" + mbyte_string(number.begin(), number.end());
+        }
+        text += ")) NIL NIL))";
+        SCOPED_TRACE(std::to_string(count) + " pieces");
+        const std::size_t before = CountedAllocations::Allocated();
+        const auto response = Parsed(text);
+        EXPECT_LE(CountedAllocations::Allocated() - before, 64 * text.size());
+        ASSERT_EQ(response->GetKind(), QUEL_IMAP_FETCH);
+        const QuelBodyStructure* node = response->GetRecord().data.fetch.bodyStructure;
+        ASSERT_NE(node, nullptr);
+        ContentFieldLock disposition(node->disposition);
+        ASSERT_TRUE(disposition);
+        EXPECT_EQ(disposition->GetParameterCount(), 1u);
+        const char16_t* name = disposition->FindParameterValue("filename");
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name == joined);
+    }
+}
+
 TEST(ImapResponse, AKeptHandleOutlivesTheResponse)
 {
     QuelHandle set = 0;

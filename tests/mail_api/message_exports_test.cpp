@@ -6,6 +6,7 @@
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
 #include "tests/mail_api/full_tables.h"
+#include "tests/mail_core/hex_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -486,6 +489,52 @@ TEST(MessageExports, FieldsAddressesAndRendering)
     EXPECT_EQ(QuelMessageCopyFields(), QUEL_OK);
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+// The To field of a received message in which one entry is odd (two full stops in a row, a
+// full stop at either end of a local part, an address written as a display name) is copied
+// whole: every address as Python's email package reads it (tests/tools/header_crosscheck.py
+// writes what its default policy reads), and every display name but the odd entry's.
+TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
+{
+    std::ifstream file(MAIL_API_HEADER_CASES);
+    ASSERT_TRUE(file) << "missing " << MAIL_API_HEADER_CASES;
+    int cases = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.compare(0, 2, "L ") != 0)
+            continue;
+        ++cases;
+        std::istringstream fields(line.substr(2));
+        std::string text;
+        std::size_t odd = 0, count = 0;
+        fields >> text >> odd >> count;
+        const std::string to = FromHex(text);
+        SCOPED_TRACE(to);
+        const std::string source = "From: teacher@school.example\r\nTo: " + to + "\r\n\r\nGrades\r\n";
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+        QuelOpaqueContactList list = 0;
+        ASSERT_EQ(QuelMessageCopyContactList(message, &list, QUEL_FIELD_TO), QUEL_OK);
+        int copied = 0;
+        ASSERT_EQ(QuelContactListGetCount(list, &copied), QUEL_OK);
+        ASSERT_EQ(static_cast<std::size_t>(copied), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string name, address;
+            fields >> name >> address;
+            const int index = static_cast<int>(i);
+            if (i != odd) {
+                const std::string expected = name == "-" ? std::string() : FromHex(name);
+                EXPECT_EQ(std::wstring(QuelContactListGetContactName(list, index)),
+                          std::wstring(expected.begin(), expected.end()));
+            }
+            const std::string expected = FromHex(address);
+            EXPECT_EQ(std::wstring(QuelContactListGetContactAddress(list, index)),
+                      std::wstring(expected.begin(), expected.end()));
+        }
+        EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    }
+    EXPECT_GT(cases, 500);
 }
 
 TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)

@@ -398,6 +398,46 @@ TEST_F(AiosmtpdTest, ARecipientNoEnvelopeCanHoldIsRefusedAndTheOthersGetTheMessa
               (std::vector<std::string>{"RCPT TO:<to@[192.0.2.1]>", "RCPT TO:<\"an\\\"n\"@[IPv6:::1]>"}));
 }
 
+// A received message whose To field holds one odd entry beside good ones goes to every
+// recipient of that field and of its CC field: the odd entry costs its own delivery only (an
+// address no envelope can hold as it stands is a refused recipient the caller hears of), and
+// never is the To field dropped while the send reports success.
+TEST_F(AiosmtpdTest, AnOddEntryOfTheToFieldCostsOnlyItsOwnDelivery)
+{
+    const std::string run = std::to_string(GetTickCount());
+    const std::string anna = "anna." + run + "@school.example", ben = "ben." + run + "@school.example",
+                      cc = "cc." + run + "@school.example";
+    const struct {
+        std::string to;
+        std::vector<std::string> recipients;
+        std::vector<std::wstring> refused;
+    } cases[] = {
+        {"Anna <" + anna + ">, taro..yamada@docomo.ne.jp, Ben <" + ben + ">", {anna, ben, cc},
+         {L"taro..yamada@docomo.ne.jp"}},
+        {ben + " <" + ben + ">", {ben, cc}, {}},
+        {"Anna <" + anna + "> (our class), <unclosed", {anna, cc}, {L"<unclosed"}},
+    };
+    const QuelHandle session = Keep(RecordedSession());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const QuelHandle message =
+            Keep(ParsedMessage("From: teacher@school.example\r\nTo: " + c.to + "\r\nCC: " + cc + "\r\n\r\nbody\r\n"));
+        QuelOpaqueStringList refused = 0;
+        ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+        Keep(refused);
+        const std::size_t before = Recorded().size();
+        EXPECT_EQ(QuelSmtpSendMessageEx(session, message, &refused), QUEL_OK);
+        EXPECT_EQ(Strings(refused), c.refused);
+        std::vector<std::string> expected;
+        for (const std::string& recipient : c.recipients)
+            expected.push_back("RCPT TO:<" + recipient + ">");
+        const std::string heard = Recorded().substr(before);
+        EXPECT_EQ(CommandLines(heard, "RCPT"), expected) << heard;
+        EXPECT_EQ(CommandLines(heard, "DATA"), std::vector<std::string>{"DATA"}) << heard;
+    }
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+}
+
 // A transaction has one sender: a message with two authors goes out from the Sender field's
 // address, else from the first author's, in one MAIL FROM that the server takes.
 TEST_F(AiosmtpdTest, OneMailFromCarriesTheSenderElseTheFirstAuthor)
