@@ -171,6 +171,9 @@ void ShowGradebookOptions(HWND window)
     if (CommitCellEdit(window, END_STORE) != 0)
         return;
     gOptionsSheet.workingLastTermIndex = oldLastTerm;
+    memcpy(gOptionsSheet.workingGradeLetters, gGradeLetters, sizeof gGradeLetters);
+    for (int i = 0; i < MAX_SPECIAL_SCORES; i++)
+        CopyStringSafe(gOptionsSheet.workingSpecialScores[i], gSpecialScores[i].text);
     gOptionsSheet.header.hwndParent = window;
     if (PropertySheetA(&gOptionsSheet.header) < 1)
         return;
