@@ -35,12 +35,13 @@ struct WorkingFields {
     QLContent disposition;
 };
 
-// The body in the chosen transfer encoding, lines ending in CR; null when it cannot be
-// encoded. "7bit" is a promise about the data, not an encoding: data that breaks it is
+// The body in the chosen transfer encoding; null when it cannot be encoded. Its lines end
+// in CR LF, as they are sent and received, so that a 7bit body reads back as the caller's
+// bytes. "7bit" is a promise about the data, not an encoding: data that breaks it is
 // refused rather than sent mislabelled.
 std::unique_ptr<basic_buffer<char>> EncodeBody(QLStream& input, int code, int& used)
 {
-    QLMemoryStream output(2 * input.GetSize(), false);
+    QLMemoryStream output(2 * input.GetSize(), true);
     if (code == TRANSFER_ENCODING_7BIT) {
         used = TRANSFER_ENCODING_7BIT;
         if (!Copy7bitStream(output, input))

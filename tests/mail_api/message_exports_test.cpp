@@ -352,6 +352,84 @@ TEST(PartExports, QuotedPrintableAttachmentsComeBackAsSent)
         EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
 }
 
+// An attachment made from the caller's bytes reads back as those bytes, their CR LF line
+// ends included: as it was made, once a message labels it 8bit, and once its message has
+// been rendered and read again.
+TEST(PartExports, AttachmentsTheLibraryMadeReadBackWithTheirLineEnds)
+{
+    const struct {
+        const char* what;
+        int encoding;
+        int used;
+        std::string bytes;
+    } cases[] = {
+        {"chosen 7bit", QUEL_ENCODING_AUTO, QUEL_ENCODING_7BIT, "name;score\r\nAnn;15\r\nBen;12\r\n"},
+        {"asked 7bit", QUEL_ENCODING_7BIT, QUEL_ENCODING_7BIT, "name;score\r\nAnn;15\r\nBen;12\r\n"},
+        {"no line end at the end", QUEL_ENCODING_AUTO, QUEL_ENCODING_7BIT, "one\r\n\r\ntwo"},
+        {"quoted-printable", QUEL_ENCODING_QUOTED_PRINTABLE, QUEL_ENCODING_QUOTED_PRINTABLE, "M\xfcller\r\nx\r\n"},
+        {"base64", QUEL_ENCODING_BASE64, QUEL_ENCODING_BASE64, "a\r\nb\r\n"},
+    };
+    const auto read = [](QuelHandle part) {
+        QuelPartData data = {};
+        EXPECT_EQ(QuelMessagePartGetData(part, &data, 0), QUEL_OK);
+        EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+        return std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuelPartDescription data = {};
+        data.kind = QUEL_PART_DATA;
+        data.transferEncoding = c.encoding;
+        data.contentType = Field(L"text/csv", L"name", L"scores.csv");
+        data.contentDisposition = Field(L"attachment");
+        data.content.data.bytes = c.bytes.data();
+        data.content.data.size = static_cast<int>(c.bytes.size());
+        QuelHandle part = 0;
+        ASSERT_EQ(Create(data, part), QUEL_OK);
+        QuelObjectRelease(data.contentType);
+        QuelObjectRelease(data.contentDisposition);
+        QuelPartData made = {};
+        ASSERT_EQ(QuelMessagePartGetData(part, &made, 0), QUEL_OK);
+        EXPECT_EQ(made.transferEncoding, c.used);
+        EXPECT_EQ(read(part), c.bytes);
+
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelMessageCreate(&message, part), QUEL_OK);
+        if (c.used == QUEL_ENCODING_7BIT) {
+            ASSERT_EQ(QuelMessageSetField(message, L"Content-Transfer-Encoding", L"8bit", QUEL_FIELD_NAMED), QUEL_OK);
+            EXPECT_EQ(read(part), c.bytes);
+        }
+        const std::string rendered = Rendered(message);
+        QuelOpaqueMessage back = 0;
+        ASSERT_EQ(QuelMessageCreateFromData(&back, rendered.data(), static_cast<int>(rendered.size())), QUEL_OK);
+        QuelOpaqueMessagePart root = 0;
+        ASSERT_EQ(QuelMessageGetRootPart(back, &root), QUEL_OK);
+        // a body without a line end at its end gets one on the way: the message's last line ends
+        const std::string expected = c.bytes.back() == '\n' ? c.bytes : c.bytes + "\r\n";
+        EXPECT_EQ(read(root), expected);
+        EXPECT_EQ(QuelObjectRelease(back), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    }
+
+    wchar_t folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    swprintf(path, MAX_PATH, L"%lsroster %lu.csv", folder, GetCurrentProcessId());
+    FILE* file = _wfopen(path, L"wb");
+    ASSERT_NE(file, nullptr);
+    const std::string roster = "name;id\r\nAnn;7\r\n";
+    std::fwrite(roster.data(), 1, roster.size(), file);
+    std::fclose(file);
+    QuelPartDescription fromFile = {};
+    fromFile.kind = QUEL_PART_FILE;
+    fromFile.content.file.path = path;
+    QuelHandle part = 0;
+    ASSERT_EQ(Create(fromFile, part), QUEL_OK);
+    DeleteFileW(path);
+    EXPECT_EQ(read(part), roster);
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+}
+
 TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)
 {
     QuelHandle first = 0, second = 0, multipart = 0, other = 0;
