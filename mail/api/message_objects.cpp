@@ -95,7 +95,7 @@ QuelMessageObject::QuelMessageObject(QuelHandle handle, QLMessagePart* root)
 QuelMessageObject::QuelMessageObject(QuelHandle handle, basic_buffer<char>* source, QLMessagePart* root)
     : QLMessage(nullptr, nullptr), QuelMessageHandleBase(handle)
 {
-    source_ = source;
+    TakeSource(source, root);
     root_ = root;
     AttachPart(*root, this);
 }
@@ -107,9 +107,9 @@ QuelTextMessageObject::QuelTextMessageObject(QuelHandle handle, basic_buffer<cha
     // nothing is taken over until nothing can fail any more, so a failed construction
     // leaves every object with the reader
     attachments_.reserve(attachments.size());
-    source_ = source;
-    headerLength_ = headerLength;
+    TakeSource(source, root);
     root_ = root;
+    headerLength_ = headerLength;
     AttachPart(*root, this);
     for (QLMessagePart*& part : attachments) {
         if (part == nullptr)

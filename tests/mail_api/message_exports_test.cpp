@@ -5,12 +5,14 @@
 #include "mail/api/message_objects.h"
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
+#include "mail/core/transfer_encoding.h"
 #include "tests/mail_api/full_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -428,6 +430,86 @@ TEST(PartExports, AttachmentsTheLibraryMadeReadBackWithTheirLineEnds)
     DeleteFileW(path);
     EXPECT_EQ(read(part), roster);
     EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+}
+
+// A part kept from a received message outlives it: after the message is released (and its
+// memory has gone to another message of the same size) the part is read, decoded and
+// forwarded as it was received.
+TEST(PartExports, APartKeptFromAReceivedMessageOutlivesIt)
+{
+    std::string bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes += static_cast<char>(i * 7 % 256);
+    std::string encoded;
+    {
+        auto_buffer<char> base64;
+        Base64Encode(base64, bytes.data(), bytes.size());
+        for (std::size_t at = 0; at < base64.Length(); at += 76)
+            encoded += std::string(base64.Data() + at, std::min<std::size_t>(76, base64.Length() - at)) + "\r\n";
+    }
+    const std::string notes = "Scores of the first term.\r\nSee the attachment.\r\n";
+    const std::string received =
+        "From: ann@example.org\r\nSubject: scores\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+        "--b\r\nContent-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" +
+        notes + "\r\n--b\r\nContent-Type: application/octet-stream; name=\"scores.bin\"\r\n"
+        "Content-Disposition: attachment; filename=\"scores.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+        encoded + "\r\n--b--\r\n";
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, received.data(), static_cast<int>(received.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    QuelOpaqueMessagePart kept[2] = {};
+    unsigned n = 2;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, kept, &n), QUEL_OK);
+    ASSERT_EQ(n, 2u);
+    for (QuelHandle part : kept)
+        ASSERT_EQ(QuelObjectAddRef(part), QUEL_OK);
+    ASSERT_EQ(QuelObjectRelease(message), QUEL_OK);
+    const std::string filler(received.size(), 'x');
+    QuelOpaqueMessage other = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&other, filler.data(), static_cast<int>(filler.size())), QUEL_OK);
+
+    QuelOpaqueMessage owner = 7;
+    ASSERT_EQ(QuelMessagePartGetMessage(kept[1], &owner), QUEL_OK);
+    EXPECT_EQ(owner, 0u);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(kept[0], &data, 1), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_BYTES);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), notes);
+    ASSERT_EQ(QuelMessagePartGetData(kept[1], &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+    EXPECT_EQ(data.transferEncoding, QUEL_ENCODING_BASE64);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), bytes);
+
+    // forwarded: sent as it was received
+    QuelPartDescription mixed = {};
+    mixed.kind = QUEL_PART_MULTIPART;
+    mixed.contentType = Field(L"multipart/mixed");
+    mixed.content.multipart.count = 2;
+    mixed.content.multipart.parts = kept;
+    QuelHandle forward = 0;
+    ASSERT_EQ(Create(mixed, forward), QUEL_OK);
+    QuelObjectRelease(mixed.contentType);
+    QuelOpaqueMessage sent = 0;
+    ASSERT_EQ(QuelMessageCreate(&sent, forward), QUEL_OK);
+    ASSERT_EQ(QuelMessageSetField(sent, nullptr, L"Fwd: scores", QUEL_FIELD_SUBJECT), QUEL_OK);
+    const std::string rendered = Rendered(sent);
+    EXPECT_TRUE(Has(rendered, "\r\n\r\n" + notes)) << rendered;
+    EXPECT_TRUE(Has(rendered, "\r\n\r\n" + encoded)) << rendered;
+    QuelOpaqueMessage back = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&back, rendered.data(), static_cast<int>(rendered.size())), QUEL_OK);
+    ASSERT_EQ(QuelMessageGetRootPart(back, &root), QUEL_OK);
+    QuelOpaqueMessagePart read[2] = {};
+    n = 2;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, read, &n), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(read[1], &data, 0), QUEL_OK);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), bytes);
+
+    for (QuelHandle handle : {back, other, sent, forward, kept[0], kept[1]})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
 }
 
 TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)

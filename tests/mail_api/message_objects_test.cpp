@@ -2,12 +2,15 @@
 // does to its parts, and parsed messages that get a handle for every part they hold.
 #include "mail/api/message_objects.h"
 #include "mail/core/mime_reader.h"
+#include "mail/core/transfer_encoding.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,56 @@ void ExpectEmptyRegistries()
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 0u);
+}
+
+// One more reference to a part, as QuelObjectAddRef gives it.
+void Keep(QuelHandle part)
+{
+    PartLock locked = LockMessagePartHandle(part);
+    ASSERT_TRUE(locked);
+    locked->AddRef();
+}
+
+std::string Text(const basic_buffer<char>* bytes)
+{
+    return bytes != nullptr ? std::string(bytes->Data(), bytes->Length()) : std::string("<none>");
+}
+
+// A new multipart/mixed that holds the parts, each with a reference of its own.
+QuelHandle MixedAround(const std::vector<QuelHandle>& parts)
+{
+    const QuelHandle handle = CreateCompositePartHandle();
+    PartLock multipart = LockCompositePartHandle(handle);
+    EXPECT_TRUE(multipart);
+    if (!multipart)
+        return handle;
+    QLMessageCompositePart* model = multipart->AsCompositePart();
+    model->SetField("Content-Type", "multipart/mixed; boundary=\"" + model->GetBoundary() + "\"");
+    for (const QuelHandle part : parts) {
+        PartLock child = LockMessagePartHandle(part);
+        EXPECT_TRUE(child);
+        model->AddSubPart(child->AsAnyPart(), false);
+        child->AddRef();
+    }
+    return handle;
+}
+
+// The part as a message's root, as written for an IMAP APPEND.
+std::string RenderedText(QLMessagePart& part)
+{
+    QLMemoryStream stream(0, true);
+    EXPECT_TRUE(part.Write(stream, false, true));
+    const std::unique_ptr<basic_buffer<char>> bytes(stream.TakeBuffer());
+    return Text(bytes.get());
+}
+
+// The message as QuelMessageGetData renders it.
+std::string Render(QuelHandle message)
+{
+    MessageLock locked = LockMessageHandle(message);
+    std::size_t header = 0;
+    EXPECT_TRUE(locked && locked->Render(header));
+    return locked ? Text(locked->GetRendering()) : std::string();
 }
 
 TEST(MessageObjects, AMessageHoldsItsOwnReferenceToItsRootAndGivesItBackDetached)
@@ -157,6 +210,95 @@ TEST(MessageObjects, TextMessagesOwnTheirUuencodedAttachments)
     EXPECT_TRUE(Attached(PartHandleOf(parts[0])));
     EXPECT_TRUE(Attached(PartHandleOf(message->GetRootPart())));
     ASSERT_TRUE(TryReleaseMessage(MessageHandleOf(message)));
+    ExpectEmptyRegistries();
+}
+
+// A part kept from a received message reads its body from the message's bytes, which live
+// as long as the part does: after the message is gone (and its memory given to another
+// message) the part still reads, decodes and forwards what was received.
+TEST(MessageObjects, APartKeptFromAParsedMessageOutlivesTheMessage)
+{
+    std::string bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes += static_cast<char>(i * 7 % 256);
+    auto_buffer<char> base64;
+    Base64Encode(base64, bytes.data(), bytes.size());
+    std::string encoded;
+    for (std::size_t at = 0; at < base64.Length(); at += 76)
+        encoded += std::string(base64.Data() + at, std::min<std::size_t>(76, base64.Length() - at)) + "\r\n";
+    const std::string notes = "Scores of the first term.\r\nSee the attachment.\r\n";
+    const std::string received =
+        "From: ann@example.org\r\nSubject: scores\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+        "--b\r\nContent-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" +
+        notes + "\r\n--b\r\nContent-Type: application/octet-stream; name=\"scores.bin\"\r\n"
+        "Content-Disposition: attachment; filename=\"scores.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+        encoded + "\r\n--b--\r\n";
+
+    QLMessage* message = Parse(received);
+    ASSERT_NE(message, nullptr);
+    QLMessageCompositePart* root = dynamic_cast<QLMessageCompositePart*>(message->GetRootPart());
+    ASSERT_TRUE(root != nullptr && root->GetSubPartCount() == 2);
+    const QuelHandle text = PartHandleOf(root->GetSubPart(0));
+    const QuelHandle attachment = PartHandleOf(root->GetSubPart(1));
+    Keep(text);
+    Keep(attachment);
+    ASSERT_TRUE(TryReleaseMessage(MessageHandleOf(message)));
+    // a message of the same size takes the memory the first one gave back
+    QLMessage* other = Parse(std::string(received.size(), 'x'));
+    ASSERT_NE(other, nullptr);
+
+    {
+        PartLock part = LockMessagePartHandle(text);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->AsAnyPart()->GetOwnerMessage(), nullptr);
+        EXPECT_EQ(Text(part->AsAnyPart()->GetDecodedData(false)), notes);
+        EXPECT_EQ(part->GetTextBody(), notes);
+    }
+    {
+        PartLock part = LockMessagePartHandle(attachment);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(Text(part->AsAnyPart()->GetDecodedData(false)), bytes);
+    }
+
+    // forwarded in a message of their own: sent as they were received
+    const QuelHandle forward = MixedAround({text, attachment});
+    QuelHandle sent = 0;
+    {
+        PartLock locked = LockCompositePartHandle(forward);
+        sent = CreateMessageHandle(locked->AsAnyPart());
+    }
+    ASSERT_NE(sent, 0u);
+    const std::string rendered = Render(sent);
+    EXPECT_NE(rendered.find("\r\n\r\n" + notes), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("\r\n\r\n" + encoded), std::string::npos) << rendered;
+    QLMessage* back = Parse(rendered);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Text(back->GetPartData(PART_SELECT_PLAIN_BODIES, 0, false)), notes);
+    EXPECT_EQ(Text(back->GetPartData(PART_SELECT_ATTACHMENTS, 0, false)), bytes);
+
+    EXPECT_TRUE(TryReleaseMessage(MessageHandleOf(back)));
+    EXPECT_TRUE(TryReleaseMessage(MessageHandleOf(other)));
+    EXPECT_TRUE(TryReleaseMessage(sent));
+    EXPECT_TRUE(TryReleaseMessagePart(forward));
+    EXPECT_TRUE(TryReleaseMessagePart(text));
+    EXPECT_TRUE(TryReleaseMessagePart(attachment));
+
+    // the root kept instead: the parts below it read as well
+    message = Parse(received);
+    ASSERT_NE(message, nullptr);
+    const QuelHandle keptRoot = PartHandleOf(message->GetRootPart());
+    Keep(keptRoot);
+    ASSERT_TRUE(TryReleaseMessage(MessageHandleOf(message)));
+    other = Parse(std::string(received.size(), 'x'));
+    {
+        PartLock part = LockCompositePartHandle(keptRoot);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(Text(part->AsCompositePart()->GetSubPart(1)->GetDecodedData(false)), bytes);
+        EXPECT_NE(RenderedText(*part->AsAnyPart()).find(encoded), std::string::npos);
+    }
+    EXPECT_TRUE(TryReleaseMessage(MessageHandleOf(other)));
+    EXPECT_TRUE(TryReleaseMessagePart(keptRoot));
     ExpectEmptyRegistries();
 }
 
