@@ -1,15 +1,22 @@
 // Message and part objects behind handles: who holds which reference, what an owner's end
-// does to its parts, and parsed messages that get a handle for every part they hold.
+// does to its parts, parsed messages that get a handle for every part they hold, and parts
+// used from two threads while their trees change.
 #include "mail/api/message_objects.h"
 #include "mail/core/mime_reader.h"
 #include "mail/core/transfer_encoding.h"
+#include "tests/mail_api/two_at_once.h"
+#include "tests/mail_api/watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -299,6 +306,130 @@ TEST(MessageObjects, APartKeptFromAParsedMessageOutlivesTheMessage)
     }
     EXPECT_TRUE(TryReleaseMessage(MessageHandleOf(other)));
     EXPECT_TRUE(TryReleaseMessagePart(keptRoot));
+    ExpectEmptyRegistries();
+}
+
+// One thread puts a part in a message and lets the message go while it keeps the message's
+// root, again and again; another reads the part with its message, locked first as the part
+// exports lock them. The reader finds the part's message or none, never one that is gone.
+TEST(MessageObjects, APartIsReadWithItsMessageWhileAnotherThreadLetsTheMessageGo)
+{
+    Watchdog watchdog("reading a part while its message goes", std::chrono::seconds(300));
+    const QuelHandle leaf = CreateLeafPartHandle();
+    {
+        PartLock part = LockLeafPartHandle(leaf);
+        ASSERT_TRUE(part);
+        part->AsAnyPart()->SetField("Content-Type", "text/plain");
+        auto* body = new auto_buffer<char>();
+        body->Append("kept\r\n", 6);
+        part->AsAnyPart()->SetBodyData(body);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::atomic<long> withMessage{0};
+    std::thread reader([&] {
+        while (!done) {
+            PartWithOwner locked = LockPartWithOwner(leaf, LockMessagePartHandle);
+            if (!locked.part) {
+                ++wrong;
+                continue;
+            }
+            if (locked.message) {
+                ++withMessage;
+                std::vector<QLMessagePart*> bodies;
+                locked.message->Model().GetParts(PART_SELECT_PLAIN_BODIES, bodies);
+                if (bodies.size() != 1 || bodies[0] != locked.part->AsAnyPart())
+                    ++wrong;
+            }
+            if (locked.part->GetTextBody() != "kept\r\n")
+                ++wrong;
+        }
+    });
+    for (int round = 0; round < 20000; ++round) {
+        const QuelHandle root = MixedAround({leaf});
+        QuelHandle message = 0;
+        {
+            PartLock locked = LockCompositePartHandle(root);
+            message = CreateMessageHandle(locked->AsAnyPart());
+        }
+        EXPECT_TRUE(TryReleaseMessage(message));
+        EXPECT_TRUE(TryReleaseMessagePart(root));
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(withMessage.load(), 0);
+    EXPECT_TRUE(TryReleaseMessagePart(leaf));
+    ExpectEmptyRegistries();
+}
+
+// Parts added to each other from two threads at once: each pair of calls finishes, one of
+// them refused; and two calls that would close a loop through parts neither of them holds
+// (a under c under b under a) are never both taken.
+TEST(MessageObjects, PartsAddedToEachOtherFromTwoThreadsMakeNoLoop)
+{
+    Watchdog watchdog("adding parts to each other", std::chrono::seconds(300));
+    TwoAtOnce race;
+    const auto add = [](QuelHandle parent, QuelHandle child) {
+        return [parent, child] { return AddSubPartHandle(parent, child); };
+    };
+    const auto subParts = [](QuelHandle multipart) {
+        PartLock locked = LockCompositePartHandle(multipart);
+        return locked ? locked->AsCompositePart()->GetSubPartCount() : std::size_t(99);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QuelHandle p = MixedAround({});
+        const QuelHandle q = MixedAround({});
+        const auto results = race(add(p, q), add(q, p));
+        ASSERT_EQ(std::min(results.first, results.second), QUEL_ERR_INVALID_ARGUMENT) << round;
+        ASSERT_EQ(std::max(results.first, results.second), QUEL_OK) << round;
+        ASSERT_EQ(subParts(p) + subParts(q), 1u) << round;
+        EXPECT_TRUE(TryReleaseMessagePart(results.first == QUEL_OK ? p : q));
+        EXPECT_TRUE(TryReleaseMessagePart(results.first == QUEL_OK ? q : p));
+
+        // a holds b and c holds d; b takes c while d takes a
+        const QuelHandle b = MixedAround({});
+        const QuelHandle d = MixedAround({});
+        const QuelHandle a = MixedAround({b});
+        const QuelHandle c = MixedAround({d});
+        const auto looped = race(add(b, c), add(d, a));
+        ASSERT_EQ(std::min(looped.first, looped.second), QUEL_ERR_INVALID_ARGUMENT) << round;
+        ASSERT_EQ(std::max(looped.first, looped.second), QUEL_OK) << round;
+        for (const QuelHandle part : {b, d, a, c})
+            ASSERT_TRUE(TryReleaseMessagePart(part)) << round;
+        ASSERT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u) << round;
+    }
+}
+
+// A part under itself is refused directly and through any chain of multiparts, and a part
+// with an owner is refused; the tree is left as it was.
+TEST(MessageObjects, APartGoesUnderNoPartItHoldsNorUnderASecondOwner)
+{
+    const QuelHandle inner = MixedAround({});
+    const QuelHandle middle = MixedAround({inner});
+    const QuelHandle outer = MixedAround({middle});
+    const QuelHandle leaf = CreateLeafPartHandle();
+    const struct {
+        QuelHandle parent, child;
+        int result;
+    } cases[] = {
+        {outer, outer, QUEL_ERR_INVALID_ARGUMENT},   // itself
+        {middle, outer, QUEL_ERR_INVALID_ARGUMENT},  // its parent
+        {inner, outer, QUEL_ERR_INVALID_ARGUMENT},   // through two multiparts
+        {outer, inner, QUEL_ERR_INVALID_ARGUMENT},   // has an owner already
+        {leaf, inner, QUEL_ERR_INVALID_ARGUMENT},    // a leaf holds nothing
+        {inner, 0, QUEL_ERR_INVALID_ARGUMENT},
+        {inner, leaf, QUEL_OK},
+        {middle, leaf, QUEL_ERR_INVALID_ARGUMENT},   // now it has one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddSubPartHandle(c.parent, c.child), c.result) << c.parent << " " << c.child;
+    PartLock locked = LockCompositePartHandle(inner);
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->AsCompositePart()->GetSubPartCount(), 1u);
+    locked.Clear();
+    for (const QuelHandle part : {outer, middle, inner, leaf})
+        EXPECT_TRUE(TryReleaseMessagePart(part));
     ExpectEmptyRegistries();
 }
 
