@@ -43,6 +43,17 @@ bool ContainsPart(QLMessagePart* outer, QLMessagePart* inner)
     return false;
 }
 
+// The handle of the message the part belongs to as the part holds it now, read under the
+// part's lock alone; false for a bad part.
+bool ReadOwnerHandle(QuelHandle part, PartLock (*lookup)(QuelHandle), QuelHandle& owner)
+{
+    PartLock locked = lookup(part);
+    if (!locked)
+        return false;
+    owner = locked->GetOwnerHandle();
+    return true;
+}
+
 } // namespace
 
 // ---- messages
@@ -451,12 +462,8 @@ PartWithOwner LockPartWithOwner(QuelHandle handle, PartLock (*lookup)(QuelHandle
     // another thread moved the part meanwhile, so this ends as that thread's calls do.
     for (;;) {
         QuelHandle owner = 0;
-        {
-            PartLock part = lookup(handle);
-            if (!part)
-                return locked;
-            owner = part->GetOwnerHandle();
-        }
+        if (!ReadOwnerHandle(handle, lookup, owner))
+            return locked;
         MessageLock message = LockMessageHandle(owner);
         PartLock part = lookup(handle);
         if (!part)
@@ -473,12 +480,8 @@ int AddSubPartHandle(QuelHandle parentHandle, QuelHandle childHandle)
 {
     for (;;) {
         QuelHandle owner = 0;
-        {
-            PartLock parent = LockCompositePartHandle(parentHandle);
-            if (!parent)
-                return QUEL_ERR_INVALID_ARGUMENT;
-            owner = parent->GetOwnerHandle();
-        }
+        if (!ReadOwnerHandle(parentHandle, LockCompositePartHandle, owner))
+            return QUEL_ERR_INVALID_ARGUMENT;
         MessageLock message = LockMessageHandle(owner);
         PartLock parent;
         PartLock child;

@@ -5,14 +5,13 @@
 #include "mail/api/message_objects.h"
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
-#include "mail/core/transfer_encoding.h"
 #include "tests/mail_api/full_tables.h"
+#include "tests/mail_api/received_scores.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -437,24 +436,11 @@ TEST(PartExports, AttachmentsTheLibraryMadeReadBackWithTheirLineEnds)
 // forwarded as it was received.
 TEST(PartExports, APartKeptFromAReceivedMessageOutlivesIt)
 {
-    std::string bytes;
-    for (int i = 0; i < 600; ++i)
-        bytes += static_cast<char>(i * 7 % 256);
-    std::string encoded;
-    {
-        auto_buffer<char> base64;
-        Base64Encode(base64, bytes.data(), bytes.size());
-        for (std::size_t at = 0; at < base64.Length(); at += 76)
-            encoded += std::string(base64.Data() + at, std::min<std::size_t>(76, base64.Length() - at)) + "\r\n";
-    }
-    const std::string notes = "Scores of the first term.\r\nSee the attachment.\r\n";
-    const std::string received =
-        "From: ann@example.org\r\nSubject: scores\r\nMIME-Version: 1.0\r\n"
-        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
-        "--b\r\nContent-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" +
-        notes + "\r\n--b\r\nContent-Type: application/octet-stream; name=\"scores.bin\"\r\n"
-        "Content-Disposition: attachment; filename=\"scores.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-        encoded + "\r\n--b--\r\n";
+    const ReceivedScores scores = MakeReceivedScores();
+    const std::string& received = scores.message;
+    const std::string& notes = scores.notes;
+    const std::string& bytes = scores.bytes;
+    const std::string& encoded = scores.encoded;
     QuelOpaqueMessage message = 0;
     ASSERT_EQ(QuelMessageCreateFromData(&message, received.data(), static_cast<int>(received.size())), QUEL_OK);
     QuelOpaqueMessagePart root = 0;

@@ -3,7 +3,7 @@
 // used from two threads while their trees change.
 #include "mail/api/message_objects.h"
 #include "mail/core/mime_reader.h"
-#include "mail/core/transfer_encoding.h"
+#include "tests/mail_api/received_scores.h"
 #include "tests/mail_api/two_at_once.h"
 #include "tests/mail_api/watchdog.h"
 
@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,22 +224,11 @@ TEST(MessageObjects, TextMessagesOwnTheirUuencodedAttachments)
 // message) the part still reads, decodes and forwards what was received.
 TEST(MessageObjects, APartKeptFromAParsedMessageOutlivesTheMessage)
 {
-    std::string bytes;
-    for (int i = 0; i < 600; ++i)
-        bytes += static_cast<char>(i * 7 % 256);
-    auto_buffer<char> base64;
-    Base64Encode(base64, bytes.data(), bytes.size());
-    std::string encoded;
-    for (std::size_t at = 0; at < base64.Length(); at += 76)
-        encoded += std::string(base64.Data() + at, std::min<std::size_t>(76, base64.Length() - at)) + "\r\n";
-    const std::string notes = "Scores of the first term.\r\nSee the attachment.\r\n";
-    const std::string received =
-        "From: ann@example.org\r\nSubject: scores\r\nMIME-Version: 1.0\r\n"
-        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
-        "--b\r\nContent-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" +
-        notes + "\r\n--b\r\nContent-Type: application/octet-stream; name=\"scores.bin\"\r\n"
-        "Content-Disposition: attachment; filename=\"scores.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-        encoded + "\r\n--b--\r\n";
+    const ReceivedScores scores = MakeReceivedScores();
+    const std::string& received = scores.message;
+    const std::string& notes = scores.notes;
+    const std::string& bytes = scores.bytes;
+    const std::string& encoded = scores.encoded;
 
     QLMessage* message = Parse(received);
     ASSERT_NE(message, nullptr);
@@ -345,7 +333,9 @@ TEST(MessageObjects, APartIsReadWithItsMessageWhileAnotherThreadLetsTheMessageGo
                 ++wrong;
         }
     });
-    for (int round = 0; round < 20000; ++round) {
+    // on until the reader has met the part in a message often enough, however the threads
+    // are scheduled
+    for (long round = 0; round < 20000 || (withMessage.load() < 100 && round < 200000); ++round) {
         const QuelHandle root = MixedAround({leaf});
         QuelHandle message = 0;
         {
@@ -358,7 +348,7 @@ TEST(MessageObjects, APartIsReadWithItsMessageWhileAnotherThreadLetsTheMessageGo
     done = true;
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_GT(withMessage.load(), 0);
+    EXPECT_GE(withMessage.load(), 100);
     EXPECT_TRUE(TryReleaseMessagePart(leaf));
     ExpectEmptyRegistries();
 }

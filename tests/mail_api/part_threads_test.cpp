@@ -60,20 +60,25 @@ TEST(PartThreads, APartIsReadWithItsMessageWhileAnotherThreadLetsTheMessageGo)
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::vector<QuelHandle> owners;
+    std::atomic<std::size_t> withMessage{0};
     std::thread reader([&] {
         while (!done) {
             QuelOpaqueMessage owner = 0;
             if (QuelMessagePartGetMessage(leaf, &owner) != QUEL_OK)
                 ++wrong;
-            if (owner != 0)
+            if (owner != 0) {
                 owners.push_back(owner);
+                ++withMessage;
+            }
             QuelPartData data = {};
             if (QuelMessagePartGetData(leaf, &data, 0) != QUEL_OK || data.kind != QUEL_PART_DATA_HTML ||
                 std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)) != html)
                 ++wrong;
         }
     });
-    for (int round = 0; round < 20000; ++round) {
+    // on until the reader has met the part in a message often enough, however the threads
+    // are scheduled
+    for (long round = 0; round < 20000 || (withMessage.load() < 100 && round < 200000); ++round) {
         const QuelHandle root = Mixed({leaf});
         QuelOpaqueMessage message = 0;
         const int created = QuelMessageCreate(&message, root);
@@ -89,7 +94,7 @@ TEST(PartThreads, APartIsReadWithItsMessageWhileAnotherThreadLetsTheMessageGo)
     done = true;
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_FALSE(owners.empty());
+    EXPECT_GE(owners.size(), 100u);
     for (QuelHandle owner : owners)
         ASSERT_EQ(made.count(owner), 1u) << owner;
     QuelOpaqueMessage owner = 7;
