@@ -5,8 +5,9 @@
 // replies that no server should send (data injected after STARTTLS, malformed and endless
 // replies) and for what the client must not send (a password in the clear, a command with a
 // line break), and the recording server for the envelope paths made from addresses (a
-// recipient that makes none refused, one sender for several authors) and for what the server
-// got of a send stopped at its first or last bytes report.
+// recipient that makes none refused, a local part that is no dot-atom quoted, one sender for
+// several authors) and for what the server got of a send stopped at its first or last bytes
+// report.
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
