@@ -7,10 +7,13 @@
 #
 # Debian's wine script always picks the 32-bit loader when wine32 is installed, even where
 # the kernel refuses 32-bit programs, so 64-bit programs go straight to wine64.
+#
+# winemenubuilder is off: every recent document a test opens would start one to make
+# desktop links the tests never read.
 
 tb_wine_use() {
   local tree=$1 prefix=$2
-  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   unset TZ
   case "$tree" in
     win32)
