@@ -604,7 +604,6 @@ void ScrollCellIntoView(HWND window, int row, int column)
     }
     gScrollState.firstColumn = firstColumn;
     gScrollState.firstRow = firstRow;
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
     RepositionCellEditor();
 }

@@ -135,8 +135,7 @@ void ShowUntitledClass(HWND window)
 {
     MakeClassUntitled();
     UpdateViewLayout(window);
-    RepaintWindow(window);
-    UpdateScrollBars(window);
+    UpdateScrollBarsAndRepaint(window);
     SetWindowTextA(window, UNTITLED_WINDOW_TITLE);
 }
 
