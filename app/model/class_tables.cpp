@@ -392,6 +392,21 @@ void InsertStudentSlot(int slot)
     ClearStudentSlot(slot);
 }
 
+void CloseStudentGaps()
+{
+    int last = MAX_STUDENTS - 1;
+    while (last >= 0 && gStudents[last].name[0] == 0)
+        last--;
+    for (int s = 0; s < last;) {
+        if (gStudents[s].name[0] != 0) {
+            s++;
+            continue;
+        }
+        DeleteStudentSlot(s);
+        last--;
+    }
+}
+
 void DeleteAssignmentSlot(int slot)
 {
     assert(slot >= 0 && slot < MAX_ASSIGNMENTS);

@@ -394,6 +394,10 @@ void ClearAssignmentSlot(int term, int slot);
 // Both renumber every seat of the whole 20 by 20 chart, those past the size in use too.
 void DeleteStudentSlot(int slot);
 void InsertStudentSlot(int slot);
+// Deletes every empty slot that a named student follows: the students counted end at the
+// first empty name, so one left inside the list would take everybody after it out of the
+// class.
+void CloseStudentGaps();
 // In the current term; the score counts move with their columns and a freed slot's is 0.
 void DeleteAssignmentSlot(int slot);
 void InsertAssignmentSlot(int slot);

@@ -142,6 +142,8 @@ void ShowUntitledClass(HWND window)
 // What every open does after a successful read.
 void FinishOpening(HWND window)
 {
+    // A file may hold a student after an empty slot: every student named in it counts.
+    CloseStudentGaps();
     RecountScoresAndGrades();
     gClassModified = 0;
     ResetDocumentView(SavedTermOfClass());

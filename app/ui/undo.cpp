@@ -270,6 +270,7 @@ void ApplyStudentStructure(bool undo)
     int target = gUndo.targetSlot;
     switch (gUndo.kind) {
     case UNDO_CUT_STUDENT:
+    case UNDO_DELETE_STUDENT:
         if (undo) {
             InsertStudentSlot(row);
             RestoreUndoStudent(row);
@@ -305,14 +306,6 @@ void ApplyStudentStructure(bool undo)
             InsertStudentSlot(row);
             RestoreUndoStudent(row);
             RestoreUndoSeat(row);
-        }
-        break;
-    case UNDO_DELETE_STUDENT:
-        if (undo) {
-            RestoreUndoStudent(row);
-        } else {
-            DeleteStudentSlot(row);
-            InsertStudentSlot(row);
         }
         break;
     default:

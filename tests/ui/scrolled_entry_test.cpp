@@ -154,6 +154,8 @@ protected:
                     gTermDates[t].start + (a % WIDE_ASSIGNMENTS) * SECONDS_PER_DAY;
             }
         }
+        // The students as opening the class leaves them: the one after the empty slot in it.
+        CloseStudentGaps();
         RecountScoresAndGrades();
         TestUiSeams().fileDialogAnswers.push_back(OutputPath(BASE_CLASS));
         Command(IDM_SAVE_AS);
