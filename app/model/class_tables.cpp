@@ -40,6 +40,7 @@ uint8_t gDroppedScoreMarks[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
 char gClassPath[260];
 uint32_t gClassModified;
 int16_t gCurrentTerm;
+uint32_t gClassGeneration;
 
 const char* const DefaultTermNames[MAX_TERMS][MAX_TERMS] = {
     {"Term", "1st Semester", "1st Trimester", "1st Quarter", "1st Term", "1st Term"},
@@ -234,6 +235,7 @@ void ResetToNewClass()
 
 void ResetClassSettings()
 {
+    gClassGeneration++;
     SetFieldText(gClassHeader.school, "school");
     SetFieldText(gClassHeader.subject, "subject");
     SetFieldText(gClassHeader.teacher, "teacher");

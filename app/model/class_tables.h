@@ -358,6 +358,9 @@ extern uint8_t gDroppedScoreMarks[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
 extern char gClassPath[260];
 extern uint32_t gClassModified;
 extern int16_t gCurrentTerm;
+// Counts the classes the tables have held: every new class and every class read starts the
+// next, so a value kept from before tells whether the tables still hold that class.
+extern uint32_t gClassGeneration;
 
 inline bool IsTermIndex(int term)
 {

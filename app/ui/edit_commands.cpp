@@ -254,6 +254,7 @@ void CutSelection(HWND window)
         PackStudentRecord(r);
         if (!PutStudentOnClipboard(window))
             return;
+        KeepCutStudent(r);
         SaveUndoStudent(UNDO_CUT_STUDENT, r);
         DeleteStudentSlot(r);
         ClearRowColumnSelection(window);
@@ -273,7 +274,8 @@ void CopySelection(HWND window)
     if (RowSelected()) {
         SaveUndoStudent(UNDO_NONE, gSelectedStudent);
         PackStudentRecord(gSelectedStudent);
-        PutStudentOnClipboard(window);
+        if (PutStudentOnClipboard(window))
+            ForgetCutStudent();
     }
 }
 
@@ -301,6 +303,7 @@ void PasteSelection(HWND window)
         gSelectedStudent = r;
         InsertStudentSlot(r);
         UnpackStudentRecord(r);
+        GiveBackCutStudent(r);
         RecountScoresAndGrades();
         UpdateSeatsForStudents();
         ComputeAttendanceTotals();

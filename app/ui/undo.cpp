@@ -232,6 +232,17 @@ void RestoreUndoStudent(int slot)
     RestoreUndoStudentEmail(slot);
 }
 
+// A dragged copy as the drag made it: what the transfer record carries, in a slot the insert
+// cleared; the locked grades and kept blocks stay the original's.
+void RestoreUndoStudentCopy(int slot)
+{
+    CopyBytes(gStudents[slot].id, gUndo.student.record.id);
+    CopyBytes(gStudents[slot].name, gUndo.student.record.name);
+    RestoreUndoStudentComments(slot);
+    RestoreUndoStudentScores(slot);
+    RestoreUndoStudentEmail(slot);
+}
+
 // The saved seat, when the student had one and it is free.
 void RestoreUndoSeat(int slot)
 {
@@ -284,7 +295,7 @@ void ApplyStudentStructure(bool undo)
             gSelectedStudent = -1;
         } else {
             InsertStudentSlot(target);
-            RestoreUndoStudent(target);
+            RestoreUndoStudentCopy(target);
         }
         break;
     case UNDO_MOVE_STUDENT:

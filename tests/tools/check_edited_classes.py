@@ -10,6 +10,8 @@ counts an assignment's scores itself. Besides:
     class of 30 (report_fixtures.py's progress_30) with its fifth row deleted by the Del key
     and by Edit > Delete: the other 29 students in order with no empty slot among them, and
     the names and term percents exported, read as tab-delimited text, the reference's;
+  - pasted_back_lock.tbk: the algebra class's student with the locked grade cut and pasted
+    back before row 7 keeps his lock;
   - cut_and_quiz.tbk: Homework 2 cut from five homeworks at 9 of 10, a quiz named after them
     with no scores: every student keeps 90.0 %;
   - winter_quiz.tbk: the second quarter's new assignment dated 5 January 2027;
@@ -181,9 +183,19 @@ def deleted_row_faults(exported):
     return check
 
 
+def pasted_back_faults(cls, _):
+    """The student with the locked grade cut from row 4 and pasted before row 7: he keeps
+    it."""
+    student = cls["students"][6]
+    if name(student["name"]) != "Dubois, Camille" or student["gradeOverride"][0] != 925:
+        return ["row 7: %r locked at %d" % (name(student["name"]), student["gradeOverride"][0])]
+    return []
+
+
 CHECKS = [
     ("deleted_row_key.tbk", deleted_row_faults("deleted_row_key.txt")),
     ("deleted_row_menu.tbk", deleted_row_faults("deleted_row_menu.txt")),
+    ("pasted_back_lock.tbk", pasted_back_faults),
     ("cut_and_quiz.tbk", cut_and_quiz_faults),
     ("winter_quiz.tbk", winter_quiz_faults),
     ("seats_after_cut.tbk", seats_faults),

@@ -564,4 +564,50 @@ TEST_F(ClassStudentsTest, AStudentNotRemovedKeepsHisName)
     }
 }
 
+// A row cut and pasted back into its class is the same student moved, as a row dragged is:
+// his locked grade goes with him, through Undo and Redo. A copy pasted, or the row pasted
+// into another class, is a new student there and starts without one. The class with the row
+// pasted back goes to class_output for the ui_edited_classes_check test.
+TEST_F(ClassStudentsTest, ARowCutAndPastedBackKeepsItsLockedGrade)
+{
+    const int locked = ALGEBRA_LOCKED_STUDENT, onto = 6;
+    Open(FIXTURE_DIR "\\" + std::string(ALGEBRA_CLASS));
+    const std::string name = gStudents[locked].name;
+    ASSERT_EQ(gStudents[locked].gradeOverride[0], 925);
+
+    SelectRow(locked);
+    Command(IDM_CUT);
+    SelectRow(onto);
+    Command(IDM_PASTE);
+    ASSERT_EQ(gStudents[onto].name, name);
+    EXPECT_EQ(gStudents[onto].gradeOverride[0], 925);
+    EXPECT_EQ(GetTermGrade(0, onto), 925);
+    Command(IDM_UNDO);
+    ASSERT_NE(gStudents[onto].name, name);
+    Command(IDM_UNDO);
+    ASSERT_EQ(gStudents[onto].name, name);
+    EXPECT_EQ(gStudents[onto].gradeOverride[0], 925);
+    SaveAs("pasted_back_lock.tbk");
+
+    // Copied and pasted: the copy has no lock, the student keeps his.
+    SelectRow(onto);
+    Command(IDM_COPY);
+    SelectRow(1);
+    Command(IDM_PASTE);
+    ASSERT_EQ(gStudents[1].name, name);
+    EXPECT_EQ(gStudents[1].gradeOverride[0], GRADE_OVERRIDE_NONE);
+    EXPECT_EQ(gStudents[onto + 1].gradeOverride[0], 925);
+
+    // Cut, then pasted into a new class.
+    SelectRow(onto + 1);
+    Command(IDM_CUT);
+    TestPlatform().QueueAnswer(ANSWER_NO);   // the question to save the changes
+    Command(IDM_NEW);
+    AddStudents(2);
+    SelectRow(1);
+    Command(IDM_PASTE);
+    ASSERT_EQ(gStudents[1].name, name);
+    EXPECT_EQ(gStudents[1].gradeOverride[0], GRADE_OVERRIDE_NONE);
+}
+
 }  // namespace

@@ -240,6 +240,9 @@ const UndoCase UNDO_CASES[] = {
      [] { MoveStudentRow(1, 5, true); }},
     {"row moved by dragging", UNDO_MOVE_STUDENT, "Undo move",
      [] { MoveStudentRow(2, 6, false); }},
+    // The copy starts without the student's locked grade: Redo may not give it one.
+    {"row with a locked grade copied by dragging", UNDO_COPY_STUDENT, "Undo copy",
+     [] { MoveStudentRow(4, 6, true); }},
     {"row pasted", UNDO_PASTE_STUDENT, "Undo paste",
      [] {
          StudentData pasted = TakeStudent(0);
