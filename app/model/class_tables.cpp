@@ -385,9 +385,13 @@ void InsertStudentSlot(int slot)
     assert(slot >= 0 && slot < MAX_STUDENTS);
     if (slot < MAX_STUDENTS - 1)
         MoveStudentRows(slot + 1, slot, MAX_STUDENTS - 1 - slot);
+    // The last slot's student is pushed off the table, and its seat goes with it: no seat
+    // may name a slot past the table.
     for (auto& row : gSeatingChart.seat) {
         for (int16_t& seat : row) {
-            if (seat >= slot)
+            if (seat == MAX_STUDENTS - 1)
+                seat = SEAT_EMPTY;
+            else if (seat >= slot)
                 seat++;
         }
     }

@@ -499,6 +499,24 @@ TEST_F(StudentSlotTest, InsertRenumbersTheSeats)
     EXPECT_EQ(gSeatingChart.seat[10][2], 0);
 }
 
+// The last slot's student is overwritten by an insert: his seat is emptied, inside the chart
+// or past its size, and no seat comes to name slot 250, which no file may hold. The student
+// before him moves into his slot and keeps his own seat.
+TEST_F(StudentSlotTest, InsertEmptiesTheSeatOfTheStudentPushedOffTheTable)
+{
+    for (int inserted : {1, MAX_STUDENTS - 1}) {
+        SCOPED_TRACE("insert at " + std::to_string(inserted));
+        gSeatingChart.seat[0][0] = MAX_STUDENTS - 1;
+        gSeatingChart.seat[0][1] = MAX_STUDENTS - 2;
+        gSeatingChart.seat[19][0] = MAX_STUDENTS - 1;   // past the 6 by 6 chart in use
+        InsertStudentSlot(inserted);
+        EXPECT_EQ(gSeatingChart.seat[0][0], SEAT_EMPTY);
+        EXPECT_EQ(gSeatingChart.seat[19][0], SEAT_EMPTY);
+        EXPECT_EQ(gSeatingChart.seat[0][1],
+                  inserted == MAX_STUDENTS - 1 ? MAX_STUDENTS - 2 : MAX_STUDENTS - 1);
+    }
+}
+
 // Every named student after an empty slot moves up, with all his tables and his seat, until
 // none follows one; an empty slot's seat is emptied. A student in slot 240 follows a long run
 // of empty slots in every case.

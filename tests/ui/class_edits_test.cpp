@@ -2,8 +2,8 @@
 // is named, scores and dates typed in odd ways, a chart shrunk around a cut row, names with
 // accents sorted, whole percents shown, a column of many points cut and pasted, an old class
 // opened; and the roads that take students out of the class or put them in (rows deleted,
-// pasted and dragged, names cleared and typed, a file with an empty slot opened). The classes
-// are saved to class_output, where the
+// pasted and dragged, names cleared and typed, a file with an empty slot opened, a full
+// class's last seat). The classes are saved to class_output, where the
 // ui_edited_classes_check test (tests/tools/check_edited_classes.py) reads them with the
 // independent reader and compares their grades with the independent grade reference.
 #include <gtest/gtest.h>
@@ -608,6 +608,114 @@ TEST_F(ClassStudentsTest, ARowCutAndPastedBackKeepsItsLockedGrade)
     Command(IDM_PASTE);
     ASSERT_EQ(gStudents[1].name, name);
     EXPECT_EQ(gStudents[1].gradeOverride[0], GRADE_OVERRIDE_NONE);
+}
+
+// A class file may keep a seat for the empty slot past 249 students (Open takes any seat of
+// slots 0 to 249), here in a row past the chart's 13. A row pasted pushes that slot off the
+// table: its seat is emptied, never made a seat of slot 250, so the class saves and opens
+// again.
+TEST_F(ClassStudentsTest, TheSeatOfASlotPushedOffTheTableGoesWithIt)
+{
+    Command(IDM_NEW);
+    AddStudents(MAX_STUDENTS - 1);
+    gSeatingChart.rows = 13;
+    gSeatingChart.columns = 20;
+    gSeatingChart.seat[19][0] = MAX_STUDENTS - 1;
+    gClassModified = 1;
+    SaveAndOpen("last_seat.tbk");
+    ASSERT_EQ(CountStudents(), MAX_STUDENTS - 1);
+    ASSERT_EQ(gSeatingChart.seat[19][0], MAX_STUDENTS - 1);
+
+    SelectRow(0);
+    Command(IDM_COPY);
+    Command(IDM_PASTE);
+    ASSERT_EQ(CountStudents(), MAX_STUDENTS);
+    EXPECT_EQ(gSeatingChart.seat[19][0], SEAT_EMPTY);
+    Messages().clear();
+    SaveAndOpen("last_seat_pasted.tbk");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(CountStudents(), MAX_STUDENTS);
+}
+
+// The road of a full class of 250: the last student's seat dragged to one of the chart's last
+// seven rows, the chart shrunk to 13 rows (the seat kept past them), the student's name
+// cleared, then a row pasted, Save and Open. Answered No, the student keeps his name and the
+// paste is refused for him; answered Yes, he is removed with his seat and the paste takes his
+// place. Either way the class saves and opens again.
+TEST_F(ClassStudentsTest, AFullClassRoadSavesAClassThatOpens)
+{
+    auto assignSeats = [this](const char* rows, bool seatAnew) {
+        RunDialogScript([this] { Command(IDM_ASSIGN_SEATS); },
+                        {[rows, seatAnew](HWND dialog) {
+                            if (IsChecked(dialog, IDC_SEATING_ASSIGN) != seatAnew)
+                                ClickButton(dialog, IDC_SEATING_ASSIGN);
+                            TypeInto(dialog, IDC_SEATING_ROWS, rows);
+                            TypeInto(dialog, IDC_SEATING_COLUMNS, "20");
+                            ClickButton(dialog, IDOK);
+                        }});
+        // What the dialog's end left queued, before a drag takes the mouse.
+        PumpMessages();
+    };
+    const int last = MAX_STUDENTS - 1;
+    for (int answer : {ANSWER_NO, ANSWER_YES}) {
+        SCOPED_TRACE(answer == ANSWER_NO ? "No" : "Yes");
+        Command(IDM_NEW);
+        AddStudents(MAX_STUDENTS);
+        assignSeats("20", true);
+        int row, column;
+        FindSeatOfStudent(last, &row, &column);
+        ASSERT_GE(row, 0);
+        // The chart scrolled by its bars to show the seat away from the top and left edges,
+        // where a drag scrolls on; it goes to the lowest row shown, one of the last seven,
+        // which the chart then leaves out.
+        ShowView(VIEW_SEATING_CHART);
+        auto scroll = [this](UINT message, int position, int largest) {
+            int first = std::max(0, std::min(position - 1, largest));
+            for (int step = 0; step < first; step++)
+                SendMessageA(window_, message, SB_LINEDOWN, 0);   // SB_LINERIGHT too
+        };
+        scroll(WM_HSCROLL, column, gScrollState.largestFirstColumn);
+        scroll(WM_VSCROLL, row, gScrollState.largestFirstRow);
+        const int lowest =
+            std::min(MAX_SEAT_ROWS - 1, gScrollState.firstRow + gScrollState.rowsThatFit - 1);
+        ASSERT_GE(lowest, 13);
+        POINT to = SeatPoint(lowest, column);
+        Step(to.x, to.y);
+        POINT from = SeatPoint(row, column);
+        PressLeft(from.x, from.y);
+        ASSERT_EQ(gSeatingChart.seat[lowest][column], last);
+        assignSeats("13", false);
+        ASSERT_EQ(gSeatingChart.rows, 13);
+        ShowView(VIEW_GRADEBOOK);
+
+        const std::string name = gStudents[last].name;
+        Messages().clear();
+        ASSERT_EQ(BeginEditStudentName(window_, last), 0);
+        SetEditorText("");
+        TestPlatform().QueueAnswer(answer);
+        End(ENTER);
+        SendMessageA(window_, WM_KEYDOWN, VK_HOME, 1);
+        SelectRow(0);
+        Command(IDM_COPY);
+        Command(IDM_PASTE);
+        if (answer == ANSWER_NO) {
+            EXPECT_EQ(gStudents[last].name, name);
+            ASSERT_EQ(Messages().size(), 2u);
+            EXPECT_EQ(Messages()[1].text, "\"" + name + "\" must be moved from the last row "
+                                                          "before pasting.");
+        } else {
+            EXPECT_STREQ(gStudents[last].name, "Student, Number 249");
+            EXPECT_EQ(Messages().size(), 1u);
+        }
+        for (const auto& seats : gSeatingChart.seat) {
+            for (int16_t seat : seats)
+                ASSERT_LT(seat, MAX_STUDENTS);
+        }
+        Messages().clear();
+        SaveAndOpen("full_class_road.tbk");
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(CountStudents(), MAX_STUDENTS);
+    }
 }
 
 }  // namespace
