@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/calendar.h"
+#include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
@@ -338,6 +339,14 @@ const std::string CLASS_OF_30 = std::string(REPORT_FIXTURE_DIR "\\") + PROGRESS_
 
 class ClassStudentsTest : public ClassEditsTest {
 protected:
+    std::vector<std::string> MessageTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& message : Messages())
+            texts.push_back(message.text);
+        return texts;
+    }
+
     // Whether a named student follows an empty slot anywhere in the table.
     static bool AnyStudentAfterAnEmptySlot()
     {
@@ -390,10 +399,11 @@ protected:
 
 // Row 5 of a class of 30 taken out by a click on its number and Del, or Edit > Delete: the 25
 // students below it move up with their grades, and every one of the 29 is counted, in the
-// grid, in Class Grades and in Export to Text; Undo brings the student back to row 5 and Redo
-// takes him out again. Save As and the export go to class_output, where the
-// ui_edited_classes_check test reads them: the 29 in order, each grade the reference's, in
-// the class and in the exported text read as a spreadsheet reads it.
+// grid's grade column as painted, in Class Grades and in Export to Text; Undo brings the
+// student back to row 5 and Redo takes him out again. Save As and the export go to
+// class_output, where the ui_edited_classes_check test reads them: the 29 in order, each
+// grade the reference's, in the class and in the exported text read as a spreadsheet reads
+// it.
 TEST_F(ClassStudentsTest, ADeletedRowTakesOutOnlyItsStudent)
 {
     struct Road {
@@ -413,9 +423,12 @@ TEST_F(ClassStudentsTest, ADeletedRowTakesOutOnlyItsStudent)
         ASSERT_EQ(CountStudents(), PROGRESS_STUDENTS);
         std::vector<std::string> names = StudentNames(PROGRESS_STUDENTS);
         std::vector<uint16_t> grades = TermGrades(PROGRESS_STUDENTS);
+        std::vector<std::string> cells = GradeCells(PROGRESS_STUDENTS);
+        ASSERT_EQ(std::count(cells.begin(), cells.end(), ""), 0);
         const std::string gone = names[deleted];
         names.erase(names.begin() + deleted);
         grades.erase(grades.begin() + deleted);
+        cells.erase(cells.begin() + deleted);
         const ClassSnapshot before = TakeClassSnapshot();
 
         SelectRow(deleted);
@@ -427,6 +440,7 @@ TEST_F(ClassStudentsTest, ADeletedRowTakesOutOnlyItsStudent)
         EXPECT_FALSE(AnyStudentAfterAnEmptySlot());
         EXPECT_EQ(StudentNames(PROGRESS_STUDENTS - 1), names);
         EXPECT_EQ(TermGrades(PROGRESS_STUDENTS - 1), grades);
+        EXPECT_EQ(GradeCells(PROGRESS_STUDENTS - 1), cells);
         EXPECT_EQ(gSelectedStudent, -1);
         EXPECT_EQ(UndoMenuText(), "Undo delete\tCtrl+Z");
         const ClassSnapshot after = TakeClassSnapshot();
@@ -436,6 +450,7 @@ TEST_F(ClassStudentsTest, ADeletedRowTakesOutOnlyItsStudent)
         EXPECT_EQ(gStudents[deleted].name, gone);
         Command(IDM_UNDO);
         EXPECT_EQ(DescribeDifference(after, TakeClassSnapshot()), "") << "Redo";
+        EXPECT_EQ(GradeCells(PROGRESS_STUDENTS - 1), cells) << "Redo";
 
         std::vector<std::string> shown = ClassGradesTexts();
         for (const std::string& name : names)
@@ -716,6 +731,69 @@ TEST_F(ClassStudentsTest, AFullClassRoadSavesAClassThatOpens)
         EXPECT_TRUE(Messages().empty());
         EXPECT_EQ(CountStudents(), MAX_STUDENTS);
     }
+}
+
+// A class whose tables hold what Open refuses (here a seat of slot 250) is never saved over
+// its file, by File > Save, by Save As onto a new file, or by Yes to the question to save
+// before New: each time the teacher is told, the file keeps the class it held, no new file is
+// made, and the class stays open, modified, under its own name. Put right, it saves and opens.
+TEST_F(ClassStudentsTest, AClassThatOpenWouldRefuseIsNotSavedOverItsFile)
+{
+    Messages().clear();
+    Open(CLASS_OF_30);
+    // What opening the class says (the offer of today's term), and nothing more.
+    const std::vector<std::string> opening = MessageTexts();
+    SaveAs("refused_save.tbk");
+    const std::string path = gClassPath;
+    const std::vector<uint8_t> kept = ReadFileBytes(path);
+    const std::string other = OutputPath("refused_save_as.tbk");
+    DeleteFileA(other.c_str());
+    gSeatingChart.seat[19][19] = MAX_STUDENTS;
+    gClassModified = 1;
+
+    struct Road {
+        const char* what;
+        std::function<void()> run;
+        size_t messages;   // the refusal last
+    };
+    const Road roads[] = {
+        {"File > Save", [this] { Command(IDM_SAVE); }, 1},
+        {"Save As onto a new file",
+         [this, &other] {
+             TestUiSeams().fileDialogAnswers.push_back(other);
+             Command(IDM_SAVE_AS);
+         },
+         1},
+        {"Yes to saving before New",
+         [this] {
+             TestPlatform().QueueAnswer(ANSWER_YES);
+             Command(IDM_NEW);
+         },
+         2},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        Messages().clear();
+        road.run();
+        ASSERT_EQ(Messages().size(), road.messages);
+        EXPECT_EQ(Messages().back().text, SAVE_REFUSED_MESSAGE);
+        EXPECT_EQ(Messages().back().caption, "Save Failed");
+        EXPECT_TRUE(ReadFileBytes(path) == kept);
+        EXPECT_EQ(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(std::string(gClassPath), path);
+        EXPECT_EQ(gClassModified, 1u);
+        EXPECT_EQ(CountStudents(), PROGRESS_STUDENTS);
+        EXPECT_EQ(gSeatingChart.seat[19][19], MAX_STUDENTS);
+    }
+
+    gSeatingChart.seat[19][19] = SEAT_EMPTY;
+    Messages().clear();
+    Command(IDM_SAVE);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(gClassModified, 0u);
+    Open(path);
+    EXPECT_EQ(MessageTexts(), opening);
+    EXPECT_EQ(CountStudents(), PROGRESS_STUDENTS);
 }
 
 }  // namespace
