@@ -21,6 +21,10 @@ const char SAVE_NOT_VERIFIED_MESSAGE[] =
     "Unable to save. There may be a problem with the disk. Try using Save As to save this "
     "file to a different disk or to another location.";
 
+const char SAVE_REFUSED_MESSAGE[] =
+    "Unable to save. This class holds data that Tallowbrook could not open again. The file "
+    "on the disk has been left as it was.";
+
 uint32_t gFileClassId;
 
 namespace {

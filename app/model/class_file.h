@@ -200,3 +200,5 @@ extern const char CORRUPTED_CLASS_MESSAGE[];
 extern const char OLDER_VERSION_MESSAGE[];
 extern const char NEWER_VERSION_MESSAGE[];
 extern const char SAVE_NOT_VERIFIED_MESSAGE[];
+// The save of a class whose tables CheckClassTables refuses: nothing is written.
+extern const char SAVE_REFUSED_MESSAGE[];

@@ -141,6 +141,13 @@ int WriteFileBlock(HWND owner, HANDLE file, const void* first, uint32_t count)
 int WriteClassFile(HWND owner)
 {
     StampClassForSaving();
+    // The file holds these tables: one that Open would refuse never takes the old one's
+    // place.
+    if (!CheckClassTables()) {
+        CurrentPlatform().ShowMessageBox(owner, SAVE_REFUSED_MESSAGE, "Save Failed",
+                                         MSGBOX_ICONSTOP);
+        return 1;
+    }
     gFileWriteBuffer.fill = 0;
 
     FileSave save;

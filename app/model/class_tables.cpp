@@ -40,6 +40,7 @@ uint8_t gDroppedScoreMarks[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
 char gClassPath[260];
 uint32_t gClassModified;
 int16_t gCurrentTerm;
+uint32_t gClassGeneration;
 
 const char* const DefaultTermNames[MAX_TERMS][MAX_TERMS] = {
     {"Term", "1st Semester", "1st Trimester", "1st Quarter", "1st Term", "1st Term"},
@@ -234,6 +235,7 @@ void ResetToNewClass()
 
 void ResetClassSettings()
 {
+    gClassGeneration++;
     SetFieldText(gClassHeader.school, "school");
     SetFieldText(gClassHeader.subject, "subject");
     SetFieldText(gClassHeader.teacher, "teacher");
@@ -383,13 +385,32 @@ void InsertStudentSlot(int slot)
     assert(slot >= 0 && slot < MAX_STUDENTS);
     if (slot < MAX_STUDENTS - 1)
         MoveStudentRows(slot + 1, slot, MAX_STUDENTS - 1 - slot);
+    // The last slot's student is pushed off the table, and its seat goes with it: no seat
+    // may name a slot past the table.
     for (auto& row : gSeatingChart.seat) {
         for (int16_t& seat : row) {
-            if (seat >= slot)
+            if (seat == MAX_STUDENTS - 1)
+                seat = SEAT_EMPTY;
+            else if (seat >= slot)
                 seat++;
         }
     }
     ClearStudentSlot(slot);
+}
+
+void CloseStudentGaps()
+{
+    int last = MAX_STUDENTS - 1;
+    while (last >= 0 && gStudents[last].name[0] == 0)
+        last--;
+    for (int s = 0; s < last;) {
+        if (gStudents[s].name[0] != 0) {
+            s++;
+            continue;
+        }
+        DeleteStudentSlot(s);
+        last--;
+    }
 }
 
 void DeleteAssignmentSlot(int slot)

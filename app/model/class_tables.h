@@ -358,6 +358,9 @@ extern uint8_t gDroppedScoreMarks[MAX_STUDENTS][MAX_TERMS][MAX_ASSIGNMENTS];
 extern char gClassPath[260];
 extern uint32_t gClassModified;
 extern int16_t gCurrentTerm;
+// Counts the classes the tables have held: every new class and every class read starts the
+// next, so a value kept from before tells whether the tables still hold that class.
+extern uint32_t gClassGeneration;
 
 inline bool IsTermIndex(int term)
 {
@@ -394,6 +397,10 @@ void ClearAssignmentSlot(int term, int slot);
 // Both renumber every seat of the whole 20 by 20 chart, those past the size in use too.
 void DeleteStudentSlot(int slot);
 void InsertStudentSlot(int slot);
+// Deletes every empty slot that a named student follows: the students counted end at the
+// first empty name, so one left inside the list would take everybody after it out of the
+// class.
+void CloseStudentGaps();
 // In the current term; the score counts move with their columns and a freed slot's is 0.
 void DeleteAssignmentSlot(int slot);
 void InsertAssignmentSlot(int slot);

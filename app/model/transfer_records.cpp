@@ -7,6 +7,16 @@ AssignmentTransferRecord gAssignmentTransfer;
 
 namespace {
 
+// The row cut last: its record, the class it was cut from and the student as that class
+// kept it.
+struct CutStudent {
+    bool kept;
+    uint32_t classGeneration;
+    StudentTransferRecord record;
+    Student student;
+};
+CutStudent gCutStudent;
+
 // Copies a text field up to its terminator, cut to the destination's field.
 template <size_t N, size_t M>
 void CopyText(char (&to)[N], const char (&from)[M])
@@ -100,6 +110,29 @@ void UnpackStudentRecord(int s)
     memcpy(gAttendance[s], r.attendance, sizeof r.attendance);
     if (!TakeRecordSeat(s))
         SeatInFirstEmptySeat(s);
+}
+
+void KeepCutStudent(int s)
+{
+    gCutStudent.kept = true;
+    gCutStudent.classGeneration = gClassGeneration;
+    gCutStudent.record = gStudentTransfer;
+    gCutStudent.student = gStudents[s];
+}
+
+void ForgetCutStudent()
+{
+    gCutStudent.kept = false;
+}
+
+void GiveBackCutStudent(int s)
+{
+    const CutStudent& cut = gCutStudent;
+    if (!cut.kept || cut.classGeneration != gClassGeneration ||
+        memcmp(&cut.record, &gStudentTransfer, sizeof cut.record) != 0)
+        return;
+    // Caches and totals come with it; the recount after the paste computes them again.
+    gStudents[s] = cut.student;
 }
 
 void PackAssignmentRecord(int a)

@@ -88,6 +88,17 @@ void PackStudentRecord(int s);
 // student: in the record's seat when it lies in the chart and is empty, else in the first
 // empty seat.
 void UnpackStudentRecord(int s);
+// The record leaves out what only the student's own class knows (the locked grades and the
+// blocks kept unread). A row cut from a class and pasted back into it is the same student
+// moved, as a drag moves one, and keeps all of it: KeepCutStudent, after the cut's record of
+// slot s was packed and put on the clipboard, keeps the student as the class has it;
+// ForgetCutStudent drops it once another record took the clipboard's place; and
+// GiveBackCutStudent, after a paste unpacked the record into slot s, gives the student back
+// whole when the record is the one cut and the class the one it was cut from.
+void KeepCutStudent(int s);
+void ForgetCutStudent();
+void GiveBackCutStudent(int s);
+
 // Fills gAssignmentTransfer from slot a of the current term.
 void PackAssignmentRecord(int a);
 // Writes gAssignmentTransfer into slot a of the current term: name, category, points, date,

@@ -129,9 +129,9 @@ bool IsShownText(const char* text, const char* shown)
 
 // The question after a name was cleared (what is "student" or "assignment"): Yes removes
 // the whole row or column as Cut does, the old name put back first so that the cut's
-// snapshot holds it; No leaves the data under the empty name.
+// snapshot holds it; No leaves the data under the empty name. True when removed.
 template <size_t N, typename Remove>
-void OfferRemoval(HWND window, const char* what, const char* caption, char (&field)[N],
+bool OfferRemoval(HWND window, const char* what, const char* caption, char (&field)[N],
                   const char (&oldName)[N], Remove remove)
 {
     char question[128];
@@ -139,11 +139,25 @@ void OfferRemoval(HWND window, const char* what, const char* caption, char (&fie
              "Do you want to completely remove the %s \"%s\" from the gradebook?", what,
              oldName);
     if (Ask(window, question, caption, MSGBOX_YESNO | MSGBOX_ICONQUESTION) != ANSWER_YES)
-        return;
+        return false;
     memcpy(field, oldName, N);
     remove();
     RecountScoresAndGrades();
     RecomputeAllGrades();
+    RepaintWindow(window);
+    return true;
+}
+
+// A student not removed after his name was cleared keeps the name: a slot without one ends
+// the class's list, taking every student after it out of the class, and the last one is not
+// saved at all. Nothing has changed, so there is nothing to undo.
+template <size_t N>
+void KeepStudentName(HWND window, int row, const char (&oldName)[N], uint32_t wasModified)
+{
+    memcpy(gStudents[row].name, oldName, N);
+    gClassModified = wasModified;
+    ClearUndo();
+    RecountScoresAndGrades();
     RepaintWindow(window);
 }
 
@@ -345,6 +359,7 @@ int CommitStudentName(HWND window, char* text, EditEndAction action)
     Student& student = gStudents[a];
     char oldName[sizeof student.name];
     memcpy(oldName, student.name, sizeof oldName);
+    const uint32_t wasModified = gClassModified;
     if (StoreChangedText(student.name, text, [a] { BeginStudentChange(a); })) {
         bool wasNamed = oldName[0] != 0;
         bool named = student.name[0] != 0;
@@ -359,10 +374,13 @@ int CommitStudentName(HWND window, char* text, EditEndAction action)
             RepaintWindow(window);
         }
         if (wasNamed && !named) {
-            OfferRemoval(window, "student", "Student", student.name, oldName, [a] {
-                SaveUndoStudent(UNDO_CUT_STUDENT, a);
-                DeleteStudentSlot(a);
-            });
+            bool removed =
+                OfferRemoval(window, "student", "Student", student.name, oldName, [a] {
+                    SaveUndoStudent(UNDO_CUT_STUDENT, a);
+                    DeleteStudentSlot(a);
+                });
+            if (!removed)
+                KeepStudentName(window, a, oldName, wasModified);
             return 0;
         }
     }

@@ -157,6 +157,10 @@ int BeginEditOfStudent(HWND window, CellEditKind kind, int row)
     int refused = CommitOpenEdit(window);
     if (refused != 0)
         return refused;
+    // A new student is typed into the first empty row: one named further down would follow
+    // an empty slot, which ends the class's list.
+    if (gStudents[row].name[0] == 0)
+        row = MinInt(row, CountStudents());
     const Student& student = gStudents[row];
     char text[sizeof student.name] = "";
     switch (kind) {
@@ -611,7 +615,6 @@ void ScrollCellIntoView(HWND window, int row, int column)
     }
     gScrollState.firstColumn = firstColumn;
     gScrollState.firstRow = firstRow;
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
     RepositionCellEditor();
 }

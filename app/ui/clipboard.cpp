@@ -4,6 +4,7 @@
 
 #include "app/model/calendar.h"
 #include "app/model/grade_engine.h"
+#include "app/model/text_utils.h"
 #include "app/model/transfer_records.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
@@ -96,6 +97,15 @@ void MoveStudentRow(int from, int to, bool copy)
     ComputeAttendanceTotals();
     RecomputeStudentAverage(to);
     gClassModified = 1;
+}
+
+int StudentDropSlot(int from, int to, bool copy)
+{
+    if (gStudents[from].name[0] == 0)
+        return from;
+    int students = CountStudents();
+    int end = !copy && from < students ? students - 1 : students;
+    return MinInt(to, end);
 }
 
 void MoveAssignmentColumn(int from, int to, bool copy)

@@ -22,6 +22,10 @@ bool GetAssignmentFromClipboard(HWND window);
 // recounts and repaints.
 void MoveStudentRow(int from, int to, bool copy);
 void MoveAssignmentColumn(int from, int to, bool copy);
+// The slot a row dragged from one slot onto another lands in: a student no further than the
+// end of the class's list as it stands without him (when moved) or with him (when copied),
+// so that no student follows an empty slot. An empty row stays where it is.
+int StudentDropSlot(int from, int to, bool copy);
 
 // Seat 1 dragged onto seat 2: the two change places, unless seat 2 is hidden or unavailable.
 // No undo step.

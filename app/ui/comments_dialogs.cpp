@@ -183,6 +183,5 @@ void ScrollToStudentPage(HWND window)
     if (row > 0)
         row++;
     gScrollState.firstRow = static_cast<int32_t>(row);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
 }

@@ -389,6 +389,5 @@ void JumpToReportPage(HWND window, int page)
         return;
     int64_t row = static_cast<int64_t>(page) * gGridLayout.pageHeight / step;
     gScrollState.firstRow = static_cast<int>(row > 0 ? row + 1 : row);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
 }

@@ -135,14 +135,15 @@ void ShowUntitledClass(HWND window)
 {
     MakeClassUntitled();
     UpdateViewLayout(window);
-    RepaintWindow(window);
-    UpdateScrollBars(window);
+    UpdateScrollBarsAndRepaint(window);
     SetWindowTextA(window, UNTITLED_WINDOW_TITLE);
 }
 
 // What every open does after a successful read.
 void FinishOpening(HWND window)
 {
+    // A file may hold a student after an empty slot: every student named in it counts.
+    CloseStudentGaps();
     RecountScoresAndGrades();
     gClassModified = 0;
     ResetDocumentView(SavedTermOfClass());

@@ -154,6 +154,14 @@ void ClearRowsPastTheStudents(int column)
     }
 }
 
+// Where a pasted student record goes: before the selected row, but never past the first
+// empty one, which ends the class's list; a record without a name is nobody and goes past it.
+int PastedStudentSlot(int selected)
+{
+    int students = CountStudents();
+    return gStudentTransfer.name[0] != 0 && selected < students ? selected : students;
+}
+
 // What a change of whole rows or columns ends with.
 void EndSlotChange(HWND window)
 {
@@ -246,6 +254,7 @@ void CutSelection(HWND window)
         PackStudentRecord(r);
         if (!PutStudentOnClipboard(window))
             return;
+        KeepCutStudent(r);
         SaveUndoStudent(UNDO_CUT_STUDENT, r);
         DeleteStudentSlot(r);
         ClearRowColumnSelection(window);
@@ -265,7 +274,8 @@ void CopySelection(HWND window)
     if (RowSelected()) {
         SaveUndoStudent(UNDO_NONE, gSelectedStudent);
         PackStudentRecord(gSelectedStudent);
-        PutStudentOnClipboard(window);
+        if (PutStudentOnClipboard(window))
+            ForgetCutStudent();
     }
 }
 
@@ -287,11 +297,13 @@ void PasteSelection(HWND window)
             WarnOfScoresWithoutStudents(window);
     }
     if (RowSelected() && GetStudentFromClipboard(window)) {
-        int r = gSelectedStudent;
         if (!CheckLastStudentSlotFree(window))
             return;
+        int r = PastedStudentSlot(gSelectedStudent);
+        gSelectedStudent = r;
         InsertStudentSlot(r);
         UnpackStudentRecord(r);
+        GiveBackCutStudent(r);
         RecountScoresAndGrades();
         UpdateSeatsForStudents();
         ComputeAttendanceTotals();
@@ -313,11 +325,13 @@ void DeleteSelection(HWND window)
         InsertAssignmentSlot(c);
         EndSlotChange(window);
     }
+    // A row closes up as a cut one does: an empty slot left in its place would end the
+    // class's list there. The selection goes too, so that a second Delete takes nobody else.
     if (RowSelected()) {
         int r = gSelectedStudent;
         SaveUndoStudent(UNDO_DELETE_STUDENT, r);
         DeleteStudentSlot(r);
-        InsertStudentSlot(r);
+        ClearRowColumnSelection(window);
         UpdateSeatsForStudents();
         EndSlotChange(window);
     }

@@ -12,9 +12,10 @@
 void CutSelection(HWND window);
 void CopySelection(HWND window);
 // A row or column goes in before the selected one, which moves on by one slot with all
-// after it.
+// after it; a row no further down than the first empty one.
 void PasteSelection(HWND window);
-// Empties the selected row or column in place; the others keep their slots.
+// A selected column is emptied in place, the others keeping their slots; a selected row is
+// taken out as Cut takes it, the rows after it moving up.
 void DeleteSelection(HWND window);
 
 // From an edit open on a score (gradebook) or an attendance code (attendance grid); the

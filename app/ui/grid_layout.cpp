@@ -4,6 +4,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/reports/report_dispatch_win32.h"
+#include "app/ui/grid_paint.h"
 #include "app/ui/main_window.h"
 
 uint32_t gLastRow;
@@ -104,6 +105,12 @@ void UpdateScrollBars(HWND window)
     s.firstRow = MinInt(s.firstRow, s.largestFirstRow);
     SetScrollBar(window, SB_HORZ, s.columnsThatFit, s.largestFirstColumn, s.firstColumn);
     SetScrollBar(window, SB_VERT, s.rowsThatFit, s.largestFirstRow, s.firstRow);
+}
+
+void UpdateScrollBarsAndRepaint(HWND window)
+{
+    UpdateScrollBars(window);
+    RepaintWindow(window);
 }
 
 void UpdateGridColumnLimit(HWND window)

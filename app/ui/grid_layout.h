@@ -36,6 +36,10 @@ void CreateScreenFonts(HWND window);
 void MeasureScreenLayout(HDC dc);
 void UpdateViewLayout(HWND window);
 void UpdateScrollBars(HWND window);
+// The end of every change that can move the first row or column (a layout, a term, a view,
+// a zoom): the bars first, which fit the first row and column into the view's new ranges,
+// then the paint, so that the screen shows the cells that clicks and keys then reach.
+void UpdateScrollBarsAndRepaint(HWND window);
 void UpdateGridColumnLimit(HWND window);
 void ResetScrollPosition();
 void ScrollToTodayColumn(int resetRow);

@@ -554,12 +554,13 @@ void TrackColumnClick(HWND window)
 void DragStudentRow(HWND window, int row, bool copy)
 {
     int drop = FollowLineDrag(window, true, copy ? gCopyCursor : gDragCursor);
-    if (drop < 0) {
+    if (drop >= 0 && drop != row)
+        drop = StudentDropSlot(row, drop, copy);
+    // Dropped nowhere, or where the row stands: only the drop target's frame goes.
+    if (drop < 0 || drop == row) {
         RepaintWindow(window);
         return;
     }
-    if (drop == row)
-        return;
     if (copy && !CanCopyStudentRow(window)) {
         RecountScoresAndGrades();
         RepaintWindow(window);

@@ -135,6 +135,5 @@ void AssignSeats(HWND window)
     gSeatingChart.columns = newColumns;
     ArrangeSeats();
     gClassModified = 1;
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
 }

@@ -232,6 +232,17 @@ void RestoreUndoStudent(int slot)
     RestoreUndoStudentEmail(slot);
 }
 
+// A dragged copy as the drag made it: what the transfer record carries, in a slot the insert
+// cleared; the locked grades and kept blocks stay the original's.
+void RestoreUndoStudentCopy(int slot)
+{
+    CopyBytes(gStudents[slot].id, gUndo.student.record.id);
+    CopyBytes(gStudents[slot].name, gUndo.student.record.name);
+    RestoreUndoStudentComments(slot);
+    RestoreUndoStudentScores(slot);
+    RestoreUndoStudentEmail(slot);
+}
+
 // The saved seat, when the student had one and it is free.
 void RestoreUndoSeat(int slot)
 {
@@ -270,6 +281,7 @@ void ApplyStudentStructure(bool undo)
     int target = gUndo.targetSlot;
     switch (gUndo.kind) {
     case UNDO_CUT_STUDENT:
+    case UNDO_DELETE_STUDENT:
         if (undo) {
             InsertStudentSlot(row);
             RestoreUndoStudent(row);
@@ -283,7 +295,7 @@ void ApplyStudentStructure(bool undo)
             gSelectedStudent = -1;
         } else {
             InsertStudentSlot(target);
-            RestoreUndoStudent(target);
+            RestoreUndoStudentCopy(target);
         }
         break;
     case UNDO_MOVE_STUDENT:
@@ -305,14 +317,6 @@ void ApplyStudentStructure(bool undo)
             InsertStudentSlot(row);
             RestoreUndoStudent(row);
             RestoreUndoSeat(row);
-        }
-        break;
-    case UNDO_DELETE_STUDENT:
-        if (undo) {
-            RestoreUndoStudent(row);
-        } else {
-            DeleteStudentSlot(row);
-            InsertStudentSlot(row);
         }
         break;
     default:

@@ -61,8 +61,7 @@ void ShowColumns(HWND window, uint16_t shown)
     gClassHeader.displayFlags = static_cast<uint16_t>(flags | shown);
     ClearUndo();
     UpdateViewLayout(window);
-    RepaintWindow(window);
-    UpdateScrollBars(window);
+    UpdateScrollBarsAndRepaint(window);
 }
 
 bool IsGridView(int view)
@@ -175,8 +174,7 @@ void SelectTerm(HWND window, int term)
     }
     // The bars take the first row and column just chosen: the next scroll step starts from
     // what the grid shows.
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
 }
 
 void SetViewMode(HWND window, int view)
@@ -192,10 +190,11 @@ void SetViewMode(HWND window, int view)
     gViewMode = static_cast<ViewMode>(view);
     if (leavingReport)
         LeaveMultipleClassReport(window);
+    // Laid out before the grid's ranges are taken: today's column is placed within them.
     if (IsGridView(view)) {
         RefreshCursor(window);
-        UpdateGridColumnLimit(window);
         UpdateViewLayout(window);
+        UpdateGridColumnLimit(window);
         ScrollToTodayColumn(keepRow ? 0 : 1);
     } else {
         ResetScrollPosition();
@@ -203,8 +202,7 @@ void SetViewMode(HWND window, int view)
             RefreshCursor(window);
         UpdateViewLayout(window);
     }
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
     if (leavingReport)
         CheckHotSyncRegistration(window);
 }
@@ -215,8 +213,7 @@ void SetZoomLevel(HWND window, int zoom)
         return;
     gZoomLevel = static_cast<uint32_t>(zoom);
     CreateScreenFonts(window);
-    UpdateScrollBars(window);
-    RepaintWindow(window);
+    UpdateScrollBarsAndRepaint(window);
 }
 
 void OpenUsersGuide(HWND window)

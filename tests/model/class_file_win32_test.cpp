@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,51 @@ TEST_F(ClassFileWin32Test, ASaveCutOffAtAnyStepLeavesTheOldFileOrTheNew)
             EXPECT_EQ(FileNamesIn(folder_), std::vector<std::string>{"Cut Short.tbk"});
         };
         CutAtEveryStep(TestPlatform().saveCut, prepare, save, check);
+    }
+}
+
+// A class holding what Open refuses is not written: the save says so and the file keeps the
+// class it held, which opens. The values at the edges of what Open takes are saved and read
+// back.
+TEST_F(ClassFileWin32Test, AClassThatOpenWouldRefuseIsNotSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a seat of slot 249", [] { gSeatingChart.seat[19][19] = MAX_STUDENTS - 1; }, true},
+        {"a seat of slot 250", [] { gSeatingChart.seat[19][19] = MAX_STUDENTS; }, false},
+        {"attendance code 7", [] { gAttendance[3][40] = MAX_ATTENDANCE_CODES - 1; }, true},
+        {"attendance code 8", [] { gAttendance[3][40] = MAX_ATTENDANCE_CODES; }, false},
+        {"footnote mark 8", [] { gScoreFootnotes[1][0][2] = MAX_FOOTNOTES; }, false},
+        {"category 12", [] { gAssignments[0][4].category = MAX_CATEGORIES; }, false},
+        {"a chart of 21 rows", [] { gSeatingChart.rows = MAX_SEAT_ROWS + 1; }, false},
+    };
+    UsePath(PathOf("kept.tbk"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPlatform().messageBoxes.clear();
+        FillClass(PATTERN_SMALL);
+        ASSERT_EQ(WriteClassFile(OWNER), 0);
+        const std::vector<uint8_t> old = ReadFileBytes(gClassPath);
+        c.change();
+        EXPECT_EQ(WriteClassFile(OWNER), c.saved ? 0 : 1);
+        EXPECT_EQ(CountFiles(folder_, "*.t*"), 1);
+        const auto& boxes = TestPlatform().messageBoxes;
+        if (c.saved) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(ReadClassFile(OWNER), 0);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, SAVE_REFUSED_MESSAGE);
+        EXPECT_EQ(boxes[0].caption, "Save Failed");
+        EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
+        EXPECT_TRUE(ReadFileBytes(gClassPath) == old);
+        EXPECT_EQ(ReadClassFile(OWNER), 0);
+        EXPECT_EQ(boxes.size(), 1u);
     }
 }
 

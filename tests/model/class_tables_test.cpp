@@ -499,6 +499,83 @@ TEST_F(StudentSlotTest, InsertRenumbersTheSeats)
     EXPECT_EQ(gSeatingChart.seat[10][2], 0);
 }
 
+// The last slot's student is overwritten by an insert: his seat is emptied, inside the chart
+// or past its size, and no seat comes to name slot 250, which no file may hold. The student
+// before him moves into his slot and keeps his own seat.
+TEST_F(StudentSlotTest, InsertEmptiesTheSeatOfTheStudentPushedOffTheTable)
+{
+    for (int inserted : {1, MAX_STUDENTS - 1}) {
+        SCOPED_TRACE("insert at " + std::to_string(inserted));
+        gSeatingChart.seat[0][0] = MAX_STUDENTS - 1;
+        gSeatingChart.seat[0][1] = MAX_STUDENTS - 2;
+        gSeatingChart.seat[19][0] = MAX_STUDENTS - 1;   // past the 6 by 6 chart in use
+        InsertStudentSlot(inserted);
+        EXPECT_EQ(gSeatingChart.seat[0][0], SEAT_EMPTY);
+        EXPECT_EQ(gSeatingChart.seat[19][0], SEAT_EMPTY);
+        EXPECT_EQ(gSeatingChart.seat[0][1],
+                  inserted == MAX_STUDENTS - 1 ? MAX_STUDENTS - 2 : MAX_STUDENTS - 1);
+    }
+}
+
+// Every named student after an empty slot moves up, with all his tables and his seat, until
+// none follows one; an empty slot's seat is emptied. A student in slot 240 follows a long run
+// of empty slots in every case.
+TEST_F(StudentSlotTest, ClosingTheGapsKeepsEveryNamedStudentInOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> empty;   // slots of the five students 0 to 4 whose name is cleared
+        std::vector<int> named;   // the students left, in slot order from 0
+    };
+    const Case cases[] = {
+        {"only the run before slot 240", {}, {0, 1, 2, 3, 4}},
+        {"the first slot", {0}, {1, 2, 3, 4}},
+        {"two gaps", {1, 3}, {0, 2, 4}},
+        {"a run of empty slots", {1, 2, 3}, {0, 4}},
+        {"after the last student", {4}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 0; s < 5; s++)
+            FillStudent(s, s);
+        FillStudent(240, 7);
+        for (int s = 0; s < 5; s++)
+            gSeatingChart.seat[1][s] = static_cast<int16_t>(s);
+        gSeatingChart.seat[19][19] = 240;   // past the chart in use
+        for (int s : c.empty)
+            gStudents[s].name[0] = 0;
+
+        CloseStudentGaps();
+        int students = static_cast<int>(c.named.size()) + 1;
+        EXPECT_EQ(CountStudents(), students);
+        for (size_t k = 0; k < c.named.size(); k++) {
+            ExpectStudent(static_cast<int>(k), c.named[k]);
+            int row, column;
+            FindSeatOfStudent(static_cast<int>(k), &row, &column);
+            EXPECT_EQ(row, 1);
+            EXPECT_EQ(column, c.named[k]);
+        }
+        ExpectStudent(students - 1, 7);
+        EXPECT_EQ(gSeatingChart.seat[19][19], students - 1);
+        for (int s : c.empty)
+            EXPECT_EQ(gSeatingChart.seat[1][s], SEAT_EMPTY) << "seat of slot " << s;
+        for (int s = students; s < MAX_STUDENTS; s++)
+            ASSERT_EQ(gStudents[s].name[0], 0) << s;
+        ClearStudentSlot(students - 1);
+    }
+}
+
+// Slots past the last student are no gap, whatever they hold.
+TEST_F(StudentSlotTest, ClosingTheGapsOfAListWithoutOneChangesNothing)
+{
+    FillStudent(7, 7);
+    gStudents[7].name[0] = 0;
+    gSeatingChart.seat[2][3] = 4;
+    std::vector<uint8_t> before = SnapshotStudentTables();
+    CloseStudentGaps();
+    EXPECT_TRUE(before == SnapshotStudentTables());
+}
+
 TEST_F(StudentSlotTest, SeatsOfADamagedChartStayInside)
 {
     gSeatingChart.rows = 300;

@@ -6,6 +6,12 @@ Usage: check_edited_classes.py OUTDIR
 Each class is read with classfile.py's reader; the cached term grades and dropped lists of
 every one must equal those of the independent grade reference (grade_reference.py), which
 counts an assignment's scores itself. Besides:
+  - deleted_row_key.tbk and deleted_row_menu.tbk with the .txt files of the same names: the
+    class of 30 (report_fixtures.py's progress_30) with its fifth row deleted by the Del key
+    and by Edit > Delete: the other 29 students in order with no empty slot among them, and
+    the names and term percents exported, read as tab-delimited text, the reference's;
+  - pasted_back_lock.tbk: the algebra class's student with the locked grade cut and pasted
+    back before row 7 keeps his lock;
   - cut_and_quiz.tbk: Homework 2 cut from five homeworks at 9 of 10, a quiz named after them
     with no scores: every student keeps 90.0 %;
   - winter_quiz.tbk: the second quarter's new assignment dated 5 January 2027;
@@ -19,6 +25,7 @@ counts an assignment's scores itself. Besides:
     them.
 Prints each difference; exit status 1 when there is one.
 """
+import csv
 import datetime
 import os
 import sys
@@ -28,8 +35,12 @@ import classfile  # noqa: E402
 from check_typed_session import grade_faults, reference_of  # noqa: E402
 from classfile import SECONDS_PER_DAY  # noqa: E402
 from grade_reference import Reference, whole  # noqa: E402
+from report_fixtures import PROGRESS_STUDENTS, progress_name  # noqa: E402
 
 EMPTY = 0xFFFF
+HIDE_PERCENTS = 0x02
+ROUND_PERCENTS = 0x08
+DELETED_ROW = 4
 EPOCH = datetime.datetime(1904, 1, 1)
 
 
@@ -143,7 +154,48 @@ def old_class_faults(cls, _):
     return faults
 
 
+def percent_text(cls, tenths):
+    """A term percent as the export writes it: one decimal and "%", "-- " for none."""
+    flags = cls["header"]["displayWord"] & 0xFF
+    if flags & (HIDE_PERCENTS | ROUND_PERCENTS):
+        raise classfile.ClassFileError("percents hidden or rounded: flags 0x%02x" % flags)
+    return "-- " if tenths < 0 else "%d.%d%%" % (tenths // 10, tenths % 10)
+
+
+def deleted_row_faults(exported):
+    """The class of 30 with its fifth row deleted, and its names and term percents exported:
+    the other 29 in order, no empty slot among them, each percent the reference's."""
+    def check(cls, outdir):
+        faults = []
+        names = [name(student["name"]) for student in cls["students"]]
+        expected = [progress_name(s) for s in range(PROGRESS_STUDENTS) if s != DELETED_ROW]
+        if names != expected:
+            faults.append("students %r, expected %r" % (names, expected))
+        term = cls["header"]["displayWord"] >> 8
+        ref = Reference(reference_of(cls))
+        with open(os.path.join(outdir, exported), newline="", encoding="latin-1") as f:
+            rows = list(csv.reader(f, delimiter="\t"))
+        want = [[student, percent_text(cls, ref.term_grade(s, term))]
+                for s, student in enumerate(expected)]
+        if rows != want:
+            faults.append("%s holds %r, expected %r" % (exported, rows, want))
+        return faults
+    return check
+
+
+def pasted_back_faults(cls, _):
+    """The student with the locked grade cut from row 4 and pasted before row 7: he keeps
+    it."""
+    student = cls["students"][6]
+    if name(student["name"]) != "Dubois, Camille" or student["gradeOverride"][0] != 925:
+        return ["row 7: %r locked at %d" % (name(student["name"]), student["gradeOverride"][0])]
+    return []
+
+
 CHECKS = [
+    ("deleted_row_key.tbk", deleted_row_faults("deleted_row_key.txt")),
+    ("deleted_row_menu.tbk", deleted_row_faults("deleted_row_menu.txt")),
+    ("pasted_back_lock.tbk", pasted_back_faults),
     ("cut_and_quiz.tbk", cut_and_quiz_faults),
     ("winter_quiz.tbk", winter_quiz_faults),
     ("seats_after_cut.tbk", seats_faults),

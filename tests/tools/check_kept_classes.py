@@ -9,19 +9,21 @@ FOLDER holds:
   moved_student.tbk         student 3, whose first-quarter grade is locked, dragged onto
                             row 6 (tests/ui/mouse_test.cpp): the whole student moves, the
                             locked grade with him, and the seats follow the new slots;
-  deleted_student.tbk       row 2 deleted in place, undone and redone
-                            (tests/ui/edit_commands_test.cpp): the slot is empty and only its
-                            seat; the students after it keep theirs;
-  session_end.tbk           the name of slot 11 typed, then the end of the Windows session
-                            answered Yes (tests/ui/document_test.cpp): saved with the name;
+  deleted_student.tbk       row 2 deleted, undone and redone
+                            (tests/ui/edit_commands_test.cpp): the rows after it move up, its
+                            seat is emptied and the students after it keep theirs;
+  session_end.tbk           opened (the student after the empty slot moving up into it), the
+                            name of the first empty slot, 12, typed, then the end of the
+                            Windows session answered Yes (tests/ui/document_test.cpp): saved
+                            with the name;
   weighted_categories.tbk   the first quarter switched to category weights, "Homework"
                             renamed "Practice" and the unused "Ungraded" category emptied on
                             the Categories page, after the page refused to empty "Homework"
                             (tests/ui/options_sheet_test.cpp);
   pasted_column.tbk         Chapter 1 Quiz copied, row 12 deleted, the quiz pasted before
-                            column 5 and a student typed into row 12
+                            column 5 and a student typed into the first empty row, 11
                             (tests/ui/edit_commands_test.cpp): the pasted column holds the
-                            quiz's scores and footnote marks of rows 0 to 11 and nothing for
+                            quiz's scores and footnote marks of rows 0 to 10 and nothing for
                             the new student, whom the deleted student's quiz score may not
                             follow.
 Every stored value must be the expected one, except the cached grades, dropped-score lists
@@ -36,7 +38,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 import grid_fixtures  # noqa: E402
-from check_typed_session import saved_faults, text  # noqa: E402
+from check_typed_session import (STUDENT_TABLES, opened_algebra_class, saved_faults,  # noqa: E402
+                                 text)
 
 LAST_TERM = 3
 LAST_SLOT = 12
@@ -45,9 +48,6 @@ NO_MARK = 0xFF
 SEAT_EMPTY = -1
 # Seats of the chart's rows lie this many apart in the saved chart.
 SEAT_ROW_STRIDE = 20
-# The per-student tables of a decoded class, one entry per slot.
-STUDENT_TABLES = ["students", "scores", "attendance", "studentComments", "footnoteMarks",
-                  "studentEmails"]
 
 
 def saved_as(cls):
@@ -79,38 +79,23 @@ def moved_student():
     return saved_as(cls)
 
 
-def cleared_student():
-    """A slot emptied in place, as a new class has it."""
-    terms = LAST_TERM + 1
-    return {
-        "students": {
-            "id": text("", 16), "name": text("", 32), "gradeCache": [EMPTY] * 6,
-            "droppedScores": [0xFFFD] * 72, "reservedA": [0xFFFF] * 72,
-            "reservedB": [0xFFFF] * 66, "gradeOverride": [-1] * 6, "absences": [0] * 6,
-            "tardies": [0] * 6},
-        "scores": [[EMPTY] * classfile.MAX_ASSIGNMENTS for _ in range(terms)],
-        "attendance": bytes([NO_MARK] * classfile.MAX_DAYS),
-        "studentComments": [text("", 256)] * terms,
-        "footnoteMarks": [bytes([NO_MARK] * classfile.MAX_ASSIGNMENTS)] * terms,
-        "studentEmails": {"recipients": text("", 256), "blindCopies": text("", 256)},
-    }
-
-
 def deleted_student():
     cls = grid_fixtures.algebra_class()
     deleted = 2
-    for table, value in cleared_student().items():
-        cls[table][deleted] = copy.deepcopy(value)
-    renumber_seats(cls, lambda seat: SEAT_EMPTY if seat == deleted else seat)
+    for table in STUDENT_TABLES:
+        cls[table].pop(deleted)
+    cls["lastSlot"] -= 1
+    renumber_seats(cls, lambda seat: SEAT_EMPTY if seat == deleted else
+                   seat - 1 if seat > deleted else seat)
     return saved_as(cls)
 
 
 def session_end():
-    cls = grid_fixtures.algebra_class()
+    cls = opened_algebra_class()
     cls["header"]["lastSaved"] = classfile.FAKE_NOW
-    cls["students"][11]["name"] = text("Lin, Mei", 32)
+    cls["students"][12]["name"] = text("Lin, Mei", 32)
     # the new student's seat: the first empty seat from the last row up
-    cls["seating"]["seat"][3 * 20 + 1] = 11
+    cls["seating"]["seat"][3 * 20 + 1] = 12
     return cls
 
 
@@ -136,17 +121,18 @@ def first_empty_seat(cls):
 def pasted_column():
     source = grid_fixtures.algebra_class()
     cls = copy.deepcopy(source)
-    term, quiz, pasted, row = 0, 0, 5, 12
-    for table, value in cleared_student().items():
-        cls[table][row] = copy.deepcopy(value)
-    renumber_seats(cls, lambda seat: SEAT_EMPTY if seat == row else seat)
+    term, quiz, pasted, deleted, row = 0, 0, 5, 12, 11
+    for table in STUDENT_TABLES:
+        cls[table].pop(deleted)
+    cls["lastSlot"] -= 1
+    renumber_seats(cls, lambda seat: SEAT_EMPTY if seat == deleted else seat)
     cls["students"][row]["name"] = text("Quinn, Avery", 32)
     cls["seating"]["seat"][first_empty_seat(cls)] = row
     for table in ("assignments", "assignmentDates"):
         column = cls[table][term]
         column.insert(pasted, copy.deepcopy(source[table][term][quiz]))
         column.pop()
-    for s in range(LAST_SLOT + 1):
+    for s in range(row + 1):
         scores = cls["scores"][s][term]
         scores.insert(pasted, source["scores"][s][term][quiz] if s != row else EMPTY)
         scores.pop()
@@ -173,7 +159,8 @@ def main(argv):
     for name, expected in CLASSES.items():
         path = os.path.join(argv[1], name)
         if os.path.exists(path):
-            faults = saved_faults(path, expected(), LAST_TERM, LAST_SLOT)
+            cls = expected()
+            faults = saved_faults(path, cls, LAST_TERM, cls["lastSlot"])
         else:
             faults = ["not saved"]
         for fault in faults:

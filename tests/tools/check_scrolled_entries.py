@@ -21,6 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 
 EPOCH = datetime.date(1904, 1, 1)
+# The roads of the test: five scrolled by keys and the bar, eight through a new layout.
+ROADS = 13
 NO_CODE = 0xFF
 
 
@@ -86,8 +88,8 @@ def check(folder):
             name, term, kind, heading, student, typed = line.rstrip("\n").split("\t")
             roads.setdefault(name, []).append((int(term), kind, heading, int(student), typed))
     faults = []
-    if len(roads) != 5:
-        faults.append("%d roads listed, not 5" % len(roads))
+    if len(roads) != ROADS:
+        faults.append("%d roads listed, not %d" % (len(roads), ROADS))
     for name, entries in sorted(roads.items()):
         saved = read(os.path.join(folder, name))
         expected = cells(base)

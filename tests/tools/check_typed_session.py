@@ -3,9 +3,10 @@
 
 Usage: check_typed_session.py FILE
 
-FILE must be the class of grid_fixtures.py (tests/fixtures/algebra_period2.tbk) with the
-session's typed values, read with classfile.py's reader: a new student in the empty slot,
-a new first-quarter assignment with its date, name, category, points and scores, a grade
+FILE must be the class of grid_fixtures.py (tests/fixtures/algebra_period2.tbk) as opening
+it counts its students (the one after its empty slot moved up into it) with the session's
+typed values, read with classfile.py's reader: a new student in the first empty slot after
+them, a new first-quarter assignment with its date, name, category, points and scores, a grade
 override and two attendance codes. Every other stored value must be the fixture's, except
 the unique id and the saved time, which Save As takes from the test clock, and the new
 student's seat. The cached term grades and dropped-score lists must equal those of the
@@ -25,7 +26,8 @@ from grade_reference import Reference  # noqa: E402
 
 EMPTY = 0xFFFF
 DROPPED_FREE = 0xFFFD
-NEW_STUDENT = 11
+EMPTY_SLOT = 11         # the fixture's empty slot before its last student
+NEW_STUDENT = 12
 NEW_SLOT = 5
 TODAY = 44              # day slot of 2026-10-14, the test clock's day
 LAST_SLOT = 12
@@ -50,8 +52,22 @@ def text(value, size):
     return classfile.text_field(value.encode("latin-1"), size)
 
 
-def expected_class():
+# The per-student tables of a decoded class, one entry per slot.
+STUDENT_TABLES = ["students", "scores", "attendance", "studentComments", "footnoteMarks",
+                  "studentEmails"]
+
+
+def opened_algebra_class():
+    """The fixture class as opening it leaves it: the student after its empty slot moved up
+    into it, the empty slot after him."""
     cls = grid_fixtures.algebra_class()
+    for table in STUDENT_TABLES:
+        cls[table].insert(NEW_STUDENT, cls[table].pop(EMPTY_SLOT))
+    return cls
+
+
+def expected_class():
+    cls = opened_algebra_class()
     cls["header"]["classUniqueId"] = classfile.FAKE_NOW
     cls["header"]["lastSaved"] = classfile.FAKE_NOW
     cls["students"][NEW_STUDENT]["name"] = text("Lin, Mei", 32)

@@ -254,10 +254,10 @@ TEST_F(CellCommitTest, GradebookFieldsStoreRefuseAndMoveOn)
          StoredText(gStudents[4].id), "X", false, NONE},
         {"a name; Tab: the row's first score", Name(0), "Alvarez, Maria J.", TAB, {}, {},
          StoredText(gStudents[0].name), "Alvarez, Maria J.", false, Next(Score(0, 0))},
-        {"a name cleared, No: the slot keeps its scores", Name(1), "", ENTER, {ANSWER_NO},
+        {"a name cleared, No: the student keeps it", Name(1), "", ENTER, {ANSWER_NO},
          {removal("student", "Brennan, Liam")},
          [] { return std::string(gStudents[1].name) + "|" + std::to_string(gScores[1][0][0]); },
-         "|150", false, NONE},
+         "Brennan, Liam|150", false, NONE},
         {"a name cleared, Yes: the row is removed", Name(1), "", ENTER, {ANSWER_YES},
          {removal("student", "Brennan, Liam")}, StoredText(gStudents[1].name), "Chen, Wei",
          false, NONE},
@@ -809,8 +809,9 @@ TEST_F(CellCommitTest, ScoresAfterTheEmptySlotAreNotCounted)
     ExpectFreshCounts("the first score of a column");
 }
 
-// A name given to the empty slot, or taken from a student before it, moves the end of the
-// counted students: counts and grades follow at once, and a new student gets a seat.
+// A name given to the empty slot moves the end of the counted students: counts and grades
+// follow at once, and a new student gets a seat. A name cleared and not removed stays, and
+// so do the counts.
 TEST_F(CellCommitTest, NamingTheEmptySlotCountsTheStudentsAfterIt)
 {
     for (int s = 0; s < MAX_STUDENTS; s++) {
@@ -832,8 +833,9 @@ TEST_F(CellCommitTest, NamingTheEmptySlotCountsTheStudentsAfterIt)
     BeginEditStudentName(window_, ALGEBRA_STUDENTS);
     SetEditorText("");
     CommitCellEdit(window_, END_STORE);
-    EXPECT_EQ(gAssignmentScoreCounts[0][1], 0);
-    ExpectFreshCounts("a name taken away");
+    EXPECT_STREQ(gStudents[ALGEBRA_STUDENTS].name, "Lin, Mei");
+    EXPECT_EQ(gAssignmentScoreCounts[0][1], 1);
+    ExpectFreshCounts("a name cleared and kept");
 }
 
 // A name typed in a column heading goes to the first category without one. When assignments
@@ -890,9 +892,9 @@ TEST_F(CellCommitTest, ACategoryNamedFromTheGridKeepsTheOneInUse)
     }
 }
 
-// A student sits in one seat. A name cleared and kept (No to the removal) keeps its seat;
-// typed again it keeps that seat and takes no other, so that in a chart with a seat for
-// each student the next new student still finds one.
+// A student sits in one seat. A name cleared and not removed (No to the removal) stays with
+// its seat; renamed, the student keeps that seat and takes no other, so that in a chart with a
+// seat for each student the next new student still finds one.
 TEST_F(CellCommitTest, ANameTypedAgainKeepsItsOneSeat)
 {
     auto seatsOf = [](int student) {
@@ -919,7 +921,7 @@ TEST_F(CellCommitTest, ANameTypedAgainKeepsItsOneSeat)
     BeginEditStudentName(window_, student);
     SetEditorText("");
     CommitCellEdit(window_, END_STORE);
-    ASSERT_STREQ(gStudents[student].name, "");
+    ASSERT_STREQ(gStudents[student].name, "Edwards, Jamal");
     EXPECT_EQ(gSeatingChart.seat[row][column], student);
 
     BeginEditStudentName(window_, student);

@@ -528,7 +528,8 @@ TEST_F(DocumentTest, ExitWithUnsavedChangesAsksAndSaves)
 // Logging off or shutting down: the open edit is stored and the teacher asked as Exit asks;
 // Cancel refuses the end of the session and keeps everything, Yes saves the class, and the
 // end of the session saves the recent list and the zoom. The class saved is the fixture class
-// with the typed name, which the ui_kept_classes_check test reads with the independent reader.
+// as opening it counts its students, with a name typed into the first empty slot, which the
+// ui_kept_classes_check test reads with the independent reader.
 TEST_F(DocumentTest, TheEndOfTheSessionAsksToSaveAndKeepsTheSettings)
 {
     const std::string path = PathOf("Algebra.tbk");
@@ -536,13 +537,15 @@ TEST_F(DocumentTest, TheEndOfTheSessionAsksToSaveAndKeepsTheSettings)
     Start("\"" + path + "\"");
     ASSERT_EQ(gClassModified, 0u);
     gZoomLevel = 6;
-    ASSERT_EQ(BeginEditStudentName(window_, 11), 0);
+    const int empty = CountStudents();
+    ASSERT_EQ(empty, 12);
+    ASSERT_EQ(BeginEditStudentName(window_, empty), 0);
     SetWindowTextA(gCellEdit.editorWindow, "Lin, Mei");
 
     TestPlatform().QueueAnswer(ANSWER_CANCEL);
     EXPECT_EQ(SendMessageA(window_, WM_QUERYENDSESSION, 0, 0), FALSE);
     ExpectSavePrompt(0, "Algebra.tbk");
-    EXPECT_STREQ(gStudents[11].name, "Lin, Mei");
+    EXPECT_STREQ(gStudents[empty].name, "Lin, Mei");
     EXPECT_EQ(gClassModified, 1u);
     EXPECT_TRUE(IsWindow(window_));
 

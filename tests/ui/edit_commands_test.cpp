@@ -100,8 +100,8 @@ TEST_F(EditCommandsTest, TransfersLeaveRowsAndColumnsInTheirExpectedOrderAndUndo
          "Can't Undo"},
         {"paste row 7 onto row 3", true, 7, 3, IDM_PASTE,
          {0, 1, 2, 7, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "Undo paste"},
-        {"delete row 3", true, -1, 3, IDM_DELETE,
-         {0, 1, 2, EMPTY, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "Undo delete"},
+        {"delete row 3", true, -1, 3, IDM_DELETE, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         "Undo delete"},
         {"cut column 2", false, -1, 2, IDM_CUT, {0, 1, 3, 4, 5, 6, 7}, "Undo cut"},
         {"copy column 2", false, -1, 2, IDM_COPY, {0, 1, 2, 3, 4, 5, 6}, "Can't Undo"},
         {"paste column 3 onto column 1", false, 3, 1, IDM_PASTE, {0, 3, 1, 2, 3, 4, 5, 6},
@@ -155,28 +155,29 @@ TEST_F(EditCommandsTest, TransfersLeaveRowsAndColumnsInTheirExpectedOrderAndUndo
     }
 }
 
-// Delete empties the row in place: only that student's seat is emptied, the students after
-// him keep theirs, through Undo and Redo too. Save As writes the class for the
-// ui_kept_classes_check test, which reads its seats and the emptied slot back with the
+// Delete takes the row out as Cut does: that student's seat is emptied and every student
+// after him keeps his seat under his new slot, through Undo and Redo too. Save As writes the
+// class for the ui_kept_classes_check test, which reads its rows and seats back with the
 // independent reader.
-TEST_F(EditCommandsTest, ADeletedRowLeavesTheOtherStudentsInTheirSeats)
+TEST_F(EditCommandsTest, ADeletedRowTakesItsSeatAndTheOthersKeepTheirs)
 {
     const int deleted = 2;
     const SeatingChart before = gSeatingChart;
-    int row, column;
-    FindSeatOfStudent(deleted, &row, &column);
-    ASSERT_GE(row, 0);
     SeatingChart expected = before;
-    expected.seat[row][column] = SEAT_EMPTY;
+    for (auto& row : expected.seat) {
+        for (int16_t& seat : row) {
+            if (seat == deleted)
+                seat = SEAT_EMPTY;
+            else if (seat > deleted)
+                seat--;
+        }
+    }
+    const std::string next = gStudents[deleted + 1].name;
 
     SelectRow(deleted);
     SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 1);
-    ASSERT_STREQ(gStudents[deleted].name, "");
+    ASSERT_EQ(gStudents[deleted].name, next);
     EXPECT_EQ(memcmp(&gSeatingChart, &expected, sizeof expected), 0);
-    for (int s = deleted + 1; s < ALGEBRA_STUDENTS; s++) {
-        FindSeatOfStudent(s, &row, &column);
-        EXPECT_GE(row, 0) << "student " << s;
-    }
     Command(IDM_UNDO);
     EXPECT_EQ(memcmp(&gSeatingChart, &before, sizeof before), 0);
     Command(IDM_UNDO);
@@ -267,9 +268,9 @@ void ExpectNothingPastTheStudents(int column)
 // Chapter 1 Quiz copied while the class has 13 students, pasted after the last one was
 // deleted: the quiz's score of the deleted row does not stay past the 12 students, so neither
 // Undo and Redo of the paste, nor a copy of the column dragged, nor a student pasted above
-// gives it back, and the student then typed into that row starts without a quiz score he was
-// never given. Save As writes the class for the ui_kept_classes_check test, which reads it back
-// with the independent reader.
+// gives it back, and a student then typed in (his name clicked in the deleted row goes into
+// the first empty one) starts without a quiz score he was never given. Save As writes the
+// class for the ui_kept_classes_check test, which reads it back with the independent reader.
 TEST_F(EditCommandsTest, APastedColumnLeavesNoScoresPastTheLastStudent)
 {
     const int quiz = 0, pasted = 5, deleted = 12;
@@ -316,13 +317,15 @@ TEST_F(EditCommandsTest, APastedColumnLeavesNoScoresPastTheLastStudent)
     ASSERT_STREQ(gStudents[deleted].name, "");
     ClearRowColumnSelection(window_);
 
+    const int typed = ALGEBRA_STUDENTS;
     ASSERT_EQ(BeginEditStudentName(window_, deleted), 0);
+    ASSERT_EQ(OpenField(), FieldAt(FIELD_STUDENT_NAME, typed, -1));
     SetEditorText("Quinn, Avery");
     End(ENTER);
     End(ESC);
-    ASSERT_STREQ(gStudents[deleted].name, "Quinn, Avery");
-    EXPECT_EQ(gScores[deleted][0][pasted], SCORE_EMPTY);
-    EXPECT_EQ(gScoreFootnotes[deleted][0][pasted], FOOTNOTE_NONE);
+    ASSERT_STREQ(gStudents[typed].name, "Quinn, Avery");
+    EXPECT_EQ(gScores[typed][0][pasted], SCORE_EMPTY);
+    EXPECT_EQ(gScoreFootnotes[typed][0][pasted], FOOTNOTE_NONE);
     EXPECT_EQ(gAssignmentScoreCounts[0][pasted], gAssignmentScoreCounts[0][quiz]);
 
     const std::string output = OutputPath("pasted_column.tbk");

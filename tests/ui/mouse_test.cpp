@@ -248,7 +248,8 @@ TEST_F(MouseTest, ADragThatDoesNotEndInADropChangesNothing)
 }
 
 // Held below the last visible row the grid scrolls down a row every 50 ms at most; held on
-// the first visible row it does not scroll, above it it scrolls up.
+// the first visible row it does not scroll, above it it scrolls up. Dropped on an empty row far
+// below, the student goes to the end of the class's list.
 TEST_F(MouseTest, ARowHeldPastTheEdgeScrollsTheGrid)
 {
     const GridGeometry g = CurrentGrid();
@@ -260,9 +261,10 @@ TEST_F(MouseTest, ARowHeldPastTheEdgeScrollsTheGrid)
     // Ticks 1020 to 1100: scrolls at 1020, 1080 (50 ms later at least); then the drop.
     PressLeft(press.x, press.y);
     EXPECT_EQ(gScrollState.firstRow, 2);
-    int drop = (below - g.T - g.H + (gScrollState.firstRow - 1) * g.R) / g.R;
-    EXPECT_STREQ(gStudents[drop].name, "Chen, Wei");
-    EXPECT_EQ(gSelectedStudent, drop);
+    int pointed = (below - g.T - g.H + (gScrollState.firstRow - 1) * g.R) / g.R;
+    ASSERT_GT(pointed, ALGEBRA_STUDENTS);
+    EXPECT_STREQ(gStudents[ALGEBRA_STUDENTS - 1].name, "Chen, Wei");
+    EXPECT_EQ(gSelectedStudent, ALGEBRA_STUDENTS - 1);
 
     OpenFixtureClass(window_, ALGEBRA_CLASS);
     SendMessageA(window_, WM_VSCROLL, SB_LINEDOWN, 0);

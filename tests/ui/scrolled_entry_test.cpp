@@ -1,12 +1,13 @@
 // Scores and attendance typed after the grid scrolled, as a person gives them: keys pressed
 // and clicks made as real input (SendInput), taken from the thread's queue by a loop that
-// translates the menu's shortcuts as the program's own loop does. A class of 40 assignments
-// in each of its first two quarters is scrolled by arrow keys and by the horizontal bar's
-// arrow, after Ctrl+2 and, as the control, without a term change. Before each entry the
-// screen must be what the grid paints for the first column it holds and the bar must stand
-// at that column; the heading the screen shows at the cell typed into is found by matching
-// the screen's pixels with the grid's own paint of each column, and read back from that
-// paint as text. Save As writes each road's class to class_output, and
+// translates the menu's shortcuts as the program's own loop does. A class of 150 assignments
+// in its first quarter and 40 in its second is scrolled by arrow keys and by the horizontal
+// bar's arrow, after Ctrl+2 and, as the control, without a term change; and, scrolled to its
+// last columns, laid out anew by the Show, zoom and Hide Non-Class Days commands. Before each
+// entry the screen must be what the grid paints for the first column it holds and the bar
+// must stand at that column; the heading the screen shows at the cell typed into is found by
+// matching the screen's pixels with the grid's own paint of each column, and read back from
+// that paint as text. Save As writes each road's class to class_output, and
 // tests/tools/check_scrolled_entries.py (the ui_scrolled_entries_check test) reads it with
 // the independent reader: each value must sit under the heading the screen showed, and
 // nothing else may differ from the class the road started from.
@@ -33,7 +34,7 @@
 
 namespace {
 
-const int WIDE_ASSIGNMENTS = 40;   // named slots 0 to 39 of the first two quarters
+const int WIDE_ASSIGNMENTS = 40;   // named slots 0 to 39 of the second quarter
 const char BASE_CLASS[] = "scrolled_base.tbk";
 const char ENTRIES_FILE[] = "scrolled_entries.txt";
 
@@ -129,8 +130,9 @@ protected:
         WindowTest::TearDown();
     }
 
-    // The fixture with 40 assignments of 100 points, without scores, in each of its first two
-    // quarters, saved as the roads' starting class.
+    // The fixture with assignments of 100 points, without scores, in every slot of its first
+    // quarter (the gradebook scrolled to its end shows named columns) and in 40 of its second,
+    // saved as the roads' starting class.
     void MakeWideClass()
     {
         gCategorySets[1] = gCategorySets[0];
@@ -143,14 +145,17 @@ protected:
                     gScoreFootnotes[s][t][a] = 0xFF;
                 }
             }
-            for (int a = 0; a < WIDE_ASSIGNMENTS; a++) {
+            for (int a = 0; a < (t == 0 ? MAX_ASSIGNMENTS : WIDE_ASSIGNMENTS); a++) {
                 Assignment& assignment = gAssignments[t][a];
                 snprintf(assignment.name, sizeof assignment.name, "Q%d A%02d", t + 1, a + 1);
                 assignment.category = 0;
                 assignment.pointsPossible = 100;
-                gAssignmentDates[t][a] = gTermDates[t].start + a * SECONDS_PER_DAY;
+                gAssignmentDates[t][a] =
+                    gTermDates[t].start + (a % WIDE_ASSIGNMENTS) * SECONDS_PER_DAY;
             }
         }
+        // The students as opening the class leaves them: the one after the empty slot in it.
+        CloseStudentGaps();
         RecountScoresAndGrades();
         TestUiSeams().fileDialogAnswers.push_back(OutputPath(BASE_CLASS));
         Command(IDM_SAVE_AS);
@@ -414,6 +419,21 @@ protected:
         EXPECT_EQ(gScrollState.firstColumn, shown + 1) << "a click on the bar's arrow";
     }
 
+    // Clicks in the horizontal bar's trough just left of its right arrow, each a page to the
+    // right, until the grid shows its last columns.
+    void PageToTheEnd()
+    {
+        RECT client;
+        GetClientRect(window_, &client);
+        POINT at = {client.right - GetSystemMetrics(SM_CXHSCROLL) - 2,
+                    client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
+        ClientToScreen(window_, &at);
+        for (int i = 0; i < 40 && gScrollState.firstColumn < gScrollState.largestFirstColumn;
+             i++)
+            Click(at);
+        ASSERT_EQ(gScrollState.firstColumn, gScrollState.largestFirstColumn);
+    }
+
     void StepByKey()
     {
         int shown = gScrollState.firstColumn;
@@ -479,6 +499,56 @@ TEST_F(ScrolledEntryTest, ValuesTypedAfterTheBarsArrowLandUnderTheirHeadings)
         EXPECT_EQ(entry.heading, road.heading);
         SaveRoad(road.file, {entry});
     }
+}
+
+// A road to one value typed after a command that lays the grid out anew, with the grid at its
+// last columns: the gradebook paged to its end by the bar, or the attendance grid as it opens
+// in a term near its end. Show ID, Show Name, Zoom Small and Hide Non-Class Days fit more
+// columns, so the grid's first column moves back; Show Name and ID fits fewer, as the
+// control.
+struct LayoutRoad {
+    const char* file;
+    bool attendance;
+    int before;       // a command given before the grid is scrolled, or 0
+    int command;
+    bool movesBack;   // the new layout fits more columns
+};
+
+TEST_F(ScrolledEntryTest, ValuesTypedAfterTheLayoutChangesLandUnderTheirHeadings)
+{
+    const LayoutRoad roads[] = {
+        {"layout_show_id.tbk", false, 0, IDM_SHOW_ID, true},
+        {"layout_show_name.tbk", false, IDM_SHOW_NAME_AND_ID, IDM_SHOW_NAME, true},
+        {"layout_show_both.tbk", false, 0, IDM_SHOW_NAME_AND_ID, false},
+        {"layout_zoom_small.tbk", false, IDM_ZOOM_LARGE, IDM_ZOOM_SMALL, true},
+        {"layout_show_id_attendance.tbk", true, 0, IDM_SHOW_ID, true},
+        {"layout_show_name_attendance.tbk", true, IDM_SHOW_NAME_AND_ID, IDM_SHOW_NAME, true},
+        {"layout_show_both_attendance.tbk", true, 0, IDM_SHOW_NAME_AND_ID, false},
+        {"layout_hide_days_attendance.tbk", true, 0, IDM_HIDE_NONCLASS_DAYS, true},
+    };
+    for (const LayoutRoad& road : roads) {
+        SCOPED_TRACE(road.file);
+        OpenBaseClass();
+        if (road.before != 0)
+            Command(road.before);
+        if (road.attendance) {
+            Press('T', true);
+            ASSERT_EQ(gViewMode, VIEW_ATTENDANCE);
+            ASSERT_EQ(gScrollState.firstColumn, gScrollState.largestFirstColumn);
+        } else {
+            PageToTheEnd();
+        }
+        ExpectScreenIsTheGrids("before the command");
+        int shown = gScrollState.firstColumn;
+        Command(road.command);
+        if (road.movesBack)
+            ASSERT_LT(gScrollState.firstColumn, shown);
+        else
+            ASSERT_EQ(gScrollState.firstColumn, shown);
+        Picture screen = ExpectScreenIsTheGrids("after the command");
+        SaveRoad(road.file, {TypeAt(screen, 0, 4, road.attendance ? "Ab" : "77")});
+    }
+    ASSERT_EQ(gZoomLevel, 4u);
 }
 
 // By keys: 20 times Right, Ctrl+2, Right once more, then two scores typed, the second after

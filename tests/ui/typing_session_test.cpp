@@ -1,4 +1,5 @@
-// A teacher's session typed into the real window on tests/fixtures/algebra_period2.tbk: a new
+// A teacher's session typed into the real window on tests/fixtures/algebra_period2.tbk, opened
+// with File > Open (which counts the student the file holds after its empty slot): a new
 // student, a new assignment from its date to its points, its scores walked down with Enter,
 // a grade override and two attendance codes, every key sent to the window that has the
 // focus. Save As writes the class to typed_session.tbk, which tests/tools/
@@ -54,15 +55,18 @@ TEST_F(TypingSessionTest, ATypedSessionIsSavedWithEveryValue)
     Command(IDM_OPEN);
     ASSERT_STREQ(gClassHeader.school, "Harbor View Middle School");
     SetFocus(window_);
+    // The student the file holds after its empty slot is counted, in that slot.
+    const int newStudent = ALGEBRA_STUDENTS + 1;
+    ASSERT_EQ(CountStudents(), newStudent);
 
-    // Shift+Enter: a new student in the empty slot.
+    // Shift+Enter: a new student in the first empty slot.
     SetShiftState(true);
     PressHere(VK_RETURN);
     SetShiftState(false);
-    ASSERT_EQ(OpenField(), FieldAt(FIELD_STUDENT_NAME, ALGEBRA_STUDENTS, -1));
+    ASSERT_EQ(OpenField(), FieldAt(FIELD_STUDENT_NAME, newStudent, -1));
     TypeHere("Lin, Mei");
     PressHere(VK_RETURN);
-    ASSERT_EQ(OpenField(), FieldAt(FIELD_STUDENT_NAME, ALGEBRA_DROPPED_SLOT, -1));
+    ASSERT_EQ(OpenField(), FieldAt(FIELD_STUDENT_NAME, newStudent + 1, -1));
     PressHere(VK_ESCAPE);
     ASSERT_EQ(GetFocus(), window_);
 
@@ -89,7 +93,7 @@ TEST_F(TypingSessionTest, ATypedSessionIsSavedWithEveryValue)
         TypeHere(score);
         PressHere(VK_RETURN);
     }
-    ASSERT_EQ(OpenField(), FieldAt(FIELD_SCORE, ALGEBRA_DROPPED_SLOT, ALGEBRA_UNNAMED_SLOT));
+    ASSERT_EQ(OpenField(), FieldAt(FIELD_SCORE, newStudent, ALGEBRA_UNNAMED_SLOT));
     PressHere(VK_ESCAPE);
     ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
     EXPECT_EQ(TestPlatform().messageBoxes[0].caption, "Unlock grade?");

@@ -243,6 +243,9 @@ const UndoCase UNDO_CASES[] = {
      [] { MoveStudentRow(1, 5, true); }},
     {"row moved by dragging", UNDO_MOVE_STUDENT, "Undo move",
      [] { MoveStudentRow(2, 6, false); }},
+    // The copy starts without the student's locked grade: Redo may not give it one.
+    {"row with a locked grade copied by dragging", UNDO_COPY_STUDENT, "Undo copy",
+     [] { MoveStudentRow(4, 6, true); }},
     {"row pasted", UNDO_PASTE_STUDENT, "Undo paste",
      [] {
          StudentData pasted = TakeStudent(0);
@@ -258,7 +261,6 @@ const UndoCase UNDO_CASES[] = {
      [] {
          SaveUndoStudent(UNDO_DELETE_STUDENT, 3);
          DeleteStudentSlot(3);
-         InsertStudentSlot(3);
          UpdateSeatsForStudents();
      }},
     {"column cut", UNDO_CUT_ASSIGNMENT, "Undo cut",
@@ -433,30 +435,24 @@ TEST_F(UndoTest, UndoGivesBackEveryTableAndRedoTheChangeForEveryKind)
         EXPECT_TRUE(kindSeen[kind]) << "kind " << kind << " has no case";
 }
 
-// The seats of a row emptied in place: the later students, now past the student count,
-// keep their seats; Undo seats the deleted student again as before.
+// The seats of a deleted row: the later students keep theirs under their new slots; Undo
+// seats the deleted student again as before.
 TEST_F(UndoTest, UndoingADeletedRowSeatsEveryStudentAsBefore)
 {
     FillFixtureClass();
     const SeatingChart before = gSeatingChart;
+    int seats[STUDENTS][2];
+    for (int s = 0; s < STUDENTS; s++)
+        FindSeatOfStudent(s, &seats[s][0], &seats[s][1]);
     SaveUndoStudent(UNDO_DELETE_STUDENT, 2);
     DeleteStudentSlot(2);
-    InsertStudentSlot(2);
     UpdateSeatsForStudents();
-    int row, column;
-    FindSeatOfStudent(2, &row, &column);
-    EXPECT_EQ(row, -1) << "the deleted student's seat is empty";
-    for (int s = 3; s < STUDENTS; s++) {
-        FindSeatOfStudent(s, &row, &column);
-        EXPECT_GE(row, 0) << "the later students keep their seats: " << s;
-    }
+    EXPECT_EQ(gSeatingChart.seat[seats[2][0]][seats[2][1]], SEAT_EMPTY);
+    for (int s = 3; s < STUDENTS; s++)
+        EXPECT_EQ(gSeatingChart.seat[seats[s][0]][seats[s][1]], s - 1) << s;
 
     Undo();
     EXPECT_EQ(memcmp(&gSeatingChart, &before, sizeof before), 0);
-    for (int s = 0; s < STUDENTS; s++) {
-        FindSeatOfStudent(s, &row, &column);
-        EXPECT_GE(row, 0) << s;
-    }
 }
 
 // A moved row comes back with its old seat, and the selection is dropped.
