@@ -881,9 +881,15 @@ void SkipImportLine(OwnerWindow window)
         NextImportChar(window);
     if (gRun.readFailed)
         return;
+    unsigned end = gRun.current;
     NextImportChar(window);
-    if (gRun.current == '\r' || gRun.current == '\n')
+    if (gRun.current == '\r' || gRun.current == '\n') {
+        // a blank line is passed over with the line end before it, but counted, so that
+        // the summary's row numbers are the file's lines
+        if (!(end == '\r' && gRun.current == '\n') && !gRun.endOfFile)
+            gRun.line++;
         NextImportChar(window);
+    }
     gRun.line++;
 }
 

@@ -641,6 +641,15 @@ const char* ScanDotAtomText(const char* p)
     }
 }
 
+const char* ScanDottedAtoms(const char* p)
+{
+    const char* q = p;
+    bool atom = false;
+    for (; IsAtext(*q) || *q == '.'; ++q)
+        atom = atom || *q != '.';
+    return atom ? q : p;
+}
+
 bool ParseStrictAddrSpec(const char* text, std::string& local, bool& quoted, std::string& domain)
 {
     local.clear();

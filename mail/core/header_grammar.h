@@ -81,6 +81,10 @@ const char* ParseDomain(const char* p, std::string& domain);
 const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments);
 // RFC 5322 dot-atom-text: atoms of atext joined by single full stops; p when there is none.
 const char* ScanDotAtomText(const char* p);
+// Atoms of atext with full stops anywhere among them, doubled or at either end (the unquoted
+// local parts some mobile carriers hand out, which ParseAddrSpec reads); p when there is no
+// atom.
+const char* ScanDottedAtoms(const char* p);
 // The whole text is an RFC 5322 addr-spec written without comments, folding or obsolete
 // forms: a local part (a dot-atom, or a quoted string of printable text and blanks), and
 // "@" with a domain (a dot-atom, or a domain literal of dtext) or nothing (a bare local

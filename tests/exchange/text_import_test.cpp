@@ -474,6 +474,36 @@ TEST_F(TextImportTest, TheSummaryCountsTheRowsPastThoseItLists)
                   listed.substr(0, listed.size() - 2) + " and 4 more.\n\n");
 }
 
+// Rows are named by the file's lines, whatever its line ends, and a blank line passed over
+// between two rows still counts.
+TEST_F(TextImportTest, TheSummaryNamesRowsByTheFilesLines)
+{
+    struct Case {
+        const char* lineEnd;
+        bool blankLine;
+        const char* rows;
+    } const cases[] = {
+        {"\r\n", false, "rows 2 and 3"}, {"\n", false, "rows 2 and 3"},
+        {"\r", false, "rows 2 and 3"},   {"\n", true, "rows 3 and 4"},
+        {"\r", true, "rows 3 and 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.lineEnd)) +
+                     (c.blankLine ? " and a blank line" : ""));
+        ResetToNewClass();
+        TestPlatform().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        const std::string end = c.lineEnd;
+        Choose("ids comments", IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import("1001\tknown" + end + (c.blankLine ? end : "") + "9999\tunknown" +
+                            end + "8888\tunknown" + end));
+        EXPECT_EQ(Summary(), std::string("These rows match no student and have no name to add "
+                                         "one\nunder, so they were not imported: ") +
+                                 c.rows + ".\n\n");
+        EXPECT_STREQ(gStudentComments[0][0], "known");
+    }
+}
+
 // New students past the 250th are left out and named; the rows after them are still read,
 // so the students of the class they are for get their data.
 TEST_F(TextImportTest, TheClassEndsAt250Students)
