@@ -503,6 +503,9 @@ int AddSubPartHandle(QuelHandle parentHandle, QuelHandle childHandle)
         // is its own top. Only a free top can be a child: any other part has an owner.
         MessageLock message = LockMessageHandle(place.message);
         const bool freeTree = place.message == 0;
+        // a message gone meanwhile has left the parent a free part, whose top comes first
+        if (!freeTree && !message)
+            continue;
         PartLock top;
         if (freeTree && place.top < childHandle && !(top = LockFreeTop(place.top)))
             continue;

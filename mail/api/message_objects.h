@@ -12,10 +12,10 @@
 // tree that belongs to no message by the lock of its top (the part with no parent), so an
 // export on one part of a tree and a walk from the tree's top never meet. The locks of one
 // export are taken in one order: a message first, then the tops of free trees in the order
-// of their handles, then the other parts in the order of theirs. What a change of a tree
-// rewrites in every part below it (its message and its top) and the sub-part lists it walks
-// are guarded by one more lock, the tree lock, taken after all others and never held while
-// waiting for another.
+// of their handles (a lock taken for a top that is one no more is let go at once), then the
+// part the export is about. What a change of a tree rewrites in every part below it (its
+// message and its top) and the sub-part lists it walks are guarded by one more lock, the
+// tree lock, taken after all others and never held while waiting for another.
 #pragma once
 
 #include "mail/api/list_objects.h"
