@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -27,31 +28,43 @@ std::recursive_mutex& PartTreeMutex()
     return *mutex;
 }
 
-// Whether `inner` is `outer` or lies anywhere below it. Tree lock held.
-bool ContainsPart(QLMessagePart* outer, QLMessagePart* inner)
-{
-    std::vector<QLMessagePart*> pending{outer};
-    while (!pending.empty()) {
-        QLMessagePart* part = pending.back();
-        pending.pop_back();
-        if (part == inner)
-            return true;
-        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part))
-            for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
-                pending.push_back(multipart->GetSubPart(i));
-    }
-    return false;
-}
+using Place = QuelBaseMessagePartObject::Place;
 
-// The handle of the message the part belongs to as the part holds it now, read under the
-// part's lock alone; false for a bad part.
-bool ReadOwnerHandle(QuelHandle part, PartLock (*lookup)(QuelHandle), QuelHandle& owner)
+// Where the part stands as it holds it now, read under the part's lock alone; false for a
+// bad part.
+bool ReadPlace(QuelHandle part, PartLock (*lookup)(QuelHandle), Place& place)
 {
     PartLock locked = lookup(part);
     if (!locked)
         return false;
-    owner = locked->GetOwnerHandle();
+    place = locked->GetPlace();
     return true;
+}
+
+// The part's lock, held only while the part is the top of a tree that belongs to no
+// message (a lock taken for a top that has just been put under another part or in a
+// message is let go): so a lock on a top is never held waiting for a lock that comes
+// before it. A top stays one as long as it is locked, since only a call that holds it
+// puts it somewhere.
+PartLock LockFreeTop(QuelHandle handle)
+{
+    PartLock top = LockMessagePartHandle(handle);
+    if (top) {
+        const Place place = top->GetPlace();
+        if (place.message != 0 || place.top != handle)
+            top.Clear();
+    }
+    return top;
+}
+
+// Whether the locks taken for where the part stood (`asked`) hold its tree where it stands
+// now: its message's, else its top's, of which a top needs none. Tree lock held.
+bool HoldsTree(const MessageLock& message, const PartLock& top, const Place& asked, const Place& now,
+               QuelHandle part)
+{
+    if (now.message != 0)
+        return message && now.message == asked.message;
+    return !message && (now.top == part || (top && now.top == asked.top));
 }
 
 } // namespace
@@ -249,24 +262,26 @@ const std::string& QuelBaseMessagePartObject::GetTextBody()
     return textBody_;
 }
 
-QuelHandle QuelBaseMessagePartObject::GetOwnerHandle()
+QuelBaseMessagePartObject::Place QuelBaseMessagePartObject::GetPlace()
 {
     std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
-    return ownerHandle_;
+    return Place{ownerHandle_, topHandle_};
 }
 
-void QuelBaseMessagePartObject::SetOwnerOfTree(QLMessagePart& top, QLMessage* message)
+void QuelBaseMessagePartObject::SetPlaceOfTree(QLMessagePart& part, QLMessage* message, QuelHandle top)
 {
     const QuelHandle handle = MessageHandleOf(message);
     std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
-    std::vector<QLMessagePart*> pending{&top};
+    std::vector<QLMessagePart*> pending{&part};
     while (!pending.empty()) {
-        QLMessagePart* part = pending.back();
+        QLMessagePart* below = pending.back();
         pending.pop_back();
-        part->QLMessagePart::SetOwnerMessage(message);
-        if (QuelBaseMessagePartObject* wrapper = dynamic_cast<QuelBaseMessagePartObject*>(part))
+        below->QLMessagePart::SetOwnerMessage(message);
+        if (QuelBaseMessagePartObject* wrapper = dynamic_cast<QuelBaseMessagePartObject*>(below)) {
             wrapper->ownerHandle_ = handle;
-        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part))
+            wrapper->topHandle_ = top;
+        }
+        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(below))
             for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
                 pending.push_back(multipart->GetSubPart(i));
     }
@@ -284,7 +299,8 @@ void QuelMessageCompositePart::AddSubPart(QLMessagePart* part, bool atFront)
         return;
     std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
     QLMessageCompositePart::AddSubPart(part, atFront);
-    AttachPart(*part, QLMessagePart::GetOwnerMessage());
+    part->SetFlags(part->GetFlags() | PART_FLAG_ATTACHED);
+    SetPlaceOfTree(*part, QLMessagePart::GetOwnerMessage(), GetTopHandle());
 }
 
 std::uint32_t* QuelMessageCompositePart::GetSubPartStorage(std::size_t count)
@@ -456,49 +472,59 @@ QuelHandle PartHandleOf(QLMessagePart* part)
 
 PartWithOwner LockPartWithOwner(QuelHandle handle, PartLock (*lookup)(QuelHandle))
 {
-    PartWithOwner locked;
-    // The owner is read under the part's lock, but its lock must come first: take the
-    // part again after it and check that the owner is still the same. Each new try means
-    // another thread moved the part meanwhile, so this ends as that thread's calls do.
-    for (;;) {
-        QuelHandle owner = 0;
-        if (!ReadOwnerHandle(handle, lookup, owner))
+    // What holds the part is read under the part's lock, but its lock must come first: take
+    // the part again after it and check that the part still stands where it was read. Each
+    // new try means another thread moved the part's tree meanwhile (or is letting its top
+    // go), so this ends as that thread's calls do.
+    for (;; std::this_thread::yield()) {
+        Place place;
+        if (!ReadPlace(handle, lookup, place))
+            return PartWithOwner();
+        PartWithOwner locked;
+        locked.message = LockMessageHandle(place.message);
+        if (place.message == 0 && place.top != handle && !(locked.top = LockFreeTop(place.top)))
+            continue;
+        locked.part = lookup(handle);
+        if (!locked.part)
+            return PartWithOwner();
+        if (HoldsTree(locked.message, locked.top, place, locked.part->GetPlace(), handle))
             return locked;
-        MessageLock message = LockMessageHandle(owner);
-        PartLock part = lookup(handle);
-        if (!part)
-            return locked;
-        if (part->GetOwnerHandle() == (message ? owner : 0)) {
-            locked.message = std::move(message);
-            locked.part = std::move(part);
-            return locked;
-        }
     }
 }
 
 int AddSubPartHandle(QuelHandle parentHandle, QuelHandle childHandle)
 {
-    for (;;) {
-        QuelHandle owner = 0;
-        if (!ReadOwnerHandle(parentHandle, LockCompositePartHandle, owner))
+    for (;; std::this_thread::yield()) {
+        Place place;
+        if (!ReadPlace(parentHandle, LockCompositePartHandle, place))
             return QUEL_ERR_INVALID_ARGUMENT;
-        MessageLock message = LockMessageHandle(owner);
-        PartLock parent;
-        PartLock child;
-        if (childHandle < parentHandle) {
-            child = LockMessagePartHandle(childHandle);
-            parent = LockCompositePartHandle(parentHandle);
-        } else {
-            parent = LockCompositePartHandle(parentHandle);
-            child = LockMessagePartHandle(childHandle);
-        }
-        if (!parent || !child || child->IsAttachedToOwner())
+        // The parent's tree is held by its message, else by its top, whose lock comes with
+        // the child's in the order of their handles; the parent's comes last, again when it
+        // is its own top. Only a free top can be a child: any other part has an owner.
+        MessageLock message = LockMessageHandle(place.message);
+        const bool freeTree = place.message == 0;
+        // a message gone meanwhile has left the parent a free part, whose top comes first
+        if (!freeTree && !message)
+            continue;
+        PartLock top;
+        if (freeTree && place.top < childHandle && !(top = LockFreeTop(place.top)))
+            continue;
+        PartLock child = LockFreeTop(childHandle);
+        if (!child)
+            return QUEL_ERR_INVALID_ARGUMENT;
+        if (freeTree && !top && !(top = LockFreeTop(place.top)))
+            continue;
+        PartLock parent = LockCompositePartHandle(parentHandle);
+        if (!parent)
             return QUEL_ERR_INVALID_ARGUMENT;
         std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
-        // the parent's tree may have joined a message, or left one, since its owner was read
-        if (parent->GetOwnerHandle() != (message ? owner : 0))
+        // the parent's tree may have joined a message or another tree, or left one, since
+        // its place was read
+        const Place now = parent->GetPlace();
+        if (!HoldsTree(message, top, place, now, parentHandle))
             continue;
-        if (ContainsPart(child->AsAnyPart(), parent->AsAnyPart()))
+        // the child is the top of its tree, so a parent in that tree has it as its top
+        if (now.message == 0 && now.top == childHandle)
             return QUEL_ERR_INVALID_ARGUMENT;
         parent->AsCompositePart()->AddSubPart(child->AsAnyPart(), false);
         child->AddRef();

@@ -8,11 +8,14 @@
 // gives its reference back (QLMessagePart::Dispose), so a part the caller still holds lives
 // on, free to be used again.
 //
-// Locks: an export that holds a message and parts of it takes the message's lock first, then
-// the parts'; two parts held at once are taken in the order of their handles. The parts
-// below the one an export holds are not locked, so what a change of the tree rewrites in
-// them (the message they belong to) and the sub-part lists it walks are guarded by one more
-// lock, the tree lock, taken after all others and never held while waiting for another.
+// Locks: a part tree is held as one. The tree of a message is held by the message's lock, a
+// tree that belongs to no message by the lock of its top (the part with no parent), so an
+// export on one part of a tree and a walk from the tree's top never meet. The locks of one
+// export are taken in one order: a message first, then the tops of free trees in the order
+// of their handles (a lock taken for a top that is one no more is let go at once), then the
+// part the export is about. What a change of a tree rewrites in every part below it (its
+// message and its top) and the sub-part lists it walks are guarded by one more lock, the
+// tree lock, taken after all others and never held while waiting for another.
 #pragma once
 
 #include "mail/api/list_objects.h"
@@ -98,7 +101,7 @@ void CountPartWalked();
 // The handle side of both part wrappers, which the kind-2 registry stores.
 class QuelBaseMessagePartObject : public QuelObjectBase<QUEL_HANDLE_MESSAGE_PART> {
 public:
-    explicit QuelBaseMessagePartObject(QuelHandle handle) : QuelObjectBase(handle) {}
+    explicit QuelBaseMessagePartObject(QuelHandle handle) : QuelObjectBase(handle), topHandle_(handle) {}
     // Releases the content-field handles it made.
     ~QuelBaseMessagePartObject() override;
 
@@ -121,23 +124,31 @@ public:
     // The body with its transfer encoding undone and every line end (CR, LF or both) made
     // CR LF: the form in which text bodies are handed out. Kept until the next call.
     const std::string& GetTextBody();
-    // The handle of the message the part belongs to, 0 for none. It is kept beside the
-    // message itself, so that finding the message never reads one that may be gone.
-    QuelHandle GetOwnerHandle();
+    // Where the part stands: the handle of its message (0 for none) and the handle of the
+    // top of its tree (the part itself for a top). Both are kept beside the tree itself, so
+    // that finding what holds the part never reads a message or part that may be gone.
+    struct Place {
+        QuelHandle message;
+        QuelHandle top;
+    };
+    Place GetPlace();
 
 protected:
     // What Dispose does for both wrappers: detaches the part and gives the owner's
     // reference back. Never throws.
     void DisposeHandle();
-    // Records the message in the part and in every part below it, under the tree lock.
-    static void SetOwnerOfTree(QLMessagePart& top, QLMessage* message);
+    // Records the message and the tree's top in the part and in every part below it, under
+    // the tree lock.
+    static void SetPlaceOfTree(QLMessagePart& part, QLMessage* message, QuelHandle top);
     static QLMessage* GetOwnerUnderTreeLock(QLMessagePart& part);
+    QuelHandle GetTopHandle() const { return topHandle_; }
 
 private:
     bool MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
                           const CS::CharacterSet* set, QuelHandle& field);
 
     QuelHandle ownerHandle_ = 0;
+    QuelHandle topHandle_;
     QuelHandle contentType_ = 0;
     QuelHandle contentDisposition_ = 0;
     mbyte_string contentId_;
@@ -164,7 +175,9 @@ public:
     Emberwick_::RefCountedObj* GetObject() override { return static_cast<QuelBaseMessagePartObject*>(this); }
     void Dispose() override { DisposeHandle(); }
     QLMessage* GetOwnerMessage() override { return GetOwnerUnderTreeLock(*this); }
-    void SetOwnerMessage(QLMessage* message) override { SetOwnerOfTree(*this, message); }
+    // A part given its message (as a message's root or attachment) or taken from its owner
+    // is the top of its tree.
+    void SetOwnerMessage(QLMessage* message) override { SetPlaceOfTree(*this, message, GetHandle()); }
 };
 
 class QuelMessagePartObject : public QuelPartWrapper<QLMessagePart> {
@@ -194,9 +207,9 @@ public:
     }
 
     QLMessageCompositePart* AsCompositePart() override { return this; }
-    // Appends the part and marks it attached, owned by this multipart's message, under the
-    // tree lock. The reference it holds is the caller's to give: the reader's parts come
-    // with one.
+    // Appends the part and marks it attached, owned by this multipart's message and below
+    // this multipart's top, under the tree lock. The reference it holds is the caller's to
+    // give: the reader's parts come with one.
     void AddSubPart(QLMessagePart* part, bool atFront) override;
     std::uint32_t* GetSubPartStorage(std::size_t count) override;
 
@@ -252,23 +265,26 @@ int ReleaseMessagePartHandle(QuelHandle handle, bool detach);
 QuelHandle MessageHandleOf(QLMessage* message);
 QuelHandle PartHandleOf(QLMessagePart* part);
 
-// Marks the part attached to an owner and records the owner's message in it (and below it).
+// Marks the part attached to a message, as its root or an attachment, and records the
+// message in it and below it; the part stays the top of its tree.
 void AttachPart(QLMessagePart& part, QLMessage* owner);
 
 // Adds the child at the end of the parent multipart with a reference of the parent's own:
-// the parent's message is locked first, then the two parts in the order of their handles,
-// and the child's place is checked and taken in one step under the tree lock. So two calls
-// that would put two parts under each other finish, one of them refused, and no two calls
-// together make a loop. QUEL_ERR_INVALID_ARGUMENT for a parent that is not a multipart, a
-// bad child, a child that has an owner, or a child the parent lies in (the parent itself
-// among them).
+// the parent's tree is held (by its message, else by its top) together with the child, a
+// free top itself, and the parent's place is checked and the child's taken in one step
+// under the tree lock. So two calls that would put two trees under each other finish, one
+// of them refused, and no two calls together make a loop. QUEL_ERR_INVALID_ARGUMENT for a
+// parent that is not a multipart, a bad child, a child that has an owner, or a child the
+// parent lies in (the parent itself among them).
 int AddSubPartHandle(QuelHandle parent, QuelHandle child);
 
-// The message a part belongs to, locked before the part, as every export that reads or
-// changes a part of a message does: the message's own exports lock only the message. The
-// message lock is empty for a part without one; the part lock is empty for a bad handle.
+// The part with what holds its tree, locked before the part: the part's message, whose own
+// exports lock only the message, else the top of its tree, whose walks lock only the top.
+// The message lock is empty for a part without one, the top lock for a part in a message
+// or a top itself; the part lock is empty for a bad handle.
 struct PartWithOwner {
     MessageLock message;
+    PartLock top;
     PartLock part;
 };
 // `lookup` is LockMessagePartHandle, LockLeafPartHandle or LockCompositePartHandle.

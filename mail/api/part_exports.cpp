@@ -365,7 +365,7 @@ int QUEL_CALL QuelMessagePartGetMessage(QuelOpaqueMessagePart part, QuelOpaqueMe
         PartLock locked = LockMessagePartHandle(part);
         if (!locked)
             return QUEL_ERR_INVALID_ARGUMENT;
-        *message = locked->GetOwnerHandle();
+        *message = locked->GetPlace().message;
         return QUEL_OK;
     });
 }

@@ -2,6 +2,7 @@
 // does to its parts, parsed messages that get a handle for every part they hold, and parts
 // used from two threads while their trees change.
 #include "mail/api/message_objects.h"
+#include "mail/core/character_set.h"
 #include "mail/core/mime_reader.h"
 #include "tests/mail_api/received_scores.h"
 #include "tests/mail_api/two_at_once.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -420,6 +422,194 @@ TEST(MessageObjects, APartGoesUnderNoPartItHoldsNorUnderASecondOwner)
     locked.Clear();
     for (const QuelHandle part : {outer, middle, inner, leaf})
         EXPECT_TRUE(TryReleaseMessagePart(part));
+    ExpectEmptyRegistries();
+}
+
+// What LockPartWithOwner holds besides the part: the handle of the message it holds, and of
+// the top.
+std::pair<QuelHandle, QuelHandle> Holders(QuelHandle part)
+{
+    PartWithOwner locked = LockPartWithOwner(part, LockMessagePartHandle);
+    EXPECT_TRUE(locked.part) << part;
+    return {locked.message ? locked.message->GetHandle() : 0, locked.top ? locked.top->GetHandle() : 0};
+}
+
+// A part is locked with its message, else with the top of its tree, followed through every
+// change of the tree: put in a message and let go with it, put under another tree, and left
+// alone when the parts above it go. A top of a free tree needs no other lock.
+TEST(MessageObjects, APartIsLockedWithItsMessageElseWithTheTopOfItsTree)
+{
+    using Held = std::pair<QuelHandle, QuelHandle>;
+    const QuelHandle leaf = CreateLeafPartHandle();
+    const QuelHandle inner = MixedAround({leaf});
+    const QuelHandle top = MixedAround({inner});
+    const QuelHandle other = MixedAround({});
+    EXPECT_EQ(Holders(leaf), Held(0, top));
+    EXPECT_EQ(Holders(inner), Held(0, top));
+    EXPECT_EQ(Holders(top), Held(0, 0));
+
+    QuelHandle message = 0;
+    {
+        PartLock locked = LockCompositePartHandle(top);
+        message = CreateMessageHandle(locked->AsAnyPart());
+    }
+    EXPECT_EQ(Holders(leaf), Held(message, 0));
+    EXPECT_EQ(Holders(top), Held(message, 0));
+    EXPECT_TRUE(TryReleaseMessage(message));
+    EXPECT_EQ(Holders(leaf), Held(0, top));
+    EXPECT_EQ(Holders(top), Held(0, 0));
+
+    EXPECT_EQ(AddSubPartHandle(other, top), QUEL_OK);
+    for (const QuelHandle part : {leaf, inner, top})
+        EXPECT_EQ(Holders(part), Held(0, other)) << part;
+    // the top goes with the other tree's top, which held its last reference
+    EXPECT_TRUE(TryReleaseMessagePart(top));
+    EXPECT_TRUE(TryReleaseMessagePart(other));
+    EXPECT_EQ(Holders(leaf), Held(0, inner));
+    EXPECT_EQ(Holders(inner), Held(0, 0));
+    EXPECT_TRUE(TryReleaseMessagePart(inner));
+    EXPECT_EQ(Holders(leaf), Held(0, 0));
+    EXPECT_TRUE(TryReleaseMessagePart(leaf));
+
+    // a received tree, however deep, has the message's root as its top; a part kept from
+    // it is a top of its own once the message is gone
+    QLMessage* parsed = Parse(
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"o\"\r\n\r\n"
+        "--o\r\nContent-Type: multipart/alternative; boundary=\"i\"\r\n\r\n"
+        "--i\r\nContent-Type: text/plain\r\n\r\nplain\r\n--i--\r\n--o--\r\n");
+    ASSERT_NE(parsed, nullptr);
+    std::vector<QLMessagePart*> bodies;
+    parsed->GetParts(PART_SELECT_PLAIN_BODIES, bodies);
+    ASSERT_EQ(bodies.size(), 1u);
+    const QuelHandle body = PartHandleOf(bodies[0]);
+    {
+        PartLock locked = LockMessagePartHandle(body);
+        ASSERT_TRUE(locked);
+        EXPECT_EQ(locked->GetPlace().top, PartHandleOf(parsed->GetRootPart()));
+    }
+    EXPECT_EQ(Holders(body), Held(MessageHandleOf(parsed), 0));
+    Keep(body);
+    EXPECT_TRUE(TryReleaseMessage(MessageHandleOf(parsed)));
+    EXPECT_EQ(Holders(body), Held(0, 0));
+    EXPECT_TRUE(TryReleaseMessagePart(body));
+    ExpectEmptyRegistries();
+}
+
+// A text leaf of the free trees below, whose body and type a reader checks.
+QuelHandle KeptTextLeaf()
+{
+    const QuelHandle leaf = CreateLeafPartHandle();
+    PartLock part = LockLeafPartHandle(leaf);
+    EXPECT_TRUE(part);
+    if (!part)
+        return leaf;
+    part->AsAnyPart()->SetField("Content-Type", "text/plain; charset=utf-8");
+    auto* body = new auto_buffer<char>();
+    body->Append("kept\r\n", 6);
+    part->AsAnyPart()->SetBodyData(body);
+    return leaf;
+}
+
+// The roads by which a thread works on a free tree from its top, as the exports do: each
+// returns the number of wrong answers.
+struct FromTheTop {
+    const char* name;
+    int (*run)(QuelHandle top);
+};
+
+const FromTheTop kFromTheTop[] = {
+    {"put in a message, rendered and let go",
+     [](QuelHandle top) {
+         QuelHandle message = 0;
+         {
+             PartLock locked = LockCompositePartHandle(top);
+             if (!locked)
+                 return 1;
+             message = CreateMessageHandle(locked->AsAnyPart());
+         }
+         const int wrong = Render(message).find("\r\n\r\nkept\r\n") == std::string::npos;
+         return wrong + !TryReleaseMessage(message);
+     }},
+    {"put under another free tree, which is written out from its top",
+     [](QuelHandle top) {
+         const QuelHandle other = MixedAround({});
+         int wrong = AddSubPartHandle(other, top) != QUEL_OK;
+         {
+             PartWithOwner locked = LockPartWithOwner(other, LockCompositePartHandle);
+             wrong += !locked.part ||
+                      RenderedText(*locked.part->AsAnyPart()).find("\r\n\r\nkept\r\n") == std::string::npos;
+         }
+         return wrong + !TryReleaseMessagePart(other);
+     }},
+    {"read at its top",
+     [](QuelHandle top) -> int {
+         PartWithOwner locked = LockPartWithOwner(top, LockCompositePartHandle);
+         return !locked.part || locked.part->AsCompositePart()->GetSubPartCount() != 2;
+     }},
+};
+
+// One thread reads a text part below the top of a tree that belongs to no message and adds a
+// part to a multipart there, locked as the part exports lock them, while the other works on
+// the tree from its top: neither meets a part the other is using, and every answer is right.
+TEST(MessageObjects, APartOfAFreeTreeIsUsedWhileAnotherThreadWorksFromTheTop)
+{
+    Watchdog watchdog("using the parts of a free tree", std::chrono::seconds(300));
+    TwoAtOnce race;
+    for (const FromTheTop& road : kFromTheTop) {
+        for (int round = 0; round < 1000; ++round) {
+            const QuelHandle text = KeptTextLeaf();
+            const QuelHandle inner = MixedAround({});
+            const QuelHandle top = MixedAround({text, inner});
+            const QuelHandle added = KeptTextLeaf();
+            const auto below = [text, inner, added] {
+                int wrong = 0;
+                {
+                    PartWithOwner locked = LockPartWithOwner(text, LockLeafPartHandle);
+                    QuelHandle type = 0;
+                    wrong += !locked.part || locked.part->GetTextBody() != "kept\r\n" ||
+                             !locked.part->MakeContentTypeField(QLCharacterSet::GetCharacterSetByName("utf-8"),
+                                                                type) ||
+                             type == 0;
+                }
+                return wrong + (AddSubPartHandle(inner, added) != QUEL_OK);
+            };
+            const auto results = race(below, [top, &road] { return road.run(top); });
+            ASSERT_EQ(results.first, 0) << road.name << ", round " << round;
+            ASSERT_EQ(results.second, 0) << road.name << ", round " << round;
+            for (const QuelHandle part : {text, inner, added, top})
+                ASSERT_TRUE(TryReleaseMessagePart(part)) << road.name;
+            ASSERT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u) << road.name;
+            ASSERT_EQ(GetRegistry(QUEL_HANDLE_CONTENT_FIELD).CountLive(), 0u) << road.name;
+        }
+    }
+}
+
+// A part added again to the tree it is in is refused, while another thread reads that part
+// (locking the tree's top before it): the two calls take their locks in one order, whichever
+// handle is the smaller.
+TEST(MessageObjects, APartAddedAgainToItsOwnTreeIsRefusedWhileAnotherThreadReadsIt)
+{
+    Watchdog watchdog("adding a part to its own tree", std::chrono::seconds(300));
+    TwoAtOnce race;
+    for (int round = 0; round < 2000; ++round) {
+        // made in both orders, so that the part's handle is below its top's and above it
+        const QuelHandle early = KeptTextLeaf();
+        const QuelHandle top = MixedAround({});
+        const QuelHandle late = KeptTextLeaf();
+        for (const QuelHandle part : {early, late})
+            ASSERT_EQ(AddSubPartHandle(top, part), QUEL_OK);
+        for (const QuelHandle part : {early, late}) {
+            const auto results = race([top, part] { return AddSubPartHandle(top, part); },
+                                      [part]() -> int {
+                                          PartWithOwner locked = LockPartWithOwner(part, LockLeafPartHandle);
+                                          return !locked.part || locked.part->GetTextBody() != "kept\r\n";
+                                      });
+            ASSERT_EQ(results.first, QUEL_ERR_INVALID_ARGUMENT) << round;
+            ASSERT_EQ(results.second, 0) << round;
+        }
+        for (const QuelHandle part : {early, late, top})
+            ASSERT_TRUE(TryReleaseMessagePart(part)) << round;
+    }
     ExpectEmptyRegistries();
 }
 
