@@ -13,9 +13,12 @@ const int CATEGORY_SUMMARY_EXTRA_LINES = 4;
 const int GRADES_SUMMARY_EXTRA_LINES = 6;
 const int SEMESTER_ROWS = 2;
 // The score table's rows start a line below the table's heading and leave the rule, the
-// term total and a blank line under them: four lines from the last row's top to the tail,
-// of which the page's ten reserved lines (eight of the student's heading) hold two.
-const int TAIL_GAP_LINES = 2;
+// term total and a blank line under them: the blocks start four lines below the last row's
+// top.
+const int TAIL_OFFSET_LINES = 4;
+// Of the ten lines a page keeps beside its rows, the student's heading takes eight: the room
+// below the table's top is the rows' and two lines more.
+const int TABLE_EXTRA_LINES = 2;
 
 const char COMMENT_SEPARATOR[] = "\n\r\n\r";
 
@@ -60,18 +63,47 @@ int CommentLines()
     return parts * COMMENT_PART_LINES;
 }
 
-int StudentScoresTailLines()
+StudentScoresPages PlanStudentScoresPages(int linesPerPage)
 {
+    StudentScoresPages plan;
+    // A page too small for a single line still shows one.
+    plan.rowsPerPage = MaxInt(linesPerPage, 1);
+    // Without a listed assignment the table still shows its row "No assignments".
+    int rows = MaxInt(CountGradedAssignments(), 1);
+    plan.tablePages = (rows - 1) / plan.rowsPerPage + 1;
+    int room = plan.rowsPerPage + TABLE_EXTRA_LINES;
+
     uint16_t options = gReportOptions;
-    int lines = 0;
-    if (options & REPORT_CATEGORY_SUMMARY)
-        lines += CategorySummaryLines();
-    if (options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS))
-        lines += GradesSummaryLines();
-    lines += CommentLines();
-    if (options & REPORT_SIGNATURE_LINE)
-        lines += SIGNATURE_LINES;
-    return lines > 0 ? TAIL_GAP_LINES + lines : 0;
+    int heights[SCORES_BLOCKS] = {
+        (options & REPORT_CATEGORY_SUMMARY) ? CategorySummaryLines() : 0,
+        (options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) ? GradesSummaryLines()
+                                                                        : 0,
+        CommentLines()};
+    int lastShown = -1;
+    for (int b = 0; b < SCORES_BLOCKS; b++)
+        lastShown = heights[b] > 0 ? b : lastShown;
+    int signature = (options & REPORT_SIGNATURE_LINE) ? SIGNATURE_LINES : 0;
+
+    int page = plan.tablePages - 1;
+    int line = rows - (plan.tablePages - 1) * plan.rowsPerPage + TAIL_OFFSET_LINES;
+    for (int b = 0; b < SCORES_BLOCKS; b++) {
+        plan.page[b] = plan.line[b] = -1;
+        if (heights[b] == 0)
+            continue;
+        // The last block keeps the signature line's room below it on its page.
+        int needed = heights[b] + (b == lastShown ? signature : 0);
+        if (line > 0 && line + needed > room) {
+            page++;
+            line = 0;
+        }
+        plan.page[b] = page;
+        plan.line[b] = line;
+        line += heights[b];
+    }
+    if (lastShown < 0 && signature > 0 && line + signature > room)
+        page++;
+    plan.pages = page + 1;
+    return plan;
 }
 
 void ComposeStudentComments(int student, char* text, size_t size)

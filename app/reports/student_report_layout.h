@@ -22,10 +22,27 @@ const int SIGNATURE_LINES = 3;
 // or six terms.
 bool ShowsSemesterRows();
 
-// Lines a student's last Student Scores page needs below its table rows: nothing when no
-// block follows the table; else the two lines of the gap under the rows that the page's
-// reserve does not hold, and every block's lines.
-int StudentScoresTailLines();
+// Where a student's Student Scores pages put what follows the score table. The blocks keep
+// their order; each goes below the one before it when it fits above the page's foot, else at
+// the table's top of a page of its own, so that no block runs off the paper however many
+// lines it leaves the rows. The signature line stands at the foot of the student's last
+// page, under the last block. A block too tall for a page of its own still gets one.
+enum StudentScoresBlock {
+    SCORES_CATEGORY_SUMMARY,   // option 0x0020
+    SCORES_GRADES_SUMMARY,     // options 0x0080 and 0x0040
+    SCORES_COMMENTS,           // when some part of the comment text has something to say
+    SCORES_BLOCKS
+};
+struct StudentScoresPages {
+    int rowsPerPage;              // table rows a page holds, at least 1
+    int tablePages;               // the first pages, which list the rows
+    int pages;                    // pages of the student
+    int page[SCORES_BLOCKS];      // page of each block within the student's; -1 not shown
+    int line[SCORES_BLOCKS];      // its top, in lines below the table's top on that page
+};
+// For pages whose room below the heading holds linesPerPage table rows (the page height less
+// ten lines and both margins, in lines).
+StudentScoresPages PlanStudentScoresPages(int linesPerPage);
 
 // The comment text of a student as the reports draw it: the term's text before and, with
 // option 0x1000, the student's comment, each followed by "\n\r\n\r" whenever the text so

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/reports/report_stats.h"
+#include "app/reports/student_report_layout.h"
 #include "tests/model/fake_platform.h"
 
 namespace {
@@ -158,6 +160,13 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
         {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 31, 1},
         {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 30, 2},
         {LAYOUT_ONE_TERM, REPORT_ATTENDANCE_TOTALS | REPORT_GRADES_SUMMARY, false, 31, 1},
+        // Blocks that do not fit below the rows go on, each to the page where it fits: r 5 at
+        // 10 lines, room 12 below the table's top: the rows' page, then the category summary
+        // (6), the grades summary (11) and the comment with the signature (5 + 3) a page each.
+        {LAYOUT_QUARTERS, SEMESTERS | REPORT_CATEGORY_SUMMARY | REPORT_SIGNATURE_LINE, true, 10,
+         6},
+        // A block taller than a page's room has a page of its own.
+        {LAYOUT_QUARTERS, SEMESTERS, false, 5, 6},
     };
     for (const Case& c : CASES) {
         gClassHeader.lastTermIndex = static_cast<int16_t>(c.layout);
@@ -167,6 +176,55 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
             << c.layout << " " << c.options << " " << c.comment << " " << c.lines;
     }
     EXPECT_EQ(1, CountStudentAttendancePages());
+}
+
+// Where the blocks below the table stand: below the rows while they fit, four lines under the
+// last row's top; then at the table's top of the next page, one below the other; the last
+// block keeps the signature line's three lines below it.
+TEST_F(ReportStatsTest, StudentScoresBlocksGoWhereTheyFit)
+{
+    gClassHeader.lastTermIndex = LAYOUT_QUARTERS;
+    for (int a = 0; a < 25; a++)
+        Assignment(a, 0, 10, 50);
+    RecountScoresAndGrades();
+    const uint16_t ALL = REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY |
+                        REPORT_SEMESTER_GRADES | REPORT_SIGNATURE_LINE;
+    // Lines: category summary 6, grades summary 11, comment 5, signature 3.
+    struct Case {
+        uint16_t options;
+        bool comment;
+        int lines;
+        int tablePages, pages;
+        int page[SCORES_BLOCKS], line[SCORES_BLOCKS];
+    } const CASES[] = {
+        // 25 rows on one page, room 42 below the table's top: the category summary stays
+        // below the rows (29 + 6), the grades summary would reach 46.
+        {ALL, true, 40, 1, 2, {0, 1, 1}, {29, 0, 11}},
+        // Room 54: everything below the rows, the signature's lines just fit; a line less
+        // and the comment goes on with the signature.
+        {ALL, true, 52, 1, 1, {0, 0, 0}, {29, 35, 46}},
+        {ALL, true, 51, 1, 2, {0, 0, 1}, {29, 35, 0}},
+        // 5 rows on the third page, room 12: each block on a page of its own.
+        {ALL, true, 10, 3, 6, {3, 4, 5}, {0, 0, 0}},
+        // The grades summary alone, up to the page's foot.
+        {REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES, false, 38, 1, 1, {-1, 0, -1},
+         {-1, 29, -1}},
+        {REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES, false, 37, 1, 2, {-1, 1, -1},
+         {-1, 0, -1}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(std::to_string(c.options) + " at " + std::to_string(c.lines) + " lines");
+        gReportOptions = c.options;
+        CopyStringSafe(gGlobalCommentBefore[0], c.comment ? "before" : "");
+        StudentScoresPages plan = PlanStudentScoresPages(c.lines);
+        EXPECT_EQ(plan.rowsPerPage, c.lines);
+        EXPECT_EQ(plan.tablePages, c.tablePages);
+        EXPECT_EQ(plan.pages, c.pages);
+        for (int b = 0; b < SCORES_BLOCKS; b++) {
+            EXPECT_EQ(plan.page[b], c.page[b]) << b;
+            EXPECT_EQ(plan.line[b], c.line[b]) << b;
+        }
+    }
 }
 
 TEST_F(ReportStatsTest, StudentWithoutAssignmentsStillHasAPage)

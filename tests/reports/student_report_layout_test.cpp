@@ -92,10 +92,13 @@ TEST_F(StudentReportLayoutTest, CommentLinesCountTheParts)
     EXPECT_EQ(CommentLines(), 10);
     CopyStringSafe(gGlobalCommentBefore[1], "Before.");
     EXPECT_EQ(CommentLines(), 15);
-    // Nothing follows the table: no lines at all, not even the gap.
+    // Nothing follows the table: no block is placed, and no page is added for one.
     gReportOptions = 0;
     gGlobalCommentBefore[1][0] = gGlobalCommentAfter[1][0] = 0;
-    EXPECT_EQ(StudentScoresTailLines(), 0);
+    StudentScoresPages plan = PlanStudentScoresPages(1);
+    for (int b = 0; b < SCORES_BLOCKS; b++)
+        EXPECT_EQ(plan.page[b], -1) << b;
+    EXPECT_EQ(plan.pages, plan.tablePages);
 }
 
 }  // namespace

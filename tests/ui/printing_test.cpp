@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -125,9 +126,10 @@ protected:
         return (height - 10 * line - top - bottom) / line;
     }
 
-    // Every text of every page received on the printable area: right of the left margin,
-    // between the top and bottom margins, and no further right than the printer prints.
-    void ExpectTextsOnThePrintableArea()
+    // The area of a printed page that reports may fill, in the printer's pixels: right of
+    // the left margin, between the top and bottom margins, and no further right than the
+    // printer prints.
+    RECT PrintableArea()
     {
         HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
         int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
@@ -136,6 +138,13 @@ protected:
                         GetDeviceCaps(printer, HORZRES),
                         GetDeviceCaps(printer, VERTRES) - dotsY * gPageGeometry.bottom / 1000};
         DeleteDC(printer);
+        return content;
+    }
+
+    // Every text of every page received on the printable area.
+    void ExpectTextsOnThePrintableArea()
+    {
+        RECT content = PrintableArea();
         int height = PrinterFontMetrics().tmHeight;
         for (size_t p = 0; p < sink_.pages.size(); p++) {
             for (const RecordedText& text : sink_.pages[p].texts) {
@@ -837,6 +846,130 @@ TEST_F(PrintingTest, PostScriptPrintoutOfStudentScores)
     PostScriptPages printed = ReadPostScriptPages(output);
     ASSERT_GT(printed.pages, 0) << output;
     EXPECT_EQ(printed.pages % PROGRESS_STUDENTS, 0) << printed.pages;
+}
+
+// The class shown with few students, ten graded categories, every block below the score
+// table (category and grades summaries with semester and year rows, the three comment parts)
+// and the signature line, on landscape letter at the scale: more than a page's room below the
+// table at the larger scales.
+void ShowCrowdedStudentScores(HWND window, int scale)
+{
+    OpenGeneratedClass(window, PROGRESS_FIXTURE);
+    for (int s = 3; s < MAX_STUDENTS; s++)
+        ClearStudentSlot(s);
+    int term = gCurrentTerm;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        Category& category = gCategorySets[term].categories[c];
+        if (category.name[0] == 0)
+            snprintf(category.name, sizeof category.name, "Unit %d", c + 1);
+        category.weight = 10;
+    }
+    gReportOptions |= REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY |
+                      REPORT_ATTENDANCE_TOTALS | REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE |
+                      REPORT_STUDENT_COMMENTS | REPORT_SIGNATURE_LINE;
+    CopyStringSafe(gGlobalCommentBefore[term], "Before-the-term words.");
+    CopyStringSafe(gGlobalCommentAfter[term], "After-the-term words.");
+    for (int s = 0; s < 3; s++)
+        snprintf(gStudentComments[s][term], sizeof gStudentComments[s][term],
+                 "Note-for-student-%d.", s);
+    RecountScoresAndGrades();
+    gPageSettings.orientation = 2;
+    gPageSettings.scale = static_cast<uint16_t>(scale);
+    ApplyClassPageSettings(window);
+    ASSERT_EQ(gReportScale, static_cast<uint32_t>(scale));
+    ShowReportView(window, VIEW_STUDENT_SCORES);
+}
+
+// The pages of a Student Scores report as drawn, cut into equal blocks per student: each page
+// names its student; every block below the table stands on some page of each student, once
+// and whole (the ten categories at the left of the category summary, the semester and year
+// rows, the three comment parts), the signature on the student's last page only; and nothing
+// is drawn below bottom (texts of the given height, and rules).
+void ExpectEveryBlockOnSomePage(const std::vector<PaintRecording>& pages, int left, int bottom,
+                                int textHeight)
+{
+    int students = CountStudents();
+    ASSERT_GT(students, 0);
+    ASSERT_EQ(pages.size() % students, 0u);
+    size_t perStudent = pages.size() / students;
+    int term = gCurrentTerm;
+    std::vector<std::string> categories;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++)
+        categories.push_back(gCategorySets[term].categories[c].name);
+    for (int s = 0; s < students; s++) {
+        SCOPED_TRACE(gStudents[s].name);
+        std::map<std::string, int> found;
+        std::string note = "Note-for-student-" + std::to_string(s);
+        for (size_t k = 0; k < perStudent; k++) {
+            SCOPED_TRACE("page " + std::to_string(k));
+            const PaintRecording& page = pages[s * perStudent + k];
+            EXPECT_TRUE(page.Has(gStudents[s].name));
+            EXPECT_EQ(page.Has("Signature "), k + 1 == perStudent);
+            for (const RecordedText& text : page.texts) {
+                EXPECT_LE(text.y + textHeight, bottom) << text.text;
+                for (const std::string& name : categories)
+                    found[name] += text.text == name && text.x == left ? 1 : 0;
+                for (const std::string& part :
+                     {std::string("Percent"), std::string("1st Semester"),
+                      std::string("2nd Semester"), std::string("Year Grade"),
+                      std::string("Before-the-term"), std::string("After-the-term"), note})
+                    found[part] += text.text.find(part) != std::string::npos ? 1 : 0;
+            }
+            for (const RecordedLine& line : page.lines)
+                EXPECT_LE(std::max(line.y1, line.y2), bottom);
+        }
+        for (const auto& [what, count] : found)
+            EXPECT_EQ(count, 1) << what;
+    }
+}
+
+// Student Scores on landscape letter at several scales: what follows the score table goes on
+// to further pages where the page has no room for it, on screen and on the printer's pages
+// alike; each counts its own pages from its own metrics, and every page the count gives is
+// drawn and holds what it should.
+TEST_F(PrintingTest, StudentScoresCarryWhatFollowsTheTableOntoFurtherPages)
+{
+    for (int scale : {100, 130, 150}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        ShowCrowdedStudentScores(window_, scale);
+        const int students = CountStudents();
+        ASSERT_EQ(students, 3);
+
+        std::vector<PaintRecording> screen;
+        for (int p = 0; p <= GetLastReportPage(); p++)
+            screen.push_back(RecordReportPage(p));
+        HDC dc = GetDC(window_);
+        int screenRows = MeasuredClassListRows(dc);
+        TEXTMETRICA screenFont;
+        HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
+        GetTextMetricsA(dc, &screenFont);
+        SelectObject(dc, old);
+        ReleaseDC(window_, dc);
+        EXPECT_EQ(static_cast<int>(screen.size()), students * CountStudentScoresPages(screenRows));
+        {
+            SCOPED_TRACE("on screen");
+            ExpectEveryBlockOnSomePage(screen, gGridLayout.leftMargin,
+                                       gGridLayout.pageHeight - gGridLayout.bottomMargin,
+                                       screenFont.tmHeight);
+        }
+
+        sink_.pages.clear();
+        AnswerPrintDialog();
+        Print();
+        int printerRows = PrinterRowsPerPage();
+        int perStudent = CountStudentScoresPages(printerRows);
+        if (scale == 150) {
+            // The blocks below the table need more than one page of their own.
+            int rows = CountGradedAssignments();
+            EXPECT_GT(perStudent, (rows + printerRows - 1) / printerRows + 1);
+        }
+        ASSERT_EQ(static_cast<int>(sink_.pages.size()), students * perStudent);
+        ExpectTextsOnThePrintableArea();
+        RECT area = PrintableArea();
+        SCOPED_TRACE("printed");
+        ExpectEveryBlockOnSomePage(sink_.pages, area.left, area.bottom,
+                                   PrinterFontMetrics().tmHeight);
+    }
 }
 
 // File > Page Setup goes through the window's seam: the dialog's answer is taken (here
