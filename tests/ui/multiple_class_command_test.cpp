@@ -229,8 +229,9 @@ TEST_F(MultipleClassCommandTest, OneFileMergesOneClass)
 }
 
 // 101 files with long names, more than 4,096 characters: the dialog's buffer holds them; the
-// hundred-and-first is left out with its message, and the hundred copies of one student's
-// class give him fifteen subjects, with that message once.
+// hundred-and-first is left out with its message, and the hundred copies of one class give
+// each of its students fifteen subjects, with that message once after the last class, naming
+// the first students left out and counting the others.
 TEST_F(MultipleClassCommandTest, ALongListIsTakenUpToAHundredClasses)
 {
     std::vector<std::string> names;
@@ -247,13 +248,21 @@ TEST_F(MultipleClassCommandTest, ALongListIsTakenUpToAHundredClasses)
     EXPECT_EQ(boxes[0].text,
               "There are too many classes in this report. There can be no more than 100 "
               "classes in a multiple class report");
-    EXPECT_EQ(boxes[1].text,
-              "There are too many subjects in this report. There can be no more than 15 "
-              "subjects in a multiple class report");
+    const std::string named =
+        "There are too many subjects in this report. There can be no more than 15 subjects in "
+        "a multiple class report\n\nLeft out of this report:\nOkafor, Ada (Biology)\n";
+    EXPECT_EQ(boxes[1].text.substr(0, named.size()), named);
+    const std::string counted =
+        "\nand " + std::to_string((MAX_REPORT_CLASSES - 15) * CountStudents() - 20) + " more";
+    ASSERT_GT(boxes[1].text.size(), counted.size());
+    EXPECT_EQ(boxes[1].text.substr(boxes[1].text.size() - counted.size()), counted);
     EXPECT_EQ(boxes[0].owner, window_);
+    EXPECT_EQ(boxes[1].owner, window_);
     EXPECT_EQ(gReportClassCount, MAX_REPORT_CLASSES);
     EXPECT_EQ(gMultiReportOptions.classesMerged, MAX_REPORT_CLASSES);
-    EXPECT_EQ(gMergedStudents[0].subjectCount, 15u);
+    ASSERT_EQ(gMergedStudentCount, CountStudents());
+    for (int m = 0; m < gMergedStudentCount; m++)
+        EXPECT_EQ(gMergedStudents[m].subjectCount, 15u) << gMergedStudents[m].name;
 }
 
 // Cancel in the file dialog leaves the class and the view as they were.
