@@ -1205,6 +1205,44 @@ TEST_F(MultipleClassWebTest, EveryFolderIsAskedAboutBeforeAnythingIsWritten)
     ExpectPrintoutFilesUnchanged();
 }
 
+// A root folder in which a class's student page would have a longer path than a save takes
+// (259 characters less the ".tmp" of the file's twin; here "chemistry", the longest class
+// folder, a separator and a page's 64 hex digits and ".html") is refused as soon as it is
+// chosen, with the system's message titled "Export": nothing more is asked, nothing written.
+// A root a character shorter takes the whole site, the longest page path at the limit.
+TEST_F(MultipleClassWebTest, ARootTooLongForAClassPageIsRefusedBeforeAnythingIsAskedOrWritten)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string base = std::string(temp) + "tb long site " +
+                             std::to_string(GetCurrentProcessId()) + " ";
+    const size_t longestPath = MAX_PATH - 1 - strlen(".tmp");
+    const size_t below = strlen("\\chemistry\\") + 64 + strlen(".html");
+    for (bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "at the limit" : "a character past it");
+        const size_t length = longestPath - below + (fits ? 0 : 1);
+        const std::string site = base + std::string(length - base.size(), 'r');
+        RemoveTree(site);
+        TestPlatform().errorTexts[206] = "";
+        Export(site);
+        const auto& boxes = TestPlatform().messageBoxes;
+        if (!fits) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, "The export could not be written (system error 206).");
+            EXPECT_EQ(boxes[1].caption, "Export");
+            EXPECT_TRUE(Snapshot(site).empty());
+        } else {
+            EXPECT_EQ(boxes.size(), 1u);
+            const std::string page = site + "\\chemistry\\" + Page("OKAFOR, ada", "S01");
+            EXPECT_EQ(page.size(), longestPath);
+            EXPECT_NE(ReadText(page).find("Progress Report"), std::string::npos) << page;
+        }
+        RemoveTree(site);
+    }
+    EXPECT_EQ(gClassModified, 0u);
+}
+
 // A class the report left out for its other school year is left out of the site as well:
 // no folder of its own (where its pages would show a term of another length under the
 // report's term), and none of its students named.
