@@ -50,6 +50,10 @@ public:
     virtual bool ReadImportFile(ImportFileHandle file, void* bytes, uint32_t count,
                                 uint32_t* read, uint32_t* error) = 0;
 
+    // Puts the file's position back at its first byte. False on failure, with the system's
+    // error code in *error.
+    virtual bool RewindImportFile(ImportFileHandle file, uint32_t* error) = 0;
+
     virtual void CloseImportFile(ImportFileHandle file) = 0;
 
     // UTF-8 bytes to the class's code page, "?" for a character it lacks, into text (size

@@ -95,6 +95,16 @@ public:
         return true;
     }
 
+    bool RewindImportFile(ImportFileHandle file, uint32_t* error) override
+    {
+        LARGE_INTEGER start = {};
+        if (!SetFilePointerEx(static_cast<HANDLE>(file), start, nullptr, FILE_BEGIN)) {
+            *error = GetLastError();
+            return false;
+        }
+        return true;
+    }
+
     void CloseImportFile(ImportFileHandle file) override { CloseHandle(static_cast<HANDLE>(file)); }
 
     void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,

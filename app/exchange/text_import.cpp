@@ -1,5 +1,6 @@
 #include "app/exchange/text_import.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/exchange/email_settings.h"
@@ -39,18 +40,58 @@ const uint32_t MAX_POINTS_POSSIBLE = 1000;
 // The bytes of one field as read, before trimming and conversion: room for 255 characters
 // of UTF-8 at up to four bytes each.
 const size_t RAW_FIELD_SIZE = 1024;
+// The summary: its fixed pieces and five lists of rows of at most LISTED_RUNS runs each.
+const size_t SUMMARY_SIZE = 4096;
+
+// How the file's bytes stand for text.
+enum FileEncoding { FILE_CODE_PAGE, FILE_UTF8, FILE_UTF16_LE, FILE_UTF16_BE };
+
+// The file has no more bytes, or no more can be read.
+const int FILE_END = -1;
+
+// What became of a row that names a student, counted for the summary.
+enum RowFate {
+    ROW_NAMELESS,       // matches nobody and has no name for a new student: left out
+    ROW_SEVERAL,        // fits more than one student: left out
+    ROW_TAKEN,          // for a student an earlier row took: left out
+    ROW_NO_ROOM,        // a new student the class has no slot for: left out
+    ROW_ADDED_AGAIN,    // has the name of a student an earlier row added: added as another
+    ROW_FATE_COUNT
+};
+
+// The rows of one fate by their line numbers, as runs of consecutive lines; those past the
+// runs kept are only counted.
+const int LISTED_RUNS = 30;
+struct RowList {
+    uint32_t first[LISTED_RUNS];
+    uint32_t last[LISTED_RUNS];
+    int runs;
+    uint32_t unlisted;
+};
 
 // One run of the import: the open file, its read buffer and the current character, and the
-// summary flags of what had to be adjusted.
+// summary of what had to be adjusted.
 struct ImportRun {
     ImportFileHandle file;
     uint8_t buffer[READ_SIZE + 1];
     uint32_t fill;
     uint32_t position;
+    bool bytesEnded;       // a read found no more bytes
     unsigned current;
-    bool endOfFile;        // the buffer holds the line end that closes the file
+    bool endOfFile;        // the current character is the line end that closes the file
     bool readFailed;       // nothing more is read
-    bool utf8;             // the file began with the byte-order mark
+    FileEncoding encoding;
+    // a character of a UTF-16 file as the UTF-8 bytes the field readers take one by one,
+    // and a unit read behind a lone high surrogate, which begins the next character
+    uint8_t pending[4];
+    uint32_t pendingLength;
+    uint32_t pendingPosition;
+    bool unitHeld;
+    uint32_t heldUnit;
+    uint32_t line;                  // the file's line being read, from 1
+    int firstNewStudent;            // the slot of the first student this file adds
+    bool taken[MAX_STUDENTS];       // students the rows read so far went to
+    RowList rows[ROW_FATE_COUNT];
     bool invalidEmail;
     bool missingRecipient;
     bool newCodes;
@@ -164,17 +205,202 @@ void ReadCsvField(OwnerWindow window, RawField* raw)
         NextImportChar(window);
 }
 
-// The first character, behind a UTF-8 byte-order mark when the file starts with one.
+// Tells whether bytes, given one at a time, are well-formed UTF-8: no overlong form, no
+// surrogate, nothing past U+10FFFF, no sequence cut short.
+class Utf8Check {
+public:
+    void Add(unsigned byte)
+    {
+        if (needed_ > 0) {
+            valid_ = valid_ && byte >= low_ && byte <= high_;
+            needed_--;
+            low_ = 0x80;
+            high_ = 0xBF;
+            return;
+        }
+        if (byte < 0x80)
+            return;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            needed_ = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            needed_ = 2;
+            low_ = byte == 0xE0 ? 0xA0 : 0x80;
+            high_ = byte == 0xED ? 0x9F : 0xBF;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            needed_ = 3;
+            low_ = byte == 0xF0 ? 0x90 : 0x80;
+            high_ = byte == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            valid_ = false;
+        }
+    }
+    bool Valid() const { return valid_; }
+    bool Complete() const { return valid_ && needed_ == 0; }
+
+private:
+    int needed_ = 0;
+    unsigned low_ = 0x80;
+    unsigned high_ = 0xBF;
+    bool valid_ = true;
+};
+
+// Ends the reading after the system's message for a failed file call.
+void StopReading(OwnerWindow window, uint32_t error)
+{
+    ShowImportFileError(window, error);
+    CurrentExportPlatform().CloseImportFile(gRun.file);
+    gRun.file = nullptr;
+    gRun.readFailed = true;
+    gRun.endOfFile = true;
+    gRun.current = 0;
+}
+
+// The file's next byte as read.
+int NextFileByte(OwnerWindow window)
+{
+    if (gRun.position < gRun.fill)
+        return gRun.buffer[gRun.position++];
+    if (gRun.bytesEnded || gRun.readFailed)
+        return FILE_END;
+    uint32_t read = 0;
+    uint32_t error = 0;
+    if (!CurrentExportPlatform().ReadImportFile(gRun.file, gRun.buffer, READ_SIZE, &read,
+                                                &error)) {
+        StopReading(window, error);
+        return FILE_END;
+    }
+    gRun.buffer[read] = 0;
+    gRun.fill = read;
+    gRun.position = 0;
+    if (read == 0) {
+        gRun.bytesEnded = true;
+        return FILE_END;
+    }
+    return gRun.buffer[gRun.position++];
+}
+
+// The next code unit of a UTF-16 file; an odd last byte is no unit.
+int NextUtf16Unit(OwnerWindow window)
+{
+    if (gRun.unitHeld) {
+        gRun.unitHeld = false;
+        return static_cast<int>(gRun.heldUnit);
+    }
+    int first = NextFileByte(window);
+    int second = first == FILE_END ? FILE_END : NextFileByte(window);
+    if (second == FILE_END)
+        return FILE_END;
+    return gRun.encoding == FILE_UTF16_LE ? first | second << 8 : first << 8 | second;
+}
+
+bool IsHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The characters of a UTF-16 file as UTF-8, a byte at a time, so that the field readers and
+// the conversion into the class's code page serve both; a surrogate without its other half
+// is a "?".
+int NextUtf16Byte(OwnerWindow window)
+{
+    if (gRun.pendingPosition < gRun.pendingLength)
+        return gRun.pending[gRun.pendingPosition++];
+    int unit = NextUtf16Unit(window);
+    if (unit == FILE_END)
+        return FILE_END;
+    uint32_t code = static_cast<uint32_t>(unit);
+    if (IsHighSurrogate(unit)) {
+        int low = NextUtf16Unit(window);
+        if (IsLowSurrogate(low)) {
+            code = 0x10000 + ((code - 0xD800) << 10) + static_cast<uint32_t>(low - 0xDC00);
+        } else {
+            code = '?';
+            gRun.unitHeld = low != FILE_END;
+            gRun.heldUnit = static_cast<uint32_t>(low);
+        }
+    } else if (IsLowSurrogate(unit)) {
+        code = '?';
+    }
+    uint8_t* out = gRun.pending;
+    if (code < 0x80) {
+        *out++ = static_cast<uint8_t>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<uint8_t>(0xC0 | code >> 6);
+        *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<uint8_t>(0xE0 | code >> 12);
+        *out++ = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<uint8_t>(0xF0 | code >> 18);
+        *out++ = static_cast<uint8_t>(0x80 | (code >> 12 & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    }
+    gRun.pendingLength = static_cast<uint32_t>(out - gRun.pending);
+    gRun.pendingPosition = 1;
+    return gRun.pending[0];
+}
+
+// The encoding a file's first bytes mark, and the length of the mark.
+FileEncoding EncodingOfMark(const uint8_t* bytes, int count, int* markLength)
+{
+    if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        *markLength = 3;
+        return FILE_UTF8;
+    }
+    if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        *markLength = 2;
+        return FILE_UTF16_LE;
+    }
+    if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        *markLength = 2;
+        return FILE_UTF16_BE;
+    }
+    *markLength = 0;
+    return FILE_CODE_PAGE;
+}
+
+// Learns how the file's bytes stand for text, then reads its first character, behind the
+// byte-order mark. A file without a mark is UTF-8 when every byte above 0x7F in the whole
+// of it belongs to a well-formed UTF-8 sequence, as a spreadsheet's UTF-8 file does; text in
+// the class's code page almost never does, so such a file is read in that code page.
 void StartReading(OwnerWindow window)
 {
-    NextImportChar(window);
-    static const uint8_t BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
-    if (gRun.fill >= sizeof BYTE_ORDER_MARK && !gRun.endOfFile &&
-        memcmp(gRun.buffer, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0) {
-        gRun.utf8 = true;
-        gRun.position = sizeof BYTE_ORDER_MARK;
-        NextImportChar(window);
+    uint8_t start[3];
+    int count = 0;
+    int c = 0;
+    while (count < 3 && (c = NextFileByte(window)) != FILE_END)
+        start[count++] = static_cast<uint8_t>(c);
+    int markLength = 0;
+    gRun.encoding = EncodingOfMark(start, count, &markLength);
+    if (gRun.encoding == FILE_CODE_PAGE) {
+        Utf8Check check;
+        for (int i = 0; i < count; i++)
+            check.Add(start[i]);
+        while (check.Valid() && (c = NextFileByte(window)) != FILE_END)
+            check.Add(static_cast<unsigned>(c));
+        if (check.Complete())
+            gRun.encoding = FILE_UTF8;
     }
+    if (gRun.readFailed)
+        return;
+    uint32_t error = 0;
+    if (!CurrentExportPlatform().RewindImportFile(gRun.file, &error)) {
+        StopReading(window, error);
+        return;
+    }
+    gRun.fill = 0;
+    gRun.position = 0;
+    gRun.bytesEnded = false;
+    for (int i = 0; i < markLength; i++)
+        NextFileByte(window);
+    NextImportChar(window);
 }
 
 // The highest named assignment slot of the current term, -1 when there is none.
@@ -332,8 +558,37 @@ void ReadStudentAttendance(OwnerWindow window, int student)
     ComputeAttendanceTotals();
 }
 
-// The slot a row with an ID or a name goes to, opening a new one when nobody matches; -1
-// when the rows end here.
+// Counts a row of the line being read under its fate.
+void NoteRow(RowFate fate)
+{
+    RowList& list = gRun.rows[fate];
+    if (list.runs > 0 && list.last[list.runs - 1] + 1 == gRun.line) {
+        list.last[list.runs - 1] = gRun.line;
+    } else if (list.runs < LISTED_RUNS) {
+        list.first[list.runs] = gRun.line;
+        list.last[list.runs] = gRun.line;
+        list.runs++;
+    } else {
+        list.unlisted++;
+    }
+}
+
+// Rows whose student the import cannot tell: ROW_LEFT_OUT, or the end of the rows.
+const int ROWS_END = -1;
+const int ROW_LEFT_OUT = -2;
+
+int LeaveOutRow(RowFate fate)
+{
+    NoteRow(fate);
+    return ROW_LEFT_OUT;
+}
+
+// The slot a row with an ID or a name goes to. A row is never matched by guess: one that
+// fits several students, or a student an earlier row of the file took, is left out, except
+// that a name the file has already added is added again as a student of its own. A row
+// that matches nobody opens a new slot only with a name, for the first slot without one
+// ends the class's list of students, and the grid would give its ID and addresses to the
+// next student typed there.
 int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
 {
     char id[IMPORT_FIELD_SIZE] = "";
@@ -346,21 +601,65 @@ int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
         ReadImportField(window, name);
         name[sizeof(Student::name) - 1] = 0;
     }
-    int slot = FindImportStudent(id, name);
+    int matches = 0;
+    int slot = FindImportStudent(id, name, &matches);
     if (slot == LOOKUP_NOT_FOUND)
-        return -1;
-    if (slot < 0) {
+        return ROWS_END;
+    // students are added behind the class's own: a first match there means all are new
+    bool addedByFile = matches > 0 && slot >= gRun.firstNewStudent;
+    if (matches > 0 && !addedByFile) {
+        if (matches > 1)
+            return LeaveOutRow(ROW_SEVERAL);
+        if (gRun.taken[slot])
+            return LeaveOutRow(ROW_TAKEN);
+    } else if (name[0] == 0) {
+        return LeaveOutRow(matches == 0 ? ROW_NAMELESS : matches > 1 ? ROW_SEVERAL : ROW_TAKEN);
+    } else {
         if (gStudents[LAST_STUDENT_SLOT].name[0] != 0 || *lastStudent >= LAST_STUDENT_SLOT)
-            return -1;
+            return LeaveOutRow(ROW_NO_ROOM);
+        if (addedByFile)
+            NoteRow(ROW_ADDED_AGAIN);
         *lastStudent += 1;
         slot = *lastStudent;
         InsertStudentSlot(slot);
     }
+    gRun.taken[slot] = true;
     if (id[0] != 0)
         CopyStringSafe(gStudents[slot].id, id);
     if (name[0] != 0)
         CopyStringSafe(gStudents[slot].name, name);
     return slot;
+}
+
+// Appends the line numbers of a list: "row 4", "rows 4 and 5", "rows 4, 9 and 12 to 15",
+// with "and 7 more" for rows past the runs kept.
+void AppendRowList(char* text, size_t size, const RowList& list)
+{
+    // a run of two lines is named as two rows; the rows past the runs kept make one more item
+    char items[LISTED_RUNS * 2 + 1][32];
+    int count = 0;
+    for (int i = 0; i < list.runs; i++) {
+        unsigned first = list.first[i];
+        unsigned last = list.last[i];
+        if (last - first == 1) {
+            snprintf(items[count++], sizeof items[0], "%u", first);
+            snprintf(items[count++], sizeof items[0], "%u", last);
+        } else if (first == last) {
+            snprintf(items[count++], sizeof items[0], "%u", first);
+        } else {
+            snprintf(items[count++], sizeof items[0], "%u to %u", first, last);
+        }
+    }
+    if (list.unlisted > 0)
+        snprintf(items[count++], sizeof items[0], "%u more", static_cast<unsigned>(list.unlisted));
+    bool several = count > 1 || list.first[0] != list.last[0];
+    AppendStringSafe(text, size, several ? "rows " : "row ");
+    for (int i = 0; i < count; i++) {
+        if (i > 0)
+            AppendStringSafe(text, size, i == count - 1 ? " and " : ", ");
+        AppendStringSafe(text, size, items[i]);
+    }
+    AppendStringSafe(text, size, ".\n\n");
 }
 
 }  // namespace
@@ -414,6 +713,8 @@ int ImportTextFile(OwnerWindow window)
     }
     memset(&gRun, 0, sizeof gRun);
     gRun.file = file;
+    gRun.line = 1;
+    gRun.firstNewStudent = CountStudents();
     StartReading(window);
 
     int lastAssignment = FindLastAssignment();
@@ -458,8 +759,12 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
         int student;
         if (named) {
             student = TakeNamedStudentSlot(window, &lastStudent);
-            if (student < 0)
+            if (student == ROWS_END)
                 return;
+            if (student == ROW_LEFT_OUT) {
+                SkipImportLine(window);
+                continue;
+            }
         } else {
             if (lastStudent >= lastUnnamedSlot)
                 return;
@@ -480,24 +785,30 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
     }
 }
 
-int FindImportStudent(const char* id, const char* name)
+int FindImportStudent(const char* id, const char* name, int* matches)
 {
+    *matches = 0;
     if (id[0] == 0 && name[0] == 0)
         return LOOKUP_NOT_FOUND;
     char wanted[IMPORT_FIELD_SIZE];
     ToLastFirstName(name, wanted, sizeof wanted);
-    for (int slot = 0; slot < MAX_STUDENTS; slot++) {
+    int first = -1;
+    int students = CountStudents();
+    for (int slot = 0; slot < students; slot++) {
         const Student& student = gStudents[slot];
         if (id[0] != 0 && CompareNoCase(student.id, id) != 0)
             continue;
-        if (name[0] == 0)
-            return slot;
-        char form[IMPORT_FIELD_SIZE];
-        ToLastFirstName(student.name, form, sizeof form);
-        if (CompareNoCase(form, wanted) == 0)
-            return slot;
+        if (name[0] != 0) {
+            char form[IMPORT_FIELD_SIZE];
+            ToLastFirstName(student.name, form, sizeof form);
+            if (CompareNoCase(form, wanted) != 0)
+                continue;
+        }
+        if (first < 0)
+            first = slot;
+        *matches += 1;
     }
-    return -1;
+    return first;
 }
 
 void AddImportedCategory(const char* text, int* index)
@@ -506,7 +817,9 @@ void AddImportedCategory(const char* text, int* index)
         return;
     Category* categories = gCategorySets[CurrentTerm()].categories;
     for (int slot = 0; slot < IMPORTED_CATEGORY_SLOTS; slot++) {
-        if (categories[slot].name[0] == 0) {
+        // An unnamed category that scores still count under is not free: named here it
+        // would give those scores weight 1 and no drops, changing their students' grades.
+        if (categories[slot].name[0] == 0 && !IsCategoryGraded(slot)) {
             CopyStringSafe(categories[slot].name, text);
             categories[slot].dropCount = 0;
             categories[slot].weight = IMPORTED_CATEGORY_WEIGHT;
@@ -555,7 +868,7 @@ void ReadImportField(OwnerWindow window, char* field)
     else
         ReadTabField(window, &raw);
     TrimWhiteSpace(raw.bytes);
-    if (gRun.utf8)
+    if (gRun.encoding != FILE_CODE_PAGE)
         CurrentExportPlatform().ConvertUtf8ToClassText(raw.bytes, strlen(raw.bytes), field,
                                                        IMPORT_FIELD_SIZE);
     else
@@ -568,48 +881,58 @@ void SkipImportLine(OwnerWindow window)
         NextImportChar(window);
     if (gRun.readFailed)
         return;
+    unsigned end = gRun.current;
     NextImportChar(window);
-    if (gRun.current == '\r' || gRun.current == '\n')
+    if (gRun.current == '\r' || gRun.current == '\n') {
+        // a blank line is passed over with the line end before it, but counted, so that
+        // the summary's row numbers are the file's lines
+        if (!(end == '\r' && gRun.current == '\n') && !gRun.endOfFile)
+            gRun.line++;
         NextImportChar(window);
+    }
+    gRun.line++;
 }
 
 void NextImportChar(OwnerWindow window)
 {
     if (gRun.readFailed)
         return;
-    if (gRun.position >= gRun.fill) {
-        if (gRun.endOfFile) {
-            gRun.current = '\n';
-            return;
-        }
-        ExportPlatform& platform = CurrentExportPlatform();
-        uint32_t read = 0;
-        uint32_t error = 0;
-        if (!platform.ReadImportFile(gRun.file, gRun.buffer, READ_SIZE, &read, &error)) {
-            ShowImportFileError(window, error);
-            platform.CloseImportFile(gRun.file);
-            gRun.file = nullptr;
-            gRun.readFailed = true;
-            gRun.endOfFile = true;
-            gRun.current = 0;
-            return;
-        }
-        // the last line always ends
-        if (read == 0) {
-            gRun.buffer[0] = '\n';
-            read = 1;
-            gRun.endOfFile = true;
-        }
-        gRun.buffer[read] = 0;
-        gRun.fill = read;
-        gRun.position = 0;
+    bool utf16 = gRun.encoding == FILE_UTF16_LE || gRun.encoding == FILE_UTF16_BE;
+    int c = utf16 ? NextUtf16Byte(window) : NextFileByte(window);
+    if (gRun.readFailed)
+        return;
+    // the last line always ends
+    if (c == FILE_END) {
+        gRun.current = '\n';
+        gRun.endOfFile = true;
+        return;
     }
-    gRun.current = gRun.buffer[gRun.position++];
+    // a control byte other than a tab or a line end would end its field, and in a tab file
+    // empty the rest of the row
+    bool stray = (c < ' ' && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+    gRun.current = stray ? ' ' : static_cast<unsigned>(c);
 }
 
 void ShowImportSummary(OwnerWindow window)
 {
-    char text[1024] = "";
+    static const char* const ROW_FATE_TEXTS[ROW_FATE_COUNT] = {
+        "These rows match no student and have no name to add one\n"
+        "under, so they were not imported: ",
+        "These rows fit more than one student, so they were not\nimported: ",
+        "These rows are for a student that an earlier row already\n"
+        "imported, so they were not imported: ",
+        "The class has no room for the new students of these rows\n"
+        "(250 students at most), so they were not imported: ",
+        "These rows have the name of a student that an earlier row\n"
+        "added, so each was added as a new student: ",
+    };
+    char text[SUMMARY_SIZE] = "";
+    for (int fate = 0; fate < ROW_FATE_COUNT; fate++) {
+        if (gRun.rows[fate].runs == 0)
+            continue;
+        AppendStringSafe(text, ROW_FATE_TEXTS[fate]);
+        AppendRowList(text, sizeof text, gRun.rows[fate]);
+    }
     if (gRun.invalidEmail)
         AppendStringSafe(text, "One or more imported email addresses\nwas invalid.\n\n");
     if (gRun.missingRecipient)

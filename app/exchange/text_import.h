@@ -9,8 +9,11 @@
 // possible, each with one ignored field per chosen student column and then one field per new
 // assignment; then one row per student: ID, name, comment, one score per new assignment,
 // recipients, blind copies, then pairs of attendance date and code, each only when chosen.
-// A file that starts with the UTF-8 byte-order mark is read as UTF-8 and its fields are
-// converted to the class's code page.
+// A file is read as UTF-8 when it starts with the UTF-8 byte-order mark, or has no mark and
+// every byte above 0x7F in it belongs to well-formed UTF-8; as UTF-16 when it starts with
+// that mark in either byte order; otherwise in the class's code page. Fields of UTF-8 and
+// UTF-16 files are converted to the class's code page. A row that names a student is never
+// matched by guess, and the summary names each row left out by its line in the file.
 #pragma once
 
 #include <cstddef>
@@ -69,12 +72,14 @@ int ImportTextFile(OwnerWindow window);
 void ReadImportHeaderRows(OwnerWindow window, int lastAssignment);
 void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStudent);
 
-// The student slot of an ID and a name (either may be empty): -1 when none matches, -3 when
-// both are empty.
-int FindImportStudent(const char* id, const char* name);
+// The first student of the class that an ID and a name fit (either may be empty, and both
+// must fit when both are given), with the number of students they fit in *matches: -1 when
+// none, -3 when both are empty.
+int FindImportStudent(const char* id, const char* name, int* matches);
 
 // A category or attendance code of the file that the class lacks (*index LOOKUP_NOT_FOUND)
-// takes a free slot, or falls back to slot 0 when there is none; any other index is kept.
+// takes a free slot, or falls back to slot 0 when there is none; any other index is kept. A
+// category slot without a name is free only when no scores are graded under it.
 void AddImportedCategory(const char* text, int* index);
 void AddImportedAttendanceCode(const char* text, int* index);
 
@@ -82,11 +87,13 @@ void AddImportedAttendanceCode(const char* text, int* index);
 int CheckImportedEmailList(char* text);
 
 // One field of gImportFormat into field (IMPORT_FIELD_SIZE bytes): trimmed, converted from
-// UTF-8 in a file that began with the byte-order mark, cut to 255 characters.
+// a UTF-8 or UTF-16 file, cut to 255 characters.
 void ReadImportField(OwnerWindow window, char* field);
 // Consumes the rest of the line and its line end.
 void SkipImportLine(OwnerWindow window);
-// The next byte of the file into the current character.
+// The next character of the file into the current character: a byte of the file, or of the
+// UTF-8 form of a UTF-16 file; a control byte other than a tab or a line end is read as a
+// blank.
 void NextImportChar(OwnerWindow window);
 
 void ShowImportSummary(OwnerWindow window);

@@ -1,6 +1,6 @@
 #include "app/model/curve.h"
 
-#include <cmath>
+#include <cassert>
 
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
@@ -13,9 +13,16 @@ bool IsNumericScore(int student, int term, int slot)
            static_cast<int16_t>(gScores[student][term][slot]) >= 0;
 }
 
-int32_t ClampTenths(double tenths)
+// Where tenths stand beside the average, in the average's own units (tenths times its
+// count): below 0 under it, above 0 over it.
+int64_t FromAverage(const CurveAverage& average, int32_t tenths)
 {
-    if (!(tenths > 0))   // NaN too
+    return tenths * average.count - average.sum;
+}
+
+int32_t ClampTenths(int64_t tenths)
+{
+    if (tenths < 0)
         return 0;
     if (tenths > MAX_CURVE_TENTHS)
         return MAX_CURVE_TENTHS;
@@ -26,9 +33,9 @@ int32_t ClampTenths(double tenths)
 
 CurveScores MeasureCurveScores(int term, int slot)
 {
-    CurveScores result = {0, 0, 0, 0};
+    CurveScores result = {0, 0, 0, 0, {0, 1}};
     int32_t smallest = 0;
-    uint64_t sum = 0;
+    int64_t sum = 0;
     for (int s = 0; s < MAX_STUDENTS; s++) {
         if (!IsNumericScore(s, term, slot))
             continue;
@@ -37,45 +44,49 @@ CurveScores MeasureCurveScores(int term, int slot)
             result.high = score;
         if (result.count == 0 || score < smallest)
             smallest = score;
-        sum += static_cast<uint64_t>(score);
+        sum += score;
         result.count++;
     }
     if (result.count == 0)
         return result;
     result.low = MinInt(gAssignments[term][slot].pointsPossible * 10, smallest);
-    result.average = static_cast<int32_t>(DivideRounded(sum, static_cast<uint64_t>(result.count)));
+    result.average = static_cast<int32_t>(
+        DivideRounded(static_cast<uint64_t>(sum), static_cast<uint64_t>(result.count)));
+    result.exactAverage = {sum, result.count};
     return result;
+}
+
+bool IsCurveMapSound(const CurveMap& map)
+{
+    return map.average.count > 0 && FromAverage(map.average, map.low) < 0 &&
+           FromAverage(map.average, map.high) > 0 && map.newLow < map.newAverage &&
+           map.newAverage < map.newHigh;
 }
 
 int32_t CurveScore(const CurveMap& map, int32_t score)
 {
-    bool upper = score > map.average;
-    int32_t from = upper ? map.high : map.low;
-    int32_t to = upper ? map.newHigh : map.newLow;
-    int32_t divisor = from - map.average;
-    double result = map.newAverage;
-    if (divisor != 0) {
-        double ratio = static_cast<double>(to - map.newAverage) / divisor;
-        // The product is cut toward zero to whole tenths, within reach of any result.
-        double moved = std::trunc(static_cast<double>(score - map.average) * ratio);
-        if (moved > 2.0 * MAX_CURVE_TENTHS)
-            moved = 2.0 * MAX_CURVE_TENTHS;
-        if (moved < -2.0 * MAX_CURVE_TENTHS)
-            moved = -2.0 * MAX_CURVE_TENTHS;
-        result += moved;
-    }
-    int32_t tenths = ClampTenths(result);
+    assert(IsCurveMapSound(map));
+    // Exact integers: the high and the low reach the new ones to the tenth. Scores at the
+    // average stay with the lower side, which moves them by nothing.
+    int64_t offset = FromAverage(map.average, score);
+    bool upper = offset > 0;
+    int64_t width = FromAverage(map.average, upper ? map.high : map.low);
+    int64_t newWidth = (upper ? map.newHigh : map.newLow) - map.newAverage;
+    int32_t tenths = ClampTenths(map.newAverage + offset * newWidth / width);
     if (map.round)
         tenths = (tenths + 5) / 10 * 10;
     return tenths;
 }
 
-void CurveAssignmentScores(const CurveMap& map, int term, int slot)
+bool CurveAssignmentScores(const CurveMap& map, int term, int slot)
 {
+    if (!IsCurveMapSound(map))
+        return false;
     for (int s = 0; s < MAX_STUDENTS; s++) {
         if (!IsNumericScore(s, term, slot))
             continue;
         int32_t score = static_cast<int16_t>(gScores[s][term][slot]);
         gScores[s][term][slot] = static_cast<ScoreValue>(CurveScore(map, score));
     }
+    return true;
 }

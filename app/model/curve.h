@@ -8,14 +8,21 @@
 // The largest score a curve reads or writes, in tenths (1000 points).
 const int32_t MAX_CURVE_TENTHS = 10000;
 
+// An average of tenths kept exact: sum / count tenths. A typed average is its tenths over 1.
+struct CurveAverage {
+    int64_t sum;
+    int64_t count;
+};
+
 // The numeric scores (0 or more) of the named students in one assignment: their number,
-// the largest, the smaller of the points possible and the smallest, and their average
-// rounded half up; all in tenths, and 0 when there are none.
+// the largest, the smaller of the points possible and the smallest, and their average, as
+// shown (rounded half up to tenths) and exact; all in tenths, and 0 when there are none.
 struct CurveScores {
     int count;
     int32_t high;
     int32_t low;
     int32_t average;
+    CurveAverage exactAverage;
 };
 CurveScores MeasureCurveScores(int term, int slot);
 
@@ -24,18 +31,23 @@ CurveScores MeasureCurveScores(int term, int slot);
 struct CurveMap {
     int32_t high;
     int32_t low;
-    int32_t average;
+    CurveAverage average;
     int32_t newHigh;
     int32_t newLow;
     int32_t newAverage;
     bool round;
 };
 
-// One numeric score through the map. A side of the map without width (the average at the
-// high or the low) sends its scores to the new average; results lie in 0 to MAX_CURVE_TENTHS,
-// so that no score is stored as a code.
+// Whether the map can be applied: the average strictly between the low and the high, before
+// and after, so that each side of the map has a width and none turns scores round.
+bool IsCurveMapSound(const CurveMap& map);
+
+// One numeric score through a sound map. The current high, low and average go exactly to the
+// new ones; every other score moves by its side's ratio, cut toward zero to whole tenths, so
+// that no score passes another. Results lie in 0 to MAX_CURVE_TENTHS, so that no score is
+// stored as a code.
 int32_t CurveScore(const CurveMap& map, int32_t score);
 
 // Every numeric score of the named students in the assignment through the map; codes and
-// blanks stay.
-void CurveAssignmentScores(const CurveMap& map, int term, int slot);
+// blanks stay. False, with nothing changed, for a map that is not sound.
+bool CurveAssignmentScores(const CurveMap& map, int term, int slot);

@@ -716,6 +716,16 @@ int32_t GetFinalExamPercent(int term, int student)
     return PercentTenths(ExactFinalExamPercent(term, student));
 }
 
+uint16_t FitFinalExamMode(int layout, uint16_t mode)
+{
+    bool semesters = layout == LAYOUT_QUARTERS || layout == LAYOUT_SIX_TERMS;
+    if (mode == FINAL_EXAM_IN_SEMESTER && !semesters)
+        return FINAL_EXAM_IN_TERM;
+    if (mode == FINAL_EXAM_IN_YEAR && layout == LAYOUT_ONE_TERM)
+        return FINAL_EXAM_IN_TERM;
+    return mode;
+}
+
 bool FinalExamAppliesToTerm(int term)
 {
     if (gClassHeader.finalExamWeight == 0 || FindFinalExamAssignment(term) < 0)

@@ -101,3 +101,8 @@ ExactPercent ExactFinalExamPercent(int term, int student);
 
 // Whether the final exam counts in term (for the exports' exam columns).
 bool FinalExamAppliesToTerm(int term);
+
+// The final-exam mode as a term layout can grade it: the semester grade exists only in four
+// quarters and six terms, the year grade in every layout of more than one term; a mode whose
+// grade the layout lacks becomes the term grade.
+uint16_t FitFinalExamMode(int layout, uint16_t mode);

@@ -79,6 +79,18 @@ int64_t LetterGradeTenths(int letter, int64_t points)
     return LetterGradeValue(letter) * points / 100;
 }
 
+// The letter grade a text names, case ignored as a typed letter grade is; -1 for none.
+int FindLetterGradeByName(const char* text)
+{
+    if (text[0] == 0)
+        return -1;
+    for (int letter = 0; letter < MAX_LETTER_GRADES; letter++) {
+        if (CompareNoCase(gGradeLetters[letter], text) == 0)
+            return letter;
+    }
+    return -1;
+}
+
 bool IsSpecialCode(int code)
 {
     return code >= SCORE_CODE_FIRST_SPECIAL && code <= SCORE_CODE_LAST_SPECIAL;
@@ -159,8 +171,9 @@ ScoreValue ParseScoreText(char* text, uint32_t maxPoints, ScoreValue* score)
         *score = SCORE_EMPTY;
         return *score;
     }
+    // A special score spelled like a letter grade of the scale never shadows the grade.
     int special;
-    if (FindSpecialScoreByText(text, &special) >= 0) {
+    if (FindSpecialScoreByText(text, &special) >= 0 && FindLetterGradeByName(text) < 0) {
         *score = static_cast<ScoreValue>(special + SCORE_CODE_FIRST_SPECIAL);
         return *score;
     }
@@ -202,14 +215,10 @@ ScoreValue ParsePointsOffScore(char* text, int slot, ScoreValue* score)
 
 ScoreValue ParseLetterGradeScore(const char* text, int slot, ScoreValue* score)
 {
-    if (text[0] == 0)
+    int letter = FindLetterGradeByName(text);
+    if (letter < 0)
         return Refuse(score);
-    for (int letter = 0; letter < MAX_LETTER_GRADES; letter++) {
-        if (CompareNoCase(gGradeLetters[letter], text) == 0)
-            return StoreTenths(LetterGradeTenths(letter, PointsPossible(CurrentTerm(), slot)),
-                               score);
-    }
-    return Refuse(score);
+    return StoreTenths(LetterGradeTenths(letter, PointsPossible(CurrentTerm(), slot)), score);
 }
 
 ScoreValue ParseRatioScore(const char* text, int slot, ScoreValue* score)

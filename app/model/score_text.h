@@ -48,7 +48,8 @@ const size_t SCORE_TEXT_SIZE = 16;
 int64_t ParseTenths(const char* text);
 
 // The score cell's first parser: trims text in place; empty gives SCORE_EMPTY, a special
-// score's text (exact) its code, else tenths of at most maxPoints points. Stores the result
+// score's text (exact) its code unless the text names a letter grade (the letter-grade
+// parser takes it then), else tenths of at most maxPoints points. Stores the result
 // in *score and returns it; SCORE_INVALID on refusal.
 ScoreValue ParseScoreText(char* text, uint32_t maxPoints, ScoreValue* score);
 

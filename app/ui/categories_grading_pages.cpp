@@ -208,24 +208,23 @@ void ApplyCategories(HWND page)
 
 // ---- Grading ----
 
-// Where the exam may count in each term layout, and what the first choice is called.
+// What the exam's first choice is called in each term layout.
 struct ExamModeLayout {
     int lastTermIndex;
-    bool semester;
-    bool year;
     const char* termText;
 };
 
 const ExamModeLayout EXAM_MODE_LAYOUTS[] = {
-    {LAYOUT_ONE_TERM, false, false, "the term grade"},
-    {LAYOUT_SEMESTERS, false, true, "the semester grade"},
-    {LAYOUT_TRIMESTERS, false, true, "the trimester grade"},
-    {LAYOUT_QUARTERS, true, true, "the quarter grade"},
-    {LAYOUT_SIX_TERMS, true, true, "the term grade"},
+    {LAYOUT_ONE_TERM, "the term grade"},
+    {LAYOUT_SEMESTERS, "the semester grade"},
+    {LAYOUT_TRIMESTERS, "the trimester grade"},
+    {LAYOUT_QUARTERS, "the quarter grade"},
+    {LAYOUT_SIX_TERMS, "the term grade"},
 };
 
-// The exam's choices for a layout: a choice the layout has no place for is disabled, and its
-// check moves to the first choice.
+// The exam's choices for a layout: a choice the layout has no grade for is disabled, and its
+// check moves to the first choice, as OK fits the class's mode whether this page was shown
+// or not.
 void LayOutExamModes(HWND page, int lastTermIndex)
 {
     for (const ExamModeLayout& layout : EXAM_MODE_LAYOUTS) {
@@ -235,10 +234,11 @@ void LayOutExamModes(HWND page, int lastTermIndex)
         EnableDlgItem(page, IDC_EXAM_IN_TERM);
         const struct {
             int id;
-            bool offered;
-        } choices[] = {{IDC_EXAM_IN_SEMESTER, layout.semester}, {IDC_EXAM_IN_YEAR, layout.year}};
+            uint16_t mode;
+        } choices[] = {{IDC_EXAM_IN_SEMESTER, FINAL_EXAM_IN_SEMESTER},
+                       {IDC_EXAM_IN_YEAR, FINAL_EXAM_IN_YEAR}};
         for (const auto& choice : choices) {
-            if (choice.offered) {
+            if (FitFinalExamMode(lastTermIndex, choice.mode) == choice.mode) {
                 EnableDlgItem(page, choice.id);
                 continue;
             }

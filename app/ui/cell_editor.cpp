@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
@@ -293,17 +294,23 @@ void CompleteTypedCharacter(HWND editor, char typed)
             }
         }
     }
+    // Codes that differ only in case are different codes: one begun in its own case is
+    // proposed before one begun in another.
     const char* candidates[MAX_LETTER_GRADES + MAX_SPECIAL_SCORES];
     int count = CompletionCandidates(candidates);
-    for (int i = 0; i < count; i++) {
-        const char* candidate = candidates[i];
-        if (candidate[0] == 0)
-            continue;
-        if (strcmp(candidate, text) == 0)
-            return;
-        if (StartsWithNoCase(candidate, text, n)) {
-            SetEditorText(editor, candidate, n);
-            return;
+    for (bool caseCounts : {true, false}) {
+        for (int i = 0; i < count; i++) {
+            const char* candidate = candidates[i];
+            if (candidate[0] == 0)
+                continue;
+            if (strcmp(candidate, text) == 0)
+                return;
+            bool begins = caseCounts ? strncmp(candidate, text, n) == 0
+                                     : StartsWithNoCase(candidate, text, n);
+            if (begins) {
+                SetEditorText(editor, candidate, n);
+                return;
+            }
         }
     }
 }

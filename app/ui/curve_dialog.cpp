@@ -29,8 +29,9 @@ namespace {
 
 const char TITLE[] = "Curve Assignment";
 
-// The assignment slot the open dialog curves.
+// The assignment slot the open dialog curves, and its scores as measured when it opened.
 int gCurveSlot;
+CurveScores gCurveMeasured;
 
 // A score field as ParseScoreText reads it, at most 1000 points: tenths, or a negative code
 // for a blank, a special score's text or anything else that is no such number.
@@ -83,10 +84,10 @@ void InitCurveDialog(HWND dialog, LPARAM slot)
     snprintf(text, sizeof text, "%i points", assignment.pointsPossible);
     SetDlgItemTextA(dialog, IDC_CURVE_POINTS, text);
 
-    CurveScores scores = MeasureCurveScores(term, gCurveSlot);
-    ShowScoreField(dialog, IDC_CURVE_HIGH, scores.high);
-    ShowScoreField(dialog, IDC_CURVE_LOW, scores.low);
-    ShowScoreField(dialog, IDC_CURVE_AVERAGE, scores.average);
+    gCurveMeasured = MeasureCurveScores(term, gCurveSlot);
+    ShowScoreField(dialog, IDC_CURVE_HIGH, gCurveMeasured.high);
+    ShowScoreField(dialog, IDC_CURVE_LOW, gCurveMeasured.low);
+    ShowScoreField(dialog, IDC_CURVE_AVERAGE, gCurveMeasured.average);
     uint64_t points = assignment.pointsPossible;
     ShowScoreField(dialog, IDC_CURVE_NEW_HIGH, static_cast<int32_t>(points * 10));
     ShowScoreField(dialog, IDC_CURVE_NEW_LOW,
@@ -102,7 +103,13 @@ CurveMap ReadCurveMap(HWND dialog)
     CurveMap map;
     map.high = ReadScoreField(dialog, IDC_CURVE_HIGH);
     map.low = ReadScoreField(dialog, IDC_CURVE_LOW);
-    map.average = ReadScoreField(dialog, IDC_CURVE_AVERAGE);
+    // The average shown is rounded to tenths: left as shown, the map goes through the exact
+    // one, so that scores just above it are not taken for scores at it.
+    int32_t average = ReadScoreField(dialog, IDC_CURVE_AVERAGE);
+    if (average == gCurveMeasured.average)
+        map.average = gCurveMeasured.exactAverage;
+    else
+        map.average = {average, 1};
     map.newHigh = ReadScoreField(dialog, IDC_CURVE_NEW_HIGH);
     map.newLow = ReadScoreField(dialog, IDC_CURVE_NEW_LOW);
     map.newAverage = ReadScoreField(dialog, IDC_CURVE_NEW_AVERAGE);
@@ -146,10 +153,18 @@ bool ValidateCurveDialog(HWND dialog)
         return RefuseCurveField(
             dialog, "The current high score must be greater than the current low score.",
             IDC_CURVE_HIGH);
-    if (map.average < map.low || map.average > map.high)
+    int64_t lowTimesCount = map.low * map.average.count;
+    int64_t highTimesCount = map.high * map.average.count;
+    if (map.average.sum < lowTimesCount || map.average.sum > highTimesCount)
         return RefuseCurveField(
             dialog, "The current average score must be between the current high and low scores.",
             IDC_CURVE_AVERAGE);
+    // Scores on a side of the map without width would all take the new average.
+    if (map.average.sum == lowTimesCount || map.average.sum == highTimesCount)
+        return RefuseCurveField(dialog,
+                                "The current average score must be above the current low "
+                                "score and below the current high score.",
+                                IDC_CURVE_AVERAGE);
     if (map.newHigh <= map.newLow)
         return RefuseCurveField(dialog,
                                 "The new high score must be greater than the new low score.",

@@ -73,6 +73,15 @@ void FillCutoffsPage(HWND page)
         SetDlgItemCheck(page, IDC_SHOW_GRADE_ONLY, BST_CHECKED);
 }
 
+// Row r's grade name as it is stored: trimmed, and a longer name (pasted or set) cut to what
+// the grade holds.
+void ReadGradeName(HWND page, int r, char (&name)[sizeof gGradeLetters[0]])
+{
+    char text[FIELD_READ_SIZE];
+    GetTrimmedDlgText(page, IDC_GRADE_NAME + r, text, sizeof text);
+    CopyStringSafe(name, text);
+}
+
 void CutoffsPageCommand(HWND page, WPARAM command)
 {
     if (HIWORD(command) != BN_CLICKED)
@@ -145,18 +154,26 @@ bool ValidateCutoffsPage(HWND page)
                        IDC_GRADE_NAME);
         return false;
     }
+    char names[ROWS][sizeof gGradeLetters[0]];
+    for (int r = 0; r < ROWS; r++) {
+        ReadGradeName(page, r, names[r]);
+        // A grade spelled like a special score the sheet will store would be shadowed by it.
+        if (MatchesAnyNoCase(names[r], gOptionsSheet.workingSpecialScores)) {
+            RefuseDlgField(page, "Special scores may not be used as letter grades.", TITLE,
+                           IDC_GRADE_NAME + r);
+            return false;
+        }
+    }
+    for (int r = 0; r < ROWS; r++)
+        CopyStringSafe(gOptionsSheet.workingGradeLetters[LOWEST_ROW - r], names[r]);
     return true;
 }
 
 void ApplyCutoffsPage(HWND page)
 {
     gClassModified = 1;
-    for (int r = 0; r < ROWS; r++) {
-        char name[FIELD_READ_SIZE];
-        GetTrimmedDlgText(page, IDC_GRADE_NAME + r, name, sizeof name);
-        // A longer name (pasted or set) is cut to what the grade holds.
-        CopyStringSafe(gGradeLetters[LOWEST_ROW - r], name);
-    }
+    for (int r = 0; r < ROWS; r++)
+        ReadGradeName(page, r, gGradeLetters[LOWEST_ROW - r]);
     for (int r = 0; r < PERCENT_ROWS; r++)
         gGradeCutoffs[PERCENT_ROWS - 1 - r] =
             ReadPointsField(page, IDC_GRADE_PERCENT + r, MAX_CUTOFF_PERCENT);

@@ -171,9 +171,17 @@ void ShowGradebookOptions(HWND window)
     if (CommitCellEdit(window, END_STORE) != 0)
         return;
     gOptionsSheet.workingLastTermIndex = oldLastTerm;
+    memcpy(gOptionsSheet.workingGradeLetters, gGradeLetters, sizeof gGradeLetters);
+    for (int i = 0; i < MAX_SPECIAL_SCORES; i++)
+        CopyStringSafe(gOptionsSheet.workingSpecialScores[i], gSpecialScores[i].text);
     gOptionsSheet.header.hwndParent = window;
     if (PropertySheetA(&gOptionsSheet.header) < 1)
         return;
+    // A new layout grades the exam in a grade it has, whichever pages were shown, and
+    // whatever the Grading page showed before the layout changed.
+    if (gClassHeader.lastTermIndex != oldLastTerm)
+        gClassHeader.finalExamMode =
+            FitFinalExamMode(gClassHeader.lastTermIndex, gClassHeader.finalExamMode);
     MoveIntoShorterYear(oldLastTerm);
     // Every term, not only the current one: the term layout, the exam and the grade scale
     // change what every term's grades are.

@@ -9,9 +9,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
 #include "app/window_base/dialog_helpers.h"
 
 // The sheet's page records hold room for this many pages.
@@ -21,12 +23,18 @@ const int MAX_OPTIONS_PAGES = 6;
 //   workingLastTermIndex  the term layout chosen on the School Year page, stored only by its
 //                         apply (0, 1, 2, 3 or 5); the header's when the sheet opens
 //   oldYearStart          the first term's start before School Year applied
+//   workingGradeLetters   the letter grades the sheet will store: the Letter Grades page's
+//                         as it was last left, the class's until then
+//   workingSpecialScores  the special scores' texts the sheet will store, likewise from the
+//                         Scores page; each page checks its codes against the other's
 struct OptionsSheetState {
     PROPSHEETPAGEA pages[MAX_OPTIONS_PAGES];
     PROPSHEETHEADERA header;
     HWND sheetWindow;
     int32_t workingLastTermIndex;
     Date1904 oldYearStart;
+    char workingGradeLetters[MAX_LETTER_GRADES][sizeof gGradeLetters[0]];
+    char workingSpecialScores[MAX_SPECIAL_SCORES][sizeof gSpecialScores[0].text];
 };
 extern OptionsSheetState gOptionsSheet;
 
@@ -59,6 +67,20 @@ INT_PTR HandleOptionsPageMessage(const OptionsPageForm& form, HWND page, UINT me
 
 // A field's text, at most size - 1 characters of it, trimmed.
 void GetTrimmedDlgText(HWND page, int id, char* text, int size);
+
+// Whether a text, not empty, equals one of the names without regard to case. A score cell
+// takes a letter grade in any case: a special score spelled so would shadow it.
+template <size_t N, size_t Size>
+bool MatchesAnyNoCase(const char* text, const char (&names)[N][Size])
+{
+    if (text[0] == 0)
+        return false;
+    for (const char* name : names) {
+        if (CompareNoCase(name, text) == 0)
+            return true;
+    }
+    return false;
+}
 
 // A field's number of at most maxPoints with one decimal, as ParsePointsText reads it (14
 // characters at most): tenths, SCORE_EMPTY for an empty field, SCORE_INVALID for anything else.

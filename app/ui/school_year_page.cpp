@@ -121,7 +121,28 @@ bool ConfirmTermLayoutChange(HWND page, int lastTerm)
     return true;
 }
 
-// A new layout chosen: its default names and dates replace what the page showed.
+Date1904 DateOfField(HWND page, int id)
+{
+    char text[FIELD_TEXT_SIZE];
+    GetDlgItemTextA(page, id, text, sizeof text);
+    Date1904 date;
+    return ParseTermDate(text, &date);
+}
+
+// The first and last day of the school year the page shows; the class's when the page's are
+// no dates.
+void ShownSchoolYear(HWND page, Date1904* first, Date1904* last)
+{
+    *first = DateOfField(page, IDC_TERM_START);
+    *last = DateOfField(page, IDC_TERM_END + gOptionsSheet.workingLastTermIndex);
+    if (*first != 0 && *last > *first)
+        return;
+    *first = gTermDates[0].start;
+    *last = gTermDates[gClassHeader.lastTermIndex].end;
+}
+
+// A new layout chosen: its default names replace what the page showed, and its terms are
+// laid between the same first and last day, so that no attendance leaves the year.
 void ChangeLayout(HWND page)
 {
     int lastTerm = ChosenLayout(page);
@@ -131,8 +152,10 @@ void ChangeLayout(HWND page)
         SetDlgComboSel(page, IDC_YEAR_LAYOUT, EntryOfLayout(gOptionsSheet.workingLastTermIndex));
         return;
     }
+    Date1904 first, last;
+    ShownSchoolYear(page, &first, &last);
     TermDates dates[MAX_TERMS] = {};
-    SetDefaultTermDates(lastTerm, dates);
+    SpreadTermDates(lastTerm, first, last, dates);
     for (int t = 0; t < MAX_TERMS; t++)
         ShowTerm(page, t, t <= lastTerm, DefaultTermNames[t][lastTerm], dates[t]);
     gOptionsSheet.workingLastTermIndex = lastTerm;
@@ -144,17 +167,35 @@ void YearCommand(HWND page, WPARAM wParam)
         ChangeLayout(page);
 }
 
-Date1904 DateOfField(HWND page, int id)
-{
-    char text[FIELD_TEXT_SIZE];
-    GetDlgItemTextA(page, id, text, sizeof text);
-    Date1904 date;
-    return ParseTermDate(text, &date);
-}
-
 bool Refuse(HWND page, const char* message, int field)
 {
     RefuseDlgField(page, message, YEAR_CAPTION, field);
+    return false;
+}
+
+// Attendance stays on its calendar days when the year's first day moves; marks that would
+// fall outside the year's 360 days are lost, so the teacher is told how many and asked.
+bool AcceptMarksShiftedOut(HWND page, Date1904 yearStart)
+{
+    Date1904 classStart = gTermDates[0].start;
+    uint32_t marks = CountAttendanceMarksShiftedOut(classStart, yearStart);
+    if (marks == 0)
+        return true;
+    char count[48], date[32], message[256];
+    if (marks == 1)
+        snprintf(count, sizeof count, "1 attendance mark falls");
+    else
+        snprintf(count, sizeof count, "%u attendance marks fall", static_cast<unsigned>(marks));
+    FormatDate(yearStart, date, sizeof date);
+    snprintf(message, sizeof message,
+             "%s %s %s, the new first day of the school year. %s will be deleted. Are you "
+             "sure you want to do this?",
+             count, yearStart > classStart ? "before" : "360 or more days after", date,
+             marks == 1 ? "It" : "They");
+    if (CurrentPlatform().ShowMessageBox(page, message, YEAR_CAPTION,
+                                         MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION) == ANSWER_YES)
+        return true;
+    FocusDlgItemSelectAll(page, IDC_TERM_START);
     return false;
 }
 
@@ -194,13 +235,15 @@ bool ValidateYear(HWND page)
         return Refuse(page,
                       "The school year cannot exceed 360 days, including weekends and vacations.",
                       IDC_TERM_END + lastTerm);
-    for (int d = 0; d < 7; d++) {
-        if (IsDlgItemChecked(page, IDC_SCHOOL_DAY + d))
-            return true;
+    bool schoolDay = false;
+    for (int d = 0; d < 7; d++)
+        schoolDay = schoolDay || IsDlgItemChecked(page, IDC_SCHOOL_DAY + d);
+    if (!schoolDay) {
+        RefuseDlgField(page, "The school week must include at least one day.", "School Week",
+                       IDC_SCHOOL_DAY);
+        return false;
     }
-    RefuseDlgField(page, "The school week must include at least one day.", "School Week",
-                   IDC_SCHOOL_DAY);
-    return false;
+    return AcceptMarksShiftedOut(page, yearStart);
 }
 
 void ApplyYear(HWND page)

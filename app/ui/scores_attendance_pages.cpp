@@ -17,8 +17,10 @@ namespace {
 const char SCORES_TITLE[] = "Special Scores";
 const char ATTENDANCE_TITLE[] = "Attendance Codes";
 
-// Codes are char[6] in the class file; four characters are typed.
-const int CODE_LIMIT = 4;
+// Codes are char[6] in the class file: a special score takes all five characters, as score
+// cells do; an attendance code four, which its grid column shows.
+const int SPECIAL_SCORE_LIMIT = sizeof gSpecialScores[0].text - 1;
+const int ATTENDANCE_CODE_LIMIT = 4;
 const int FIELD_READ_SIZE = 15;
 
 const char* const SPECIAL_MEANINGS[] = {"Excused", "Zero Points", "Pending", "Full Credit"};
@@ -46,16 +48,16 @@ const uint32_t MAX_DEDUCTION_PERCENT = 100;
 const uint32_t MAX_TARDIES_PER_ABSENCE = 255;
 const uint16_t ATTENDANCE_IN_GRADE = 0x0001;
 
-void FillCodeField(HWND page, int id, const char* text)
+void FillCodeField(HWND page, int id, const char* text, int limit)
 {
-    SendDlgItemMessageA(page, id, EM_LIMITTEXT, CODE_LIMIT, 0);
+    SendDlgItemMessageA(page, id, EM_LIMITTEXT, limit, 0);
     SetDlgItemTextA(page, id, text);
 }
 
 void FillScoresPage(HWND page)
 {
     for (int i = 0; i < MAX_SPECIAL_SCORES; i++) {
-        FillCodeField(page, IDC_SPECIAL_TEXT + i, gSpecialScores[i].text);
+        FillCodeField(page, IDC_SPECIAL_TEXT + i, gSpecialScores[i].text, SPECIAL_SCORE_LIMIT);
         for (const char* meaning : SPECIAL_MEANINGS)
             AddDlgComboString(page, IDC_SPECIAL_MEANING + i, meaning);
         SetDlgComboSel(page, IDC_SPECIAL_MEANING + i, gSpecialScores[i].meaning - 1);
@@ -63,11 +65,11 @@ void FillScoresPage(HWND page)
 }
 
 // A special score's text as it is stored: trimmed, and a longer text (pasted or set) cut to
-// the four characters a code holds.
+// the five characters a code holds.
 void ReadSpecialScoreText(HWND page, int i, char (&text)[FIELD_READ_SIZE])
 {
     GetTrimmedDlgText(page, IDC_SPECIAL_TEXT + i, text, sizeof text);
-    text[CODE_LIMIT] = 0;
+    text[SPECIAL_SCORE_LIMIT] = 0;
     TrimWhiteSpace(text);
 }
 
@@ -111,7 +113,8 @@ bool IsRatioForm(const char* text)
 }
 
 // What a special score's text must not read as: a number, a percent or a ratio, each of
-// which a score cell would take as points.
+// which a score cell would take as points, nor a letter grade of the scale the sheet will
+// store, which a score cell takes in any case.
 const char* SpecialScoreRefusal(const char* text)
 {
     if (ParseTenths(text) >= 0)
@@ -120,15 +123,17 @@ const char* SpecialScoreRefusal(const char* text)
         return "Percents may not be used as special scores.";
     if (IsRatioForm(text))
         return "Ratios may not be used as special scores.";
+    if (MatchesAnyNoCase(text, gOptionsSheet.workingGradeLetters))
+        return "Letter grades may not be used as special scores.";
     return nullptr;
 }
 
-// Whether code text i repeats one of the texts before it, blanks trimmed, case ignored: two
-// codes that look alike in a cell would count differently.
+// Whether code text i repeats one of the texts before it, blanks trimmed. Cells find a code
+// by its exact text, case counting, so codes that differ only in case are different codes.
 bool RepeatsEarlierCode(const char (*texts)[FIELD_READ_SIZE], int i)
 {
     for (int j = 0; j < i; j++) {
-        if (texts[i][0] != 0 && CompareNoCase(texts[i], texts[j]) == 0)
+        if (texts[i][0] != 0 && strcmp(texts[i], texts[j]) == 0)
             return true;
     }
     return false;
@@ -149,6 +154,8 @@ bool ValidateScoresPage(HWND page)
             return false;
         }
     }
+    for (int i = 0; i < MAX_SPECIAL_SCORES; i++)
+        CopyStringSafe(gOptionsSheet.workingSpecialScores[i], texts[i]);
     return true;
 }
 
@@ -183,7 +190,8 @@ int AttendanceCategoryOf(const AttendanceCode& code)
 void FillAttendancePage(HWND page)
 {
     for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
-        FillCodeField(page, IDC_ATTENDANCE_CODE + i, gAttendanceCodes[i].text);
+        FillCodeField(page, IDC_ATTENDANCE_CODE + i, gAttendanceCodes[i].text,
+                      ATTENDANCE_CODE_LIMIT);
         for (const AttendanceCategory& category : ATTENDANCE_CATEGORIES)
             AddDlgComboString(page, IDC_ATTENDANCE_CATEGORY + i, category.name);
         SetDlgComboSel(page, IDC_ATTENDANCE_CATEGORY + i,
@@ -215,7 +223,7 @@ bool ValidateAttendancePage(HWND page)
     char texts[MAX_ATTENDANCE_CODES][FIELD_READ_SIZE];
     bool anyCode = false;
     for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
-        GetTrimmedDlgText(page, IDC_ATTENDANCE_CODE + i, texts[i], CODE_LIMIT + 1);
+        GetTrimmedDlgText(page, IDC_ATTENDANCE_CODE + i, texts[i], ATTENDANCE_CODE_LIMIT + 1);
         anyCode = anyCode || texts[i][0] != 0;
     }
     if (!anyCode) {
@@ -256,7 +264,7 @@ void ApplyAttendancePage(HWND page)
     gClassModified = 1;
     for (int i = 0; i < MAX_ATTENDANCE_CODES; i++) {
         AttendanceCode& code = gAttendanceCodes[i];
-        char text[CODE_LIMIT + 1];
+        char text[ATTENDANCE_CODE_LIMIT + 1];
         GetTrimmedDlgText(page, IDC_ATTENDANCE_CODE + i, text, sizeof text);
         CopyStringSafe(code.text, text);
         int category = GetDlgComboSel(page, IDC_ATTENDANCE_CATEGORY + i);

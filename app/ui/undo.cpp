@@ -703,6 +703,9 @@ void UndoLastChange(HWND window)
     // Steps that give back attendance or the school year's dates change the days counted.
     ComputeAttendanceTotals();
     TallyAttendanceCodes();
+    // An options step can give back the report scale and the display flags, which size the
+    // report page and the grids' left column.
+    UpdateViewLayout(window);
     UpdateGridColumnLimit(window);
     RepaintWindow(window);
 }

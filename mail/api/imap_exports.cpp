@@ -111,7 +111,7 @@ int QUEL_CALL QuelImapConnectEx(QuelOpaqueImapSession session, const wchar_t* ho
 {
     return RunOnSession(session, "QuelImapConnectEx", [&](QuelImapSessionObject& imap) -> int {
         ServerAddress server;
-        if (const int failed = ResolveServer(host, port, proxy, server))
+        if (const int failed = ResolveServer(host, port, proxy, imap, server))
             return failed;
         imap.Connect(*server.resolved, static_cast<std::uint16_t>(port), proxy, server.host);
         return QUEL_OK;

@@ -38,6 +38,28 @@ void Normalise(std::uint32_t a, std::uint32_t b, std::uint64_t& low, std::uint64
     }
 }
 
+using Ends = std::pair<std::uint64_t, std::uint64_t>;
+
+// The ranges with their ends ordered and 0 read as "*", sorted by low; each comparison
+// counts as a step.
+std::vector<Ends> SortedEnds(const std::vector<ImapSequenceRange>& ranges, std::size_t& steps)
+{
+    std::vector<Ends> sorted;
+    sorted.reserve(ranges.size());
+    for (const ImapSequenceRange& range : ranges) {
+        std::uint64_t low;
+        std::uint64_t end;
+        Normalise(range.low, range.high, low, end);
+        sorted.emplace_back(low, end);
+    }
+    const auto byLow = [&steps](const Ends& a, const Ends& b) {
+        ++steps;
+        return a < b;
+    };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byLow))
+        std::sort(sorted.begin(), sorted.end(), byLow);
+    return sorted;
+}
 
 } // namespace
 
@@ -68,21 +90,7 @@ void QuelImapSequenceSetObject::AddRange(std::uint32_t a, std::uint32_t b)
 
 void QuelImapSequenceSetObject::AddRanges(const std::vector<ImapSequenceRange>& ranges)
 {
-    using Ends = std::pair<std::uint64_t, std::uint64_t>;
-    std::vector<Ends> added;
-    added.reserve(ranges.size());
-    for (const ImapSequenceRange& range : ranges) {
-        std::uint64_t low;
-        std::uint64_t end;
-        Normalise(range.low, range.high, low, end);
-        added.emplace_back(low, end);
-    }
-    const auto byLow = [this](const Ends& a, const Ends& b) {
-        ++steps_;
-        return a < b;
-    };
-    if (!std::is_sorted(added.begin(), added.end(), byLow))
-        std::sort(added.begin(), added.end(), byLow);
+    const std::vector<Ends> added = SortedEnds(ranges, steps_);
 
     // one pass over the set's ranges and the new ones in order of low: each range merges into
     // the one before it when they overlap or touch
@@ -131,6 +139,43 @@ void QuelImapSequenceSetObject::RemoveRange(std::uint32_t a, std::uint32_t b)
         pieces[pieceCount++] = MakeRange(end + 1, lastEnd);
     const auto changed = ranges_.insert(ranges_.erase(first, last), pieces, pieces + pieceCount);
     steps_ += static_cast<std::size_t>(ranges_.end() - changed);
+}
+
+void QuelImapSequenceSetObject::RemoveRanges(const std::vector<ImapSequenceRange>& ranges)
+{
+    // the cuts merged where they overlap or touch; nothing lies above 4294967295, so a cut
+    // to there is a cut to "*"
+    std::vector<Ends> removed;
+    for (const Ends& cut : SortedEnds(ranges, steps_)) {
+        const std::uint64_t end = cut.second >= UINT32_MAX ? kOpenEnd : cut.second;
+        if (!removed.empty() && cut.first <= removed.back().second + 1)
+            removed.back().second = std::max(removed.back().second, end);
+        else
+            removed.emplace_back(cut.first, end);
+    }
+
+    // one pass over the set's ranges and the cuts in order of low: what of each range lies
+    // between the cuts is kept
+    std::vector<ImapSequenceRange> kept;
+    kept.reserve(ranges_.size() + removed.size());
+    std::size_t j = 0;
+    for (const ImapSequenceRange& range : ranges_) {
+        std::uint64_t low = range.low;
+        const std::uint64_t end = EndOf(range);
+        while (j < removed.size() && removed[j].second < low)
+            ++j;
+        // a cut that reaches past this range may cut the next ones too: it stays at j
+        for (std::size_t k = j; k < removed.size() && removed[k].first <= end && low <= end; ++k) {
+            ++steps_;
+            if (removed[k].first > low)
+                kept.push_back(MakeRange(low, removed[k].first - 1));
+            low = std::max(low, removed[k].second + 1);
+        }
+        if (low <= end)
+            kept.push_back(MakeRange(low, end));
+    }
+    steps_ += ranges_.size() + removed.size() + kept.size();
+    ranges_.swap(kept);
 }
 
 bool QuelImapSequenceSetObject::Contains(std::uint32_t n) const

@@ -34,6 +34,9 @@ public:
     // order (linear when they come sorted): one at a time, each could shift every range
     // after it.
     void AddRanges(const std::vector<ImapSequenceRange>& ranges);
+    // The same as RemoveRange for each range in turn, in one pass over the set after the
+    // ranges are sorted.
+    void RemoveRanges(const std::vector<ImapSequenceRange>& ranges);
     // The steps the set's changes have taken so far: ranges compared, merged, written or
     // shifted in the vector.
     std::size_t GetStepCount() const { return steps_; }

@@ -101,8 +101,7 @@ int QUEL_CALL QuelImapSequenceSetRemoveSequenceSet(QuelOpaqueImapSequenceSet set
 {
     return WithOtherSet(set, other, "QuelImapSequenceSetRemoveSequenceSet",
                         [](QuelImapSequenceSetObject& target, const std::vector<ImapSequenceRange>& ranges) {
-                            for (const ImapSequenceRange& range : ranges)
-                                target.RemoveRange(range.low, range.high);
+                            target.RemoveRanges(ranges);
                         });
 }
 

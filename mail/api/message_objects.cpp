@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -17,6 +18,41 @@ const char kMimeVersion[] = "1.0 (created by quelto library)";
 std::vector<QLMessagePart*> gNoParts;
 
 std::atomic<std::size_t> gPartsWalked{0};
+
+// The tree lock (see message_objects.h). Never destroyed: parts may still be given up while
+// the process ends.
+std::recursive_mutex& PartTreeMutex()
+{
+    static std::recursive_mutex* const mutex = new std::recursive_mutex();
+    return *mutex;
+}
+
+// Whether `inner` is `outer` or lies anywhere below it. Tree lock held.
+bool ContainsPart(QLMessagePart* outer, QLMessagePart* inner)
+{
+    std::vector<QLMessagePart*> pending{outer};
+    while (!pending.empty()) {
+        QLMessagePart* part = pending.back();
+        pending.pop_back();
+        if (part == inner)
+            return true;
+        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part))
+            for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
+                pending.push_back(multipart->GetSubPart(i));
+    }
+    return false;
+}
+
+// The handle of the message the part belongs to as the part holds it now, read under the
+// part's lock alone; false for a bad part.
+bool ReadOwnerHandle(QuelHandle part, PartLock (*lookup)(QuelHandle), QuelHandle& owner)
+{
+    PartLock locked = lookup(part);
+    if (!locked)
+        return false;
+    owner = locked->GetOwnerHandle();
+    return true;
+}
 
 } // namespace
 
@@ -95,7 +131,7 @@ QuelMessageObject::QuelMessageObject(QuelHandle handle, QLMessagePart* root)
 QuelMessageObject::QuelMessageObject(QuelHandle handle, basic_buffer<char>* source, QLMessagePart* root)
     : QLMessage(nullptr, nullptr), QuelMessageHandleBase(handle)
 {
-    source_ = source;
+    TakeSource(source, root);
     root_ = root;
     AttachPart(*root, this);
 }
@@ -107,9 +143,9 @@ QuelTextMessageObject::QuelTextMessageObject(QuelHandle handle, basic_buffer<cha
     // nothing is taken over until nothing can fail any more, so a failed construction
     // leaves every object with the reader
     attachments_.reserve(attachments.size());
-    source_ = source;
-    headerLength_ = headerLength;
+    TakeSource(source, root);
     root_ = root;
+    headerLength_ = headerLength;
     AttachPart(*root, this);
     for (QLMessagePart*& part : attachments) {
         if (part == nullptr)
@@ -213,12 +249,42 @@ const std::string& QuelBaseMessagePartObject::GetTextBody()
     return textBody_;
 }
 
+QuelHandle QuelBaseMessagePartObject::GetOwnerHandle()
+{
+    std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
+    return ownerHandle_;
+}
+
+void QuelBaseMessagePartObject::SetOwnerOfTree(QLMessagePart& top, QLMessage* message)
+{
+    const QuelHandle handle = MessageHandleOf(message);
+    std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
+    std::vector<QLMessagePart*> pending{&top};
+    while (!pending.empty()) {
+        QLMessagePart* part = pending.back();
+        pending.pop_back();
+        part->QLMessagePart::SetOwnerMessage(message);
+        if (QuelBaseMessagePartObject* wrapper = dynamic_cast<QuelBaseMessagePartObject*>(part))
+            wrapper->ownerHandle_ = handle;
+        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part))
+            for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
+                pending.push_back(multipart->GetSubPart(i));
+    }
+}
+
+QLMessage* QuelBaseMessagePartObject::GetOwnerUnderTreeLock(QLMessagePart& part)
+{
+    std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
+    return part.QLMessagePart::GetOwnerMessage();
+}
+
 void QuelMessageCompositePart::AddSubPart(QLMessagePart* part, bool atFront)
 {
     if (part == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
     QLMessageCompositePart::AddSubPart(part, atFront);
-    AttachPart(*part, GetOwnerMessage());
+    AttachPart(*part, QLMessagePart::GetOwnerMessage());
 }
 
 std::uint32_t* QuelMessageCompositePart::GetSubPartStorage(std::size_t count)
@@ -392,25 +458,52 @@ PartWithOwner LockPartWithOwner(QuelHandle handle, PartLock (*lookup)(QuelHandle
 {
     PartWithOwner locked;
     // The owner is read under the part's lock, but its lock must come first: take the
-    // part again after it and check that the owner is still the same.
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // part again after it and check that the owner is still the same. Each new try means
+    // another thread moved the part meanwhile, so this ends as that thread's calls do.
+    for (;;) {
         QuelHandle owner = 0;
-        {
-            PartLock part = lookup(handle);
-            if (!part)
-                return locked;
-            owner = MessageHandleOf(part->AsAnyPart()->GetOwnerMessage());
-        }
+        if (!ReadOwnerHandle(handle, lookup, owner))
+            return locked;
         MessageLock message = LockMessageHandle(owner);
         PartLock part = lookup(handle);
         if (!part)
             return locked;
-        if (MessageHandleOf(part->AsAnyPart()->GetOwnerMessage()) == (message ? owner : 0)) {
+        if (part->GetOwnerHandle() == (message ? owner : 0)) {
             locked.message = std::move(message);
             locked.part = std::move(part);
             return locked;
         }
     }
-    // the part keeps changing owners under another thread: give up as on a bad handle
-    return locked;
+}
+
+int AddSubPartHandle(QuelHandle parentHandle, QuelHandle childHandle)
+{
+    for (;;) {
+        QuelHandle owner = 0;
+        if (!ReadOwnerHandle(parentHandle, LockCompositePartHandle, owner))
+            return QUEL_ERR_INVALID_ARGUMENT;
+        MessageLock message = LockMessageHandle(owner);
+        PartLock parent;
+        PartLock child;
+        if (childHandle < parentHandle) {
+            child = LockMessagePartHandle(childHandle);
+            parent = LockCompositePartHandle(parentHandle);
+        } else {
+            parent = LockCompositePartHandle(parentHandle);
+            child = LockMessagePartHandle(childHandle);
+        }
+        if (!parent || !child || child->IsAttachedToOwner())
+            return QUEL_ERR_INVALID_ARGUMENT;
+        std::lock_guard<std::recursive_mutex> tree(PartTreeMutex());
+        // the parent's tree may have joined a message, or left one, since its owner was read
+        if (parent->GetOwnerHandle() != (message ? owner : 0))
+            continue;
+        if (ContainsPart(child->AsAnyPart(), parent->AsAnyPart()))
+            return QUEL_ERR_INVALID_ARGUMENT;
+        parent->AsCompositePart()->AddSubPart(child->AsAnyPart(), false);
+        child->AddRef();
+        if (message)
+            message->MarkChanged();
+        return QUEL_OK;
+    }
 }

@@ -7,6 +7,12 @@
 // attached; a part has at most one owner. When the owner goes, it detaches each part and
 // gives its reference back (QLMessagePart::Dispose), so a part the caller still holds lives
 // on, free to be used again.
+//
+// Locks: an export that holds a message and parts of it takes the message's lock first, then
+// the parts'; two parts held at once are taken in the order of their handles. The parts
+// below the one an export holds are not locked, so what a change of the tree rewrites in
+// them (the message they belong to) and the sub-part lists it walks are guarded by one more
+// lock, the tree lock, taken after all others and never held while waiting for another.
 #pragma once
 
 #include "mail/api/list_objects.h"
@@ -115,16 +121,23 @@ public:
     // The body with its transfer encoding undone and every line end (CR, LF or both) made
     // CR LF: the form in which text bodies are handed out. Kept until the next call.
     const std::string& GetTextBody();
+    // The handle of the message the part belongs to, 0 for none. It is kept beside the
+    // message itself, so that finding the message never reads one that may be gone.
+    QuelHandle GetOwnerHandle();
 
 protected:
     // What Dispose does for both wrappers: detaches the part and gives the owner's
     // reference back. Never throws.
     void DisposeHandle();
+    // Records the message in the part and in every part below it, under the tree lock.
+    static void SetOwnerOfTree(QLMessagePart& top, QLMessage* message);
+    static QLMessage* GetOwnerUnderTreeLock(QLMessagePart& part);
 
 private:
     bool MakeContentField(QuelHandle& slot, const char* fieldName, const char* propertyName,
                           const CS::CharacterSet* set, QuelHandle& field);
 
+    QuelHandle ownerHandle_ = 0;
     QuelHandle contentType_ = 0;
     QuelHandle contentDisposition_ = 0;
     mbyte_string contentId_;
@@ -150,6 +163,8 @@ public:
     }
     Emberwick_::RefCountedObj* GetObject() override { return static_cast<QuelBaseMessagePartObject*>(this); }
     void Dispose() override { DisposeHandle(); }
+    QLMessage* GetOwnerMessage() override { return GetOwnerUnderTreeLock(*this); }
+    void SetOwnerMessage(QLMessage* message) override { SetOwnerOfTree(*this, message); }
 };
 
 class QuelMessagePartObject : public QuelPartWrapper<QLMessagePart> {
@@ -179,8 +194,9 @@ public:
     }
 
     QLMessageCompositePart* AsCompositePart() override { return this; }
-    // Appends the part and marks it attached, owned by this multipart's message. The
-    // reference it holds is the caller's to give: the reader's parts come with one.
+    // Appends the part and marks it attached, owned by this multipart's message, under the
+    // tree lock. The reference it holds is the caller's to give: the reader's parts come
+    // with one.
     void AddSubPart(QLMessagePart* part, bool atFront) override;
     std::uint32_t* GetSubPartStorage(std::size_t count) override;
 
@@ -238,6 +254,15 @@ QuelHandle PartHandleOf(QLMessagePart* part);
 
 // Marks the part attached to an owner and records the owner's message in it (and below it).
 void AttachPart(QLMessagePart& part, QLMessage* owner);
+
+// Adds the child at the end of the parent multipart with a reference of the parent's own:
+// the parent's message is locked first, then the two parts in the order of their handles,
+// and the child's place is checked and taken in one step under the tree lock. So two calls
+// that would put two parts under each other finish, one of them refused, and no two calls
+// together make a loop. QUEL_ERR_INVALID_ARGUMENT for a parent that is not a multipart, a
+// bad child, a child that has an owner, or a child the parent lies in (the parent itself
+// among them).
+int AddSubPartHandle(QuelHandle parent, QuelHandle child);
 
 // The message a part belongs to, locked before the part, as every export that reads or
 // changes a part of a message does: the message's own exports lock only the message. The

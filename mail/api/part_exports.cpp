@@ -35,12 +35,13 @@ struct WorkingFields {
     QLContent disposition;
 };
 
-// The body in the chosen transfer encoding, lines ending in CR; null when it cannot be
-// encoded. "7bit" is a promise about the data, not an encoding: data that breaks it is
+// The body in the chosen transfer encoding; null when it cannot be encoded. Its lines end
+// in CR LF, as they are sent and received, so that a 7bit body reads back as the caller's
+// bytes. "7bit" is a promise about the data, not an encoding: data that breaks it is
 // refused rather than sent mislabelled.
 std::unique_ptr<basic_buffer<char>> EncodeBody(QLStream& input, int code, int& used)
 {
-    QLMemoryStream output(2 * input.GetSize(), false);
+    QLMemoryStream output(2 * input.GetSize(), true);
     if (code == TRANSFER_ENCODING_7BIT) {
         used = TRANSFER_ENCODING_7BIT;
         if (!Copy7bitStream(output, input))
@@ -70,35 +71,14 @@ QuelHandle MakeLeaf(std::unique_ptr<basic_buffer<char>> body, int used)
     return handle;
 }
 
-// Whether `inner` is `outer` or lies anywhere below it.
-bool ContainsPart(QLMessagePart* outer, QLMessagePart* inner)
-{
-    std::vector<QLMessagePart*> pending{outer};
-    while (!pending.empty()) {
-        QLMessagePart* part = pending.back();
-        pending.pop_back();
-        if (part == inner)
-            return true;
-        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part))
-            for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
-                pending.push_back(multipart->GetSubPart(i));
-    }
-    return false;
-}
-
 // Appends the parts in order, each with a reference of the multipart's own; stops with
 // QUEL_ERR_INVALID_ARGUMENT at the first that is bad, already has an owner, or would put
 // the multipart inside itself. The parts before it stay added.
-int AddSubParts(QuelBaseMessagePartObject& parent, const QuelOpaqueMessagePart* parts, unsigned count)
+int AddSubParts(QuelHandle parent, const QuelOpaqueMessagePart* parts, unsigned count)
 {
-    QLMessageCompositePart* multipart = parent.AsCompositePart();
-    for (unsigned i = 0; i < count; ++i) {
-        PartLock part = LockMessagePartHandle(parts[i]);
-        if (!part || part->IsAttachedToOwner() || ContainsPart(part->AsAnyPart(), multipart))
-            return QUEL_ERR_INVALID_ARGUMENT;
-        multipart->AddSubPart(part->AsAnyPart(), false);
-        part->AddRef();
-    }
+    for (unsigned i = 0; i < count; ++i)
+        if (const int refused = AddSubPartHandle(parent, parts[i]))
+            return refused;
     return QUEL_OK;
 }
 
@@ -228,25 +208,28 @@ int BuildMultipart(const QuelPartDescription& description, WorkingFields& fields
         return QUEL_ERR_INVALID_ARGUMENT;
     if ((made = CreateCompositePartHandle()) == 0)
         return QUEL_ERR_UNEXPECTED;
-    PartLock parent = LockCompositePartHandle(made);
-    if (!parent)
-        return QUEL_ERR_UNEXPECTED;
-    QLMessageCompositePart* part = parent->AsCompositePart();
-    if (const char16_t* chosen = fields.type.FindParameterValue("boundary")) {
-        const std::u16string units(chosen);
-        std::string boundary;
-        if (QLCharacterSet::GetUSASCIICharacterSet()->FromUnicode(units.data(), units.size(), boundary) !=
-                units.size() ||
-            !IsValidBoundary(boundary))
-            return QUEL_ERR_INVALID_ARGUMENT;
-        part->SetBoundary(boundary);
-    } else {
-        const std::string& own = part->GetBoundary();
-        mbyte_string units;
-        QLCharacterSet::GetUSASCIICharacterSet()->ToUnicode(own.data(), own.size(), units);
-        fields.type.AddParameter("boundary", units.c_str());
+    {
+        PartLock parent = LockCompositePartHandle(made);
+        if (!parent)
+            return QUEL_ERR_UNEXPECTED;
+        QLMessageCompositePart* part = parent->AsCompositePart();
+        if (const char16_t* chosen = fields.type.FindParameterValue("boundary")) {
+            const std::u16string units(chosen);
+            std::string boundary;
+            if (QLCharacterSet::GetUSASCIICharacterSet()->FromUnicode(units.data(), units.size(), boundary) !=
+                    units.size() ||
+                !IsValidBoundary(boundary))
+                return QUEL_ERR_INVALID_ARGUMENT;
+            part->SetBoundary(boundary);
+        } else {
+            const std::string& own = part->GetBoundary();
+            mbyte_string units;
+            QLCharacterSet::GetUSASCIICharacterSet()->ToUnicode(own.data(), own.size(), units);
+            fields.type.AddParameter("boundary", units.c_str());
+        }
     }
-    return multipart.count > 0 ? AddSubParts(*parent.Get(), multipart.parts, multipart.count) : QUEL_OK;
+    // the sub-parts take the locks they need themselves, in their one order
+    return multipart.count > 0 ? AddSubParts(made, multipart.parts, multipart.count) : QUEL_OK;
 }
 
 // Renders one working field into the part; an empty field is left out.
@@ -344,14 +327,7 @@ int QUEL_CALL QuelMessagePartAddSubParts(QuelOpaqueMessagePart multipart, const 
 {
     if (multipart == 0 || parts == nullptr || count == 0)
         return QUEL_ERR_INVALID_ARGUMENT;
-    return PartTreeFamily([&]() -> int {
-        PartWithOwner parent = LockPartWithOwner(multipart, LockCompositePartHandle);
-        if (!parent.part)
-            return QUEL_ERR_INVALID_ARGUMENT;
-        if (parent.message)
-            parent.message->MarkChanged();
-        return AddSubParts(*parent.part.Get(), parts, count);
-    });
+    return PartTreeFamily([&]() -> int { return AddSubParts(multipart, parts, count); });
 }
 
 int QUEL_CALL QuelMessagePartGetSubParts(QuelOpaqueMessagePart multipart, QuelOpaqueMessagePart* parts,
@@ -389,7 +365,7 @@ int QUEL_CALL QuelMessagePartGetMessage(QuelOpaqueMessagePart part, QuelOpaqueMe
         PartLock locked = LockMessagePartHandle(part);
         if (!locked)
             return QUEL_ERR_INVALID_ARGUMENT;
-        *message = MessageHandleOf(locked->AsAnyPart()->GetOwnerMessage());
+        *message = locked->GetOwnerHandle();
         return QUEL_OK;
     });
 }

@@ -5,6 +5,7 @@
 #include "mail/api/pop3_session.h"
 #include "mail/api/server_address.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -13,6 +14,16 @@ template <class Work>
 int RunOnSession(QuelOpaquePop3Session session, const char* exportName, Work&& work)
 {
     return ReporterFamily([&] { return Pop3SessionLock(session); }, exportName, work);
+}
+
+// The user name and the host text make the account's key in the received history, whose
+// lines end with a CR. No host name holds a control character and no user name a line break
+// (USER could not carry one, though a SASL login could): such text would write lines of its
+// own into the file, marks of other accounts among them.
+bool IsHostName(const std::string& text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 } // namespace
@@ -39,16 +50,17 @@ int QUEL_CALL QuelPop3ConnectEx(QuelOpaquePop3Session session, const wchar_t* ho
                                 const QuelProxySettings* proxy, const struct sockaddr_in* address, int)
 {
     return RunOnSession(session, "QuelPop3ConnectEx", [&](QuelPOP3SessionObject& pop3) -> int {
+        std::string hostText;
+        if (!ConvertHost(host, hostText) || !IsHostName(hostText))
+            return QUEL_ERR_INVALID_ARGUMENT;
         if (address != nullptr) {
-            std::string hostText;
-            if (!ConvertHost(host, hostText))
-                return QUEL_ERR_INVALID_ARGUMENT;
+            pop3.BeginConnect();
             pop3.ConnectToAddress(*address, hostText);
             pop3.SetHost(hostText);
             return QUEL_OK;
         }
         ServerAddress server;
-        if (const int failed = ResolveServer(host, port, proxy, server))
+        if (const int failed = ResolveServer(host, port, proxy, pop3, server))
             return failed;
         // the history of a connected session names its server: a refused connect keeps it
         pop3.Connect(*server.resolved, static_cast<std::uint16_t>(port), proxy, server.host);
@@ -63,7 +75,7 @@ int QUEL_CALL QuelPop3Authenticate(QuelOpaquePop3Session session, const wchar_t*
     return RunOnSession(session, "QuelPop3Authenticate", [&](QuelPOP3SessionObject& pop3) -> int {
         // a missing text is an empty one
         std::string userText, passwordText;
-        if ((user != nullptr && !ConvertIdentifier(user, userText)) ||
+        if ((user != nullptr && (!ConvertIdentifier(user, userText) || !IsSingleLine(userText))) ||
             (password != nullptr && !ConvertIdentifier(password, passwordText)))
             return QUEL_ERR_INVALID_ARGUMENT;
         pop3.Authenticate(type, userText, passwordText, false);

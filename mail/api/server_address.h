@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class QLLineProtocol;
+
 struct AddressListFree {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
@@ -21,7 +23,15 @@ struct ServerAddress {
 
 // The host text, converted with the us-ascii set; false for a null or unconvertible text.
 bool ConvertHost(const wchar_t* host, std::string& text);
-// Resolves (IPv4, TCP) the proxy's server and port when a proxy is given, else the host and
-// port: 0, QUEL_ERR_INVALID_ARGUMENT for a text that does not convert or a port outside 0 to
-// 65535, QUEL_ERR_HOST_NOT_FOUND (with the resolver's error as the thread's socket error).
-int ResolveServer(const wchar_t* host, int port, const QuelProxySettings* proxy, ServerAddress& address);
+// Checks the texts and ports, begins the session's connect (QLLineProtocol::BeginConnect,
+// which throws for a session that is connected), then resolves (IPv4, TCP) the proxy's
+// server and port when a proxy is given, else the host and port: 0, QUEL_ERR_INVALID_ARGUMENT
+// for a text that does not convert or a port outside 0 to 65535, QUEL_ERR_HOST_NOT_FOUND
+// (with the resolver's error as the thread's socket error).
+int ResolveServer(const wchar_t* host, int port, const QuelProxySettings* proxy, QLLineProtocol& session,
+                  ServerAddress& address);
+
+// The look-up of connects, getaddrinfo's: a test may put another in its place (null puts
+// getaddrinfo back).
+using AddressLookUp = int(WSAAPI*)(const char* node, const char* service, const addrinfo* hints, addrinfo** found);
+void SetAddressLookUp(AddressLookUp lookUp);

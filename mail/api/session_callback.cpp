@@ -11,7 +11,15 @@ bool QuelConnectionCallback::IsCancelled()
     return cancel_;
 }
 
-void QuelConnectionCallback::OnConnectionChanged(QLConnection*)
+void QuelConnectionCallback::OnConnectionChanged(QLConnection* connection)
+{
+    if (connection != nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(cancelLock_);
+    cancel_ = false;
+}
+
+void QuelConnectionCallback::OnConnectStart()
 {
     std::lock_guard<std::mutex> lock(cancelLock_);
     cancel_ = false;

@@ -25,8 +25,11 @@ public:
     // The cancel flag, read and written under its own lock: the cancel export sets it from
     // another thread while the session's own call runs.
     bool IsCancelled() override;
-    // Every connect and every disconnect clears the flag: one cancel stops one operation.
+    // Every disconnect clears the flag, so one cancel stops one operation, and so does the
+    // start of every connect, before its look-up: a cancel asked before the connect does not
+    // stop it, one asked at any time after its start does.
     void OnConnectionChanged(QLConnection* connection) override;
+    void OnConnectStart() override;
     virtual void SetCancel();
     // The state reports (kind 0) and the server's refusals (kind 2) of SMTP and POP3.
     void OnStateChanged(int state) override;

@@ -58,12 +58,13 @@ int Connect(QuelSMTPSessionObject& session, const wchar_t* host, int port, const
         std::string hostText;
         if (!ConvertHost(host, hostText) || target->address == nullptr)
             return QUEL_ERR_INVALID_ARGUMENT;
+        session.BeginConnect();
         session.SetGreetingNames(TextOrEmpty(target->localName), TextOrEmpty(target->alternativeName));
         session.ConnectToAddress(*target->address, hostText);
         return QUEL_OK;
     }
     ServerAddress server;
-    if (const int failed = ResolveServer(host, port, proxy, server))
+    if (const int failed = ResolveServer(host, port, proxy, session, server))
         return failed;
     const LocalHostNames names;
     session.SetGreetingNames(names.name, names.literal);

@@ -71,6 +71,8 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
     // the first author's (RFC 5322 section 3.6.2).
     const std::string& reversePath =
         message.GetSenderAddresses(sender) && !sender.empty() ? sender.front() : from.front();
+    // Each field is read whole, an entry the grammar cannot take costing only itself (kept as
+    // written, it is refused below as a recipient), so no field here is lost to one odd entry.
     std::vector<std::string> recipients, more;
     message.GetToAddresses(recipients);
     message.GetCcAddresses(more);

@@ -5,9 +5,7 @@
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
 
-#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -118,19 +116,6 @@ void AppendParameter(const std::string& name, const mbyte_string& value, std::st
         output += quoted;
     else
         AppendExtendedParameter(name, value, output);
-}
-
-// The name a parameter in the form of RFC 2231 is a piece of ("name*", "name*0", "name*1*"
-// ...); any other name is itself.
-std::string ExtendedParameterBase(std::string name)
-{
-    if (!name.empty() && name.back() == '*')
-        name.pop_back();
-    const std::size_t star = name.rfind('*');
-    if (star != std::string::npos && star + 1 < name.size() &&
-        name.find_first_not_of("0123456789", star + 1) == std::string::npos)
-        name.resize(star);
-    return name;
 }
 
 } // namespace
@@ -246,26 +231,12 @@ void QLContent::BuildData(QLHeaderField* field, const char* propertyName, const 
         throw std::logic_error("non-ascii value of content field");
     }
     const QLParameterMap& parameters = field->GetParameters();
-    std::vector<std::string> joined;
-    for (const auto& parameter : parameters) {
-        std::string key = parameter.first, text = parameter.second;
-        // the pieces of a value in the form of RFC 2231 are one parameter, joined and decoded
-        // as a part's file name is (and take the place of a plain value of the same name)
-        const std::string base = ExtendedParameterBase(key);
-        std::string bytes, charset;
-        if (GetExtendedParameter(parameters, base, bytes, &charset)) {
-            if (std::any_of(joined.begin(), joined.end(),
-                            [&](const std::string& done) { return EqualsNoCase(done.c_str(), base.c_str()); }))
-                continue;
-            joined.push_back(base);
-            key = base;
-            text = ExtendedValueAsHeaderText(bytes, charset);
-        }
+    for (const QLJoinedParameter& parameter : JoinExtendedParameters({parameters.begin(), parameters.end()})) {
         mbyte_string name;
-        if (ascii->ToUnicode(key.data(), key.size(), name) != key.size())
+        if (ascii->ToUnicode(parameter.name.data(), parameter.name.size(), name) != parameter.name.size())
             throw std::logic_error("non-ascii parameter name in content field");
         mbyte_string decoded;
-        DecodeHeaderText(nullptr, text.c_str(), set, true, decoded);
+        DecodeHeaderText(nullptr, ParameterValueAsHeaderText(parameter).c_str(), set, true, decoded);
         names_.push_back(name);
         values_.push_back(decoded);
     }

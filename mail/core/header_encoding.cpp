@@ -454,6 +454,11 @@ std::string ExtendedValueAsHeaderText(const std::string& bytes, const std::strin
            "?=";
 }
 
+std::string ParameterValueAsHeaderText(const QLJoinedParameter& parameter)
+{
+    return parameter.extended ? ExtendedValueAsHeaderText(parameter.value, parameter.charset) : parameter.value;
+}
+
 void QuoteDisplayName(const std::string& name, std::string& output)
 {
     if (!DisplayNameNeedsQuotes(name)) {

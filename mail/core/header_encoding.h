@@ -5,6 +5,7 @@
 
 #include "mail/core/buffers.h"
 #include "mail/core/character_set.h"
+#include "mail/core/header_grammar.h"
 
 #include <cstddef>
 #include <string>
@@ -177,6 +178,8 @@ std::string UnfoldHeaderText(const std::string& raw);
 // it declares) as header text: one encoded word of that charset, read as every header text
 // is (a charset no word could name is read as us-ascii).
 std::string ExtendedValueAsHeaderText(const std::string& bytes, const std::string& charset);
+// A parameter's value as header text: a joined extended value as above, any other as it is.
+std::string ParameterValueAsHeaderText(const QLJoinedParameter& parameter);
 
 // Whether a display name must be quoted: all but an empty name and one of atoms joined by
 // single spaces once unfolded (IsAtomPhrase: plain words and encoded words).

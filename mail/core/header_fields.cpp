@@ -120,17 +120,12 @@ bool QLHeaderField::ParseValue(const char* text, bool contentIdBracketsOptional)
         properties_[kPropertyMimeType] = {value};
         return true;
     }
+    // One odd entry of a list costs only itself; the Sender field is one mailbox, and one
+    // that cannot be read leaves a send to the From field's author.
     QLAddressLists lists;
-    bool parsed;
-    if (HasName("From"))
-        parsed = IsMailboxList(text, lists);
-    else if (HasName("Sender"))
-        parsed = IsMailbox(text, lists);
-    else if (HasName("To") || HasName("CC") || HasName("BCC") || HasName("Reply-To"))
-        parsed = IsAddressList(text, lists);
-    else
-        return false;
-    if (!parsed)
+    if (HasName("From") || HasName("To") || HasName("CC") || HasName("BCC") || HasName("Reply-To"))
+        ReadAddressField(text, lists);
+    else if (!HasName("Sender") || !IsMailbox(text, lists))
         return false;
     properties_[kPropertyAddresses] = lists.addresses;
     properties_[kPropertyAddressTexts] = lists.names;

@@ -3,6 +3,7 @@
 #include "mail/core/ascii.h"
 #include "mail/core/debug_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -162,28 +163,110 @@ bool AtEnd(const char* p)
     return *SkipCFWS(p) == '\0';
 }
 
+const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient);
+
 // A mailbox, or when groups are allowed a group or a mailbox.
-const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups)
+const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups, bool lenient)
 {
     if (allowGroups) {
-        const char* q = ParseGroup(p, lists);
+        const char* q = ReadGroup(p, lists, lenient);
         if (q != p)
             return q;
     }
     return ReadMailbox(p, lists);
 }
 
-// Elements separated by any of `separators`; empty entries are passed over. Returns the
-// position after the last element or separator consumed.
-const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups)
+bool EndsEntry(char c)
+{
+    return c == '\0' || c == ',' || c == ';';
+}
+
+// What ScanEntry finds of an entry at its own level.
+struct EntryScan {
+    const char* end = nullptr;    // the "," or ";" that ends it, or the end of the text
+    const char* angle = nullptr;  // its one "<"; null when it has none or several
+    bool control = false;         // it holds a control character other than a tab
+};
+
+// p is at an entry of a list. A quoted string or a comment left open runs to the end of the
+// text, as the grammar reads them.
+EntryScan ScanEntry(const char* p)
+{
+    EntryScan scan;
+    int angles = 0;
+    const char* start = p;
+    while (!EndsEntry(*p)) {
+        if (*p == '"') {
+            std::string ignored;
+            const char* q = ScanQuotedString(p, ignored);
+            p = q != p ? q : p + std::strlen(p);
+        } else if (*p == '(') {
+            p = ScanComment(p, nullptr);
+        } else {
+            if (*p == '<' && angles++ == 0)
+                scan.angle = p;
+            if (*p == '\\' && p[1] != '\0')
+                ++p;
+            ++p;
+        }
+    }
+    if (angles > 1)
+        scan.angle = nullptr;
+    scan.end = p;
+    for (const char* q = start; q != p; ++q)
+        scan.control = scan.control || (IsControl(*q) && *q != '\t');
+    return scan;
+}
+
+// An entry the grammar cannot take: one that ends in its one angle address is that address,
+// with the text before it as its display text (a name written bare that needed quotes, an
+// address written as a name); any other is kept as an address as it stands, with no display
+// text, which every road that writes or sends an address checks. One that holds a line break
+// or another control character can be neither and is left out. Returns the entry's end.
+const char* ReadOddEntry(const char* p, QLAddressLists& lists)
+{
+    const EntryScan scan = ScanEntry(p);
+    const std::string text(p, scan.end);
+    if (scan.control) {
+        PrintLog("Address list entry left out: %s", text.c_str());
+        return scan.end;
+    }
+    std::string name, address;
+    if (scan.angle != nullptr && ParseAngleAddr(scan.angle, address) == scan.end) {
+        name.assign(p, scan.angle);
+    } else {
+        address = text;
+        TrimTrailingBlanks(address);
+    }
+    TrimTrailingBlanks(name);
+    PrintLog("Address list entry kept as written: %s", text.c_str());
+    lists.names.push_back(name);
+    lists.addresses.push_back(address);
+    return scan.end;
+}
+
+// Elements separated by any of `separators`; empty entries are passed over. Strict, the list
+// ends at an entry it cannot take; lenient, such an entry is kept as written and the list
+// goes on, an entry ending at a "," or ";" of its own level. Returns the position after the
+// last element or separator consumed.
+const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups,
+                         bool lenient)
 {
     const char* end = p;
     const char* q = SkipCFWS(p);
     for (;;) {
-        const char* r = ReadListElement(q, lists, allowGroups);
+        const std::size_t count = lists.names.size();
+        const char* r = ReadListElement(q, lists, allowGroups, lenient);
+        const char* next = r != q ? SkipCFWS(r) : q;
+        if (lenient && !EndsEntry(*next)) {
+            // what the element read of the entry, if anything, is not the entry
+            lists.names.resize(count);
+            lists.addresses.resize(count);
+            r = next = ReadOddEntry(q, lists);
+        }
         if (r != q) {
             end = r;
-            q = SkipCFWS(r);
+            q = next;
         }
         if (*q == '\0' || std::strchr(separators, *q) == nullptr)
             break;
@@ -191,6 +274,43 @@ const char* ReadElements(const char* p, const char* separators, QLAddressLists& 
         q = SkipCFWS(q);
     }
     return end;
+}
+
+// A local part of atoms and full stops, these anywhere: doubled or at either end, as some
+// mobile carriers hand addresses out and other readers take them.
+const char* ParseLocalPart(const char* p, std::string& local)
+{
+    for (;;) {
+        if (*p == '.') {
+            local += *p++;
+            continue;
+        }
+        const char* q = ParseAtomRun(p, local, false, false, true);
+        if (q == p)
+            return p;
+        p = q;
+    }
+}
+
+// A group; lenient, one whose ";" is missing at the end of the text ends there.
+const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient)
+{
+    const char* q = SkipPhrase(SkipCFWS(p));
+    if (q == SkipCFWS(p))
+        return p;
+    q = SkipCFWS(q);
+    if (*q != ':')
+        return p;
+    const std::size_t count = lists.names.size();
+    q = SkipCFWS(ReadElements(q + 1, ",", lists, false, lenient));
+    if (lenient && *q == '\0')
+        return q;
+    if (*q != ';') {
+        lists.names.resize(count);
+        lists.addresses.resize(count);
+        return p;
+    }
+    return SkipCFWS(q + 1);
 }
 
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
@@ -456,16 +576,6 @@ const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint3
     return bytes + i;
 }
 
-const char* ScanFieldWord(const char* p)
-{
-    if (!IsLetter(*p))
-        return p;
-    ++p;
-    while (IsLetter(*p) || IsDigit(*p) || *p == '-')
-        ++p;
-    return p;
-}
-
 // ---- addresses
 
 const char* ParseDomain(const char* p, std::string& domain)
@@ -496,7 +606,7 @@ const char* ParseAddrSpec(const char* p, std::string& address, std::string& comm
         q = ScanQuotedString(start, contents);
         local.assign(start, q);
     } else {
-        q = ParseAtomRun(start, local, true, false, true);
+        q = ParseLocalPart(start, local);
     }
     if (local.empty())
         return start;
@@ -529,6 +639,15 @@ const char* ScanDotAtomText(const char* p)
             return q;
         ++q;
     }
+}
+
+const char* ScanDottedAtoms(const char* p)
+{
+    const char* q = p;
+    bool atom = false;
+    for (; IsAtext(*q) || *q == '.'; ++q)
+        atom = atom || *q != '.';
+    return atom ? q : p;
 }
 
 bool ParseStrictAddrSpec(const char* text, std::string& local, bool& quoted, std::string& domain)
@@ -627,29 +746,6 @@ const char* ParseAngleAddr(const char* p, std::string& address)
     return SkipCFWS(r + 1);
 }
 
-const char* ParseAddress(const char* p, std::string& address, bool lenient)
-{
-    std::string text, comments;
-    const char* q = ParseAngleAddr(p, text);
-    if (q == p) {
-        text.clear();
-        q = ParseAddrSpec(p, text, comments);
-        if (q == p) {
-            text.clear();
-            q = ParseDomain(p, text);
-        }
-        if (q == p)
-            q = ParseAtomRun(p, text, false, false, false);
-    }
-    if (q == p && lenient) {
-        while (*q != '\0' && !IsHeaderBlank(*q) && *q != ';')
-            ++q;
-        return q;
-    }
-    address += text;
-    return q;
-}
-
 const char* ReadMailbox(const char* p, QLAddressLists& lists)
 {
     std::string name, address;
@@ -677,30 +773,22 @@ const char* ReadMailbox(const char* p, QLAddressLists& lists)
 
 const char* ReadMailboxList(const char* p, QLAddressLists& lists)
 {
-    return ReadElements(p, ",;", lists, false);
+    return ReadElements(p, ",;", lists, false, false);
 }
 
 const char* ParseGroup(const char* p, QLAddressLists& lists)
 {
-    const char* q = SkipPhrase(SkipCFWS(p));
-    if (q == SkipCFWS(p))
-        return p;
-    q = SkipCFWS(q);
-    if (*q != ':')
-        return p;
-    const std::size_t count = lists.names.size();
-    q = SkipCFWS(ReadElements(q + 1, ",", lists, false));
-    if (*q != ';') {
-        lists.names.resize(count);
-        lists.addresses.resize(count);
-        return p;
-    }
-    return SkipCFWS(q + 1);
+    return ReadGroup(p, lists, false);
 }
 
 const char* ParseAddressList(const char* p, QLAddressLists& lists)
 {
-    return ReadElements(p, ",", lists, true);
+    return ReadElements(p, ",", lists, true, false);
+}
+
+void ReadAddressField(const char* text, QLAddressLists& lists)
+{
+    ReadElements(text, ",;", lists, true, true);
 }
 
 bool IsMailbox(const char* text, QLAddressLists& lists)
@@ -826,18 +914,11 @@ bool ParseDateTime(const char* text, std::tm& local)
 
 bool ParseReceivedDate(const char* text, std::tm& local)
 {
-    const char* p = SkipCFWS(text);
-    while (*p != ';') {
-        const char* q = ScanFieldWord(p);
-        if (q == p) {
-            std::string ignored;
-            q = ParseAddress(p, ignored, true);
-        }
-        if (q == p)
-            return false;
-        p = SkipCFWS(q);
-    }
-    return ParseDateTime(p + 1, local);
+    // A date-time holds no ";", so the date is what follows the last one. The tokens before
+    // it are left unread: whatever they hold (an unclosed "[" or comment among them), the
+    // field is passed once.
+    const char* semicolon = std::strrchr(text, ';');
+    return semicolon != nullptr && ParseDateTime(semicolon + 1, local);
 }
 
 bool ParseAngleBracketId(const char* text, std::string& id, bool bracketsOptional)
@@ -930,9 +1011,11 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters)
         const char* equals = std::strchr(p, '=');
         if (equals == nullptr)
             return false;
+        // blanks around "=" are the writer's layout, not part of the name or the value
         std::string name(p, equals);
+        TrimTrailingBlanks(name);
         std::string value;
-        const char* v = equals + 1;
+        const char* v = SkipCFWS(equals + 1);
         const char* q = ParseQuotedString(v, value);
         if (q == v) {
             q = ScanToken(v);
@@ -953,15 +1036,144 @@ bool ParseParameterList(const char* text, QLParameterMap& parameters)
 
 namespace {
 
-// An extended value after its charset'language' prefix; all of it without two quotes.
-std::size_t ExtendedValueStart(const std::string& text)
+// What a parameter's name makes it in the form of RFC 2231 (sections 3 and 4): the whole
+// value "base*", a piece "base*N" or "base*N*" (escaped), or a plain parameter "base". A name
+// of a piece whose number no join can reach (a leading zero, or not below the count of the
+// parameters) is a stray piece of its base.
+struct ParameterName {
+    enum Kind { Plain, Whole, Piece, Stray };
+    Kind kind = Plain;
+    std::string base;
+    std::size_t number = 0;
+    bool escaped = false;
+};
+
+ParameterName ClassifyParameterName(const std::string& name, std::size_t count)
 {
-    const std::size_t first = text.find('\'');
-    const std::size_t second = first == std::string::npos ? first : text.find('\'', first + 1);
-    return second == std::string::npos ? 0 : second + 1;
+    ParameterName result;
+    result.base = name;
+    const bool starred = !name.empty() && name.back() == '*';
+    if (starred)
+        result.base.pop_back();
+    const std::size_t star = result.base.rfind('*');
+    const std::size_t digits = star == std::string::npos ? 0 : result.base.size() - star - 1;
+    if (digits == 0 || result.base.find_first_not_of("0123456789", star + 1) != std::string::npos) {
+        result.kind = starred ? ParameterName::Whole : ParameterName::Plain;
+        if (!starred)
+            result.base = name;
+        return result;
+    }
+    const bool leadingZero = digits > 1 && result.base[star + 1] == '0';
+    std::size_t number = 0;
+    for (std::size_t i = star + 1; i < result.base.size() && number <= count; ++i)
+        number = number * 10 + static_cast<std::size_t>(result.base[i] - '0');
+    result.base.resize(star);
+    result.kind = leadingZero || number >= count ? ParameterName::Stray : ParameterName::Piece;
+    result.number = number;
+    result.escaped = starred;
+    return result;
+}
+
+// Appends a piece of an extended value: an escaped one with its escapes undone, the first
+// after its charset'language' prefix (all of it without two quotes), whose charset it gives.
+void AppendExtendedPiece(const std::string& text, bool escaped, bool first, QLJoinedParameter& joined)
+{
+    if (!escaped) {
+        joined.value += text;
+        return;
+    }
+    std::size_t start = 0;
+    if (first) {
+        const std::size_t quote = text.find('\'');
+        const std::size_t second = quote == std::string::npos ? quote : text.find('\'', quote + 1);
+        if (second != std::string::npos) {
+            joined.charset.assign(text, 0, quote);
+            start = second + 1;
+        }
+    }
+    AppendPercentDecoded(text, start, joined.value);
 }
 
 } // namespace
+
+std::vector<QLJoinedParameter>
+JoinExtendedParameters(const std::vector<std::pair<std::string, std::string>>& parameters)
+{
+    // Each parameter is classified and filed under its base once, and each base is joined
+    // once: the join takes time in proportion to n log n, however many pieces or names the
+    // field holds.
+    struct Piece {
+        std::size_t number;
+        bool escaped;
+        std::size_t position;
+    };
+    struct Group {
+        const std::string* whole = nullptr;
+        std::vector<Piece> pieces;
+        enum { Unjoined, Joined, NotExtended, Emitted } state = Unjoined;
+        QLJoinedParameter joined;
+    };
+    const std::size_t count = parameters.size();
+    std::map<std::string, Group, NoCaseLess> groups;
+    std::vector<Group*> groupOf;
+    groupOf.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ParameterName name = ClassifyParameterName(parameters[i].first, count);
+        Group& group = groups[name.base];
+        groupOf.push_back(&group);
+        if (name.kind == ParameterName::Whole)
+            group.whole = &parameters[i].second;  // a later one replaces an earlier one
+        else if (name.kind == ParameterName::Piece)
+            group.pieces.push_back({name.number, name.escaped, i});
+        if (group.joined.name.empty())
+            group.joined.name = name.base;
+    }
+
+    // A base's extended form: the whole value, else its pieces from number 0 up to the first
+    // one missing, an escaped piece before a plain one of the same number and a later one
+    // before an earlier one.
+    const auto join = [&](Group& group) {
+        QLJoinedParameter& joined = group.joined;
+        if (group.whole != nullptr) {
+            AppendExtendedPiece(*group.whole, true, true, joined);
+            return true;
+        }
+        std::sort(group.pieces.begin(), group.pieces.end(), [](const Piece& a, const Piece& b) {
+            if (a.number != b.number)
+                return a.number < b.number;
+            if (a.escaped != b.escaped)
+                return a.escaped;
+            return a.position > b.position;
+        });
+        std::size_t next = 0;
+        for (const Piece& piece : group.pieces) {
+            if (piece.number > next)
+                break;
+            if (piece.number == next) {
+                AppendExtendedPiece(parameters[piece.position].second, piece.escaped, next == 0, joined);
+                ++next;
+            }
+        }
+        return next != 0;
+    };
+
+    std::vector<QLJoinedParameter> result;
+    for (std::size_t i = 0; i < count; ++i) {
+        Group& group = *groupOf[i];
+        if (group.state == Group::Unjoined)
+            group.state = join(group) ? Group::Joined : Group::NotExtended;
+        if (group.state == Group::NotExtended) {
+            result.push_back({parameters[i].first, parameters[i].second, false, std::string()});
+        } else if (group.state == Group::Joined) {
+            // in the place of the base's first parameter: its first piece, a plain value of
+            // the same name or a stray piece, none of which is read besides it
+            group.joined.extended = true;
+            result.push_back(std::move(group.joined));
+            group.state = Group::Emitted;
+        }
+    }
+    return result;
+}
 
 bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
                           std::string* charset)
@@ -969,30 +1181,13 @@ bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& n
     value.clear();
     if (charset != nullptr)
         charset->clear();
-    // the charset of the prefix that begins an escaped value
-    const auto takePrefix = [&](const std::string& text) {
-        const std::size_t start = ExtendedValueStart(text);
-        if (charset != nullptr && start != 0)
-            charset->assign(text, 0, text.find('\''));
-        return start;
-    };
-    const auto whole = parameters.find(name + "*");
-    if (whole != parameters.end()) {
-        AppendPercentDecoded(whole->second, takePrefix(whole->second), value);
-        return true;
+    for (QLJoinedParameter& parameter : JoinExtendedParameters({parameters.begin(), parameters.end()})) {
+        if (parameter.extended && EqualsNoCase(parameter.name.c_str(), name.c_str())) {
+            value = std::move(parameter.value);
+            if (charset != nullptr)
+                *charset = std::move(parameter.charset);
+            return true;
+        }
     }
-    // the pieces in order, up to the first one missing
-    std::size_t index = 0;
-    for (; index < parameters.size(); ++index) {
-        const std::string piece = name + "*" + std::to_string(index);
-        const auto escaped = parameters.find(piece + "*");
-        const auto plain = parameters.find(piece);
-        if (escaped != parameters.end())
-            AppendPercentDecoded(escaped->second, index == 0 ? takePrefix(escaped->second) : 0, value);
-        else if (plain != parameters.end())
-            value += plain->second;
-        else
-            break;
-    }
-    return index != 0;
+    return false;
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Orders names without regard to ASCII case.
@@ -65,8 +66,6 @@ const char* ParseDigits(const char* p, int count, int& value);
 // A run of decimal digits within `length` bytes; the value wraps modulo 2^32. Without a
 // digit the value is 0 and the start is returned.
 const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint32_t* value);
-// A letter followed by letters, digits and "-".
-const char* ScanFieldWord(const char* p);
 
 // ---- addresses
 
@@ -74,13 +73,18 @@ const char* ScanFieldWord(const char* p);
 // unterminated one is not recognised), else a dotted atom run.
 const char* ParseDomain(const char* p, std::string& domain);
 // Blanks and comments (collected into `comments`), the local part (a quoted string, kept as
-// written with its quotes and escapes, or a dotted atom run), and when "@" and a domain
+// written with its quotes and escapes, or atoms and full stops, these anywhere, as some
+// carriers hand addresses out), and when "@" and a domain
 // follow, "@", the domain and the blanks and comments after it. Without "@" and a domain the local part is
 // still appended to `address`, but the position returned is the one after the leading
 // blanks and comments: the local part is not consumed.
 const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments);
 // RFC 5322 dot-atom-text: atoms of atext joined by single full stops; p when there is none.
 const char* ScanDotAtomText(const char* p);
+// Atoms of atext with full stops anywhere among them, doubled or at either end (the unquoted
+// local parts some mobile carriers hand out, which ParseAddrSpec reads); p when there is no
+// atom.
+const char* ScanDottedAtoms(const char* p);
 // The whole text is an RFC 5322 addr-spec written without comments, folding or obsolete
 // forms: a local part (a dot-atom, or a quoted string of printable text and blanks), and
 // "@" with a domain (a dot-atom, or a domain literal of dtext) or nothing (a bare local
@@ -106,9 +110,6 @@ bool IsValidMessageId(const char* text);
 bool IsValidBoundary(const std::string& boundary);
 // After blanks and comments, "<", a bare address, ">", then blanks and comments.
 const char* ParseAngleAddr(const char* p, std::string& address);
-// An angle address, else a bare address, else a domain, else an atom run; lenient, when none
-// is recognised, it skips to the next blank or ";".
-const char* ParseAddress(const char* p, std::string& address, bool lenient);
 
 // The address scanners append to two parallel lists: the display texts as written (still in
 // header encoding; quoted strings without their quotes) and the bare addresses.
@@ -135,6 +136,14 @@ const char* ParseAddressList(const char* p, QLAddressLists& lists);
 bool IsMailbox(const char* text, QLAddressLists& lists);
 bool IsMailboxList(const char* text, QLAddressLists& lists);
 bool IsAddressList(const char* text, QLAddressLists& lists);
+// Reads the whole of a received message's address field (From, To, CC, BCC, Reply-To) so
+// that an entry the grammar cannot take costs only itself. Such an entry, up to the "," or
+// ";" that ends it, is kept as written: when it ends in its one angle address, as that
+// address with the text before it as its display text, else as an address as it stands with
+// no display text; one holding a control character other than a tab is left out. Entries
+// are separated by ";" as by ","; groups are read in any field, and one whose ";" is missing
+// at the end of the text ends there.
+void ReadAddressField(const char* text, QLAddressLists& lists);
 
 // ---- field values
 
@@ -160,8 +169,8 @@ std::int64_t DateTimeToUtcSeconds(const QLDateTimeFields& fields);
 bool UtcSecondsToLocalTime(std::int64_t seconds, std::tm& local);
 // A date-time converted into local time.
 bool ParseDateTime(const char* text, std::tm& local);
-// The date-time after the ";" of a Received field: words and addresses, with blanks and
-// comments, are skipped up to the ";"; false when that stops making progress first.
+// The date-time after the last ";" of a Received field (RFC 5322 section 3.6.7: the tokens
+// before it are not read); false without a ";".
 bool ParseReceivedDate(const char* text, std::tm& local);
 // After blanks and comments, the text between "<" and the next ">". With bracketsOptional
 // a missing "<" takes the id from its first character and a missing ">" to the end.
@@ -177,12 +186,26 @@ bool ParseContentTypeValue(const char* text, std::string& type, QLParameterMap& 
 // The same with a plain token in place of type "/" subtype (Content-Disposition).
 bool ParseValueWithParameters(const char* text, std::string& value, QLParameterMap& parameters);
 // name "=" (quoted string | token), separated by ";". A name is everything up to the next
-// "=" (blanks before the "=" stay in it); a trailing ";" is allowed.
+// "=" but the blanks before it; blanks and comments after the "=" are skipped. A trailing ";"
+// is allowed.
 bool ParseParameterList(const char* text, QLParameterMap& parameters);
-// A parameter given in the form of RFC 2231 as the parser stored it: name "*" with a
-// charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... (a piece
-// whose name ends in "*" is escaped, and the first of those has the prefix). The value's
-// bytes are taken as they are; `charset`, when given, receives the prefix's charset (empty
-// without one). False when neither form is present.
+// A parameter as a reader takes it: a value given in the form of RFC 2231 (name "*" with a
+// charset'language' prefix and percent escapes, or pieces name "*0", name "*1"... of which
+// those whose name ends in "*" are escaped, the first of them with the prefix) joined into one
+// parameter of the name before the "*", its bytes taken as they are.
+struct QLJoinedParameter {
+    std::string name;
+    std::string value;
+    bool extended = false;  // given in the form of RFC 2231
+    std::string charset;    // the prefix's charset; empty without one
+};
+// The parameters in their order, each name's extended form (the whole value, else its pieces
+// from 0 up to the first one missing) joined in the place of that name's first parameter and
+// standing for every other parameter of the name (a plain value, pieces out of reach); names
+// compared without regard to case. Time in proportion to n log n.
+std::vector<QLJoinedParameter>
+JoinExtendedParameters(const std::vector<std::pair<std::string, std::string>>& parameters);
+// The joined value of the parameter `name` in the form of RFC 2231, and when asked the
+// charset its prefix declares; false when the name has no such form.
 bool GetExtendedParameter(const QLParameterMap& parameters, const std::string& name, std::string& value,
                           std::string* charset = nullptr);

@@ -83,12 +83,20 @@ std::size_t DecodeModifiedUTF7(mbyte_string& output, const char* bytes, std::siz
             continue;
         }
         // a shifted run
+        const std::size_t runStart = i;
+        const std::size_t decodedBefore = output.size();
         unsigned long bits = 0;
         int bitCount = 0;
         ++i;
         for (;;) {
-            if (i == length)
-                return length;  // a run open at the end ends decoding
+            if (i == length) {
+                // a run left open (a name from a server that does not encode its "&") is
+                // malformed: read as far as it goes it would name another mailbox
+                output.resize(decodedBefore);
+                i = runStart;
+                malformed = true;
+                break;
+            }
             const char d = bytes[i];
             const int value = Base64DigitValue(static_cast<unsigned char>(d), kModifiedBase64[63]);
             if (value >= 0) {

@@ -14,7 +14,7 @@
 std::size_t EncodeModifiedUTF7(std::string& output, const char16_t* units, std::size_t count);
 // Appends the decoded units; returns the bytes decoded, fewer than the length when a
 // malformed sequence stopped it (which is logged). A run still open at the end of the
-// input ends decoding without an error.
+// input is malformed: decoding stops at its "&", and nothing of it is appended.
 std::size_t DecodeModifiedUTF7(mbyte_string& output, const char* bytes, std::size_t length);
 
 // Every byte above 0x20 and below 0x80 and none of ( ) { % * \ " ]; the empty text is true.

@@ -38,8 +38,9 @@ std::size_t BodyLength(QLMessagePart* part)
 
 } // namespace
 
-QLMessage::QLMessage(basic_buffer<char>* source, QLMessagePart* root) : source_(source), root_(root)
+QLMessage::QLMessage(basic_buffer<char>* source, QLMessagePart* root) : root_(root)
 {
+    TakeSource(source, root);
     if (root_ != nullptr)
         root_->SetOwnerMessage(this);
 }
@@ -51,7 +52,37 @@ QLMessage::~QLMessage()
     delete receivedDate_;
     if (root_ != nullptr)
         root_->Dispose();
-    delete source_;
+}
+
+void QLMessage::TakeSource(basic_buffer<char>* source, QLMessagePart* root)
+{
+    if (source == nullptr)
+        return;
+    // everything that can throw comes before the bytes are taken
+    const auto holder = std::make_shared<std::unique_ptr<basic_buffer<char>>>();
+    const std::shared_ptr<basic_buffer<char>> shared(holder, source);
+    const char* begin = source->Data();
+    const char* end = begin + source->Length();
+    const std::less_equal<const char*> notAfter;
+    std::vector<QLMessagePart*> viewing;
+    std::vector<QLMessagePart*> pending;
+    if (root != nullptr)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        QLMessagePart* part = pending.back();
+        pending.pop_back();
+        const basic_buffer<char>* body = part->GetBodyData();
+        if (body != nullptr && body->Length() != 0 && notAfter(begin, body->Data()) &&
+            notAfter(body->Data() + body->Length(), end))
+            viewing.push_back(part);
+        if (QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(part))
+            for (std::size_t i = 0; i < multipart->GetSubPartCount(); ++i)
+                pending.push_back(multipart->GetSubPart(i));
+    }
+    holder->reset(source);
+    for (QLMessagePart* part : viewing)
+        part->ShareBodyBytes(shared);
+    source_ = shared;
 }
 
 QLMessagePart* QLMessage::GetRootPart()
@@ -164,7 +195,7 @@ bool QLMessage::GetPartSize(unsigned selection, std::size_t index, bool compute,
 bool QLMessage::GetRawHeaderText(mbyte_string& text)
 {
     text.clear();
-    if (source_ == nullptr || root_ == nullptr || root_->GetBodyData() == nullptr)
+    if (!source_ || root_ == nullptr || root_->GetBodyData() == nullptr)
         return false;
     const char* start = source_->Data();
     const char* body = root_->GetBodyData()->Data();

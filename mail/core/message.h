@@ -1,6 +1,7 @@
 // A message: a root part and, for a received message, the source bytes its parts point
-// into. It decides which character set the message is read with, gives its texts,
-// attachments, file names and sizes, and renders itself as MIME text.
+// into, which the message shares with those parts. It decides which character set the
+// message is read with, gives its texts, attachments, file names and sizes, and renders
+// itself as MIME text.
 #pragma once
 
 #include "mail/core/buffers.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,10 @@ public:
     const mbyte_string* GetDecodedFieldValue(QLHeaderField& field, bool lenient);
     // The date of the first "Received" field whose date parses, kept after the first success.
     bool GetReceivedDateTime(std::tm& dateTime);
-    // The bare addresses of the root part's field; false when it is absent or does not parse.
+    // The bare addresses of the root part's field; false when it is absent. A list field is
+    // read whole, an entry the grammar cannot take kept as written (ReadAddressField), so a
+    // recipient field is never lost to one odd entry; the Sender field (one mailbox) gives
+    // false also when it does not parse.
     bool GetFromAddresses(std::vector<std::string>& addresses);
     bool GetToAddresses(std::vector<std::string>& addresses);
     bool GetCcAddresses(std::vector<std::string>& addresses);
@@ -99,8 +104,12 @@ protected:
     // Null when the index is not below the count.
     QLMessagePart* PartAt(unsigned selection, std::size_t index);
     bool GetAddresses(const char* field, std::vector<std::string>& addresses);
+    // Takes the source bytes over and shares them with every part from `root` down whose
+    // body lies in them, so that a part that outlives the message (one a caller kept, a
+    // clone) still reads its body. Takes nothing when it throws.
+    void TakeSource(basic_buffer<char>* source, QLMessagePart* root);
 
-    basic_buffer<char>* source_;
+    std::shared_ptr<basic_buffer<char>> source_;
     QLMessagePart* root_;
     std::tm* receivedDate_ = nullptr;
 };

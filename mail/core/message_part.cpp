@@ -82,6 +82,7 @@ void QLMessagePart::CopyHeaderInto(QLMessagePart& copy)
 {
     copy.header_.AppendCopies(QLHeader::Fields(header_.begin(), header_.end()));
     copy.SetBodyData(body_ != nullptr ? WindowOnto(body_->Data(), body_->Length()) : nullptr);
+    copy.bodyBytes_ = bodyBytes_;
 }
 
 QLMessagePart* QLMessagePart::Clone(int)

@@ -108,6 +108,9 @@ public:
     // The "size" parameter of Content-Disposition; false when absent, not a decimal
     // number, or too large for 32 bits.
     bool GetSizeParameter(std::uint32_t& size);
+    // Keeps the bytes the body is a window onto (a parsed message's source) alive for as
+    // long as the part or a clone of it: a part a caller keeps outlives its message.
+    void ShareBodyBytes(const std::shared_ptr<const void>& bytes) { bodyBytes_ = bytes; }
 
 protected:
     void ForgetCachedTexts(const char* fieldName) override;
@@ -117,6 +120,7 @@ protected:
     void CopyHeaderInto(QLMessagePart& copy);
 
     basic_buffer<char>* decoded_ = nullptr;
+    std::shared_ptr<const void> bodyBytes_;
     std::uint32_t flags_ = 0;
     QLMessage* owner_ = nullptr;
     CachedText fileName_;

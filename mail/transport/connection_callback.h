@@ -22,6 +22,8 @@ public:
     virtual void OnServerReply(const char*, int) {}
     // The connection at the start of a connect, null after every disconnect.
     virtual void OnConnectionChanged(QLConnection*) {}
+    // A session's connect begins, before the server's name is looked up.
+    virtual void OnConnectStart() {}
     // While stops are held, a report that the session's owner answers with a stop does not
     // end the operation: the first such answer is kept, and HeldStop returns it (0: none)
     // until stops are held anew.

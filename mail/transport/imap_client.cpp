@@ -5,6 +5,7 @@
 #include "mail/core/debug_log.h"
 #include "mail/core/streams.h"
 #include "mail/transport/imap_command_text.h"
+#include "mail/transport/imap_tokens.h"
 #include "mail/transport/sasl.h"
 
 #include <cstdio>
@@ -161,12 +162,14 @@ bool QLIMAPConnection::CollectResponses(const ImapCommandContext* context)
         if (length > 0 && text[0] == '+')
             break;
         if (length > 0 && text[0] == '*') {
-            // a server that said BYE and closed sends nothing more; what it sent before
-            // closing is still read
+            // A server that said BYE and closed sends nothing more; what it sent before
+            // closing is still read. Its end is the session's: the next connect starts anew.
             if (response.GetKind() == QUEL_IMAP_STATUS && response.GetStatus() == QUEL_IMAP_BYE &&
                 !GetConnection().HasReadAhead() && GetConnection().BytesAvailable() == 0 &&
-                !GetConnection().IsConnected())
+                !GetConnection().IsConnected()) {
+                GetConnection().Disconnect();
                 break;
+            }
             continue;
         }
         foreign = length <= tagLength || text[tagLength] != ' ' ||
@@ -189,9 +192,14 @@ bool QLIMAPConnection::CollectResponses(const ImapCommandContext* context)
 
 void QLIMAPConnection::ApplyResponse(const QLIMAPResponse& response)
 {
-    if (response.GetKind() == QUEL_IMAP_CAPABILITY) {
+    // the CAPABILITY data, or the code a status line carries, as a login's reply does (RFC
+    // 3501 section 7.1): after a login the server may have more to offer
+    std::vector<std::string> capabilities;
+    if (response.GetKind() == QUEL_IMAP_CAPABILITY)
+        capabilities = DataWords(response.GetText(), response.GetTextLength());
+    if (response.GetKind() == QUEL_IMAP_CAPABILITY || response.GetCodeCapabilities(capabilities)) {
         AddCapabilities(CAPS_KNOWN);
-        for (const std::string& word : DataWords(response.GetText(), response.GetTextLength()))
+        for (const std::string& word : capabilities)
             for (const CapabilityWord& entry : kCapabilities)
                 if (EqualsNoCase(word.c_str(), entry.word))
                     AddCapabilities(entry.bit);
@@ -200,6 +208,9 @@ void QLIMAPConnection::ApplyResponse(const QLIMAPResponse& response)
         searchResult_.clear();
         for (const std::string& word : DataWords(response.GetText(), response.GetTextLength()))
             searchResult_.push_back(static_cast<std::uint32_t>(std::strtoul(word.c_str(), nullptr, 10)));
+    } else if (response.GetKind() == QUEL_IMAP_UNPARSED && collectSearch_ &&
+               HasPrefixNoCase(response.GetText(), response.GetTextLength(), "* search")) {
+        searchUnreadable_ = true;
     }
 }
 

@@ -161,7 +161,8 @@ private:
     [[noreturn]] void ThrowRefused(const std::string& name);
     void RequireSelected(const char* name) const;
     // UID SEARCH DELETED: the deleted messages' UIDs, ascending; false when the server sent
-    // no SEARCH response.
+    // no SEARCH response. A SEARCH response that cannot be read is a protocol error
+    // (QUEL_ERR_UNEXPECTED): the messages to remove are not known.
     bool SearchDeleted(const ImapCommandContext& context, std::vector<std::uint32_t>& uids);
     // The UIDs that the caller's set holds, or (`held` false) does not hold.
     std::vector<std::uint32_t> UidsBySet(const std::vector<std::uint32_t>& uids, std::uint32_t setHandle, bool held);
@@ -190,5 +191,6 @@ private:
     // UID SEARCH's numbers while the EXPUNGE emulation collects them.
     bool collectSearch_ = false;
     bool searchFound_ = false;
+    bool searchUnreadable_ = false;
     std::vector<std::uint32_t> searchResult_;
 };

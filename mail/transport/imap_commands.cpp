@@ -344,6 +344,7 @@ void QLIMAPConnection::Expunge(const std::string* set, std::uint32_t setHandle, 
 bool QLIMAPConnection::SearchDeleted(const ImapCommandContext& context, std::vector<std::uint32_t>& uids)
 {
     searchFound_ = false;
+    searchUnreadable_ = false;
     searchResult_.clear();
     collectSearch_ = true;
     try {
@@ -354,6 +355,10 @@ bool QLIMAPConnection::SearchDeleted(const ImapCommandContext& context, std::vec
         throw;
     }
     collectSearch_ = false;
+    if (searchUnreadable_) {
+        PrintLog("Cannot read the SEARCH response to UID SEARCH DELETED");
+        throw QLNetException("Cannot read the SEARCH response to UID SEARCH DELETED", QUEL_ERR_UNEXPECTED);
+    }
     uids.swap(searchResult_);
     searchResult_.clear();
     std::sort(uids.begin(), uids.end());

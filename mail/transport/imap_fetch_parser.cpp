@@ -534,11 +534,23 @@ mbyte_string DecodedText(const std::string& bytes)
     return text;
 }
 
+// Bytes widened one for one, as a message's own address fields are read: what reads as an
+// encoded word inside an address is part of it, and decoded it could name another mailbox
+// or hold a line break.
+mbyte_string WidenedBytes(const std::string& bytes)
+{
+    mbyte_string units;
+    QLCharacterSet::GetUSASCII8bitCharacterSet()->ToUnicode(bytes.data(), bytes.size(), units);
+    return units;
+}
+
+// Parameters as a part's own fields give them: a value in the pieces of RFC 2231 joined and
+// decoded under its own name.
 std::vector<std::pair<std::string, mbyte_string>> Decoded(const Parameters& parameters)
 {
     std::vector<std::pair<std::string, mbyte_string>> decoded;
-    for (const auto& parameter : parameters)
-        decoded.emplace_back(parameter.first, DecodedText(parameter.second));
+    for (const QLJoinedParameter& parameter : JoinExtendedParameters(parameters))
+        decoded.emplace_back(parameter.name, DecodedText(ParameterValueAsHeaderText(parameter)));
     return decoded;
 }
 
@@ -566,7 +578,8 @@ void QLIMAPResponse::ParseFetch(std::size_t position, std::uint32_t number)
         std::vector<std::pair<mbyte_string, mbyte_string>> pairs;
         for (std::size_t i = 0; i + 3 < list.size(); i += 4)
             if (!list[i + 2].nil && !list[i + 3].nil)
-                pairs.emplace_back(DecodedText(list[i].value), DecodedText(list[i + 2].value + "@" + list[i + 3].value));
+                pairs.emplace_back(DecodedText(list[i].value),
+                                   WidenedBytes(list[i + 2].value + "@" + list[i + 3].value));
         std::uint32_t made = 0;
         if (!pairs.empty())
             Made(factory_.MakeContactList(pairs, made));

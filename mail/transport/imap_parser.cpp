@@ -338,7 +338,8 @@ bool QLIMAPResponse::ParseResponseCodeData(bool continuation, ResponseCode& code
         return true;
     }
     case QUEL_IMAP_CODE_CAPABILITY:
-        if (KeepStringList(SplitBlankList(argument.data(), argument.size()), code.handle1) != QUEL_OK) {
+        codeCapabilities_ = SplitBlankList(argument.data(), argument.size());
+        if (KeepStringList(codeCapabilities_, code.handle1) != QUEL_OK) {
             LogParseError("Cannot parse capabilities list in status response");
             return false;
         }
@@ -351,20 +352,31 @@ bool QLIMAPResponse::ParseResponseCodeData(bool continuation, ResponseCode& code
             return false;
         }
         std::size_t position = digits;
-        if (code.code == QUEL_IMAP_CODE_COPYUID && !ParseUidSet(argument, position, code.handle1))
-            return false;
-        return ParseUidSet(argument, position, code.handle2);
+        int result = QUEL_OK;
+        if (code.code == QUEL_IMAP_CODE_COPYUID)
+            result = ParseUidSet(argument, position, code.handle1);
+        if (result == QUEL_OK)
+            result = ParseUidSet(argument, position, code.handle2);
+        if (result != QUEL_ERR_UNEXPECTED)
+            return result == QUEL_OK;
+        // The server has stored or copied the messages: a failed command would be tried again
+        // and store them twice. The code alone goes without its sets, as a code left unread,
+        // with its argument as sent.
+        PrintLog("No room for the UID sets of %s: the code is left unparsed", code.name.c_str());
+        code.code = QUEL_IMAP_CODE_UNKNOWN;
+        code.handle1 = code.handle2 = 0;
+        return true;
     }
     default:
         return true;
     }
 }
 
-bool QLIMAPResponse::ParseUidSet(const std::string& argument, std::size_t& position, std::uint32_t& handle)
+int QLIMAPResponse::ParseUidSet(const std::string& argument, std::size_t& position, std::uint32_t& handle)
 {
     if (position >= argument.size() || argument[position] != ' ') {
         LogParseError("Unexpected symbol before sequence set, %s", argument.c_str());
-        return false;
+        return QUEL_ERR_INVALID_ARGUMENT;
     }
     ++position;
     std::size_t end = argument.find(' ', position);
@@ -372,13 +384,16 @@ bool QLIMAPResponse::ParseUidSet(const std::string& argument, std::size_t& posit
         end = argument.size();
     Build(1 + static_cast<std::size_t>(std::count(argument.begin() + static_cast<std::ptrdiff_t>(position),
                                                   argument.begin() + static_cast<std::ptrdiff_t>(end), ',')));
-    if (Made(factory_.MakeSequenceSetFromText(argument.data() + position, end - position, handle)) != QUEL_OK) {
+    const int result = factory_.MakeSequenceSetFromText(argument.data() + position, end - position, handle);
+    if (result == QUEL_ERR_UNEXPECTED)
+        return result;
+    if (result != QUEL_OK) {
         LogParseError("Cannot extract source sequence set");
-        return false;
+        return result;
     }
     KeepHandle(handle);
     position = end;
-    return true;
+    return QUEL_OK;
 }
 
 // ---- untagged data

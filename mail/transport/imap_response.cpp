@@ -75,6 +75,14 @@ bool QLIMAPResponse::ContinuationText(std::string& text) const
     return true;
 }
 
+bool QLIMAPResponse::GetCodeCapabilities(std::vector<std::string>& words) const
+{
+    if (record_.kind != QUEL_IMAP_STATUS || record_.data.status.code.code != QUEL_IMAP_CODE_CAPABILITY)
+        return false;
+    words = codeCapabilities_;
+    return true;
+}
+
 // ---- what the record owns
 
 void QLIMAPResponse::Build(std::size_t items)

@@ -64,7 +64,9 @@ public:
     // Parses the text into the record; kind 0 when the parser does not understand it. A
     // record of more than kMaxResponseItems items throws QUEL_ERR_NETWORK; a record whose
     // objects the factory cannot make (the library is out of room) throws the factory's
-    // result, so that no command reports success without it.
+    // result, so that no command reports success without it. The UID sets of APPENDUID and
+    // COPYUID are the exception: they tell of work the server has done, so the status line
+    // stands and its code is left unparsed (QUEL_IMAP_CODE_UNKNOWN, with its argument).
     void Parse(const char* tag);
 
     // Points the record's words 1 and 2 at the text.
@@ -78,6 +80,8 @@ public:
     // The text of a continuation request as sent (a SASL challenge); false for any other
     // kind.
     bool ContinuationText(std::string& text) const;
+    // The words of a status response's CAPABILITY code; false for any other response.
+    bool GetCodeCapabilities(std::vector<std::string>& words) const;
     // How many items the record holds (kMaxResponseItems); 0 when the line stayed unparsed.
     std::size_t GetBuiltItems() const { return builtItems_; }
 
@@ -116,7 +120,9 @@ private:
     void ParseContinuation();
     bool ParseResponseCode(std::size_t position, bool continuation, ResponseCode& code);
     bool ParseResponseCodeData(bool continuation, ResponseCode& code);
-    bool ParseUidSet(const std::string& argument, std::size_t& position, std::uint32_t& handle);
+    // The UID set after a blank at the position: 0; QUEL_ERR_UNEXPECTED when the factory
+    // has no room for it; another failure (logged) for text that is no set.
+    int ParseUidSet(const std::string& argument, std::size_t& position, std::uint32_t& handle);
     void ParseCapability(std::size_t position);
     void ParseList(std::size_t position, int kind);
     void ParseStatusItems(std::size_t position);
@@ -169,6 +175,7 @@ private:
     auto_buffer<char, 32> text_;
     QuelImapResponseRecord record_;
     std::string continuationText_;
+    std::vector<std::string> codeCapabilities_;
     // Lists never move what they hold, and cost nothing while empty: a command may collect
     // many responses, most of which use none of these.
     std::list<mbyte_string> texts_;

@@ -75,12 +75,19 @@ bool QLLineProtocol::SendCommand(const std::string& command, int expected, std::
 
 bool QLLineProtocol::ReadReply(int expected, std::string& reply, const LineHandler& handler)
 {
+    Refusal refusal;
+    bool accepted;
     try {
-        return ReadWholeReply(expected, reply, handler);
+        accepted = ReadWholeReply(expected, reply, handler, refusal);
     } catch (...) {
         Abandon();
         throw;
     }
+    // The reply is whole, so the connection is in step with the server: a stop answered to
+    // the report of its refusal leaves it open, as a stop at any report between commands does.
+    if (refusal.heard && channel_->GetCallback() != nullptr)
+        channel_->GetCallback()->OnServerReply(refusal.text.c_str(), refusal.code);
+    return accepted;
 }
 
 void QLLineProtocol::Abandon()
@@ -89,7 +96,8 @@ void QLLineProtocol::Abandon()
         channel_->Disconnect();
 }
 
-bool QLLineProtocol::ReadWholeReply(int expected, std::string& reply, const LineHandler& handler)
+bool QLLineProtocol::ReadWholeReply(int expected, std::string& reply, const LineHandler& handler,
+                                    Refusal& refusal)
 {
     reply.clear();
     auto_buffer<char, 256> line;
@@ -122,10 +130,8 @@ bool QLLineProtocol::ReadWholeReply(int expected, std::string& reply, const Line
         if (status.kind == ReplyLine::CONTINUES)
             continue;
         if (status.code != expected) {
-            std::string heard;
-            const int code = grammar_.refusal(text, status, capabilities_, heard);
-            if (QLConnectionCallback* callback = channel_->GetCallback())
-                callback->OnServerReply(heard.c_str(), code);
+            refusal.heard = true;
+            refusal.code = grammar_.refusal(text, status, capabilities_, refusal.text);
         }
         OnReply(expected, status.code, reply);
         return status.code == expected;

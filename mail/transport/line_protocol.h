@@ -111,6 +111,11 @@ public:
     // refused before it changes anything of the live session. Windows tree only.
     void ConnectToAddress(const sockaddr_in& address, const std::string& host);
     void Connect(const addrinfo& entry, std::uint16_t port, const QuelProxySettings* proxy, const std::string& host);
+    // The start of a session's connect, before the server's name is looked up: a connect
+    // while connected is refused here (QUEL_ERR_CONNECT_FAILED), and a cancel asked before
+    // now is forgotten. A cancel asked from here on ends the connect (ConnectToAddress and
+    // Connect check for one before they open the socket). Windows tree only.
+    void BeginConnect();
     // The rest of a connect, on a channel already open to the port: TLS at once on the
     // grammar's TLS port, then the protocol's greeting, capabilities and STARTTLS. When any
     // of it fails the connection is closed, so the session can connect again; once all of it
@@ -144,7 +149,9 @@ protected:
     // Writes the command line after the one-line check and the cancel check.
     void WriteCommand(const std::string& command);
     // Reads one whole reply into `reply` (its lines joined by LF); the handler sees each line's
-    // code and text. False for another code, or a line too short for the grammar.
+    // code and text. False for another code, or a line too short for the grammar. The session
+    // hears of a refusal once the reply is whole, so a stop answered there leaves the
+    // connection open.
     bool ReadReply(int expected, std::string& reply, const LineHandler& handler = LineHandler());
     // The lines of a multi-line body up to the line ".", each with a leading "." of dot-
     // stuffing undone. A body of more than `maxBytes`, each line counted as its bytes and
@@ -195,7 +202,13 @@ protected:
     void CloseConnection() { channel_.reset(); }
 
 private:
-    bool ReadWholeReply(int expected, std::string& reply, const LineHandler& handler);
+    // A refused reply as the session hears of it.
+    struct Refusal {
+        bool heard = false;
+        std::string text;
+        int code = 0;
+    };
+    bool ReadWholeReply(int expected, std::string& reply, const LineHandler& handler, Refusal& refusal);
     // Closes a connection whose reply was left midway.
     void Abandon();
     void ParseMechanisms(const std::string& text);

@@ -17,12 +17,21 @@ QLConnection& SocketOf(QLByteChannel& channel)
 
 } // namespace
 
+void QLLineProtocol::BeginConnect()
+{
+    SocketOf(*channel_).RefuseWhileConnected();
+    if (QLConnectionCallback* callback = channel_->GetCallback())
+        callback->OnConnectStart();
+}
+
 void QLLineProtocol::ConnectToAddress(const sockaddr_in& address, const std::string& host)
 {
     QLConnection& socket = SocketOf(*channel_);
     ReportState(STATE_CONNECT);
     // a live session keeps its TLS, proxy and server name
     socket.RefuseWhileConnected();
+    // a cancel asked while the name was looked up, or at the first report
+    socket.CheckCancel();
     tlsActive_ = false;
     // Nothing of an earlier connect's way holds: a prepared address is reached directly, and
     // the certificate must name the host the caller gives, not the address it resolved to.
@@ -38,6 +47,7 @@ void QLLineProtocol::Connect(const addrinfo& entry, std::uint16_t port, const Qu
     QLConnection& socket = SocketOf(*channel_);
     ReportState(STATE_CONNECT);
     socket.RefuseWhileConnected();
+    socket.CheckCancel();
     tlsActive_ = false;
     socket.ClearProxy();
     if (proxy != nullptr)

@@ -5,7 +5,6 @@
 #include "mail/core/platform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -50,81 +49,29 @@ bool ParseAccountLine(const std::string& line, const std::string& key, std::int6
     return true;
 }
 
-bool IsHexGroup(const std::string& group)
-{
-    return !group.empty() && group.size() <= 4 &&
-           std::all_of(group.begin(), group.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
-
-// Four runs of one to three digits between dots.
-bool IsDottedQuad(const std::string& text)
-{
-    int runs = 0;
-    for (std::size_t start = 0; start <= text.size(); ++runs) {
-        std::size_t end = text.find('.', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end == start || end - start > 3 ||
-            !std::all_of(text.begin() + start, text.begin() + end, [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        start = end + 1;
-    }
-    return runs == 4;
-}
-
-// The count of 16-bit groups in colon-separated text (an IPv4 address last counts two), or
-// -1 when it holds anything else.
-int CountIPv6Groups(const std::string& text, bool last)
-{
-    if (text.empty())
-        return 0;
-    int groups = 0;
-    for (std::size_t start = 0;;) {
-        const std::size_t colon = text.find(':', start);
-        const std::string group = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (colon == std::string::npos)
-            return IsHexGroup(group) ? groups + 1 : (last && IsDottedQuad(group) ? groups + 2 : -1);
-        if (!IsHexGroup(group))
-            return -1;
-        ++groups;
-        start = colon + 1;
-    }
-}
-
-// What a key may end in after its last "@": a host name or an IPv4 address, which hold no
-// ":", or an IPv6 address (RFC 4291 section 2.2, a zone after "%").
-bool CouldBeHost(const std::string& host)
-{
-    if (host.find(':') == std::string::npos)
-        return true;
-    const std::string address = host.substr(0, host.find('%'));
-    const std::size_t gap = address.find("::");
-    if (gap == std::string::npos)
-        return CountIPv6Groups(address, true) == 8;
-    if (address.find("::", gap + 1) != std::string::npos)
-        return false;
-    const int before = CountIPv6Groups(address.substr(0, gap), false);
-    const int after = CountIPv6Groups(address.substr(gap + 2), true);
-    return before >= 0 && after >= 0 && before + after <= 7;
-}
-
-// Whether the line reads as well as a line of an account other than the key's: user names
-// may hold "@", ":" and digits, and an IPv6 host may begin another one, so that another
-// key, ":" and a time can stand where this key's time and id stand, or this key's time
-// where the other's key ends.
+// Whether the line reads as well as a line of an account other than the key's. A session's
+// host is any text its caller gave (a prepared address or a proxy takes any) and a user name
+// may hold "@", ":" and digits, so another key is any text before a colon that holds an "@"
+// and is followed by a time: it may stand where this key's time and id stand, or end where
+// this key's time stands.
 bool MayBeAnotherAccounts(const std::string& line, const std::string& key)
 {
     for (std::size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
-        if (colon == key.size())
-            continue;
-        const std::string other = line.substr(0, colon);
-        const std::size_t at = other.rfind('@');
         std::int64_t time;
-        if (at != std::string::npos && CouldBeHost(other.substr(at + 1)) &&
+        if (colon != key.size() && line.rfind('@', colon) != std::string::npos &&
             ParseTimeAt(line, colon + 1, time) != std::string::npos)
             return true;
     }
     return false;
+}
+
+// Whether the bytes after a file's last line end are the start of a mark that was cut off
+// (the program killed, the disk full), which no reader takes: its id may be cut short into
+// another message's. A mark holds no line break; text of another writer's that does is read
+// as a line, as ever.
+bool IsCutOff(const std::string& tail)
+{
+    return !tail.empty() && tail.find('\n') == std::string::npos;
 }
 
 // The lines of the file: each ends with a CR, which a LF may follow.
@@ -132,16 +79,15 @@ std::vector<std::string> SplitLines(const std::string& bytes)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\r', start);
-        if (end == std::string::npos)
-            end = bytes.size();
+    for (std::size_t end; (end = bytes.find('\r', start)) != std::string::npos;) {
         if (end > start)
             lines.push_back(bytes.substr(start, end - start));
         start = end + 1;
         if (start < bytes.size() && bytes[start] == '\n')
             ++start;
     }
+    if (start < bytes.size() && !IsCutOff(bytes.substr(start)))
+        lines.push_back(bytes.substr(start));
     return lines;
 }
 
@@ -171,6 +117,51 @@ ReadResult ReadWholeFile(const mbyte_string& path, std::string& bytes)
     return std::ferror(file.get()) ? ReadResult::ReadFailed : ReadResult::Read;
 }
 
+// Where a new line goes: after the file's whole lines, before a mark cut off (`keep` the
+// length up to there, below the file's `size`), or after another writer's last line, which
+// then needs its line end (`ended` false). Only the file's last line is read.
+ReadResult FindLineStart(const mbyte_string& path, std::uint64_t& size, std::uint64_t& keep, bool& ended)
+{
+    size = keep = 0;
+    ended = true;
+    errno = 0;
+    File file(GetPlatform().OpenFile(path.c_str(), "rb"));
+    if (file == nullptr)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::OpenFailed;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        return ReadResult::ReadFailed;
+    const long length = std::ftell(file.get());
+    if (length < 0)
+        return ReadResult::ReadFailed;
+    size = static_cast<std::uint64_t>(length);
+    // the text after the last CR, read backwards a piece at a time
+    std::string tail;
+    for (long start = length; start > 0;) {
+        char piece[256];
+        const long count = std::min<long>(start, static_cast<long>(sizeof piece));
+        start -= count;
+        if (std::fseek(file.get(), start, SEEK_SET) != 0 ||
+            std::fread(piece, 1, static_cast<std::size_t>(count), file.get()) != static_cast<std::size_t>(count))
+            return ReadResult::ReadFailed;
+        const char* end = piece + count;
+        const char* cr = end;
+        while (cr > piece && cr[-1] != '\r')
+            --cr;
+        tail.insert(0, cr, static_cast<std::size_t>(end - cr));
+        if (cr > piece)
+            break;
+    }
+    // the LF of a CR LF belongs to the line before
+    const bool afterCr = tail.size() < size;
+    const std::size_t skip = afterCr && !tail.empty() && tail[0] == '\n' ? 1 : 0;
+    keep = size;
+    if (IsCutOff(tail.substr(skip)))
+        keep -= tail.size() - skip;
+    else
+        ended = tail.size() == skip;
+    return ReadResult::Read;
+}
+
 // Every change of one history file, in this process and in others, under one lock.
 std::unique_ptr<QLNamedLock> LockHistory(const mbyte_string& path)
 {
@@ -186,6 +177,21 @@ int ReadFailure(ReadResult result)
     return result == ReadResult::OpenFailed ? QUEL_ERR_FILE : QUEL_ERR_STREAM;
 }
 
+// Opens the file in the mode, writes the bytes and puts them on the disk: 0; QUEL_ERR_FILE,
+// logged as `openFailure`, when the file cannot be opened; QUEL_ERR_STREAM when a write fails.
+int WriteToDisk(const mbyte_string& path, const char* mode, const std::string& bytes, const char* openFailure)
+{
+    File file(GetPlatform().OpenFile(path.c_str(), mode));
+    if (file == nullptr) {
+        PrintLog("%s", openFailure);
+        return QUEL_ERR_FILE;
+    }
+    const bool written = GetPlatform().WriteToFile(file.get(), bytes.data(), bytes.size()) &&
+                         GetPlatform().FlushToDisk(file.get());
+    const bool closed = std::fclose(file.release()) == 0;
+    return written && closed ? QUEL_OK : QUEL_ERR_STREAM;
+}
+
 // The twin takes the new text, is put on the disk and then takes the file's place in one
 // step, so that whatever stops the change (a full disk, the program killed) the file is the
 // old one or the new one, whole. A twin left by a change that was cut off is emptied here
@@ -193,15 +199,10 @@ int ReadFailure(ReadResult result)
 int ReplaceHistory(const mbyte_string& path, const mbyte_string& twin, const std::string& bytes,
                    const char* failure)
 {
-    File file(GetPlatform().OpenFile(twin.c_str(), "wb"));
-    if (file == nullptr) {
-        PrintLog("Cannot open temporary messages history file");
-        return QUEL_ERR_FILE;
-    }
-    const bool written = GetPlatform().WriteToFile(file.get(), bytes.data(), bytes.size()) &&
-                         GetPlatform().FlushToDisk(file.get());
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
+    const int written = WriteToDisk(twin, "wb", bytes, "Cannot open temporary messages history file");
+    if (written == QUEL_ERR_FILE)
+        return written;
+    if (written != QUEL_OK || !GetPlatform().MoveFileReplacing(twin.c_str(), path.c_str())) {
         PrintLog("%s", failure);
         GetPlatform().RemoveFile(twin.c_str());
         return QUEL_ERR_STREAM;
@@ -341,24 +342,36 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
     if (position < 1 || position > working_.size())
         return QUEL_ERR_INVALID_ARGUMENT;
     Pop3MessageInfo& info = working_[position - 1];
-    mbyte_string path, twin;
-    const int paths = GetHistoryPaths(*this, path, twin);
-    if (paths != QUEL_OK)
-        return paths;
+    mbyte_string path;
+    if (!GetHistoryFilePath(false, path)) {
+        PrintLog("Cannot find path of messages history file");
+        return QUEL_ERR_FILE;
+    }
     const std::unique_ptr<QLNamedLock> lock = LockHistory(path);
-    // the whole file is written again with the line at its end: an append cut off midway
-    // would leave half a line that the next one runs into
-    std::string bytes;
-    const ReadResult read = ReadWholeFile(path, bytes);
+    // One line goes at the end, whatever the file's size. A mark cut off, by this mark or an
+    // earlier one, is cut away first; another writer's last line gets its line end.
+    std::uint64_t size, keep;
+    bool ended;
+    const ReadResult read = FindLineStart(path, size, keep, ended);
     if (read != ReadResult::Read && read != ReadResult::Missing)
         return ReadFailure(read);
+    if (keep < size && !GetPlatform().TruncateFile(path.c_str(), keep)) {
+        PrintLog("Cannot cut a mark cut off from messages history file");
+        return QUEL_ERR_STREAM;
+    }
     const std::int64_t now = Now();
-    bytes += FormatLine(user + "@" + host, now, info.uid);
-    const int written = ReplaceHistory(path, twin, bytes, "Disk error ocurred while writing UILD");
+    const std::string line = (ended ? "" : "\r") + FormatLine(user + "@" + host, now, info.uid);
+    const int written = WriteToDisk(path, "ab", line, "Cannot open messages history file");
+    if (written == QUEL_ERR_STREAM) {
+        // what reached the disk is a mark cut off: taken back, or cut away by the next mark
+        PrintLog("Disk error ocurred while writing UILD");
+        GetPlatform().TruncateFile(path.c_str(), keep);
+    }
+    if (written != QUEL_OK)
+        return written;
     // received only once the history says so: a failed write leaves the message to receive
-    if (written == QUEL_OK)
-        info.received = now;
-    return written;
+    info.received = now;
+    return QUEL_OK;
 }
 
 int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& user, int days)

@@ -6,13 +6,15 @@
 // The file holds one line per received message: user "@" host, ":", the time received in
 // seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR. Lines
 // of every account share the file; readers take CR, CR LF, and a bare LF inside a line as
-// data. User names and unique ids may hold colons: a line is an account's when it begins
-// with that account's user "@" host and ":", and a time follows; a session never drops a
-// line that reads as well as another account's (a user name holding "@", ":" and digits,
-// an IPv6 host that begins another). Every change, a new line included, writes the whole
-// text to the ".temp" twin first, which is put on the disk and then replaces the file in one
-// step, so that a change cut off anywhere leaves the old file whole; every change is made
-// under a lock named after the file that all processes share.
+// data. User names, host texts and unique ids may hold colons: a line is an account's when
+// it begins with that account's user "@" host and ":", and a time follows; a session never
+// drops a line that reads as well as another account's (a user name or host holding ":" and
+// digits, a host that begins another, an id holding ":" and digits). A change that drops lines writes the whole text to the
+// ".temp" twin first, which is put on the disk and then replaces the file in one step, so
+// that a change cut off anywhere leaves the old file whole. A mark adds its line at the end
+// and puts it on the disk: a mark cut off leaves the start of a line without its CR, which
+// no reader takes and the next mark cuts away. Every change is made under a lock named after
+// the file that all processes share.
 #pragma once
 
 #include "mail/core/buffers.h"
@@ -62,7 +64,8 @@ public:
     // A failure empties both lists (state none) and leaves the file as it was.
     int SelectNewMessages(const std::string& host, const std::string& user);
     // Adds the line of the message at the 1-based position of the working list at the end of
-    // the history and, once it is written, stamps the message as received now.
+    // the history and, once it is on the disk, stamps the message as received now. Only the
+    // line is written, whatever the size of the file.
     int MarkMessageReceived(std::size_t position, const std::string& host, const std::string& user);
     // The working list becomes the messages of the full list that the history records as
     // received at least `days` days ago, with their times.

@@ -175,7 +175,16 @@ bool MakeSmtpPath(const std::string& address, std::string& path)
 {
     std::string local, domain;
     bool quoted = false;
-    if (!ParseStrictAddrSpec(address.c_str(), local, quoted, domain) || domain.empty() || !IsSmtpDomain(domain))
+    if (!ParseStrictAddrSpec(address.c_str(), local, quoted, domain)) {
+        // A local part with full stops doubled or at either end, which the header reader
+        // takes: as it is no dot-atom it goes out quoted, naming the same mailbox.
+        const std::size_t at = static_cast<std::size_t>(ScanDottedAtoms(address.c_str()) - address.c_str());
+        if (at == 0 || at == address.size() || address[at] != '@')
+            return false;
+        local = address.substr(0, at);
+        domain = address.substr(at + 1);
+    }
+    if (domain.empty() || !IsSmtpDomain(domain))
         return false;
     path.clear();
     const char* end = ScanDotAtomText(local.c_str());

@@ -43,9 +43,10 @@ enum SmtpAuthType : int {
     SMTP_AUTH_NTLM = 4,
 };
 
-// The RFC 5321 path of a mail address (RFC 5322 addr-spec, IsValidMailAddress): the domain
-// a name of letters, digits and hyphens or an address literal of its grammar, a quoted local
-// part written bare when it can be and else quoted again. False for any other address.
+// The RFC 5321 path of a mail address (RFC 5322 addr-spec, IsValidMailAddress, or a local
+// part of atoms with full stops anywhere, ScanDottedAtoms): the domain a name of letters,
+// digits and hyphens or an address literal of its grammar, a local part written bare when it
+// is a dot-atom and else quoted. False for any other address.
 bool MakeSmtpPath(const std::string& address, std::string& path);
 
 class QLSMTPConnection : public QLLineProtocol {

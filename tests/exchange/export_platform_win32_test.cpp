@@ -213,6 +213,8 @@ TEST_F(ExportFilesWin32Test, Utf8TextInTheClassCodePage)
     }
 }
 
+// An import file is read whole, and again from its start after a rewind, as the import
+// reads it once to learn its encoding and once for its rows.
 TEST_F(ExportFilesWin32Test, ImportFilesAreReadWhole)
 {
     std::string path = Path("import.txt");
@@ -222,15 +224,21 @@ TEST_F(ExportFilesWin32Test, ImportFilesAreReadWhole)
     uint32_t error = 0;
     ImportFileHandle file = Win32ExportPlatform()->OpenImportFile(path.c_str(), &error);
     ASSERT_NE(file, nullptr);
-    std::string read;
-    char buffer[1023];
-    uint32_t count = 0;
-    while (Win32ExportPlatform()->ReadImportFile(file, buffer, sizeof buffer, &count, &error) &&
-           count > 0)
-        read.append(buffer, count);
-    EXPECT_EQ(count, 0u);
+    for (int reading = 0; reading < 2; reading++) {
+        if (reading > 0) {
+            ASSERT_TRUE(Win32ExportPlatform()->RewindImportFile(file, &error));
+        }
+        std::string read;
+        char buffer[1023];
+        uint32_t count = 0;
+        while (Win32ExportPlatform()->ReadImportFile(file, buffer, sizeof buffer, &count,
+                                                     &error) &&
+               count > 0)
+            read.append(buffer, count);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(read, bytes) << "reading " << reading;
+    }
     Win32ExportPlatform()->CloseImportFile(file);
-    EXPECT_EQ(read, bytes);
     EXPECT_EQ(Win32ExportPlatform()->OpenImportFile(Path("missing.txt").c_str(), &error),
               nullptr);
     EXPECT_EQ(error, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));

@@ -40,6 +40,8 @@ void FakeExportPlatform::Reset()
     readChunk = 0;
     failReadNumber = -1;
     readError = 0;
+    rewinds = 0;
+    rewindError = 0;
 }
 
 size_t FakeExportPlatform::ReadExportFile(const char* path, char* bytes, size_t size)
@@ -179,6 +181,17 @@ bool FakeExportPlatform::ReadImportFile(ImportFileHandle handle, void* bytes, ui
     memcpy(bytes, file->bytes.data() + file->position, size);
     file->position += size;
     *read = static_cast<uint32_t>(size);
+    return true;
+}
+
+bool FakeExportPlatform::RewindImportFile(ImportFileHandle handle, uint32_t* error)
+{
+    rewinds++;
+    if (rewindError != 0) {
+        *error = rewindError;
+        return false;
+    }
+    FileOf(handle)->position = 0;
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
     ImportFileHandle OpenImportFile(const char* path, uint32_t* error) override;
     bool ReadImportFile(ImportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
                         uint32_t* error) override;
+    bool RewindImportFile(ImportFileHandle file, uint32_t* error) override;
     void CloseImportFile(ImportFileHandle file) override;
     // UTF-8 to Latin-1, "?" for a character beyond it or a broken sequence.
     void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
@@ -68,6 +69,8 @@ public:
     uint32_t readChunk = 0;            // non-zero: a read gives at most this many bytes
     int failReadNumber = -1;           // the read call (from 0) that fails with readError
     uint32_t readError = 0;
+    int rewinds = 0;                   // rewind calls of the import so far
+    uint32_t rewindError = 0;          // non-zero: rewinding fails with this code
     uint8_t nextRandomByte = 0;                  // random bytes count up from here
     int digests = 0;                // digest calls so far
     int failDigestNumber = -1;      // the digest call (from 0) that fails...

@@ -76,6 +76,11 @@ bool FullDiskPlatform::ReadImportFile(ImportFileHandle file, void* bytes, uint32
     return real_.ReadImportFile(file, bytes, count, read, error);
 }
 
+bool FullDiskPlatform::RewindImportFile(ImportFileHandle file, uint32_t* error)
+{
+    return real_.RewindImportFile(file, error);
+}
+
 void FullDiskPlatform::CloseImportFile(ImportFileHandle file)
 {
     real_.CloseImportFile(file);

@@ -22,6 +22,7 @@ public:
     ImportFileHandle OpenImportFile(const char* path, uint32_t* error) override;
     bool ReadImportFile(ImportFileHandle file, void* bytes, uint32_t count, uint32_t* read,
                         uint32_t* error) override;
+    bool RewindImportFile(ImportFileHandle file, uint32_t* error) override;
     void CloseImportFile(ImportFileHandle file) override;
     void ConvertUtf8ToClassText(const char* utf8, size_t length, char* text,
                                 size_t size) override;

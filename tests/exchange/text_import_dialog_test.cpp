@@ -11,11 +11,13 @@
 #include "app/exchange/text_import_dialog_win32.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/undo.h"
 #include "app/window_base/window_services.h"
+#include "tests/exchange/import_classes.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -84,6 +86,29 @@ protected:
         return path;
     }
 };
+
+// Save As of the class for the import_window_check test, which reads it back with
+// tests/tools/classfile.py.
+void SaveClassForCheck(HWND window, const char* name)
+{
+    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\" + name;
+    TestUiSeams().fileDialogAnswers.push_back(saved);
+    SendMessageA(window, WM_COMMAND, IDM_SAVE_AS, 0);
+    EXPECT_EQ(std::string(gClassPath), saved);
+    EXPECT_EQ(gClassModified, 0u);
+}
+
+// The one summary the import showed.
+std::string ImportSummary()
+{
+    const std::vector<FakePlatform::MessageBoxCall>& boxes = TestPlatform().messageBoxes;
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty())
+        return "";
+    EXPECT_EQ(boxes[0].caption, "Import");
+    EXPECT_EQ(boxes[0].flags, MSGBOX_ICONINFORMATION);
+    return boxes[0].text;
+}
 
 TEST_F(ImportDialogTest, RefusesChoicesThatCannotGoTogether)
 {
@@ -180,8 +205,7 @@ TEST_F(ImportDialogTest, ImportsTheChosenFileWithTheChosenParts)
 }
 
 // A quote that is never closed ends with its line: the rows after it are imported each as
-// its own student. Save As writes the class for the import_window_check test, which reads it
-// back with tests/tools/classfile.py.
+// its own student. The class is saved for the import_window_check test.
 TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
 {
     const std::string path = WriteImportFile(
@@ -199,12 +223,7 @@ TEST_F(ImportDialogTest, AStrayQuoteLosesNoRows)
         EXPECT_STREQ(gStudentComments[i + 1][gCurrentTerm], imported[i][2]);
     }
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
-
-    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\stray_quote.tbk";
-    TestUiSeams().fileDialogAnswers.push_back(saved);
-    SendMessageA(window_, WM_COMMAND, IDM_SAVE_AS, 0);
-    EXPECT_EQ(std::string(gClassPath), saved);
-    EXPECT_EQ(gClassModified, 0u);
+    SaveClassForCheck(window_, "stray_quote.tbk");
 }
 
 // A column of dashes meaning "missing" is no column of scores: each dash is refused as any
@@ -317,8 +336,8 @@ TEST_F(ImportDialogTest, EveryReaderPutsADateWithoutAYearInTheClassSchoolYear)
 }
 
 // An import takes no undo step and leaves none behind: the step taken before it would put
-// back the row that the import has just written. Save As writes the class for the
-// import_window_check test, which reads it back with tests/tools/classfile.py.
+// back the row that the import has just written. The class is saved for the
+// import_window_check test.
 TEST_F(ImportDialogTest, UndoAfterAnImportPutsNothingBack)
 {
     ASSERT_EQ(BeginEditStudentName(window_, 0), 0);
@@ -338,11 +357,109 @@ TEST_F(ImportDialogTest, UndoAfterAnImportPutsNothingBack)
     EXPECT_STREQ(gStudentComments[0][gCurrentTerm], "Imported note");
     EXPECT_STREQ(gStudents[1].name, "Baker");
     EXPECT_STREQ(gStudentComments[1][gCurrentTerm], "Second");
+    SaveClassForCheck(window_, "undo_after_import.tbk");
+}
 
-    const std::string saved = std::string(IMPORT_WINDOW_OUTPUT) + "\\undo_after_import.tbk";
-    TestUiSeams().fileDialogAnswers.push_back(saved);
-    SendMessageA(window_, WM_COMMAND, IDM_SAVE_AS, 0);
-    EXPECT_EQ(gClassModified, 0u);
+// A roster row with an ID and no name, between two new students, opens no slot: every
+// student stays in the class's list, and the summary names the row left out.
+TEST_F(ImportDialogTest, ARowWithoutANameOpensNoSlot)
+{
+    const std::string path = WriteImportFile("tb-nameless.csv", "2001,\"Dunn, Di\",First\r\n"
+                                                                "2002,,No name\r\n"
+                                                                "2003,\"Evans, Ed\",Third\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS});
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 3);
+    EXPECT_STREQ(gStudents[1].name, "Dunn, Di");
+    EXPECT_STREQ(gStudents[2].name, "Evans, Ed");
+    EXPECT_STREQ(gStudentComments[2][gCurrentTerm], "Third");
+    EXPECT_EQ(ImportSummary(), "These rows match no student and have no name to add one\n"
+                               "under, so they were not imported: row 2.\n\n");
+    SaveClassForCheck(window_, "nameless_row.tbk");
+}
+
+// Rows scoring 9 and 3 for a name two students of the class share go to neither of them;
+// two new rows of one name are two students, each with its own score.
+TEST_F(ImportDialogTest, AScoreNeverGoesToAnotherStudentOfTheName)
+{
+    CopyStringSafe(gStudents[1].name, "Smith, John");
+    CopyStringSafe(gStudents[2].name, "John Smith");
+    const std::string path = WriteImportFile("tb-same-names.csv", ",Quiz\r\n"
+                                                                  ",10\r\n"
+                                                                  "\"Smith, John\",9\r\n"
+                                                                  "\"Smith, John\",3\r\n"
+                                                                  "\"Lee, Al\",8\r\n"
+                                                                  "\"Lee, Al\",4\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_NAMES, IDC_IMPORT_ASSIGNMENT_NAMES,
+                                IDC_IMPORT_POINTS, IDC_IMPORT_SCORES});
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 5);
+    const ScoreValue scores[5] = {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY, 80, 40};
+    for (int s = 0; s < 5; s++)
+        EXPECT_EQ(gScores[s][gCurrentTerm][0], scores[s]) << s;
+    EXPECT_STREQ(gStudents[4].name, "Lee, Al");
+    EXPECT_EQ(ImportSummary(),
+              "These rows fit more than one student, so they were not\n"
+              "imported: rows 3 and 4.\n\n"
+              "These rows have the name of a student that an earlier row\n"
+              "added, so each was added as a new student: row 6.\n\n");
+    SaveClassForCheck(window_, "same_names.tbk");
+}
+
+// An import of IDs with addresses whose file holds an ID the class lacks: the row is left
+// out, and the student typed next into the first empty row has no ID and no addresses of
+// another family.
+TEST_F(ImportDialogTest, AnUnknownIdLeavesTheNextRowEmptyForTheStudentTyped)
+{
+    const std::string path =
+        WriteImportFile("tb-ids-email.csv", "1001,ann@example.org,\r\n"
+                                            "9999,other@example.org,family@example.org\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_EMAIL});
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(CountStudents(), 1);
+    EXPECT_STREQ(gStudentEmails[0].recipients, "ann@example.org");
+    EXPECT_EQ(ImportSummary(), "These rows match no student and have no name to add one\n"
+                               "under, so they were not imported: row 2.\n\n");
+
+    ASSERT_EQ(BeginEditStudentName(window_, 1), 0);
+    SetWindowTextA(gCellEdit.editorWindow, "Baker, Ben");
+    ASSERT_EQ(CommitCellEdit(window_, END_STORE), 0);
+    ASSERT_EQ(CountStudents(), 2);
+    EXPECT_STREQ(gStudents[1].id, "");
+    EXPECT_STREQ(gStudentEmails[1].recipients, "");
+    EXPECT_STREQ(gStudentEmails[1].blindCopies, "");
+    SaveClassForCheck(window_, "typed_after_ids.tbk");
+}
+
+// A new category of the file leaves alone an unnamed category that scores are still graded
+// under: it takes a free slot, so no student's grade moves, and the summary's weight of 1
+// is the new category's. The import takes no undo step: Undo after it changes nothing.
+// Both classes are saved for the check, which compares them.
+TEST_F(ImportDialogTest, ANewCategoryLeavesTheGradesOfAnUnnamedOneAlone)
+{
+    const int term = gCurrentTerm;
+    SetUpUnnamedCategoryClass(term, true);
+    const Category* categories = gCategorySets[term].categories;
+    const int32_t before[2] = {GetTermGrade(term, 0), GetTermGrade(term, 1)};
+    SaveClassForCheck(window_, "category_before.tbk");
+
+    const std::string path = WriteImportFile("tb-category.csv", "Essay\r\nLabs\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_ASSIGNMENT_NAMES, IDC_IMPORT_CATEGORIES});
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(gAssignments[term][4].category, 3);
+    EXPECT_STREQ(categories[3].name, "Labs");
+    EXPECT_EQ(categories[2].weight, 40);
+    EXPECT_EQ(categories[2].dropCount, 1);
+    EXPECT_EQ(GetTermGrade(term, 0), before[0]);
+    EXPECT_EQ(GetTermGrade(term, 1), before[1]);
+    EXPECT_EQ(ImportSummary(), "One or more new categories were imported. These were\n"
+                               "added to the class with a category weight of 1.\n\n");
+
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_STREQ(categories[3].name, "Labs");
+    EXPECT_STREQ(gAssignments[term][4].name, "Essay");
+    EXPECT_EQ(GetTermGrade(term, 0), before[0]);
+    SaveClassForCheck(window_, "category_after.tbk");
 }
 
 TEST_F(ImportDialogTest, HelpPopsUpForItsControls)

@@ -53,9 +53,10 @@ std::string ReadFile(const std::string& path)
 void SetUpFixtureClass()
 {
     ResetToNewClass();
-    const char* const students[][2] = {
-        {"1001", "Adams, Ann"}, {"1002", "Baker, Ben"}, {"1003", "Chen, Cy"}};
-    for (int s = 0; s < 3; s++) {
+    const char* const students[][2] = {{"1001", "Adams, Ann"}, {"1002", "Baker, Ben"},
+                                       {"1003", "Chen, Cy"},   {"1004", "M\xFCller, J\xFCrgen"},
+                                       {"1005", "Evans, Eve"}, {"1006", "Evans, Eve"}};
+    for (int s = 0; s < 6; s++) {
         CopyStringSafe(gStudents[s].id, students[s][0]);
         CopyStringSafe(gStudents[s].name, students[s][1]);
     }
@@ -116,7 +117,7 @@ TEST_F(TextImportFilesTest, SpreadsheetFilesImportCellByCell)
         count++;
     }
     SetCurrentExportPlatform(&TestExports());
-    EXPECT_EQ(count, 10);
+    EXPECT_EQ(count, 18);
 }
 
 }  // namespace

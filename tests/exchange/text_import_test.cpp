@@ -1,8 +1,8 @@
 // The text import over files in memory: the two field readers with quoting, line ends, the
-// byte-order mark and overlong fields; matching and adding students; the header rows with
-// new assignments and categories; every score parser; addresses and attendance; the limits of
-// the class; the summary's texts and the refusals of the dialog's choices; and the file
-// errors.
+// encodings of a file, stray control bytes and overlong fields; matching, adding and leaving
+// out students; the header rows with new assignments and categories; every score parser;
+// addresses and attendance; the limits of the class; the summary's texts and the refusals of
+// the dialog's choices; and the file errors.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,9 +16,13 @@
 #include "app/exchange/text_import.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
 #include "tests/exchange/exchange_test.h"
+#include "tests/exchange/import_classes.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -159,6 +163,31 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
         {"a UTF-8 file with the byte-order mark", IMPORT_COMMA_SEPARATED,
          "\xEF\xBB\xBF" "9,\"M\xC3\xBCller, J\xC3\xBCrgen\",\"caf\xC3\xA9 \xE4\xB8\xAD\"\r\n",
          {{"9", "M\xFCller, J\xFCrgen", "caf\xE9 ?"}}},
+        {"a UTF-8 file without the mark", IMPORT_COMMA_SEPARATED,
+         "9,\"M\xC3\xBCller, J\xC3\xBCrgen\",caf\xC3\xA9 \xF0\x9F\x98\x80\r\n",
+         {{"9", "M\xFCller, J\xFCrgen", "caf\xE9 ?"}}},
+        {"a UTF-8 file whose first letter above 0x7F lies past the first read",
+         IMPORT_TAB_DELIMITED,
+         "1\tA, B\t" + std::string(1100, 'x') + "\r\n2\tR\xC3\xA9" "e, Zo\xC3\xAB\t\r\n",
+         {{"1", "A, B", std::string(255, 'x')}, {"2", "R\xE9" "e, Zo\xEB", ""}}},
+        {"code page bytes that are not UTF-8, though a pair early in the file would be",
+         IMPORT_TAB_DELIMITED,
+         "1\tNi\xC3\xB1o, Ana\t" + std::string(1100, 'x') + "\r\n2\tRen\xE9" "e, Zo\xEB\t\r\n",
+         {{"1", "Ni\xC3\xB1o, Ana", std::string(255, 'x')}, {"2", "Ren\xE9" "e, Zo\xEB", ""}}},
+        {"UTF-16 with its mark, little-endian; a character past 16 bits, surrogates alone",
+         IMPORT_TAB_DELIMITED,
+         "\xFF\xFE" "1\0\t\0M\0\xFC\0l\0,\0 \0J\0\t\0\x3D\xD8\x00\xDE\x3D\xD8!\0\x00\xDC"
+         "\r\0\n\0" "2\0\t\0L\0\t\0z\0"s,
+         {{"1", "M\xFCl, J", "??" "!?"}, {"2", "L", "z"}}},
+        {"UTF-16 with its mark, big-endian, an odd byte at its end", IMPORT_COMMA_SEPARATED,
+         "\xFE\xFF\0" "1\0,\0\"\0\xE9\0,\0 \0x\0\"\0,\x20\x13\0\n\0" "2\0,\0y\0"s,
+         {{"1", "\xE9, x", "?"}, {"2", "y", ""}}},
+        {"a stray control byte inside a tab field is a blank", IMPORT_TAB_DELIMITED,
+         "1\tAdams,\x01" "Ann\tgood\x1F" "work\x7F\t\r\n2\tNul\0l, Ned\tx\x0B" "y\r\n"s,
+         {{"1", "Adams, Ann", "good work"}, {"2", "Nul l, Ned", "x y"}}},
+        {"a stray control byte inside a comma-separated field is a blank",
+         IMPORT_COMMA_SEPARATED, "1,\"Lee,\x02" "Al\",a\x1B" "b\x08\r\n",
+         {{"1", "Lee, Al", "a b"}}},
         {"overlong fields keep 255 characters, IDs 15 and names 31", IMPORT_TAB_DELIMITED,
          "1234567890123456789\t" + longText + "\t" + longText + "\r\n",
          {{"123456789012345", std::string(31, 'x'), std::string(255, 'x')}}},
@@ -279,34 +308,125 @@ TEST_F(TextImportTest, StudentsAreMatchedByIdAndNameOrAdded)
     AddStudent(0, "1001", "Adams, Ann");
     AddStudent(1, "1002", "Baker, Ben");
     AddStudent(2, "", "Chen, Cy");
+    AddStudent(3, "1004", "Smith, John");
+    AddStudent(4, "1005", "John Smith");
     struct Case {
         const char* id;
         const char* name;
         int slot;
+        int matches;
     } const cases[] = {
-        {"", "", -3},
-        {"1002", "", 1},
-        {"1002", "Baker, Ben", 1},
-        {"1002", "Ben Baker", 1},         // first name first
-        {"", "ben baker", 1},             // case does not count
-        {"", "BAKER, BEN", 1},
-        {"1001", "Baker, Ben", -1},       // both must match
-        {"", "Chen, Cy", 2},
-        {"9999", "", -1},
-        {"", "Dunn, Di", -1},
+        {"", "", -3, 0},
+        {"1002", "", 1, 1},
+        {"1002", "Baker, Ben", 1, 1},
+        {"1002", "Ben Baker", 1, 1},         // first name first
+        {"", "ben baker", 1, 1},             // case does not count
+        {"", "BAKER, BEN", 1, 1},
+        {"1001", "Baker, Ben", -1, 0},       // both must match
+        {"", "Chen, Cy", 2, 1},
+        {"9999", "", -1, 0},
+        {"", "Dunn, Di", -1, 0},
+        {"", "Smith, John", 3, 2},           // one name, two students
+        {"1005", "smith, john", 4, 1},       // told apart by the ID
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FindImportStudent(c.id, c.name), c.slot) << c.id << "|" << c.name;
+    for (const Case& c : cases) {
+        int matches = -1;
+        EXPECT_EQ(FindImportStudent(c.id, c.name, &matches), c.slot) << c.id << "|" << c.name;
+        EXPECT_EQ(matches, c.matches) << c.id << "|" << c.name;
+    }
 
-    Choose("ids names", IMPORT_TAB_DELIMITED);
-    ASSERT_EQ(0, Import("1002\tBen Baker\r\n2001\tDunn, Di\r\n\tChen, Cy\r\n2002\t\r\n"));
+    // A row that matches nobody and has no name opens no slot: the first slot without a name
+    // would end the list and hide the students added after it.
+    ResetToNewClass();
+    AddStudent(0, "1001", "Adams, Ann");
+    AddStudent(1, "1002", "Baker, Ben");
+    AddStudent(2, "", "Chen, Cy");
+    Choose("ids names comments", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import("1002\tBen Baker\tmoved\r\n2001\tDunn, Di\tnew\r\n\tChen, Cy\tback\r\n"
+                        "2002\t\tnameless\r\n2003\tEvans, Ed\tnew too\r\n"));
     EXPECT_EQ(Students(), (std::vector<Row>{{"1001", "Adams, Ann", ""},
-                                            {"1002", "Ben Baker", ""},
-                                            {"", "Chen, Cy", ""},
-                                            {"2001", "Dunn, Di", ""}}))
-        << "a matched student takes the file's text; an ID alone with no match makes a "
-           "nameless slot, which ends the list";
-    EXPECT_STREQ(gStudents[4].id, "2002");
+                                            {"1002", "Ben Baker", "moved"},
+                                            {"", "Chen, Cy", "back"},
+                                            {"2001", "Dunn, Di", "new"},
+                                            {"2003", "Evans, Ed", "new too"}}))
+        << "a matched student takes the file's text";
+    EXPECT_STREQ(gStudents[5].id, "");
+    EXPECT_STREQ(gStudentComments[5][0], "");
+    EXPECT_EQ(Summary(), "These rows match no student and have no name to add one\n"
+                         "under, so they were not imported: row 4.\n\n");
+}
+
+// A row whose student the import cannot tell is never given to one by guess. Scores 9 and 3
+// for a name two students share go to neither; a second row for a student of the class is
+// left out; a second row of a name the file added is a student of its own; an ID alone that
+// matches nobody is left out. The summary names each row by its line.
+TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
+{
+    struct Case {
+        const char* what;
+        const char* smithIds[2];   // of the class's two students named Smith, John
+        const char* options;
+        std::string bytes;
+        std::vector<Row> students;
+        std::vector<ScoreValue> scores;   // of each student, in the assignment imported
+        std::string summary;
+    } const cases[] = {
+        {"two students of one name", {"", ""}, "names anames scores",
+         "\tQuiz\r\nSmith, John\t9\r\nJohn Smith\t3\r\nAdams, Ann\t7\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""}},
+         {70, SCORE_EMPTY, SCORE_EMPTY},
+         "These rows fit more than one student, so they were not\nimported: rows 2 and 3.\n\n"},
+        {"two students of one name told apart by their IDs", {"2001", "2002"},
+         "ids names anames scores",
+         "\t\tQuiz\r\n2002\tSmith, John\t9\r\n\tSmith, John\t4\r\n2001\tSmith, John\t3\r\n",
+         {{"1001", "Adams, Ann", ""}, {"2001", "Smith, John", ""}, {"2002", "Smith, John", ""}},
+         {SCORE_EMPTY, 30, 90},
+         "These rows fit more than one student, so they were not\nimported: row 3.\n\n"},
+        {"a student two rows are for", {"", ""}, "ids names anames scores",
+         "\t\tQuiz\r\n1001\tAdams, Ann\t9\r\n\tann adams\t3\r\n1001\t\t5\r\n"
+         "2001\tSmith, John\t2\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""},
+          {"2001", "Smith, John", ""}},
+         {90, SCORE_EMPTY, SCORE_EMPTY, 20},
+         "These rows are for a student that an earlier row already\n"
+         "imported, so they were not imported: rows 3 and 4.\n\n"},
+        {"new rows of one name", {"", ""}, "names anames scores",
+         "\tQuiz\r\nLee, Al\t9\r\nAl Lee\t3\r\nLee, Al\t5\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""},
+          {"", "Lee, Al", ""}, {"", "Al Lee", ""}, {"", "Lee, Al", ""}},
+         {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY, 90, 30, 50},
+         "These rows have the name of a student that an earlier row\n"
+         "added, so each was added as a new student: rows 3 and 4.\n\n"},
+        {"IDs with addresses, one unknown", {"", ""}, "ids email",
+         "1001\tann@example.org\t\r\n9999\tother@example.org\tcc@example.org\r\n"
+         "2001\tx@example.org\t\r\n1001\tdup@example.org\t\r\n",
+         {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""}},
+         {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY},
+         "These rows match no student and have no name to add one\n"
+         "under, so they were not imported: rows 2 and 3.\n\n"
+         "These rows are for a student that an earlier row already\n"
+         "imported, so they were not imported: row 4.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        AddStudent(1, c.smithIds[0], "Smith, John");
+        AddStudent(2, c.smithIds[1], "Smith, John");
+        Choose(c.options, IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import(c.bytes));
+        EXPECT_EQ(Students(), c.students);
+        for (size_t s = 0; s < c.scores.size(); s++)
+            EXPECT_EQ(gScores[s][0][0], c.scores[s]) << "student " << s;
+        EXPECT_EQ(Summary(), c.summary);
+    }
+    // the last case: the one known ID has its address, nobody took the unknown ones'
+    EXPECT_STREQ(gStudentEmails[0].recipients, "ann@example.org");
+    for (int s = 1; s < MAX_STUDENTS; s++) {
+        EXPECT_STREQ(gStudentEmails[s].recipients, "") << s;
+        EXPECT_STREQ(gStudentEmails[s].blindCopies, "") << s;
+    }
 }
 
 TEST_F(TextImportTest, AnEmptyIdAndNameEndTheRows)
@@ -316,16 +436,94 @@ TEST_F(TextImportTest, AnEmptyIdAndNameEndTheRows)
     EXPECT_EQ(Students(), (std::vector<Row>{{"1", "A, B", ""}}));
 }
 
+// The summary lists the first 30 runs of rows of one kind and counts the rest.
+TEST_F(TextImportTest, TheSummaryCountsTheRowsPastThoseItLists)
+{
+    AddStudent(0, "1001", "Adams, Ann");
+    std::string bytes;
+    for (int i = 0; i < 40; i++)
+        bytes += "1001\tknown\r\n9" + std::to_string(i) + "\tunknown\r\n";
+    Choose("ids comments", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(bytes));
+    EXPECT_EQ(Summary(), "These rows match no student and have no name to add one\n"
+                         "under, so they were not imported: rows 2, 4, 6, 8, 10, 12, 14, 16, "
+                         "18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, "
+                         "52, 54, 56, 58, 60 and 10 more.\n\n"
+                         "These rows are for a student that an earlier row already\n"
+                         "imported, so they were not imported: rows 3, 5, 7, 9, 11, 13, 15, 17, "
+                         "19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, "
+                         "53, 55, 57, 59, 61 and 9 more.\n\n");
+    EXPECT_STREQ(gStudentComments[0][0], "known");
+    EXPECT_EQ(CountStudents(), 1);
+
+    // runs of two rows are named row by row
+    TestPlatform().Reset();
+    bytes.clear();
+    std::string listed;
+    for (int i = 0; i < 32; i++) {
+        bytes += "1001\tknown\r\n8" + std::to_string(i) + "\tunknown\r\n9" + std::to_string(i) +
+                 "\tunknown\r\n";
+        if (i < 30)
+            listed += std::to_string(3 * i + 2) + ", " + std::to_string(3 * i + 3) + ", ";
+    }
+    ASSERT_EQ(0, Import(bytes));
+    const std::string summary = Summary();
+    EXPECT_EQ(summary.substr(0, summary.find("These rows are for")),
+              "These rows match no student and have no name to add one\n"
+              "under, so they were not imported: rows " +
+                  listed.substr(0, listed.size() - 2) + " and 4 more.\n\n");
+}
+
+// Rows are named by the file's lines, whatever its line ends, and a blank line passed over
+// between two rows still counts.
+TEST_F(TextImportTest, TheSummaryNamesRowsByTheFilesLines)
+{
+    struct Case {
+        const char* lineEnd;
+        bool blankLine;
+        const char* rows;
+    } const cases[] = {
+        {"\r\n", false, "rows 2 and 3"}, {"\n", false, "rows 2 and 3"},
+        {"\r", false, "rows 2 and 3"},   {"\n", true, "rows 3 and 4"},
+        {"\r", true, "rows 3 and 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.lineEnd)) +
+                     (c.blankLine ? " and a blank line" : ""));
+        ResetToNewClass();
+        TestPlatform().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        const std::string end = c.lineEnd;
+        Choose("ids comments", IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import("1001\tknown" + end + (c.blankLine ? end : "") + "9999\tunknown" +
+                            end + "8888\tunknown" + end));
+        EXPECT_EQ(Summary(), std::string("These rows match no student and have no name to add "
+                                         "one\nunder, so they were not imported: ") +
+                                 c.rows + ".\n\n");
+        EXPECT_STREQ(gStudentComments[0][0], "known");
+    }
+}
+
+// New students past the 250th are left out and named; the rows after them are still read,
+// so the students of the class they are for get their data.
 TEST_F(TextImportTest, TheClassEndsAt250Students)
 {
+    AddStudent(0, "", "Adams, Ann");
     std::string bytes;
     for (int i = 0; i < 260; i++)
-        bytes += "Student" + std::to_string(i) + ", Pat\r\n";
-    Choose("names", IMPORT_TAB_DELIMITED);
+        bytes += "Student" + std::to_string(i) + ", Pat\tnote " + std::to_string(i) + "\r\n";
+    bytes += "Adams, Ann\tlast\r\nAdams, Ann\tagain\r\n";
+    Choose("names comments", IMPORT_TAB_DELIMITED);
     ASSERT_EQ(0, Import(bytes));
     EXPECT_EQ(CountStudents(), MAX_STUDENTS);
-    EXPECT_STREQ(gStudents[249].name, "Student249, Pat");
+    EXPECT_STREQ(gStudents[249].name, "Student248, Pat");
+    EXPECT_STREQ(gStudentComments[0][0], "last");
     EXPECT_EQ(gClassModified, 1u);
+    EXPECT_EQ(Summary(), "These rows are for a student that an earlier row already\n"
+                         "imported, so they were not imported: row 262.\n\n"
+                         "The class has no room for the new students of these rows\n"
+                         "(250 students at most), so they were not imported: rows 250 to "
+                         "260.\n\n");
 }
 
 TEST_F(TextImportTest, RowsWithoutNamesStopAtTheLastSlot)
@@ -464,6 +662,47 @@ TEST_F(TextImportTest, LongCodesAndCategoriesAreAddedOnce)
     EXPECT_EQ(gAssignments[0][1].category, 2);
 }
 
+// A category slot without a name may still hold the weight and drops that scores of the
+// class are graded with: a new category of the file takes a slot no grade counts with, so
+// those grades stay as they were; a slot whose assignments nobody has scored is free.
+TEST_F(TextImportTest, ANewCategoryLeavesTheGradesOfAnUnnamedOneAlone)
+{
+    struct Case {
+        const char* what;
+        bool labsScored;
+        int newSlot;
+    } const cases[] = {
+        {"scores graded under the unnamed slot", true, 3},
+        {"assignments nobody has scored under it", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        SetUpUnnamedCategoryClass(0, c.labsScored);
+        const Category* categories = gCategorySets[0].categories;
+        const int32_t before[2] = {GetTermGrade(0, 0), GetTermGrade(0, 1)};
+
+        Choose("names categories", IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import("\tLabs\tTests\r\n"));
+        RecountScoresAndGrades();
+        EXPECT_EQ(gAssignments[0][4].category, c.newSlot);
+        EXPECT_EQ(gAssignments[0][5].category, 0);
+        EXPECT_STREQ(categories[c.newSlot].name, "Labs");
+        EXPECT_EQ(categories[c.newSlot].weight, 1);
+        EXPECT_EQ(categories[c.newSlot].dropCount, 0);
+        if (c.labsScored) {
+            EXPECT_STREQ(categories[2].name, "");
+            EXPECT_EQ(categories[2].weight, 40);
+            EXPECT_EQ(categories[2].dropCount, 1);
+        }
+        EXPECT_EQ(GetTermGrade(0, 0), before[0]);
+        EXPECT_EQ(GetTermGrade(0, 1), before[1]);
+        EXPECT_EQ(Summary(), "One or more new categories were imported. These were\n"
+                             "added to the class with a category weight of 1.\n\n");
+    }
+}
+
 TEST_F(TextImportTest, SummaryTexts)
 {
     AddStudent(0, "1", "Adams, Ann");
@@ -573,23 +812,49 @@ TEST_F(TextImportTest, AFileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(gClassModified, 0u);
 }
 
+// The file is read twice, once to learn how its bytes stand for text and once for its rows;
+// a failure of either reading, or of the return to the file's start between them, ends the
+// import with the system's message and reads nothing more.
 TEST_F(TextImportTest, AReadFailureEndsTheReading)
 {
-    TestPlatform().errorTexts[23] = "Data error (cyclic redundancy check).";
-    TestExports().readChunk = 16;
-    TestExports().failReadNumber = 1;
-    TestExports().readError = 23;
-    Choose("names comments", IMPORT_COMMA_SEPARATED);
-    ASSERT_EQ(0, Import("\"Adams, Ann\",\"a comment that is cut by the failure\"\r\n"
-                        "\"Baker, Ben\",more\r\n"));
-    EXPECT_EQ(TestExports().readSizes.size(), 2u) << "nothing is read after the failure";
-    EXPECT_EQ(TestExports().closes, 1);
-    ASSERT_GE(TestPlatform().messageBoxes.size(), 1u);
-    EXPECT_EQ(TestPlatform().messageBoxes[0].text, "Data error (cyclic redundancy check).");
-    EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONSTOP);
-    EXPECT_LE(CountStudents(), 1);
-    EXPECT_EQ(TestExports().waitCursors, 1);
-    EXPECT_EQ(TestExports().arrowCursors, 1);
+    struct Case {
+        const char* what;
+        int failReadNumber;
+        uint32_t rewindError;
+        size_t reads;
+        std::vector<Row> students;
+        std::string message;
+    } const cases[] = {
+        {"a read of the first reading", 1, 0, 2, {}, "Data error (cyclic redundancy check)."},
+        {"a read of the rows, inside a field", 7, 0, 8, {{"", "Adams, Ann", "a"}},
+         "Data error (cyclic redundancy check)."},
+        {"the return to the start", -1, 25, 6, {},
+         "The drive cannot locate a specific area or track on the disk."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        TestExports().Reset();
+        TestPlatform().errorTexts[23] = "Data error (cyclic redundancy check).";
+        TestPlatform().errorTexts[25] =
+            "The drive cannot locate a specific area or track on the disk.";
+        TestExports().readChunk = 16;
+        TestExports().failReadNumber = c.failReadNumber;
+        TestExports().readError = 23;
+        TestExports().rewindError = c.rewindError;
+        Choose("names comments", IMPORT_COMMA_SEPARATED);
+        ASSERT_EQ(0, Import("\"Adams, Ann\",\"a comment that is cut by the failure\"\r\n"
+                            "\"Baker, Ben\",more\r\n"));
+        EXPECT_EQ(TestExports().readSizes.size(), c.reads) << "nothing is read after the failure";
+        EXPECT_EQ(TestExports().closes, 1);
+        ASSERT_GE(TestPlatform().messageBoxes.size(), 1u);
+        EXPECT_EQ(TestPlatform().messageBoxes[0].text, c.message);
+        EXPECT_EQ(TestPlatform().messageBoxes[0].flags, MSGBOX_ICONSTOP);
+        EXPECT_EQ(Students(), c.students);
+        EXPECT_EQ(TestExports().waitCursors, 1);
+        EXPECT_EQ(TestExports().arrowCursors, 1);
+    }
 }
 
 }  // namespace

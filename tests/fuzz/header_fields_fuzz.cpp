@@ -40,12 +40,9 @@ void Scan(const char* p)
     Inside(ParsePhrase(p, text));
     Inside(SkipPhrase(p));
     Inside(ScanToken(p));
-    Inside(ScanFieldWord(p));
     Inside(ParseDomain(p, text));
     Inside(ParseAddrSpec(p, text, other));
     Inside(ParseAngleAddr(p, text));
-    Inside(ParseAddress(p, text, true));
-    Inside(ParseAddress(p, text, false));
     QLAddressLists lists;
     Inside(ReadMailbox(p, lists));
     Inside(ReadMailboxList(p, lists));
@@ -73,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IsMailbox(text, lists);
     IsMailboxList(text, lists);
     IsAddressList(text, lists);
+    ReadAddressField(text, lists);
     IsValidAddrSpec(text);
     std::tm local = {};
     ParseDateTime(text, local);

@@ -6,8 +6,8 @@
 //           each read of the file gives at most (0: as many as asked for); bits 6 and 7
 //           the quarter shown
 // Choices the dialog refuses are not imported. The file is imported into a small class,
-// which must then hold only what a class can carry and save to a file that reads back
-// (class_checks.h).
+// which must then hold only what a class can carry, no student data past the end of its list
+// of students, and save to a file that reads back (class_checks.h).
 #include "app/exchange/text_import.h"
 #include "app/model/class_file.h"
 #include "app/model/class_tables.h"
@@ -67,6 +67,13 @@ void CheckImportedClass()
 {
     if (!CheckClassTables())
         abort();
+    // no row opens a slot without a name, which would end the list of students and hand
+    // its ID and addresses to the next student typed there
+    for (int s = CountStudents(); s < MAX_STUDENTS; s++) {
+        if (gStudents[s].name[0] != 0 || gStudents[s].id[0] != 0 ||
+            gStudentEmails[s].recipients[0] != 0 || gStudentEmails[s].blindCopies[0] != 0)
+            abort();
+    }
     for (int s = 0; s < MAX_STUDENTS; s++) {
         ExpectStudentTextsTerminated(s);
         for (int t = 0; t < MAX_TERMS; t++) {

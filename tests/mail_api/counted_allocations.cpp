@@ -14,6 +14,7 @@ constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
 
 std::atomic<std::size_t> gHeld{0};
 std::atomic<std::size_t> gPeak{0};
+std::atomic<std::size_t> gAllocated{0};
 
 void* Allocate(std::size_t size) noexcept
 {
@@ -21,6 +22,7 @@ void* Allocate(std::size_t size) noexcept
     if (block == nullptr)
         return nullptr;
     *static_cast<std::size_t*>(block) = size;
+    gAllocated.fetch_add(size, std::memory_order_relaxed);
     const std::size_t held = gHeld.fetch_add(size, std::memory_order_relaxed) + size;
     std::size_t peak = gPeak.load(std::memory_order_relaxed);
     while (held > peak && !gPeak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
@@ -60,6 +62,11 @@ void CountedAllocations::ResetPeak()
 std::size_t CountedAllocations::Peak()
 {
     return gPeak.load();
+}
+
+std::size_t CountedAllocations::Allocated()
+{
+    return gAllocated.load();
 }
 
 void* operator new(std::size_t size)

@@ -159,6 +159,9 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001", R"(* LIST () "\\" "a\\b \"c\"")", R"(list attrs=0x0 others=- delim=\ mailbox="a\b "c"")"},
         {"0001", R"(* LIST () "/" "&Jjo-!")", "list attrs=0x0 others=- delim=/ mailbox=\"\xe2\x98\xba!\""},
         {"0001", R"(* LIST () "/" "a&-b")", R"(list attrs=0x0 others=- delim=/ mailbox="a&b")"},
+        // an "&" left unencoded opens a run that never closes: no name is made up from it
+        {"0001", R"(* LIST () "/" Tom&Jerry)", "unparsed"},
+        {"0001", R"(* LIST () "/" "Tom&-Jerry")", R"(list attrs=0x0 others=- delim=/ mailbox="Tom&Jerry")"},
         {"0001", "* LIST () \"/\" {11}\r\nNoten &AMQ-", R"(list attrs=0x0 others=- delim=/ mailbox="Noten Ä")"},
         {"0001", "* LIST () \"/\" {3}\r\na\r\n", "unparsed"},
         {"0001", R"(* LIST () "/" "&*-")", "unparsed"},
@@ -240,6 +243,19 @@ std::vector<ImapResponseCase> MakeCases()
          R"("<m=?utf-8?B?w6Q=?=1@x>") body=(3 text/plain size=3 id=null desc="Zeugnis f)"
          "\xc3\xbc"
          R"(r" enc="7bit" lines=1))"},
+        // an address is the server's bytes: what reads as an encoded word in its mailbox is
+        // part of it, and decoded it would forge another sender (a line break, a field of its
+        // own, a direction mark); the name beside it is decoded
+        {"0001",
+         R"(* 16 FETCH (ENVELOPE (NIL NIL (("=?utf-8?q?Boss?=" NIL "=?utf-8?q?boss=40school.example=0D=0ABcc:_x?=" "evil.example")) NIL NIL (("=?utf-8?b?QW5u?=" NIL "=?utf-8?b?4oCuYW5u?=" "school.example")) NIL NIL NIL NIL)))",
+         R"(fetch 16 flags=0x0 - env(null null from=[Boss<=?utf-8?q?boss=40school.example=0D=0ABcc:_x?=@evil.example>] )"
+         R"(sender=- reply=- to=[Ann<=?utf-8?b?4oCuYW5u?=@school.example>] cc=- bcc=- null null))"},
+        // parameters in the pieces of RFC 2231 are one parameter each, under its own name,
+        // joined and decoded as a part's own fields give them
+        {"0001",
+         R"(* 17 FETCH (BODYSTRUCTURE ("application" "pdf" ("NAME*1" "name.pdf" "name*0" "long ") NIL NIL "base64" 100 NIL ("attachment" ("filename*0*" "utf-8''%C3%89l" "size" "3" "filename*1*" "%C3%A8ve.pdf")) NIL NIL)))",
+         R"(fetch 17 flags=0x0 - bs=(1 application/pdf;NAME=long name.pdf size=100 id=null desc=null enc="base64" )"
+         "ext(md5=null disp=attachment;filename=\xc3\x89l\xc3\xa8ve.pdf;size=3 lang=- loc=null))"},
         {"0001",
          R"(* 14 FETCH (BODY ("message" "rfc822" NIL NIL NIL "7bit" 300 ("=?utf-8?Q?Mon?=, 7 Feb 1994" "=?utf-8?Q?=C3=A4?=" NIL NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL "7bit" 5 1) 12)))",
          R"(fetch 14 flags=0x0 - body=(2 message/rfc822 size=300 id=null desc=null enc="7bit" )"

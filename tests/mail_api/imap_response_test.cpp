@@ -1,7 +1,8 @@
 // The IMAP response parser with the library's own objects: a table of responses and the
 // records they give, read as the caller reads them; the objects a record holds and their
-// end; a record whose objects find no room; what a response over the item bound costs at its
-// peak; the accessors the client uses; and the literal markers the reader looks for.
+// end; a record whose objects find no room, and the UID sets that stand without it; what a
+// response over the item bound costs at its peak; the accessors the client uses; and the
+// literal markers the reader looks for.
 #include "mail/api/imap_object_factory.h"
 #include "mail/api/imap_sequence_set.h"
 #include "mail/api/list_objects.h"
@@ -65,9 +66,9 @@ TEST(ImapResponse, TheRecordsObjectsEndWithTheResponse)
 
 // A record whose objects find no room among their kind's handles fails its response, and so
 // its command, which never reports success without the record: whatever the record, a status
-// code's UID sets or lists, a SEARCH, a word or flag list, or a FETCH with its keywords,
-// languages, address lists and body fields. With room for one object fewer than the record
-// needs the response fails and leaves none of them behind; with room for all it is read.
+// code's lists, a SEARCH, a word or flag list, or a FETCH with its keywords, languages,
+// address lists and body fields. With room for one object fewer than the record needs the
+// response fails and leaves none of them behind; with room for all it is read.
 TEST(ImapResponse, ARecordWithNoRoomForItsObjectsFailsItsResponse)
 {
     const struct {
@@ -77,9 +78,7 @@ TEST(ImapResponse, ARecordWithNoRoomForItsObjectsFailsItsResponse)
     } kinds[] = {
         {QUEL_HANDLE_IMAP_SEQUENCE_SET,
          [] { return CreateObjectHandle<QuelImapSequenceSetObject>(); },
-         {{1, "0001 OK [APPENDUID 38505 3955] appended"},
-          {2, "0001 OK [COPYUID 38505 304,319:320 3956:3958] copied"},
-          {1, "* SEARCH 2 84 882"}}},
+         {{1, "* SEARCH 2 84 882"}}},
         {QUEL_HANDLE_STRING_LIST,
          CreateStringListHandle,
          {{1, "* CAPABILITY IMAP4rev1 UIDPLUS"},
@@ -137,6 +136,49 @@ TEST(ImapResponse, ARecordWithNoRoomForItsObjectsFailsItsResponse)
         }
         makeRoom(alive.size());
     }
+}
+
+// The UID sets of APPENDUID and COPYUID tell of work the server has done: without room for
+// them the status line is read all the same, its code left unparsed with its argument, and
+// whatever was made of it ends with the response.
+TEST(ImapResponse, UidSetsWithoutRoomLeaveTheirCodeUnparsed)
+{
+    const struct {
+        const char* text;
+        std::size_t room;
+        const char* dump;
+    } cases[] = {
+        {"0001 OK [APPENDUID 38505 3955] appended", 0,
+         R"(status OK tagged code=1 name="APPENDUID" d1="38505 3955" text="appended")"},
+        {"0001 OK [COPYUID 38505 304,319:320 3956:3958] copied", 0,
+         R"(status OK tagged code=1 name="COPYUID" d1="38505 304,319:320 3956:3958" text="copied")"},
+        {"0001 OK [COPYUID 38505 304,319:320 3956:3958] copied", 1,
+         R"(status OK tagged code=1 name="COPYUID" d1="38505 304,319:320 3956:3958" text="copied")"},
+        {"0001 OK [COPYUID 38505 304,319:320 3956:3958] copied", 2,
+         R"(status OK tagged code=14 name="COPYUID" d1=38505 d2=304,319:320 d3=3956:3958 text="copied")"},
+    };
+    HandleRegistry& registry = GetRegistry(QUEL_HANDLE_IMAP_SEQUENCE_SET);
+    std::vector<QuelHandle> alive;
+    const auto make = [&](std::size_t objects) {
+        for (std::size_t i = 0; i < objects; ++i) {
+            alive.push_back(CreateObjectHandle<QuelImapSequenceSetObject>());
+            ASSERT_NE(alive.back(), 0u);
+        }
+    };
+    make(kMaxLiveHandles - registry.CountLive());
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.text) + ", room for " + std::to_string(each.room));
+        for (std::size_t i = 0; i < each.room; ++i) {
+            ASSERT_EQ(ReleaseHandle(alive.back()), QUEL_OK);
+            alive.pop_back();
+        }
+        const std::size_t live = registry.CountLive();
+        EXPECT_EQ(DumpImapRecord(Parsed(each.text)->GetRecord()), each.dump);
+        EXPECT_EQ(registry.CountLive(), live);
+        make(each.room);
+    }
+    for (const QuelHandle handle : alive)
+        EXPECT_EQ(ReleaseHandle(handle), QUEL_OK);
 }
 
 TEST(ImapResponse, ObjectsOfALineThatFailsLaterEndToo)
@@ -248,6 +290,38 @@ TEST(ImapResponse, AResponseOfTheBoundsItemsIsRead)
     }
 }
 
+// A file name a server sends in the pieces of RFC 2231 is found under its own name, joined
+// and decoded; a long one in many pieces is joined once, its bytes handed out in proportion
+// to the response.
+TEST(ImapResponse, AFileNameInPiecesIsFoundUnderItsName)
+{
+    for (const std::size_t count : {std::size_t(2), std::size_t(4000)}) {
+        std::string text = "* 1 FETCH (BODYSTRUCTURE (\"application\" \"pdf\" NIL NIL NIL \"base64\" 100 NIL "
+                           "(\"attachment\" (";
+        mbyte_string joined;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            text += i == 0 ? "\"filename*0*\" \"utf-8''" : " \"filename*" + number + "*\" \"";
+            text += "%C3%A9" + number + '"';
+            joined += u"\u00e9" + mbyte_string(number.begin(), number.end());
+        }
+        text += ")) NIL NIL))";
+        SCOPED_TRACE(std::to_string(count) + " pieces");
+        const std::size_t before = CountedAllocations::Allocated();
+        const auto response = Parsed(text);
+        EXPECT_LE(CountedAllocations::Allocated() - before, 64 * text.size());
+        ASSERT_EQ(response->GetKind(), QUEL_IMAP_FETCH);
+        const QuelBodyStructure* node = response->GetRecord().data.fetch.bodyStructure;
+        ASSERT_NE(node, nullptr);
+        ContentFieldLock disposition(node->disposition);
+        ASSERT_TRUE(disposition);
+        EXPECT_EQ(disposition->GetParameterCount(), 1u);
+        const char16_t* name = disposition->FindParameterValue("filename");
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name == joined);
+    }
+}
+
 TEST(ImapResponse, AKeptHandleOutlivesTheResponse)
 {
     QuelHandle set = 0;
@@ -280,6 +354,29 @@ TEST(ImapResponse, StatusAndContinuationText)
     EXPECT_EQ(challenge, "PDE4OTYuNjk3MTcwOTUy\xe9");
     // texts are widened byte for byte
     EXPECT_EQ(go->GetRecord().data.continuation.code.text[20], static_cast<QuelWChar>(0xE9));
+}
+
+TEST(ImapResponse, TheCapabilitiesOfAStatusCode)
+{
+    const struct {
+        const char* text;
+        bool found;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"0001 OK [CAPABILITY IMAP4rev1 UIDPLUS  IDLE] Logged in", true, {"IMAP4rev1", "UIDPLUS", "IDLE"}},
+        {"* OK [CAPABILITY IMAP4rev1 STARTTLS] ready", true, {"IMAP4rev1", "STARTTLS"}},
+        {"0001 OK [CAPABILITY] in", true, {}},
+        {"* CAPABILITY IMAP4rev1 UIDPLUS", false, {}},
+        {"0001 NO [TRYCREATE] no such mailbox", false, {}},
+        {"+ [CAPABILITY IMAP4rev1] go", false, {}},
+        {"0002 OK [CAPABILITY IMAP4rev1] another tag", false, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.text);
+        std::vector<std::string> words = {"unchanged"};
+        EXPECT_EQ(Parsed(each.text)->GetCodeCapabilities(words), each.found);
+        EXPECT_EQ(words, each.found ? each.words : std::vector<std::string>{"unchanged"});
+    }
 }
 
 TEST(ImapResponse, AnEmptyLineStaysUnparsed)

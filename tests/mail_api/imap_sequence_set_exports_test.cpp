@@ -156,38 +156,52 @@ TEST(ImapSequenceSetExports, CrosswiseCallsFromTwoThreadsFinish)
         EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
 }
 
-// One set added to another takes n log n steps of their ranges (at most 2 log2 n + 4 a
-// range): where the two sets' ranges interleave, adding each range in turn shifted every
-// range above it, n * n / 2 steps.
-TEST(ImapSequenceSetExports, ASetAddedToAnotherTakesNLogNSteps)
+// One set added to another, or taken out of it, takes n log n steps of their ranges (at most
+// 2 log2 n + 4 a range): where the two sets' ranges interleave, adding or taking out each
+// range in turn shifted every range above it, n * n / 2 steps.
+TEST(ImapSequenceSetExports, ASetAddedToOrTakenOutOfAnotherTakesNLogNSteps)
 {
     const std::size_t count = 1 << 14;
-    std::vector<std::uint32_t> ones, threes;
+    std::vector<std::uint32_t> ones, threes, odd;
     for (std::size_t i = 0; i < count; ++i) {
         ones.push_back(static_cast<std::uint32_t>(4 * i + 1));
         threes.push_back(static_cast<std::uint32_t>(4 * i + 3));
+        odd.push_back(static_cast<std::uint32_t>(4 * i + 1));
+        odd.push_back(static_cast<std::uint32_t>(4 * i + 3));
     }
-    QuelHandle set = 0, other = 0;
-    ASSERT_EQ(MakeSequenceSetFromNumbers(ones, set), QUEL_OK);
-    ASSERT_EQ(MakeSequenceSetFromNumbers(threes, other), QUEL_OK);
-    std::size_t before = 0;
-    {
-        SequenceSetLock locked(set);
-        before = locked->GetStepCount();
+    const struct {
+        const char* what;
+        int(QUEL_CALL* change)(QuelOpaqueImapSequenceSet, QuelOpaqueImapSequenceSet);
+        const std::vector<std::uint32_t>& set;
+        std::size_t ranges;  // after the change
+        const char* text;    // its start
+    } cases[] = {
+        {"added", QuelImapSequenceSetAddSequenceSet, ones, 2 * count, "1,3,5,7,9,"},
+        {"taken out", QuelImapSequenceSetRemoveSequenceSet, odd, count, "1,5,9,13,"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        QuelHandle set = 0, other = 0;
+        ASSERT_EQ(MakeSequenceSetFromNumbers(each.set, set), QUEL_OK);
+        ASSERT_EQ(MakeSequenceSetFromNumbers(threes, other), QUEL_OK);
+        std::size_t before = 0;
+        {
+            SequenceSetLock locked(set);
+            before = locked->GetStepCount();
+        }
+        EXPECT_EQ(each.change(set, other), QUEL_OK);
+        {
+            SequenceSetLock locked(set);
+            EXPECT_LE(locked->GetStepCount() - before, 2 * count * (2 * 15 + 4));
+            EXPECT_EQ(locked->GetRanges().size(), each.ranges);
+        }
+        int members = 0;
+        EXPECT_EQ(QuelImapSequenceSetGetCount(set, &members), QUEL_OK);
+        EXPECT_EQ(members, static_cast<int>(each.ranges));
+        EXPECT_EQ(TextOf(set).substr(0, std::string(each.text).size()), each.text);
+        for (const QuelHandle handle : {set, other})
+            EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
     }
-    EXPECT_EQ(QuelImapSequenceSetAddSequenceSet(set, other), QUEL_OK);
-    {
-        SequenceSetLock locked(set);
-        const std::size_t ranges = 2 * count;
-        EXPECT_LE(locked->GetStepCount() - before, ranges * (2 * 15 + 4));
-        EXPECT_EQ(locked->GetRanges().size(), ranges);
-    }
-    int members = 0;
-    EXPECT_EQ(QuelImapSequenceSetGetCount(set, &members), QUEL_OK);
-    EXPECT_EQ(members, static_cast<int>(2 * count));
-    EXPECT_EQ(TextOf(set).substr(0, 9), "1,3,5,7,9");
-    for (const QuelHandle handle : {set, other})
-        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
 }
 
 TEST(ImapSequenceSetExports, BadHandles)

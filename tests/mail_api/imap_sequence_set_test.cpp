@@ -511,35 +511,55 @@ TEST(ImapSequenceSet, SetsFromServerDataAreBuiltInNLogNSteps)
     }
 }
 
-// Many ranges added at once make the same set as each added in turn: over sets already
-// holding ranges, with ranges that overlap, touch, repeat, come in any order and are open.
-TEST(ImapSequenceSet, RangesAddedAtOnceMakeTheSetOfEachInTurn)
+// Many ranges added or removed at once make the same set as each added or removed in turn:
+// over sets already holding ranges, with ranges that overlap, touch, repeat, come in any
+// order and are open.
+TEST(ImapSequenceSet, RangesChangedAtOnceMakeTheSetOfEachInTurn)
 {
     std::mt19937 random(20240613);
-    for (int round = 0; round < 300; ++round) {
-        TestSet atOnce;
-        TestSet inTurn;
-        std::vector<ImapSequenceRange> ranges;
-        for (int i = 0; i < 12; ++i) {
-            std::uint32_t a, b;
-            PickRange(random, a, b);
-            if (i < 4) {
-                atOnce->AddRange(a, b);
-                inTurn->AddRange(a, b);
-            } else {
-                ranges.push_back({a, b});
+    for (const bool remove : {false, true}) {
+        for (int round = 0; round < 300; ++round) {
+            TestSet atOnce;
+            TestSet inTurn;
+            std::vector<ImapSequenceRange> ranges;
+            for (int i = 0; i < 12; ++i) {
+                std::uint32_t a, b;
+                PickRange(random, a, b);
+                if (i < 4) {
+                    atOnce->AddRange(a, b);
+                    inTurn->AddRange(a, b);
+                } else {
+                    ranges.push_back({a, b});
+                }
             }
+            if (remove)
+                atOnce->RemoveRanges(ranges);
+            else
+                atOnce->AddRanges(ranges);
+            for (const ImapSequenceRange& range : ranges) {
+                if (remove)
+                    inTurn->RemoveRange(range.low, range.high);
+                else
+                    inTurn->AddRange(range.low, range.high);
+            }
+            ASSERT_EQ(atOnce.Text(), inTurn.Text()) << (remove ? "removed" : "added") << ", round " << round;
         }
-        atOnce->AddRanges(ranges);
-        for (const ImapSequenceRange& range : ranges)
-            inTurn->AddRange(range.low, range.high);
-        ASSERT_EQ(atOnce.Text(), inTurn.Text()) << "round " << round;
     }
     TestSet set;
     set->AddRanges({});
     EXPECT_EQ(set.Text(), "(empty)");
     set->AddRanges({{7, 3}, {9, 9}, {kMax, 1}});
     EXPECT_EQ(set.Text(), "1:4294967295");
+    // cuts that overlap, one inside another, and one to the last number, which is one to "*"
+    set->RemoveRanges({});
+    EXPECT_EQ(set.Text(), "1:4294967295");
+    set->RemoveRanges({{20, 10}, {12, 14}, {15, 15}, {30, 40}, {35, 50}, {kMax, 100}});
+    EXPECT_EQ(set.Text(), "1:9,21:29,51:99");
+    set->AddRange(200, 0);
+    set->RemoveRanges({{300, kMax}});
+    EXPECT_EQ(set.Text(), "1:9,21:29,51:99,200:299");
+    set->RemoveRanges({{0, 1}});
+    EXPECT_EQ(set.Text(), "(empty)");
 }
 
 TEST(ImapSequenceSet, BehavesLikeTheSetOfItsMembers)

@@ -1,13 +1,14 @@
 // The IMAP exports against dovecot, with every response recorded as the result function
 // received it: mailboxes with "&" and "Ä" in their names, STATUS, APPEND with flags and a
 // date, a SEARCH tree with a literal, FETCH, COPY, STORE and UID EXPUNGE, a refused command
-// and a command without a selected mailbox; UID EXPUNGE of an open range and caller texts
-// ending with a literal marker; then the instance on 127.0.0.2, which refuses logins in the
-// clear and lacks UIDPLUS, over STARTTLS with the emulation of UID EXPUNGE, stopped or
-// cancelled at each of its reports; a stop at each report of connect, UID COPY, UID STORE,
+// and a command without a selected mailbox; UID EXPUNGE of an open range, APPEND and COPY
+// without room for their UID sets, and caller texts ending with a literal marker; then the
+// instance on 127.0.0.2, which refuses logins in the clear and lacks UIDPLUS, over STARTTLS
+// with the emulation of UID EXPUNGE, stopped or cancelled at each of its reports; a stop at each report of connect, UID COPY, UID STORE,
 // EXPUNGE, UID EXPUNGE and APPEND; and a session through the SOCKS5 peer.
 // The account's maildir (dovecot's own storage, read through Z:) confirms each state.
 #include "mail/api/quelto.h"
+#include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/kept_handles.h"
 #include "tests/mail_api/report_stopper.h"
 #include "tests/mail_transport/test_support.h"
@@ -519,6 +520,49 @@ TEST_F(ImapSession, AnOpenRangeExpungesOnlyTheUidsItHoldsOnAUidplusServer)
 
     ASSERT_EQ(QuelImapCloseMailbox(session), QUEL_OK);
     ASSERT_EQ(QuelImapDeleteMailbox(session, box), QUEL_OK);
+    EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+}
+
+// The UID sets of APPENDUID and COPYUID that find no room among the library's sets are no
+// reason to report a message stored or copied as refused, which a caller would store or copy
+// again: the calls succeed with the codes left unparsed, each message is there once, and the
+// session goes on.
+TEST_F(ImapSession, AppendAndCopyStandWithoutRoomForTheirUidSets)
+{
+    const QuelHandle session = NewSession(0);
+    ASSERT_EQ(QuelImapConnect(session, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
+    ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+    const wchar_t* box = L"No room";
+    const wchar_t* copies = L"No room copies";
+    for (const wchar_t* name : {box, copies}) {
+        QuelImapDeleteMailbox(session, name);
+        ASSERT_EQ(QuelImapCreateMailbox(session, name), QUEL_OK);
+    }
+    ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
+    const QuelHandle first = Set({1});
+    const QuelHandle message = Message("Subject: stored once\r\n\r\nbody\r\n");
+    const std::vector<QuelHandle> full =
+        FillTable(QUEL_HANDLE_IMAP_SEQUENCE_SET, [](QuelHandle* set) { return QuelImapSequenceSetCreate(set); });
+    Since();
+    EXPECT_EQ(QuelImapAppendMessage(session, box, nullptr, nullptr, message), QUEL_OK);
+    std::vector<Seen> seen = Since();
+    const Seen* appended = Find(seen, QUEL_IMAP_STATUS, QUEL_IMAP_CODE_UNKNOWN);
+    ASSERT_NE(appended, nullptr) << seen.back().raw;
+    EXPECT_NE(appended->raw.find("[APPENDUID "), std::string::npos) << appended->raw;
+    EXPECT_EQ(FolderFiles("No room").size(), 1u);
+
+    EXPECT_EQ(QuelImapCopy(session, first, copies, kUid), QUEL_OK);
+    seen = Since();
+    const Seen* copied = Find(seen, QUEL_IMAP_STATUS, QUEL_IMAP_CODE_UNKNOWN);
+    ASSERT_NE(copied, nullptr) << seen.back().raw;
+    EXPECT_NE(copied->raw.find("[COPYUID "), std::string::npos) << copied->raw;
+    EXPECT_EQ(FolderFiles("No room copies").size(), 1u);
+    ReleaseAll(full);
+
+    EXPECT_EQ(QuelImapCheck(session), QUEL_OK);
+    ASSERT_EQ(QuelImapCloseMailbox(session), QUEL_OK);
+    for (const wchar_t* name : {box, copies})
+        EXPECT_EQ(QuelImapDeleteMailbox(session, name), QUEL_OK);
     EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
 }
 

@@ -6,6 +6,8 @@
 #include "mail/api/quelto.h"
 #include "mail/core/message_part.h"
 #include "tests/mail_api/full_tables.h"
+#include "tests/mail_api/received_scores.h"
+#include "tests/mail_core/hex_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,6 +356,151 @@ TEST(PartExports, QuotedPrintableAttachmentsComeBackAsSent)
         EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
 }
 
+// An attachment made from the caller's bytes reads back as those bytes, their CR LF line
+// ends included: as it was made, once a message labels it 8bit, and once its message has
+// been rendered and read again.
+TEST(PartExports, AttachmentsTheLibraryMadeReadBackWithTheirLineEnds)
+{
+    const struct {
+        const char* what;
+        int encoding;
+        int used;
+        std::string bytes;
+    } cases[] = {
+        {"chosen 7bit", QUEL_ENCODING_AUTO, QUEL_ENCODING_7BIT, "name;score\r\nAnn;15\r\nBen;12\r\n"},
+        {"asked 7bit", QUEL_ENCODING_7BIT, QUEL_ENCODING_7BIT, "name;score\r\nAnn;15\r\nBen;12\r\n"},
+        {"no line end at the end", QUEL_ENCODING_AUTO, QUEL_ENCODING_7BIT, "one\r\n\r\ntwo"},
+        {"quoted-printable", QUEL_ENCODING_QUOTED_PRINTABLE, QUEL_ENCODING_QUOTED_PRINTABLE, "M\xfcller\r\nx\r\n"},
+        {"base64", QUEL_ENCODING_BASE64, QUEL_ENCODING_BASE64, "a\r\nb\r\n"},
+    };
+    const auto read = [](QuelHandle part) {
+        QuelPartData data = {};
+        EXPECT_EQ(QuelMessagePartGetData(part, &data, 0), QUEL_OK);
+        EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+        return std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuelPartDescription data = {};
+        data.kind = QUEL_PART_DATA;
+        data.transferEncoding = c.encoding;
+        data.contentType = Field(L"text/csv", L"name", L"scores.csv");
+        data.contentDisposition = Field(L"attachment");
+        data.content.data.bytes = c.bytes.data();
+        data.content.data.size = static_cast<int>(c.bytes.size());
+        QuelHandle part = 0;
+        ASSERT_EQ(Create(data, part), QUEL_OK);
+        QuelObjectRelease(data.contentType);
+        QuelObjectRelease(data.contentDisposition);
+        QuelPartData made = {};
+        ASSERT_EQ(QuelMessagePartGetData(part, &made, 0), QUEL_OK);
+        EXPECT_EQ(made.transferEncoding, c.used);
+        EXPECT_EQ(read(part), c.bytes);
+
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelMessageCreate(&message, part), QUEL_OK);
+        if (c.used == QUEL_ENCODING_7BIT) {
+            ASSERT_EQ(QuelMessageSetField(message, L"Content-Transfer-Encoding", L"8bit", QUEL_FIELD_NAMED), QUEL_OK);
+            EXPECT_EQ(read(part), c.bytes);
+        }
+        const std::string rendered = Rendered(message);
+        QuelOpaqueMessage back = 0;
+        ASSERT_EQ(QuelMessageCreateFromData(&back, rendered.data(), static_cast<int>(rendered.size())), QUEL_OK);
+        QuelOpaqueMessagePart root = 0;
+        ASSERT_EQ(QuelMessageGetRootPart(back, &root), QUEL_OK);
+        // a body without a line end at its end gets one on the way: the message's last line ends
+        const std::string expected = c.bytes.back() == '\n' ? c.bytes : c.bytes + "\r\n";
+        EXPECT_EQ(read(root), expected);
+        EXPECT_EQ(QuelObjectRelease(back), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+    }
+
+    wchar_t folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    swprintf(path, MAX_PATH, L"%lsroster %lu.csv", folder, GetCurrentProcessId());
+    FILE* file = _wfopen(path, L"wb");
+    ASSERT_NE(file, nullptr);
+    const std::string roster = "name;id\r\nAnn;7\r\n";
+    std::fwrite(roster.data(), 1, roster.size(), file);
+    std::fclose(file);
+    QuelPartDescription fromFile = {};
+    fromFile.kind = QUEL_PART_FILE;
+    fromFile.content.file.path = path;
+    QuelHandle part = 0;
+    ASSERT_EQ(Create(fromFile, part), QUEL_OK);
+    DeleteFileW(path);
+    EXPECT_EQ(read(part), roster);
+    EXPECT_EQ(QuelObjectRelease(part), QUEL_OK);
+}
+
+// A part kept from a received message outlives it: after the message is released (and its
+// memory has gone to another message of the same size) the part is read, decoded and
+// forwarded as it was received.
+TEST(PartExports, APartKeptFromAReceivedMessageOutlivesIt)
+{
+    const ReceivedScores scores = MakeReceivedScores();
+    const std::string& received = scores.message;
+    const std::string& notes = scores.notes;
+    const std::string& bytes = scores.bytes;
+    const std::string& encoded = scores.encoded;
+    QuelOpaqueMessage message = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&message, received.data(), static_cast<int>(received.size())), QUEL_OK);
+    QuelOpaqueMessagePart root = 0;
+    ASSERT_EQ(QuelMessageGetRootPart(message, &root), QUEL_OK);
+    QuelOpaqueMessagePart kept[2] = {};
+    unsigned n = 2;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, kept, &n), QUEL_OK);
+    ASSERT_EQ(n, 2u);
+    for (QuelHandle part : kept)
+        ASSERT_EQ(QuelObjectAddRef(part), QUEL_OK);
+    ASSERT_EQ(QuelObjectRelease(message), QUEL_OK);
+    const std::string filler(received.size(), 'x');
+    QuelOpaqueMessage other = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&other, filler.data(), static_cast<int>(filler.size())), QUEL_OK);
+
+    QuelOpaqueMessage owner = 7;
+    ASSERT_EQ(QuelMessagePartGetMessage(kept[1], &owner), QUEL_OK);
+    EXPECT_EQ(owner, 0u);
+    QuelPartData data = {};
+    ASSERT_EQ(QuelMessagePartGetData(kept[0], &data, 1), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_TEXT_BYTES);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), notes);
+    ASSERT_EQ(QuelMessagePartGetData(kept[1], &data, 0), QUEL_OK);
+    EXPECT_EQ(data.kind, QUEL_PART_DATA_OTHER);
+    EXPECT_EQ(data.transferEncoding, QUEL_ENCODING_BASE64);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), bytes);
+
+    // forwarded: sent as it was received
+    QuelPartDescription mixed = {};
+    mixed.kind = QUEL_PART_MULTIPART;
+    mixed.contentType = Field(L"multipart/mixed");
+    mixed.content.multipart.count = 2;
+    mixed.content.multipart.parts = kept;
+    QuelHandle forward = 0;
+    ASSERT_EQ(Create(mixed, forward), QUEL_OK);
+    QuelObjectRelease(mixed.contentType);
+    QuelOpaqueMessage sent = 0;
+    ASSERT_EQ(QuelMessageCreate(&sent, forward), QUEL_OK);
+    ASSERT_EQ(QuelMessageSetField(sent, nullptr, L"Fwd: scores", QUEL_FIELD_SUBJECT), QUEL_OK);
+    const std::string rendered = Rendered(sent);
+    EXPECT_TRUE(Has(rendered, "\r\n\r\n" + notes)) << rendered;
+    EXPECT_TRUE(Has(rendered, "\r\n\r\n" + encoded)) << rendered;
+    QuelOpaqueMessage back = 0;
+    ASSERT_EQ(QuelMessageCreateFromData(&back, rendered.data(), static_cast<int>(rendered.size())), QUEL_OK);
+    ASSERT_EQ(QuelMessageGetRootPart(back, &root), QUEL_OK);
+    QuelOpaqueMessagePart read[2] = {};
+    n = 2;
+    ASSERT_EQ(QuelMessagePartGetSubParts(root, read, &n), QUEL_OK);
+    ASSERT_EQ(QuelMessagePartGetData(read[1], &data, 0), QUEL_OK);
+    EXPECT_EQ(std::string(data.data.bytes, static_cast<std::size_t>(data.extent.length)), bytes);
+
+    for (QuelHandle handle : {back, other, sent, forward, kept[0], kept[1]})
+        EXPECT_EQ(QuelObjectRelease(handle), QUEL_OK);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE).CountLive(), 0u);
+    EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
 TEST(PartExports, MultipartsOwnTheirPartsAndRefuseLoops)
 {
     QuelHandle first = 0, second = 0, multipart = 0, other = 0;
@@ -486,6 +635,52 @@ TEST(MessageExports, FieldsAddressesAndRendering)
     EXPECT_EQ(QuelMessageCopyFields(), QUEL_OK);
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
+}
+
+// The To field of a received message in which one entry is odd (two full stops in a row, a
+// full stop at either end of a local part, an address written as a display name) is copied
+// whole: every address as Python's email package reads it (tests/tools/header_crosscheck.py
+// writes what its default policy reads), and every display name but the odd entry's.
+TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
+{
+    std::ifstream file(MAIL_API_HEADER_CASES);
+    ASSERT_TRUE(file) << "missing " << MAIL_API_HEADER_CASES;
+    int cases = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.compare(0, 2, "L ") != 0)
+            continue;
+        ++cases;
+        std::istringstream fields(line.substr(2));
+        std::string text;
+        std::size_t odd = 0, count = 0;
+        fields >> text >> odd >> count;
+        const std::string to = FromHex(text);
+        SCOPED_TRACE(to);
+        const std::string source = "From: teacher@school.example\r\nTo: " + to + "\r\n\r\nGrades\r\n";
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+        QuelOpaqueContactList list = 0;
+        ASSERT_EQ(QuelMessageCopyContactList(message, &list, QUEL_FIELD_TO), QUEL_OK);
+        int copied = 0;
+        ASSERT_EQ(QuelContactListGetCount(list, &copied), QUEL_OK);
+        ASSERT_EQ(static_cast<std::size_t>(copied), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string name, address;
+            fields >> name >> address;
+            const int index = static_cast<int>(i);
+            if (i != odd) {
+                const std::string expected = name == "-" ? std::string() : FromHex(name);
+                EXPECT_EQ(std::wstring(QuelContactListGetContactName(list, index)),
+                          std::wstring(expected.begin(), expected.end()));
+            }
+            const std::string expected = FromHex(address);
+            EXPECT_EQ(std::wstring(QuelContactListGetContactAddress(list, index)),
+                      std::wstring(expected.begin(), expected.end()));
+        }
+        EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    }
+    EXPECT_GT(cases, 500);
 }
 
 TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)

@@ -365,9 +365,10 @@ TEST_F(Pop3Dovecot, APreparedAddressIsCheckedAgainstTheHostNameGiven)
     EXPECT_EQ(QuelPop3ConnectEx(session, address.c_str(), 0, nullptr, &unnamed, 0), QUEL_ERR_NETWORK);
 }
 
-// A POP3 server of one connection that lets any user in by APOP and holds one mailbox: the
-// messages under their unique ids, each as its bytes (not dot-stuffed: no line begins with
-// "."). With a journal it writes down each command it carries out, before its answer.
+// A POP3 server of one connection that lets any user in by APOP or AUTH PLAIN and holds one
+// mailbox: the messages under their unique ids, each as its bytes (not dot-stuffed: no line
+// begins with "."). With a journal it writes down each command it carries out, before its
+// answer.
 void ServeMailbox(ScriptedPeer& peer, const std::vector<std::pair<std::string, std::string>>& mailbox,
                   ServerJournal* journal = nullptr)
 {
@@ -381,6 +382,11 @@ void ServeMailbox(ScriptedPeer& peer, const std::vector<std::pair<std::string, s
         const bool named = number >= 1 && number <= mailbox.size();
         std::string answer;
         if (line.compare(0, 5, "APOP ") == 0) {
+            answer = "+OK\r\n";
+        } else if (line == "AUTH PLAIN") {
+            std::string response;
+            if (!peer.Send("+ \r\n") || !peer.ReadLine(response))
+                return;
             answer = "+OK\r\n";
         } else if (line == "UIDL" || line == "LIST") {
             answer = "+OK\r\n";
@@ -509,6 +515,77 @@ TEST(Pop3Scripted, ARefusedConnectLeavesTheHostOfTheHistory)
     EXPECT_EQ(written.find("localhost"), std::string::npos) << written;
 }
 
+// The host text and the user name make the account's key of the received history, whose
+// lines end with a CR. A host text with a control character, or a user name with a line
+// break, is refused before anything is sent, whichever way the connect goes and whatever the
+// login (PLAIN carries the name encoded), so no such text writes a line of its own into the
+// file: here a mark of u1 as another account's. A host with a port, a name or an address makes
+// an ordinary key, whose mark adds one line.
+TEST(Pop3Scripted, NoHostOrUserNameWritesALineOfItsOwnIntoTheHistory)
+{
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");
+    const std::string seeded = "ben@127.0.0.1:5:u7\r";
+    const std::vector<std::pair<std::string, std::string>> mailbox = {{"u1", Message(1)}};
+    const struct {
+        std::wstring host;
+        std::wstring user;
+        bool prepared;  // connected to a prepared address, else through the look-up
+        bool accepted;
+    } cases[] = {
+        {L"127.0.0.1", L"ann", false, true},
+        {L"127.0.0.1", L"ann", true, true},
+        {L"127.0.0.1:1995", L"ann", true, true},
+        {L"mail.school.example", L"ann", true, true},
+        {L"127.0.0.1:0:x\rben@127.0.0.1", L"ann", true, false},
+        {L"127.0.0.1:0:x\rben@127.0.0.1", L"ann", false, false},
+        {L"127.0.0.1:0:x\nben@127.0.0.1", L"ann", true, false},
+        {L"127.0.0.1\t", L"ann", true, false},
+        {L"127.0.0.1\x7f", L"ann", true, false},
+        {L"127.0.0.1", L"ben@127.0.0.1:0:u1\rann", true, false},
+        {L"127.0.0.1", L"ben@127.0.0.1:0:u1\nann", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host.begin(), c.host.end()) + " " + std::string(c.user.begin(), c.user.end()));
+        std::FILE* file = _wfopen(Wide(history), L"wb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fwrite(seeded.data(), 1, seeded.size(), file), seeded.size());
+        std::fclose(file);
+        ServerJournal journal;
+        ScriptedServer server([&](ScriptedPeer& peer) { ServeMailbox(peer, mailbox, &journal); });
+        const sockaddr_in address = server.Address();
+        QuelOpaquePop3Session session = 0;
+        ASSERT_EQ(QuelPop3SessionCreate(&session, nullptr, nullptr, 10, 0), QUEL_OK);
+        int result = QuelPop3ConnectEx(session, c.host.c_str(), server.Port(), nullptr,
+                                       c.prepared ? &address : nullptr, 0);
+        if (result == QUEL_OK)
+            result = QuelPop3Authenticate(session, c.user.c_str(), L"secret", QUEL_POP3_AUTH_PLAIN);
+        EXPECT_EQ(result, c.accepted ? QUEL_OK : QUEL_ERR_INVALID_ARGUMENT);
+        if (result == QUEL_OK) {
+            QuelOpaquePop3MessageInfoList list = 0;
+            ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+            EXPECT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
+            EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_OK);
+            EXPECT_EQ(QuelPop3Disconnect(session), QUEL_OK);
+            EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+        }
+        EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+        EXPECT_EQ(journal.Count("AUTH PLAIN"), c.accepted ? 1u : 0u);
+
+        const std::string written = ReadWholeFile(history);
+        if (!c.accepted) {
+            EXPECT_EQ(written, seeded);
+            continue;
+        }
+        ASSERT_EQ(written.compare(0, seeded.size(), seeded), 0) << written;
+        const std::string line = written.substr(seeded.size());
+        const std::string key = "ann@" + std::string(c.host.begin(), c.host.end()) + ":";
+        EXPECT_EQ(line.compare(0, key.size(), key), 0) << line;
+        EXPECT_EQ(line.find('\r'), line.size() - 1) << line;
+        EXPECT_EQ(line.substr(line.size() - 4), ":u1\r") << line;
+    }
+}
+
 // A mark whose line cannot be written leaves the message as not received, and resetting the
 // whole history reports a file that another program holds open; a retrieved message past
 // what the library reads is refused with its own code and the session goes on.
@@ -529,14 +606,15 @@ TEST(Pop3Scripted, FailuresOfTheHistoryAndOfAMessageAreReported)
         EXPECT_EQ(Subject(message), L"message 3");
         EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
 
-        // the twin the new history is written to first cannot be made: a folder is in its place
-        const mbyte_string twin = history + u".temp";
-        ASSERT_TRUE(CreateDirectoryW(Wide(twin), nullptr));
+        // the history cannot be written: another program holds it open and lets nobody write
+        HANDLE reader = CreateFileW(Wide(history), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
         EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_ERR_FILE);
         QuelPop3MessageInfo info = {};
         ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 0, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
         EXPECT_EQ(info.received, 0u);
-        RemoveDirectoryW(Wide(twin));
+        CloseHandle(reader);
         EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, 1, 1), QUEL_OK);
         ASSERT_EQ(QuelPop3MessageInfoListGetInfo(list, 0, &info, QUEL_POP3_LIST_NEW), QUEL_OK);
         EXPECT_NE(info.received, 0u);

@@ -36,14 +36,6 @@ struct ReportStopper {
     }
     // Whether the armed call made the report `at`.
     bool Stopped() const { return reports.size() > at; }
-    // Whether the state report `state` came before the stop, or was the one stopped.
-    bool Reported(int state) const
-    {
-        for (const ProgressRecord& report : reports)
-            if (report.kind == 0 && report.value == state)
-                return true;
-        return false;
-    }
 };
 
 inline int QUEL_CALL StopAtReport(QuelHandle, const ProgressRecord* record, void* context)
@@ -57,27 +49,38 @@ inline int QUEL_CALL StopAtReport(QuelHandle, const ProgressRecord* record, void
 
 // Runs `attempt` with the stop at report 0, 1, 2 ... and once more past the last report.
 // The attempt sets up what the call needs, runs the call through the stopper (Run), checks
-// that the server's state agrees with the call's result and returns that result. A stop that
-// came before the end report `endState` must end the call with the stop; the end report's,
-// any later one's and no stop at all leave the call its success.
-inline void StopAtEveryReport(ReportStopper& stopper, int endState, const std::function<int()>& attempt)
+// that the server's state agrees with the call's result and returns that result. `isEnd`
+// tells the call's end report, the one that follows the server's answer to its last command.
+// A stop that came before it must end the call with the stop; the end report's, any later
+// one's and no stop at all leave the call the server's answer, `outcome`.
+inline void StopAtEveryReport(ReportStopper& stopper, const std::function<bool(const ProgressRecord&)>& isEnd,
+                              int outcome, const std::function<int()>& attempt)
 {
     for (std::size_t at = 0;; ++at) {
         stopper.at = at;
         stopper.reports.clear();
         SCOPED_TRACE("stop at report " + std::to_string(at));
         const int result = attempt();
+        const bool ended = std::any_of(stopper.reports.begin(), stopper.reports.end(), isEnd);
         if (!stopper.Stopped()) {
-            EXPECT_EQ(result, QUEL_OK) << "no stop";
-            EXPECT_TRUE(stopper.Reported(endState)) << "the call never reported " << endState;
+            EXPECT_EQ(result, outcome) << "no stop";
+            EXPECT_TRUE(ended) << "the call never made its end report";
             EXPECT_GT(at, 1u) << "a call reports at least its start and its end";
             return;
         }
         const ProgressRecord& stopped = stopper.reports.back();
-        EXPECT_EQ(result, stopper.Reported(endState) ? QUEL_OK : ReportStopper::kStop)
+        EXPECT_EQ(result, ended ? outcome : ReportStopper::kStop)
             << "stopped at the report {" << stopped.kind << ", " << stopped.value << "}";
         ASSERT_LT(at, 64u) << "the call never ends its reports";
     }
+}
+
+// The same for a call that succeeds, whose end report is the state `endState`.
+inline void StopAtEveryReport(ReportStopper& stopper, int endState, const std::function<int()>& attempt)
+{
+    StopAtEveryReport(
+        stopper, [endState](const ProgressRecord& report) { return report.kind == 0 && report.value == endState; },
+        QUEL_OK, attempt);
 }
 
 // What a scripted server carried out, as it carried it out: the script writes on its own

@@ -5,7 +5,7 @@
 // plain one would withhold every login. After a connect refused by host name, to a prepared
 // address or through a proxy, each protocol's session still logs in with the clear-text
 // login chosen; once disconnected, or once the server has closed the connection, the same
-// way connects again.
+// way connects again; so does an IMAP session whose server said BYE and closed.
 #include "mail/api/quelto.h"
 #include "tests/mail_transport/captured_log.h"
 #include "tests/mail_transport/test_support.h"
@@ -157,6 +157,45 @@ TEST(SecondConnect, FollowsAConnectionTheServerClosed)
     EXPECT_EQ(smtp.login(session, smtp.user, smtp.password, QUEL_AUTH_PLAIN), QUEL_OK);
     EXPECT_EQ(QuelSmtpNoop(session), QUEL_OK);
     EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+    EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+}
+
+// An IMAP server that answers a command with an untagged BYE and closes: the command fails,
+// and the session, whose connection ended with the server's, connects again at once.
+TEST(SecondConnect, FollowsAnImapServerThatSaidByeAndClosed)
+{
+    auto greetThenLeave = [](ScriptedPeer& peer) {
+        std::string line;
+        if (!peer.Send("* OK scripted IMAP4rev1 ready\r\n") || !peer.ReadLine(line) ||
+            !peer.Send("* CAPABILITY IMAP4rev1\r\n" + line.substr(0, line.find(' ')) + " OK done\r\n") ||
+            !peer.ReadLine(line))
+            return;
+        peer.Send("* BYE server shutting down\r\n");
+        peer.Close();
+    };
+    auto stay = [](ScriptedPeer& peer) {
+        std::string line;
+        peer.Send("* OK scripted IMAP4rev1 ready\r\n");
+        while (peer.ReadLine(line)) {
+            const std::string tag = line.substr(0, line.find(' '));
+            if (line.find(" CAPABILITY") != std::string::npos)
+                peer.Send("* CAPABILITY IMAP4rev1\r\n");
+            peer.Send(tag + " OK done\r\n");
+        }
+    };
+    QuelHandle session = 0;
+    ASSERT_EQ(QuelImapSessionCreate(&session, IgnoreResponse, nullptr, nullptr, nullptr, 20, 0), QUEL_OK);
+    {
+        ScriptedServer leaving(greetThenLeave);
+        ASSERT_EQ(QuelImapConnect(session, L"127.0.0.1", leaving.Port(), 0), QUEL_OK);
+        // refused by the BYE, or, when the close comes after the client looked for it, a
+        // connection lost
+        const int result = QuelImapCreateMailbox(session, L"Archive");
+        EXPECT_TRUE(result == QUEL_ERR_COMMAND_FAILED || result == QUEL_ERR_NETWORK) << result;
+    }
+    ScriptedServer staying(stay);
+    EXPECT_EQ(QuelImapConnect(session, L"127.0.0.1", staying.Port(), 0), QUEL_OK);
+    EXPECT_EQ(QuelImapCreateMailbox(session, L"Archive"), QUEL_OK);
     EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
 }
 

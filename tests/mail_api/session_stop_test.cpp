@@ -3,8 +3,9 @@
 // ends it and the server did nothing; a stop at the call's end report (and after it) comes
 // too late, and the call returns the server's answer. Connect, login, SELECT, UID COPY,
 // UID STORE, EXPUNGE and UID EXPUNGE, APPEND and LOGOUT; SMTP's connect, login, NOOP,
-// QUIT and a send, after which the session sends again. Each attempt has a server and a
-// session of its own.
+// QUIT and a send (one with a refused recipient too, one whose message the server refuses), after
+// which the session sends again.
+// Each attempt has a server and a session of its own.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/report_stopper.h"
 
@@ -165,7 +166,8 @@ TEST(SessionStops, AnImapStopFailsOnlyWorkTheServerHasNotDone)
 // An SMTP server of one connection that takes a login by PLAIN, NOOP and QUIT, and writes
 // down each as it answers it (EHLO as "EHLO"). It takes mail transactions as servers do: a
 // MAIL FROM inside one is refused as nested until RSET or the end of the message, and each
-// message taken is written down as "message".
+// message taken is written down as "message". It knows no recipient "nobody", and refuses a
+// message whose text holds "spam" once it has the whole of it.
 void ServeSmtp(ScriptedPeer& peer, ServerJournal& journal)
 {
     peer.Send("220 scripted ESMTP\r\n");
@@ -176,19 +178,30 @@ void ServeSmtp(ScriptedPeer& peer, ServerJournal& journal)
             peer.Send(transaction ? "503 5.5.1 nested MAIL command\r\n" : "250 2.1.0 OK\r\n");
             transaction = true;
         } else if (line.compare(0, 8, "RCPT TO:") == 0) {
-            peer.Send(transaction ? "250 2.1.5 OK\r\n" : "503 5.5.1 MAIL first\r\n");
+            if (!transaction)
+                peer.Send("503 5.5.1 MAIL first\r\n");
+            else if (line.find("<nobody@") != std::string::npos)
+                peer.Send("550 5.1.1 no such user\r\n");
+            else
+                peer.Send("250 2.1.5 OK\r\n");
         } else if (line == "RSET") {
             transaction = false;
             peer.Send("250 2.0.0 OK\r\n");
         } else if (line == "DATA") {
             std::string text;
+            bool spam = false;
             if (!peer.Send("354 go ahead\r\n"))
                 return;
             do {
                 if (!peer.ReadLine(text))
                     return;
+                spam = spam || text.find("spam") != std::string::npos;
             } while (text != ".");
             transaction = false;
+            if (spam) {
+                peer.Send("554 5.7.1 refused as spam\r\n");
+                continue;
+            }
             journal.Add("message");
             peer.Send("250 2.0.0 taken\r\n");
         } else if (line.compare(0, 5, "EHLO ") == 0) {
@@ -219,11 +232,12 @@ int ConnectSmtp(QuelHandle session, std::uint16_t port)
     return QuelSmtpConnect(session, L"127.0.0.1", port, 0);
 }
 
-int SendOne(QuelHandle session)
+const char kToBen[] = "From: ann@school.example\r\nTo: ben@school.example\r\n\r\nbody\r\n";
+
+int SendOne(QuelHandle session, const std::string& text = kToBen)
 {
-    const char text[] = "From: ann@school.example\r\nTo: ben@school.example\r\n\r\nbody\r\n";
     QuelOpaqueMessage message = 0;
-    EXPECT_EQ(QuelMessageCreateFromData(&message, text, static_cast<int>(sizeof text - 1)), QUEL_OK);
+    EXPECT_EQ(QuelMessageCreateFromData(&message, text.data(), static_cast<int>(text.size())), QUEL_OK);
     const int result = QuelSmtpSendMessage(session, message);
     EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
     return result;
@@ -261,31 +275,48 @@ TEST(SessionStops, AnSmtpStopAfterTheServersAnswerIsTooLate)
 }
 
 // A send stopped at a report before the server has the message ends with the stop, and the
-// server takes nothing; one stopped at its end report is sent. Either way the session sends
-// the next message: the transaction a stopped send began is reset, or the server would refuse
-// the next MAIL FROM as nested. Only a stop while the text was on its way ends the
+// server takes nothing; one stopped at its end report is sent, and one stopped at the report
+// of the server's refusal of the message fails as refused. Either way the session sends the
+// next message: the transaction a stopped send began is reset, or the server would refuse
+// the next MAIL FROM as nested, and the transaction the server ended by its answer to the
+// message is over. So it is at the report of a refused recipient, which comes once the
+// server's refusal is read whole. Only a stop while the text was on its way ends the
 // connection, as the server could not tell the rest of it from what came next.
 TEST(SessionStops, AStoppedSmtpSendLeavesTheSessionReadyForTheNextMessage)
 {
-    ReportStopper stopper;
-    StopAtEveryReport(stopper, 9, [&] {
-        ServerJournal journal;
-        ScriptedServer server([&](ScriptedPeer& peer) { ServeSmtp(peer, journal); });
-        QuelOpaqueSmtpSession session = 0;
-        EXPECT_EQ(QuelSmtpSessionCreate(&session, StopAtReport, &stopper, 10, 0), QUEL_OK);
-        EXPECT_EQ(ConnectSmtp(session, server.Port()), QUEL_OK);
-        const int result = stopper.Run([&] { return SendOne(session); });
-        EXPECT_EQ(journal.Count("message"), result == QUEL_OK ? 1u : 0u) << "result " << result;
-        const bool inText = result != QUEL_OK && stopper.reports.back().kind == 1;
-        if (inText) {
-            EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_NOT_CONNECTED);
-        } else {
-            EXPECT_EQ(SendOne(session), QUEL_OK);
-            EXPECT_EQ(journal.Count("message"), result == QUEL_OK ? 2u : 1u);
-        }
-        EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
-        return result;
-    });
+    const std::string refusedOne =
+        "From: ann@school.example\r\nTo: ben@school.example, nobody@school.example\r\n\r\nbody\r\n";
+    const std::string spam = "From: ann@school.example\r\nTo: ben@school.example\r\n\r\nspam\r\n";
+    // the report that follows the server's answer to the message: taken, or refused
+    const auto answered = [](const ProgressRecord& report) {
+        return (report.kind == 0 && report.value == 9) || (report.kind == 2 && report.value2 == 554);
+    };
+    const struct {
+        std::string text;
+        int outcome;
+    } sends[] = {{kToBen, QUEL_OK}, {refusedOne, QUEL_OK}, {spam, QUEL_ERR_COMMAND_FAILED}};
+    for (const auto& send : sends) {
+        SCOPED_TRACE(send.text);
+        ReportStopper stopper;
+        StopAtEveryReport(stopper, answered, send.outcome, [&] {
+            ServerJournal journal;
+            ScriptedServer server([&](ScriptedPeer& peer) { ServeSmtp(peer, journal); });
+            QuelOpaqueSmtpSession session = 0;
+            EXPECT_EQ(QuelSmtpSessionCreate(&session, StopAtReport, &stopper, 10, 0), QUEL_OK);
+            EXPECT_EQ(ConnectSmtp(session, server.Port()), QUEL_OK);
+            const int result = stopper.Run([&] { return SendOne(session, send.text); });
+            EXPECT_EQ(journal.Count("message"), result == QUEL_OK ? 1u : 0u) << "result " << result;
+            const bool inText = result == ReportStopper::kStop && stopper.reports.back().kind == 1;
+            if (inText) {
+                EXPECT_EQ(QuelSmtpNoop(session), QUEL_ERR_NOT_CONNECTED);
+            } else {
+                EXPECT_EQ(SendOne(session), QUEL_OK);
+                EXPECT_EQ(journal.Count("message"), result == QUEL_OK ? 2u : 1u);
+            }
+            EXPECT_EQ(QuelObjectRelease(session), QUEL_OK);
+            return result;
+        });
+    }
 }
 
 } // namespace

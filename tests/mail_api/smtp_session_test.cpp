@@ -5,8 +5,9 @@
 // replies that no server should send (data injected after STARTTLS, malformed and endless
 // replies) and for what the client must not send (a password in the clear, a command with a
 // line break), and the recording server for the envelope paths made from addresses (a
-// recipient that makes none refused, one sender for several authors) and for what the server
-// got of a send stopped at its first or last bytes report.
+// recipient that makes none refused, a local part that is no dot-atom quoted, one sender for
+// several authors) and for what the server got of a send stopped at its first or last bytes
+// report.
 #include "mail/api/quelto.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/transfer_encoding.h"
@@ -396,6 +397,90 @@ TEST_F(AiosmtpdTest, ARecipientNoEnvelopeCanHoldIsRefusedAndTheOthersGetTheMessa
     EXPECT_EQ(CommandLines(sent, "MAIL FROM:"), std::vector<std::string>{"MAIL FROM:<\"teacher one\"@school.example>"});
     EXPECT_EQ(CommandLines(sent, "RCPT TO:"),
               (std::vector<std::string>{"RCPT TO:<to@[192.0.2.1]>", "RCPT TO:<\"an\\\"n\"@[IPv6:::1]>"}));
+}
+
+// A received message whose To field holds one odd entry beside good ones goes to every
+// recipient of that field and of its CC field: an address whose local part is no dot-atom
+// goes out quoted, an entry no envelope can hold costs its own delivery only (a refused
+// recipient the caller hears of), and never is the To field dropped while the send reports
+// success.
+TEST_F(AiosmtpdTest, AnOddEntryOfTheToFieldCostsOnlyItsOwnDelivery)
+{
+    const std::string run = std::to_string(GetTickCount());
+    const std::string anna = "anna." + run + "@school.example", ben = "ben." + run + "@school.example",
+                      cc = "cc." + run + "@school.example";
+    const struct {
+        std::string to;
+        std::vector<std::string> recipients;
+        std::vector<std::wstring> refused;
+    } cases[] = {
+        {"Anna <" + anna + ">, taro..yamada@docomo.ne.jp, Ben <" + ben + ">",
+         {anna, "\"taro..yamada\"@docomo.ne.jp", ben, cc}, {}},
+        {ben + " <" + ben + ">", {ben, cc}, {}},
+        {"Anna <" + anna + "> (our class), <unclosed", {anna, cc}, {L"<unclosed"}},
+    };
+    const QuelHandle session = Keep(RecordedSession());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const QuelHandle message =
+            Keep(ParsedMessage("From: teacher@school.example\r\nTo: " + c.to + "\r\nCC: " + cc + "\r\n\r\nbody\r\n"));
+        QuelOpaqueStringList refused = 0;
+        ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+        Keep(refused);
+        const std::size_t before = Recorded().size();
+        EXPECT_EQ(QuelSmtpSendMessageEx(session, message, &refused), QUEL_OK);
+        EXPECT_EQ(Strings(refused), c.refused);
+        std::vector<std::string> expected;
+        for (const std::string& recipient : c.recipients)
+            expected.push_back("RCPT TO:<" + recipient + ">");
+        const std::string heard = Recorded().substr(before);
+        EXPECT_EQ(CommandLines(heard, "RCPT"), expected) << heard;
+        EXPECT_EQ(CommandLines(heard, "DATA"), std::vector<std::string>{"DATA"}) << heard;
+    }
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+}
+
+// An address the header reader takes whose local part is no dot-atom (full stops doubled or
+// at either end, as some mobile carriers hand addresses out) goes out as a quoted string, and
+// the server delivers to the mailbox it names: a message from such a sender and one in reply
+// to it are sent. A local part that is a dot-atom goes out unchanged.
+TEST_F(AiosmtpdTest, ALocalPartThatIsNoDotAtomGoesOutQuotedToTheSameMailbox)
+{
+    const std::string run = std::to_string(GetTickCount());
+    const struct {
+        std::string address;
+        std::string path;
+    } cases[] = {
+        {"taro.." + run + "@docomo.ne.jp", "\"taro.." + run + "\"@docomo.ne.jp"},
+        {"." + run + "@docomo.ne.jp", "\"." + run + "\"@docomo.ne.jp"},
+        {"taro" + run + ".@docomo.ne.jp", "\"taro" + run + ".\"@docomo.ne.jp"},
+        {"taro." + run + "@docomo.ne.jp", "taro." + run + "@docomo.ne.jp"},
+    };
+    const QuelHandle session = Keep(RecordedSession());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        for (const std::string& header : {"From: " + c.address + "\r\nTo: teacher@school.example\r\n",
+                                          "From: teacher@school.example\r\nTo: " + c.address + "\r\n"}) {
+            const QuelHandle message = Keep(ParsedMessage(header + "Subject: Question\r\n\r\nbody\r\n"));
+            QuelOpaqueStringList refused = 0;
+            ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+            Keep(refused);
+            const std::size_t before = Recorded().size();
+            EXPECT_EQ(QuelSmtpSendMessageEx(session, message, &refused), QUEL_OK);
+            EXPECT_EQ(Strings(refused), std::vector<std::wstring>{});
+            const std::string heard = Recorded().substr(before);
+            const bool fromIt = header.compare(6, c.address.size(), c.address) == 0;
+            const std::string sender = fromIt ? c.path : "teacher@school.example";
+            const std::string recipient = fromIt ? "teacher@school.example" : c.path;
+            EXPECT_EQ(CommandLines(heard, "MAIL"), std::vector<std::string>{"MAIL FROM:<" + sender + ">"}) << heard;
+            EXPECT_EQ(CommandLines(heard, "RCPT"), std::vector<std::string>{"RCPT TO:<" + recipient + ">"}) << heard;
+            const std::string envelope = Envelopes();
+            const std::string mailbox = "\"" + c.address + "\"";
+            EXPECT_NE(envelope.find(fromIt ? "\"mail_from\": " + mailbox : "\"rcpt_tos\": [" + mailbox + "]"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
 }
 
 // A transaction has one sender: a message with two authors goes out from the Sender field's

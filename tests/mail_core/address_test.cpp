@@ -205,7 +205,8 @@ TEST(AddressFields, NamesRoundTripThroughHeaderEncoding)
 
 TEST(AddressFields, CopyAppendsOrReportsWhatIsMissing)
 {
-    const std::unique_ptr<QLMessage> message = Message("To: \"Lee, Ann\" <ann@example.org>, bob@example.org\nCC: <unclosed");
+    const std::unique_ptr<QLMessage> message =
+        Message("To: \"Lee, Ann\" <ann@example.org>, bob@example.org\nSender: <unclosed\nCC: <unclosed");
     QLAddress list;
     ASSERT_EQ(list.AddContact(nullptr, u"first@example.org"), QUEL_OK);
     ASSERT_EQ(CopyContactListField(list, *message, ADDRESS_FIELD_TO), QUEL_OK);
@@ -214,9 +215,13 @@ TEST(AddressFields, CopyAppendsOrReportsWhatIsMissing)
     EXPECT_EQ(Address(list, 2), u"bob@example.org");
 
     EXPECT_EQ(CopyContactListField(list, *message, ADDRESS_FIELD_BCC), QUEL_ERR_MISSING_FIELD);
-    EXPECT_EQ(CopyContactListField(list, *message, ADDRESS_FIELD_CC), QUEL_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(CopyContactListField(list, *message, ADDRESS_FIELD_SENDER), QUEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(CopyContactListField(list, *message, 9), QUEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(list.GetCount(), 3u);
+    // a list's entry the grammar cannot take is kept as written
+    ASSERT_EQ(CopyContactListField(list, *message, ADDRESS_FIELD_CC), QUEL_OK);
+    ASSERT_EQ(list.GetCount(), 4u);
+    EXPECT_EQ(Address(list, 3), u"<unclosed");
 }
 
 TEST(AddressFields, StrictReadingRefusesTextTheCharsetCannotRead)

@@ -4,6 +4,7 @@
 #include "mail/core/content_field.h"
 #include "mail/core/header_encoding.h"
 #include "mail/core/header_grammar.h"
+#include "tests/mail_api/counted_allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,43 @@ TEST(QLContent, ValuesInTheFormOfRfc2231ReadBackWhole)
         for (std::size_t i = 0; i < c.parameters.size(); ++i) {
             EXPECT_EQ(content.GetParameterName(i), c.parameters[i].first) << c.field;
             EXPECT_EQ(content.GetParameterValue(i), c.parameters[i].second) << c.field;
+        }
+    }
+}
+
+// A long name in many pieces, and many names in the form of RFC 2231, are read in time in
+// proportion to the field: each name is joined once, so the bytes handed out while the
+// content is read stay within a few times the field's length, where joining a name again for
+// each of its pieces hands out the name once a piece (n * n / 2 pieces' worth). Counted on
+// fields small enough for that to end soon; then on fields ten times larger.
+TEST(QLContent, ManyPiecesAndNamesAreEachJoinedOnce)
+{
+    for (const std::size_t count : {std::size_t(2000), std::size_t(20000)}) {
+        std::string pieces = "attachment", names = "attachment";
+        mbyte_string joined;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            pieces += "; filename*" + number + "*=" + (i == 0 ? "utf-8''" : "") + "%C3%A9" + number;
+            joined += u"\u00e9" + mbyte_string(number.begin(), number.end());
+            names += "; n" + number + "*=utf-8''%C3%A9" + number;
+        }
+        for (const std::string* text : {&pieces, &names}) {
+            SCOPED_TRACE(std::to_string(count) + (text == &pieces ? " pieces" : " names"));
+            QLHeaderField field("Content-Disposition", *text);
+            QLContent content;
+            const std::size_t before = CountedAllocations::Allocated();
+            content.BuildData(&field, "content_disposition", QLCharacterSet::GetISO8859_1CharacterSet());
+            EXPECT_LE(CountedAllocations::Allocated() - before, 64 * text->size());
+            if (text == &pieces) {
+                ASSERT_EQ(content.GetParameterCount(), 1u);
+                ASSERT_NE(content.FindParameterValue("filename"), nullptr);
+                EXPECT_TRUE(content.FindParameterValue("filename") == joined);
+            } else {
+                ASSERT_EQ(content.GetParameterCount(), count);
+                const std::string number = std::to_string(count - 1);
+                const mbyte_string last = u"\u00e9" + mbyte_string(number.begin(), number.end());
+                EXPECT_TRUE(content.FindParameterValue(("n" + number).c_str()) == last);
+            }
         }
     }
 }

@@ -33,6 +33,8 @@ protected:
                 Decoding(fields);
             else if (kind == 'A')
                 Addresses(fields);
+            else if (kind == 'L')
+                OddEntries(fields);
             else
                 Date(fields);
         }
@@ -60,33 +62,60 @@ private:
             Fail(header, "decoded " + Hex(decoded) + "\nPython  " + Hex(expected));
     }
 
-    void Addresses(std::istringstream& fields)
+    // The count and that many names and addresses.
+    static QLAddressLists PythonsLists(std::istringstream& fields)
     {
-        std::string text;
         std::size_t count = 0;
-        fields >> text >> count;
-        QLAddressLists expected;
+        fields >> count;
+        QLAddressLists lists;
         for (std::size_t i = 0; i < count; ++i) {
             std::string name, address;
             fields >> name >> address;
-            expected.names.push_back(Field(name));
-            expected.addresses.push_back(Field(address));
+            lists.names.push_back(Field(name));
+            lists.addresses.push_back(Field(address));
         }
+        return lists;
+    }
+
+    void Addresses(std::istringstream& fields)
+    {
+        std::string text;
+        fields >> text;
+        const QLAddressLists expected = PythonsLists(fields);
         const std::string header = Field(text);
         QLAddressLists lists;
         if (!IsAddressList(header.c_str(), lists)) {
             Fail(header, "not an address list");
             return;
         }
-        if (lists.names != expected.names || lists.addresses != expected.addresses) {
-            std::string detail;
-            for (std::size_t i = 0; i < lists.names.size(); ++i)
-                detail += "[" + lists.names[i] + "] <" + lists.addresses[i] + ">\n";
-            detail += "Python:\n";
-            for (std::size_t i = 0; i < expected.names.size(); ++i)
-                detail += "[" + expected.names[i] + "] <" + expected.addresses[i] + ">\n";
-            Fail(header, detail);
-        }
+        if (lists.names != expected.names || lists.addresses != expected.addresses)
+            Fail(header, Listed(lists) + "Python:\n" + Listed(expected));
+    }
+
+    // What Python reads of a list with one odd entry: every address, and the display name
+    // of every entry but the odd one (which keeps its own text before its angle address).
+    void OddEntries(std::istringstream& fields)
+    {
+        std::string text;
+        std::size_t odd = 0;
+        fields >> text >> odd;
+        const QLAddressLists expected = PythonsLists(fields);
+        const std::string header = Field(text);
+        QLAddressLists lists;
+        ReadAddressField(header.c_str(), lists);
+        bool agree = lists.addresses == expected.addresses;
+        for (std::size_t i = 0; agree && i < expected.names.size(); ++i)
+            agree = i == odd || lists.names[i] == expected.names[i];
+        if (!agree)
+            Fail(header, Listed(lists) + "Python:\n" + Listed(expected));
+    }
+
+    static std::string Listed(const QLAddressLists& lists)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < lists.names.size(); ++i)
+            text += "[" + lists.names[i] + "] <" + lists.addresses[i] + ">\n";
+        return text;
     }
 
     void Date(std::istringstream& fields)
@@ -126,6 +155,14 @@ TEST_F(CrossCheck, DecodingAgreesWithPythonsDecodeHeader)
 TEST_F(CrossCheck, AddressListsAgreeWithPythonsGetaddresses)
 {
     Run('A');
+}
+
+// One entry the grammar cannot take (two full stops in a row, a full stop at either end of a
+// local part, an address written as a display name) costs only itself: the whole list reads
+// as Python's email package reads it.
+TEST_F(CrossCheck, ListsWithAnOddEntryAgreeWithPythonsDefaultPolicy)
+{
+    Run('L');
 }
 
 TEST_F(CrossCheck, DatesAgreeWithPythonsParsedateTz)

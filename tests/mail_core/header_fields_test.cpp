@@ -135,7 +135,9 @@ TEST(QLHeader, TypedRequests)
     EXPECT_EQ(addresses, Texts{"ann@x.test"});
     EXPECT_TRUE(header.GetAddressProperty("To", kPropertyAddresses, addresses));
     EXPECT_EQ(addresses, (Texts{"c1@x.test", "c2@x.test", "dee@x.test"}));
-    EXPECT_FALSE(header.GetAddressProperty("CC", kPropertyAddresses, addresses));
+    // an entry the grammar cannot take is kept as written
+    EXPECT_TRUE(header.GetAddressProperty("CC", kPropertyAddresses, addresses));
+    EXPECT_EQ(addresses, Texts{"a@x.test b@x.test"});
     EXPECT_FALSE(header.GetAddressProperty("BCC", kPropertyAddresses, addresses));
 
     EXPECT_TRUE(header.HasContentType("text", "plain"));
@@ -226,8 +228,7 @@ TEST(QLHeader, MalformedFieldsAnswerAbsent)
     const Request disposition = [](QLHeader& h) { std::string t; return h.GetDispositionValue(t); };
     const Request encoding = [](QLHeader& h) { std::string t; return h.GetTransferEncodingName(t); };
     const Request contentId = [](QLHeader& h) { std::string t; return h.GetContentIdValue(false, t); };
-    const Request to = [](QLHeader& h) { Texts t; return h.GetAddressProperty("To", kPropertyAddresses, t); };
-    const Request from = [](QLHeader& h) { Texts t; return h.GetAddressProperty("From", kPropertyAddresses, t); };
+    const Request sender = [](QLHeader& h) { Texts t; return h.GetAddressProperty("Sender", kPropertyAddresses, t); };
     const std::string deep = std::string(5000, '(') + "x";
     struct Case {
         std::string line;
@@ -244,19 +245,48 @@ TEST(QLHeader, MalformedFieldsAnswerAbsent)
         {"Content-Transfer-Encoding: @", encoding},
         {"Content-ID: part1@x.test>", contentId},
         {"Content-ID: <part1@x.test", contentId},
-        {"To: <a@x.test", to},
-        {"To: Group: a@x.test", to},
-        {"To: \"Ann <a@x.test>", to},
-        {"To: Ann <a@x.test> <b@x.test>", to},
-        {"To: a@x.test\nBcc: b@x.test", to},
-        {"From: Group: a@x.test;", from},
-        {"From: a@@x.test", from},
-        {"From: <" + deep, from},
+        // the Sender field is one mailbox
+        {"Sender: <a@x.test", sender},
+        {"Sender: a@x.test, b@x.test", sender},
+        {"Sender: a@@x.test", sender},
+        {"Sender: <" + deep, sender},
     };
     for (const Case& c : cases) {
         HeaderOf of({c.line.c_str()});
         EXPECT_FALSE(c.request(*of.header)) << c.line.substr(0, 60);
         EXPECT_FALSE(c.request(*of.header)) << c.line.substr(0, 60);  // and the failure is kept
+    }
+}
+
+// An address list's entries the grammar cannot take cost only themselves: each is kept as
+// written, or left out when it holds a line break, and the others are read.
+TEST(QLHeader, AddressFieldsKeepTheEntriesTheyCanRead)
+{
+    const std::string deep = "<" + std::string(5000, '(') + "x";
+    struct Case {
+        std::string line;
+        Texts names, addresses;
+    } cases[] = {
+        {"To: <a@x.test", {""}, {"<a@x.test"}},
+        {"To: Group: a@x.test", {""}, {"a@x.test"}},
+        {"To: \"Ann <a@x.test>, b@x.test", {""}, {"\"Ann <a@x.test>, b@x.test"}},
+        {"To: Ann <a@x.test> <b@x.test>, c@x.test", {"", ""}, {"Ann <a@x.test> <b@x.test>", "c@x.test"}},
+        {"To: a@x.test\nBcc: b@x.test, c@x.test", {""}, {"c@x.test"}},
+        {"From: Group: a@x.test;", {""}, {"a@x.test"}},
+        {"From: a@@x.test", {""}, {"a@@x.test"}},
+        {"From: " + deep, {""}, {deep}},
+        {"Reply-To: ben@x.test <ben@x.test>", {"ben@x.test"}, {"ben@x.test"}},
+        {"CC: a@x.test; b@x.test", {"", ""}, {"a@x.test", "b@x.test"}},
+        {"BCC: undisclosed-recipients:", {}, {}},
+    };
+    for (const Case& c : cases) {
+        HeaderOf of({c.line.c_str()});
+        const std::string name = c.line.substr(0, c.line.find(':'));
+        Texts names, addresses;
+        EXPECT_TRUE(of.header->GetAddressProperty(name.c_str(), kPropertyAddressTexts, names)) << c.line.substr(0, 60);
+        EXPECT_TRUE(of.header->GetAddressProperty(name.c_str(), kPropertyAddresses, addresses)) << c.line.substr(0, 60);
+        EXPECT_EQ(names, c.names) << c.line.substr(0, 60);
+        EXPECT_EQ(addresses, c.addresses) << c.line.substr(0, 60);
     }
 }
 

@@ -1,6 +1,7 @@
 // The RFC 822 header grammar: comments, words and phrases, addresses and groups (with the
 // examples of RFC 5322 Appendix A), dates, ids, MIME-Version and parameter lists.
 #include "mail/core/header_grammar.h"
+#include "tests/mail_api/counted_allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,6 @@ TEST(HeaderGrammar, DecimalDigitsWithoutADigit)
     std::uint32_t number = 7;
     EXPECT_EQ(ParseDecimalDigits(text, 2, &number), text);
     EXPECT_EQ(number, 0u);
-    EXPECT_STREQ(ScanFieldWord("by-2 x"), " x");
-    EXPECT_STREQ(ScanFieldWord("2by"), "2by");
 }
 
 TEST(HeaderGrammar, ScannersStayWithinTheText)
@@ -151,6 +150,7 @@ TEST(HeaderGrammar, ScannersStayWithinTheText)
         text[length] = '\0';
         QLAddressLists lists;
         IsAddressList(text.get(), lists);
+        ReadAddressField(text.get(), lists);
         IsMailboxList(text.get(), lists);
         IsMailbox(text.get(), lists);
         IsValidAddrSpec(text.get());
@@ -201,6 +201,10 @@ TEST(HeaderGrammar, AddrSpecs)
         {"a@[192.0.2.1]", "a@[192.0.2.1]", "", ""},
         {"postmaster", "postmaster", "", "postmaster"},  // a bare local part is not consumed
         {"a@", "a", "", "a@"},                            // nor is one without a domain
+        // full stops anywhere in a local part, as some carriers hand addresses out
+        {"taro..yamada@docomo.ne.jp,", "taro..yamada@docomo.ne.jp", "", ","},
+        {".taro.@docomo.ne.jp>", ".taro.@docomo.ne.jp", "", ">"},
+        {"a@x..org", "a@x.", "", ".org"},  // but not in a domain
     };
     for (const Case& c : cases) {
         std::string address, comments;
@@ -351,6 +355,50 @@ TEST(HeaderGrammar, MailboxForms)
     }
 }
 
+// A received field's list in which one entry is odd: the strict reading refuses the text as
+// no list, and the field's reading keeps the odd entry as written (or leaves out one with a
+// line break) and reads every other entry as the grammar says. Full stops anywhere in a local
+// part are the grammar's own.
+TEST(HeaderGrammar, OneOddEntryOfAReceivedFieldCostsOnlyItself)
+{
+    struct Case {
+        const char* text;
+        Expected expected;
+    } cases[] = {
+        {"Anna <a@x.org>, taro..yamada@docomo.ne.jp, Ben <b@x.org>, Taro <.taro.@docomo.ne.jp>",
+         {{"Anna", "", "Ben", "Taro"},
+          {"a@x.org", "taro..yamada@docomo.ne.jp", "b@x.org", ".taro.@docomo.ne.jp"}}},
+        {"ben@x.org <ben@x.org>, c@x.org", {{"ben@x.org", ""}, {"ben@x.org", "c@x.org"}}},
+        {"a@x.org, a@b@c.org, b@x.org (note)", {{"", "", "note"}, {"a@x.org", "a@b@c.org", "b@x.org"}}},
+        {"Team: a@x.org, a b@x.org, b@x.org;, c@x.org",
+         {{"", "", "", ""}, {"a@x.org", "a b@x.org", "b@x.org", "c@x.org"}}},
+        {"a@x.org, <unclosed, b@x.org", {{"", "", ""}, {"a@x.org", "<unclosed", "b@x.org"}}},
+        {"Ann <a@x.org> extra, b@x.org", {{"", ""}, {"Ann <a@x.org> extra", "b@x.org"}}},
+        {"<a@x.org> <b@x.org>, c@x.org", {{"", ""}, {"<a@x.org> <b@x.org>", "c@x.org"}}},
+        {"Dr. J. Smith, M.D. <j@x.org>", {{"", "M.D."}, {"Dr. J. Smith", "j@x.org"}}},
+        {"a@x.org, \"open, b@x.org", {{"", ""}, {"a@x.org", "\"open, b@x.org"}}},
+        {"a@x.org\r\nBcc: evil@y.org, c@x.org", {{""}, {"c@x.org"}}},
+        {"a@x.org;b@x.org ; ;c@x.org", {{"", "", ""}, {"a@x.org", "b@x.org", "c@x.org"}}},
+        {"Class:", {{}, {}}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists strict, lists;
+        EXPECT_EQ(IsAddressList(c.text, strict), &c == cases) << c.text;
+        ReadAddressField(c.text, lists);
+        ExpectLists(lists, c.expected, c.text);
+    }
+    // a list the grammar takes whole reads alike either way
+    for (const char* text : {"Mary Smith <mary@x.test>, jdoe@example.org, Who? <one@y.test>",
+                             "A Group:Ed Jones <c@a.test>,joe@where.test,John <jdoe@one.test>;",
+                             "Pete(A nice \\) chap) <pete(his account)@silly.test(his host)>", ""}) {
+        QLAddressLists strict, lists;
+        EXPECT_TRUE(IsAddressList(text, strict)) << text;
+        ReadAddressField(text, lists);
+        EXPECT_EQ(lists.names, strict.names) << text;
+        EXPECT_EQ(lists.addresses, strict.addresses) << text;
+    }
+}
+
 TEST(HeaderGrammar, GroupsAndMalformedLists)
 {
     QLAddressLists lists;
@@ -378,20 +426,6 @@ TEST(HeaderGrammar, GroupsAndMalformedLists)
         QLAddressLists ignored;
         EXPECT_FALSE(c.parse(c.text, ignored)) << c.text;
     }
-}
-
-TEST(HeaderGrammar, LenientAddressesOfReceivedFields)
-{
-    std::string address;
-    EXPECT_STREQ(ParseAddress("<a@x.test> rest", address, false), "rest");
-    EXPECT_EQ(address, "a@x.test");
-    address.clear();
-    EXPECT_STREQ(ParseAddress("[192.0.2.1] rest", address, false), " rest");
-    EXPECT_EQ(address, "[192.0.2.1]");
-    address.clear();
-    EXPECT_STREQ(ParseAddress("<broken rest", address, false), "<broken rest");
-    EXPECT_STREQ(ParseAddress("<broken rest", address, true), " rest");
-    EXPECT_STREQ(ParseAddress("@@@;rest", address, true), ";rest");
 }
 
 // ---- dates
@@ -574,6 +608,35 @@ TEST(HeaderGrammar, ReceivedDates)
     EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
     EXPECT_FALSE(ParseReceivedDate("from mail.example.com by mx.example.net", local));
     EXPECT_FALSE(ParseReceivedDate("from a; not a date", local));
+    // the date follows the last ";"
+    ASSERT_TRUE(ParseReceivedDate((std::string("by x; id 1; ") + date).c_str(), local));
+    EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
+    EXPECT_FALSE(ParseReceivedDate((std::string("by x; ") + date + "; id 1").c_str(), local));
+}
+
+// The date of a Received field is read in one pass, however the tokens before it are
+// written: an unclosed "[" or comment at each of many words is passed once, not once a word
+// to the end of the field. Counted where each pass would collect the rest of the field (a
+// comment's text); then fields of a megabyte are read whole.
+TEST(HeaderGrammar, AReceivedDateIsReadInOnePass)
+{
+    const std::string date = "Tue, 1 Jul 2003 10:52:37 +0200";
+    std::tm expected;
+    ASSERT_TRUE(ParseDateTime(date.c_str(), expected));
+    for (const char* opening : {"<(a ", "[a ", "(a ", "\"a ", "<a "}) {
+        for (const std::size_t count : {std::size_t(1) << 12, std::size_t(1) << 18}) {
+            std::string text = "from ";
+            for (std::size_t i = 0; i < count; ++i)
+                text += opening;
+            text += "; " + date;
+            SCOPED_TRACE(std::string(opening) + " x " + std::to_string(count));
+            std::tm local;
+            const std::size_t before = CountedAllocations::Allocated();
+            ASSERT_TRUE(ParseReceivedDate(text.c_str(), local));
+            EXPECT_LE(CountedAllocations::Allocated() - before, text.size());
+            EXPECT_EQ(std::mktime(&local), std::mktime(&expected));
+        }
+    }
 }
 
 // ---- field values
@@ -661,8 +724,12 @@ TEST(HeaderGrammar, ParameterLists)
         {"a=1; b=\"2\"", true, {{"a", "1"}, {"b", "2"}}},
         {"a=1;", true, {{"a", "1"}}},
         {"a=1; A=2", true, {{"a", "2"}}},  // a later one of the same name replaces
-        {"a =1", true, {{"a ", "1"}}},     // blanks before "=" stay in the name
+        // blanks on either side of "=" belong to neither the name nor the value
+        {"charset = utf-8", true, {{"charset", "utf-8"}}},
+        {"charset =utf-8; format= flowed", true, {{"charset", "utf-8"}, {"format", "flowed"}}},
+        {"a\t=\t\"q r\" ; b=2", true, {{"a", "q r"}, {"b", "2"}}},
         {"a= (c) \"q\" (d) ; b=", true, {{"a", "q"}, {"b", ""}}},
+        {"a b = 1", true, {{"a b", "1"}}},  // blanks inside a name stay
         {"a", false, {}},
         {"a=1 b=2", false, {{"a", "1"}}},
         {"a=\"open", false, {{"a", ""}}},

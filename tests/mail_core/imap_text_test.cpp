@@ -48,7 +48,12 @@ TEST(ModifiedUTF7, DecodingStopsAtMalformedSequences)
     } cases[] = {
         {"&-", 2, u"&"},
         {"a&-b&AOk-", 9, u"a&b\u00e9"},
-        {"&AOk", 4, u"\u00e9"},      // a run open at the end ends without an error
+        // a run left open at the end is malformed, and nothing of it is kept: a name from a
+        // server that does not encode its "&" is not read as another name
+        {"&AOk", 0, u""},
+        {"Tom&Jerry", 3, u"Tom"},
+        {"a&AOk-b&AOk", 7, u"a\u00e9b"},
+        {"Tom&-Jerry", 10, u"Tom&Jerry"},
         {"&AOl-x", 4, u"\u00e9"},    // bits left over that are not zero
         {"&AOk-&AOk-", 5, u"\u00e9"},  // two runs back to back
         {"&AOk-&", 5, u"\u00e9"},

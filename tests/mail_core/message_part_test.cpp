@@ -393,6 +393,30 @@ TEST(Clone, CopiesFieldsSharesBodyBytesAndClonesSubParts)
     EXPECT_STREQ(leaf->GetContentType(), "text/plain") << "fields are copies";
 }
 
+// A clone reads the body bytes of the part it was made from, which for a parsed part are the
+// message's: they stay as long as the clone, after the message is gone and its memory has
+// gone to another message.
+TEST(Clone, AClonedPartOfAParsedMessageOutlivesTheMessage)
+{
+    const std::string received = Crlf(
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n"
+        "--b\nContent-Type: text/plain\n\nfirst line\nsecond line\n"
+        "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\nAAECA/7/\n--b--\n");
+    std::unique_ptr<QLMessage> message = ParseBytes(received);
+    ASSERT_NE(message, nullptr);
+    std::unique_ptr<QLMessagePart> copy(message->GetRootPart()->Clone());
+    message.reset();
+    const std::unique_ptr<QLMessage> other = ParseBytes(std::string(received.size(), 'x'));
+    QLMessageCompositePart* multipart = dynamic_cast<QLMessageCompositePart*>(copy.get());
+    ASSERT_TRUE(multipart != nullptr && multipart->GetSubPartCount() == 2);
+    // (the line break before a delimiter belongs to the delimiter)
+    EXPECT_EQ(BufferText(multipart->GetSubPart(0)->GetDecodedData(false)), "first line\r\nsecond line");
+    EXPECT_EQ(BufferText(multipart->GetSubPart(1)->GetDecodedData(false)), std::string("\0\1\2\3\xfe\xff", 6));
+    const std::string rendered = RenderedPart(*copy, false, true);
+    EXPECT_NE(rendered.find("\r\n\r\nfirst line\r\nsecond line\r\n"), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("\r\n\r\nAAECA/7/\r\n"), std::string::npos) << rendered;
+}
+
 TEST(Clone, MultipartWithItsBoundaryOutsideTheHeaderKeepsIt)
 {
     QLMessageCompositePart root(false);

@@ -31,6 +31,21 @@ TEST(MessageCharacterSet, Iso88591IsReadAsWindows1252OrMacRomanFromOneMailer)
     EXPECT_EQ(none->FindCharacterSet("no-such-set")->GetName(), "iso-8859-1");
 }
 
+// A charset written with blanks around its "=" is the body's charset all the same, not the
+// default one: UTF-8 text reads as UTF-8, not as windows-1252.
+TEST(MessageCharacterSet, BlanksAroundTheEqualsSignOfTheCharset)
+{
+    for (const char* parameter : {"charset=utf-8", "charset = utf-8", "charset =\t\"utf-8\"", "charset= utf-8 "}) {
+        const std::string source = std::string("MIME-Version: 1.0\nContent-Type: text/plain; ") + parameter +
+                                   "\n\nGr\xC3\xBC\xC3\x9F" "e";
+        const std::unique_ptr<QLMessage> message = ParseBytes(Crlf(source));
+        EXPECT_EQ(message->GetCharacterSet()->GetName(), "utf-8") << parameter;
+        mbyte_string text;
+        ASSERT_TRUE(message->GetPlainText(text)) << parameter;
+        EXPECT_EQ(text, u"Gr\u00FC\u00DFe") << parameter;
+    }
+}
+
 TEST(MessageCharacterSet, HtmlBodyFirstThenPlainThenRoot)
 {
     const std::unique_ptr<QLMessage> message =
@@ -249,10 +264,12 @@ TEST(MessageFields, AddressesAndDecodedValues)
     EXPECT_TRUE(addresses.empty());
     ASSERT_TRUE(message->GetBccAddresses(addresses));
     EXPECT_EQ(addresses, std::vector<std::string>{"hidden@example.org"});
+    // an entry the grammar cannot take is kept as written, and a missing field is none
     const std::unique_ptr<QLMessage> bare = ParseBytes(Crlf("To: <unclosed\n\n"));
-    EXPECT_FALSE(bare->GetToAddresses(addresses));
-    EXPECT_TRUE(addresses.empty());
+    ASSERT_TRUE(bare->GetToAddresses(addresses));
+    EXPECT_EQ(addresses, std::vector<std::string>{"<unclosed"});
     EXPECT_FALSE(bare->GetFromAddresses(addresses));
+    EXPECT_TRUE(addresses.empty());
     const mbyte_string* subject = message->GetDecodedFieldValue(**message->GetRootPart()->GetHeader().FindField("Subject"), false);
     ASSERT_NE(subject, nullptr);
     EXPECT_EQ(*subject, u"\u0418\u0432\u0430\u043D");

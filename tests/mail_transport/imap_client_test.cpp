@@ -2,9 +2,10 @@
 // that refuse, bytes after the STARTTLS go-ahead, a refused STARTTLS, a BYE in mid-command, a
 // reply with another tag, SASL exchanges left open, a command's responses without end, a
 // refused literal, an unexpected continuation request, an EXPUNGE refused inside the
-// emulation of UID EXPUNGE) and what the client must not send (credentials unquoted or in the
-// clear, line breaks outside literals, texts ending with a literal marker, commands without a
-// selected mailbox, a "*" that the server reads otherwise).
+// emulation of UID EXPUNGE, a SEARCH response that cannot be read, capabilities in the
+// login's answer, UID sets without room) and what the client must not send (credentials
+// unquoted or in the clear, line breaks outside literals, texts ending with a literal marker,
+// commands without a selected mailbox, a "*" that the server reads otherwise).
 #include "mail/transport/imap_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -72,12 +73,14 @@ public:
     void Release(std::uint32_t) override {}
 };
 
-// Records the status lines each command's hook sees, and their kinds.
+// Records the status lines each command's hook sees, their kinds and the codes of status
+// responses.
 class Client : public QLIMAPConnection {
 public:
     using QLIMAPConnection::QLIMAPConnection;
     std::vector<std::string> seen;
     std::vector<int> kinds;
+    std::vector<int> codes;
 
 protected:
     void OnCommandResponses(const ImapCommandContext&) override
@@ -85,6 +88,8 @@ protected:
         for (const auto& response : GetResponses()) {
             seen.emplace_back(response->GetText(), response->GetTextLength());
             kinds.push_back(response->GetKind());
+            const QuelImapResponseRecord& record = response->GetRecord();
+            codes.push_back(record.kind == QUEL_IMAP_STATUS ? record.data.status.code.code : QUEL_IMAP_CODE_NONE);
         }
     }
 };
@@ -300,10 +305,9 @@ TEST_F(ImapClientTest, WhatResponsesBuildIsBoundedForEachResponseAndEachCommand)
     EXPECT_GE(Channel().served, responses * line);
 }
 
-// A record left out would be a message, a search's result or the UIDs of copies that the
-// caller never hears of while the command reports success (or, for the command's own tagged
-// answer, reports a copy made as refused): one the library cannot build fails the command
-// instead, with the library's result.
+// A record left out would be a message or a search's result that the caller never hears of
+// while the command reports success: one the library cannot build fails the command instead,
+// with the library's result.
 TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
 {
     const struct {
@@ -321,8 +325,6 @@ TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
          QUEL_IMAP_FETCH, 1},
         {"UID SEARCH", "* SEARCH 2 5\r\n0004 OK done\r\n", &FakeFactory::sequenceSets,
          [](Client& client) { client.Search(nullptr, nullptr, true); }, QUEL_IMAP_SEARCH, 1},
-        {"UID COPY", "0004 OK [COPYUID 7 2 1] copied\r\n", &FakeFactory::sequenceSets,
-         [](Client& client) { client.Copy(u"Archive", "2", "Archive", true); }, QUEL_IMAP_STATUS, 0},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
@@ -339,6 +341,23 @@ TEST_F(ImapClientTest, ARecordThatCannotBeBuiltFailsTheCommand)
         EXPECT_FALSE(Channel().connected);
     }
     factory_.contactLists = factory_.sequenceSets = QUEL_OK;
+}
+
+// The UIDs of copies or appended messages that find no room are no reason to report work the
+// server has done as refused, which a caller would do again: the tagged OK stands, its code
+// left unparsed, and the connection stays.
+TEST_F(ImapClientTest, UidSetsWithoutRoomLeaveTheServersAnswerStanding)
+{
+    factory_.sequenceSets = QUEL_ERR_UNEXPECTED;
+    Client& client = Selected({"0004 OK [COPYUID 7 2 1] copied\r\n", "0005 OK done\r\n"});
+    client.Copy(u"Archive", "2", "Archive", true);
+    ASSERT_FALSE(client.kinds.empty());
+    EXPECT_EQ(client.kinds.back(), QUEL_IMAP_STATUS);
+    EXPECT_EQ(client.codes.back(), QUEL_IMAP_CODE_UNKNOWN);
+    EXPECT_TRUE(Channel().connected);
+    client.Noop();
+    EXPECT_EQ(Channel().commands.back(), "0005 NOOP");
+    factory_.sequenceSets = QUEL_OK;
 }
 
 TEST_F(ImapClientTest, LoginQuotesItsTextsAndWithholdsPasswordsInTheClear)
@@ -486,11 +505,13 @@ TEST_F(ImapClientTest, RepliesStayMatchedToTheirCommands)
     EXPECT_EQ(ThrownCode([&] { foreign.Noop(); }), QUEL_ERR_NETWORK);
     EXPECT_FALSE(Channel().connected);
 
-    // BYE in mid-command with the connection closed: the command ends at once
+    // BYE in mid-command with the connection closed: the command ends at once, and so does
+    // the session's side of the connection, so that the session may connect again
     Client& bye = Selected({"* BYE shutting down\r\n"});
     Channel().closeAtEnd = true;
     EXPECT_EQ(ThrownCode([&] { bye.Fetch("1", " FLAGS", false); }), QUEL_ERR_COMMAND_FAILED);
     EXPECT_EQ(bye.seen.back(), "* BYE shutting down");
+    EXPECT_FALSE(Channel().connected);
 
     // a reply that never comes: timed out, and closed so that it cannot answer the next one
     Client& silent = Selected({});
@@ -534,6 +555,55 @@ TEST_F(ImapClientTest, UidExpungeEmulationRestoresTheMarksWhenExpungeIsRefused)
     const std::size_t sent = Channel().commands.size();
     EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, true); }), QUEL_ERR_NOT_SUPPORTED);
     EXPECT_EQ(Channel().commands.size(), sent);
+}
+
+// The deleted messages are known only from the SEARCH response: one that cannot be read
+// (here a blank at its end) fails the expunge of a set, and nothing more is sent, with or
+// without UIDPLUS. A server that sends no SEARCH response at all has none deleted.
+TEST_F(ImapClientTest, AnUnreadableSearchResponseFailsTheExpungeOfASet)
+{
+    const char uidplus[] = "* CAPABILITY IMAP4rev1 UIDPLUS\r\n0001 OK done\r\n";
+    const struct {
+        const char* what;
+        const char* caps;
+        const char* set;
+        const char* search;
+        int expected;
+    } cases[] = {
+        {"emulated", kCaps, "5", "* SEARCH 3 5 \r\n0004 OK done\r\n", QUEL_ERR_UNEXPECTED},
+        {"emulated, a word for a number", kCaps, "5", "* SEARCH 3 five\r\n0004 OK done\r\n", QUEL_ERR_UNEXPECTED},
+        {"an open set on a UIDPLUS server", uidplus, "2:*", "* SEARCH 3 5 \r\n0004 OK done\r\n",
+         QUEL_ERR_UNEXPECTED},
+        {"emulated, no SEARCH response", kCaps, "5", "0004 OK done\r\n", QUEL_OK},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Client& client = Open(kGreeting, {each.caps, "0002 OK in\r\n", "* 7 EXISTS\r\n0003 OK [READ-WRITE] sel\r\n",
+                                          each.search});
+        client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", false);
+        client.Select("INBOX", u"INBOX");
+        const std::string set = each.set;
+        EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, false); }), each.expected);
+        EXPECT_EQ(Channel().commands.back(), "0004 UID SEARCH DELETED");
+        EXPECT_TRUE(Channel().connected);
+    }
+}
+
+// A server may announce more once the user is logged in, in the code of its answer to the
+// login (RFC 3501 section 7.1): UIDPLUS there makes UID EXPUNGE a command of its own.
+TEST_F(ImapClientTest, CapabilitiesInTheLoginAnswerAreLearnt)
+{
+    Client& client = Open(kGreeting, {kCaps, "0002 OK [CAPABILITY IMAP4rev1 UIDPLUS] in\r\n",
+                                      "* 7 EXISTS\r\n0003 OK [READ-WRITE] sel\r\n", "0004 OK done\r\n"});
+    EXPECT_EQ(client.GetCapabilities() & IMAP_CAPS_UIDPLUS, 0u);
+    client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", false);
+    EXPECT_NE(client.GetCapabilities() & IMAP_CAPS_UIDPLUS, 0u);
+    // what was known stays
+    EXPECT_NE(client.GetCapabilities() & CAPS_PLAIN, 0u);
+    client.Select("INBOX", u"INBOX");
+    const std::string set = "5";
+    client.Expunge(&set, 1, true);
+    EXPECT_EQ(Channel().commands.back(), "0004 UID EXPUNGE 5");
 }
 
 // Between the STORE that takes the spared messages' marks away and the one that puts them

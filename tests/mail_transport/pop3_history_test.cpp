@@ -1,6 +1,7 @@
 // The POP3 received-history file: the lines of other accounts and of other programs' making
-// (CR or CR LF ends, colons in ids, times past 2038), the selection of new messages, marks,
-// the sub-list of old ones, resets, rewrites that fail or are cut off, and two writers at once.
+// (CR or CR LF ends, colons in ids, times past 2038), the selection of new messages, marks
+// (each its line alone, on a full disk, cut off), the sub-list of old ones, resets, rewrites
+// that fail or are cut off, and writers at once.
 #include "mail/transport/pop3_history.h"
 #include "mail/api/quelto_results.h"
 #include "tests/common/save_cut.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,6 +111,36 @@ std::string Line(const std::string& key, std::int64_t time, const std::string& u
 
 const std::string kAccount = "ann@pop.example.test";
 
+// The built-in platform, counting what is written, on a disk that holds only `room` more
+// bytes (a write beyond it puts down what fits and fails), and where files may be opened
+// to write only while `opensToWrite`. Installed while it lives.
+class MeteredPlatform : public ForwardingPlatform {
+public:
+    MeteredPlatform() : ForwardingPlatform(GetBuiltInPlatform()) {}
+
+    std::FILE* OpenFile(const char16_t* path, const char* mode) override
+    {
+        return opensToWrite || std::strpbrk(mode, "wa+") == nullptr ? inner_.OpenFile(path, mode) : nullptr;
+    }
+    bool WriteToFile(std::FILE* file, const void* bytes, std::size_t count) override
+    {
+        const std::size_t fits = std::min(count, room);
+        written += fits;
+        room -= fits;
+        return inner_.WriteToFile(file, bytes, fits) && fits == count;
+    }
+    bool MoveFileReplacing(const char16_t* from, const char16_t* to) override
+    {
+        ++moves;
+        return inner_.MoveFileReplacing(from, to);
+    }
+
+    bool opensToWrite = true;
+    std::size_t room = SIZE_MAX;
+    std::size_t written = 0;
+    int moves = 0;
+};
+
 TEST(Pop3History, NewMessagesAreThoseTheAccountNeverReceivedAndOtherLinesStay)
 {
     HistoryFile file;
@@ -201,7 +234,9 @@ TEST(Pop3History, ResetForgetsOneAccountOrEverything)
 // Accounts whose keys a split at the first colon would misread: a user name with a colon, and
 // a key that, with its colon, begins another account's key. Each account's lines are its
 // own: a message marked once is not new in the next session, the file does not grow from
-// one session to the next, and a reset of one account takes its lines only.
+// one session to the next, and a reset of one account takes its lines only, but for a line
+// whose id another key could claim: "7:u3" received at the time t reads as the id "u3"
+// received at the time 7 by the same user on the host "h:t".
 TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
 {
     const std::vector<std::string> users = {"ann", "recent:alice", "recent", "ann@h:7", "ann@h:-"};
@@ -232,17 +267,30 @@ TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
         for (std::size_t i = 0; i < users.size(); ++i) {
             Cache check(file, uids);
             ASSERT_EQ(check.SelectNewMessages("h", users[i]), QUEL_OK) << users[i];
-            EXPECT_EQ(check.Uids().size(), i <= reset ? uids.size() : 0u)
+            const std::vector<std::string> fresh = {"u1", "u2:x"};
+            EXPECT_EQ(check.Uids(), i <= reset ? fresh : std::vector<std::string>())
                 << users[i] << " after the reset of " << users[reset];
         }
     }
-    EXPECT_EQ(file.Read(), "");
+    // left: each account's line of "7:u3"
+    const std::string left = file.Read();
+    std::size_t at = 0;
+    for (const std::string& user : users) {
+        const std::size_t end = left.find('\r', at);
+        ASSERT_NE(end, std::string::npos) << user;
+        const std::string line = left.substr(at, end - at);
+        EXPECT_EQ(line.compare(0, user.size() + 3, user + "@h:"), 0) << line;
+        EXPECT_EQ(line.substr(line.size() - 5), ":7:u3") << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, left.size()) << left;
 }
 
 // A line that reads as a line of the session's account and as well as another account's (a
-// user name holding "@host:<digits>:", an IPv6 host that begins another) is never dropped,
-// by a selection or a reset, and the other account still finds it; the session's own lines
-// that read as no other account's are dropped as ever.
+// user name holding "@host:<digits>:", a host that begins another, as an IPv6 address or a
+// host text with a port does, which a connect to a prepared address or through a proxy
+// keeps) is never dropped, by a selection or a reset, and the other account still finds it;
+// the session's own lines that read as no other account's are dropped as ever.
 TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
 {
     const std::int64_t now = QLPop3Cache::Now();
@@ -259,12 +307,16 @@ TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
     } const cases[] = {
         {"a user name holding the host, a time and a colon", {"h", "ann"}, {"h", "ann@h:1:b"}, now, "x", true},
         {"the account whose name begins the other's", {"h", "ann@h:1:b"}, {"h", "ann"}, 1, "b@h:5:z", false},
-        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", true},
+        // "u@fe80:" is a key too, whose line the time 1 would begin
+        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", false},
         {"the IPv6 host that another begins", {"fe80::1:5", "u"}, {"fe80::1", "u"}, 5, "7:y", false},
         {"a user name holding an IPv6 host with its zone", {"fe80::1%2", "u"}, {"fe80::1%2", "u@fe80::1%2:3:v"}, now,
          "x", true},
         {"a user name that is a mail address", {"pop.school.example", "ann@school.example"},
          {"pop.school.example", "ann@school.example@pop.school.example:2:b"}, now, "x", true},
+        {"a host text with a port", {"h", "ann"}, {"h:995", "ann"}, now, "x", true},
+        {"a user name holding the host and a time, on a host in brackets", {"h", "ann"}, {"[::1]", "ann@h:5:x"},
+         now, "y", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,11 +347,12 @@ TEST(Pop3History, AFailedMarkOrResetIsReported)
     file.Write(Line(kAccount, 5, "old"));
     Cache cache(file, {"a", "b"});
     ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
-    // a folder where the twin must be written
-    fs::create_directory(file.Path().string() + ".temp");
-    EXPECT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_ERR_FILE);
+    {
+        MeteredPlatform platform;
+        platform.opensToWrite = false;
+        EXPECT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_ERR_FILE);
+    }
     EXPECT_EQ(cache.GetWorkingList()[0].received, 0);
-    fs::remove(file.Path().string() + ".temp");
     ASSERT_EQ(cache.MarkMessageReceived(2, "pop.example.test", "ann"), QUEL_OK);
     EXPECT_GE(cache.GetWorkingList()[1].received, QLPop3Cache::Now() - 60);
 
@@ -412,8 +465,25 @@ bool IsOldWithMark(const std::string& text, const std::string& old, const std::s
     return time.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The messages of the account that a history of these bytes holds as new (read from a copy).
+std::vector<std::string> NewMessagesIn(const std::string& bytes, const std::vector<std::string>& uids)
+{
+    HistoryFile copy;
+    copy.Write(bytes);
+    Cache reader(copy, uids);
+    EXPECT_EQ(reader.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    return reader.Uids();
+}
+
+// The old text, or the old text and the start of a line without its CR: a mark cut off.
+bool ReadsAsOld(const std::string& text, const std::string& old)
+{
+    return text.compare(0, old.size(), old) == 0 && text.find_first_of("\r\n", old.size()) == std::string::npos;
+}
+
 // Each change of the history cut off at any step that changes the disk (the program killed
-// there) fails and leaves the old file whole, never a mix; the next change writes the new
+// there) fails and leaves the old history whole, never a mix: the old file, or for a mark the
+// old file and the start of its line, which reads as nothing. The next change writes the new
 // file and leaves no twin behind.
 TEST(Pop3History, AChangeCutOffAtAnyStepLeavesTheOldFileOrTheNew)
 {
@@ -443,8 +513,10 @@ TEST(Pop3History, AChangeCutOffAtAnyStepLeavesTheOldFileOrTheNew)
         };
         auto check = [&](bool wasCut) {
             const std::string left = file.Read();
-            EXPECT_TRUE(c.isNew(left) || (wasCut && left == old)) << left;
-            if (wasCut) {
+            EXPECT_TRUE(c.isNew(left) || (wasCut && ReadsAsOld(left, old))) << left;
+            if (wasCut && !c.isNew(left)) {
+                // what is left reads as the old history: the message marked is still new
+                EXPECT_EQ(NewMessagesIn(left, {"kept", "fresh"}), std::vector<std::string>{"fresh"});
                 ASSERT_TRUE(save());
                 EXPECT_TRUE(c.isNew(file.Read())) << file.Read();
             }
@@ -465,7 +537,9 @@ TEST(Pop3History, AResetOfEverythingTakesALeftTwinAlong)
     EXPECT_TRUE(file.Names().empty());
 }
 
-TEST(Pop3History, MarksMadeWhileAnotherListRewritesAreNotLost)
+// Marks of two accounts made while a third list rewrites the file: no mark is lost and no
+// line runs into another.
+TEST(Pop3History, MarksMadeWhileOthersMarkAndRewriteAreNotLost)
 {
     HistoryFile file;
     const int marks = 150;
@@ -474,18 +548,109 @@ TEST(Pop3History, MarksMadeWhileAnotherListRewritesAreNotLost)
         uids.push_back("m" + std::to_string(i));
     Cache marker(file, uids);
     ASSERT_EQ(marker.SelectNewMessages("h", "ann"), QUEL_OK);
+    Cache second(file, uids);
+    ASSERT_EQ(second.SelectNewMessages("h", "cy"), QUEL_OK);
     std::thread rewriter([&] {
         for (int i = 0; i < 60; ++i) {
             Cache other(file, {"x"});
             EXPECT_EQ(other.SelectNewMessages("h", "bob"), QUEL_OK);
         }
     });
+    std::thread secondMarker([&] {
+        for (int i = 1; i <= marks; ++i)
+            EXPECT_EQ(second.MarkMessageReceived(static_cast<std::size_t>(i), "h", "cy"), QUEL_OK);
+    });
     for (int i = 1; i <= marks; ++i)
         EXPECT_EQ(marker.MarkMessageReceived(static_cast<std::size_t>(i), "h", "ann"), QUEL_OK);
     rewriter.join();
-    Cache check(file, uids);
-    ASSERT_EQ(check.SelectNewMessages("h", "ann"), QUEL_OK);
-    EXPECT_TRUE(check.Uids().empty()) << check.Uids().size() << " marks lost";
+    secondMarker.join();
+    for (const char* user : {"ann", "cy"}) {
+        Cache check(file, uids);
+        ASSERT_EQ(check.SelectNewMessages("h", user), QUEL_OK);
+        EXPECT_TRUE(check.Uids().empty()) << check.Uids().size() << " marks of " << user << " lost";
+    }
+    const std::string text = file.Read();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 2 * marks);
+}
+
+// A mark writes its line and nothing more, beside a file of one line as beside one of
+// 20,000: its cost does not grow with the history.
+TEST(Pop3History, AMarkWritesItsLineAloneWhateverTheSizeOfTheFile)
+{
+    for (const int lines : {1, 20000}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        HistoryFile file;
+        std::string old;
+        for (int i = 0; i < lines; ++i)
+            old += Line("bob@pop.example.test", 1700000000 + i, "message-" + std::to_string(i));
+        file.Write(old);
+        Cache cache(file, {"fresh"});
+        ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+        MeteredPlatform platform;
+        ASSERT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_OK);
+        const std::string text = file.Read();
+        EXPECT_TRUE(IsOldWithMark(text, old, "fresh"));
+        EXPECT_EQ(platform.written, text.size() - old.size());
+        EXPECT_EQ(platform.moves, 0);
+    }
+}
+
+// A disk that fills while a mark is written: the mark fails, the file is as it was and the
+// message is still to receive; with room again the mark is made.
+TEST(Pop3History, AMarkOnAFullDiskLeavesTheFileAsItWas)
+{
+    HistoryFile file;
+    const std::string old = Line(kAccount, 5, "kept") + Line("bob@h", 6, "x");
+    file.Write(old);
+    Cache cache(file, {"kept", "fresh"});
+    ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    {
+        MeteredPlatform platform;
+        platform.room = 10;
+        EXPECT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_ERR_STREAM);
+    }
+    EXPECT_EQ(file.Read(), old);
+    EXPECT_EQ(cache.GetWorkingList()[0].received, 0);
+    ASSERT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_OK);
+    EXPECT_TRUE(IsOldWithMark(file.Read(), old, "fresh"));
+}
+
+// The start of a line without its CR, left by a mark cut off: no reader takes it, though
+// its id, cut short, is another message's; the next mark cuts it away, and a new selection
+// drops it. A last line of another writer's, which holds a line break of its own, is a
+// line, and the next mark goes after its end.
+TEST(Pop3History, AMarkCutOffIsReadAsNothingAndTheNextMarkCutsItAway)
+{
+    const std::string old = Line(kAccount, 5, "kept") + Line("bob@h", 6, "x", "\r\n");
+    const std::string cut = kAccount + ":1700000000:fr";
+    for (const std::string& last : {std::string(), cut}) {
+        SCOPED_TRACE(last.empty() ? "whole" : "cut off");
+        HistoryFile file;
+        file.Write(old);
+        Cache cache(file, {"kept", "fr", "fresh"});
+        ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+        EXPECT_EQ(cache.Uids(), (std::vector<std::string>{"fr", "fresh"}));
+        file.Write(old + last);
+        EXPECT_EQ(NewMessagesIn(old + last, {"kept", "fr", "fresh"}), (std::vector<std::string>{"fr", "fresh"}));
+        ASSERT_EQ(cache.MarkMessageReceived(2, "pop.example.test", "ann"), QUEL_OK);
+        EXPECT_TRUE(IsOldWithMark(file.Read(), old, "fresh")) << file.Read();
+
+        file.Write(old + last);
+        Cache next(file, {"kept", "fr", "fresh"});
+        ASSERT_EQ(next.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+        EXPECT_EQ(next.Uids(), (std::vector<std::string>{"fr", "fresh"}));
+        EXPECT_EQ(file.Read(), Line(kAccount, 5, "kept") + Line("bob@h", 6, "x"));
+    }
+
+    HistoryFile foreign;
+    const std::string lines = Line(kAccount, 5, "kept") + "bob@h:6:x\nmore";
+    foreign.Write(lines);
+    Cache cache(foreign, {"kept", "fresh"});
+    ASSERT_EQ(cache.SelectNewMessages("pop.example.test", "ann"), QUEL_OK);
+    EXPECT_EQ(foreign.Read(), lines + "\r");
+    foreign.Write(lines);
+    ASSERT_EQ(cache.MarkMessageReceived(1, "pop.example.test", "ann"), QUEL_OK);
+    EXPECT_TRUE(IsOldWithMark(foreign.Read(), lines + "\r", "fresh")) << foreign.Read();
 }
 
 } // namespace

@@ -191,6 +191,21 @@ TEST(SmtpEnvelope, PathsOfMailAddresses)
         {"\"\\a\"@x", "a@x"},
         {"\"\"@x", "\"\"@x"},
         {"\"tab\there\"@x", nullptr},
+        // full stops doubled or at either end of a local part, as some mobile carriers hand
+        // addresses out: no dot-atom, so quoted; the domain is checked all the same
+        {"taro..yamada@docomo.ne.jp", "\"taro..yamada\"@docomo.ne.jp"},
+        {".taro@docomo.ne.jp", "\".taro\"@docomo.ne.jp"},
+        {"taro.@docomo.ne.jp", "\"taro.\"@docomo.ne.jp"},
+        {"a..b+c@[192.0.2.1]", "\"a..b+c\"@[192.0.2.1]"},
+        {"..@x", nullptr},
+        {"taro..yamada", nullptr},
+        {"taro..yamada@", nullptr},
+        {"taro..yamada@school_x.example", nullptr},
+        {"taro..yamada@x> NOTIFY=NEVER", nullptr},
+        {"taro..yamada@x\r\nRSET", nullptr},
+        {"taro..ya\x01mada@x", nullptr},
+        {"taro..ya mada@x", nullptr},
+        {"taro..\"yamada\"@x", nullptr},
         // address literals of RFC 5321 only
         {"a@[192.0.2.1]", "a@[192.0.2.1]"},
         {"a@[IPv6:2001:db8::1]", "a@[IPv6:2001:db8::1]"},

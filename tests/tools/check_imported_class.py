@@ -5,7 +5,18 @@
                           the end of its line;
   undo_after_import.tbk   the student the test renamed before the import, with the comment
                           the import gave him, and the student it added; the Undo after the
-                          import put nothing back.
+                          import put nothing back;
+  nameless_row.tbk        the two named new students of the file, and no slot for the row
+                          between them that had an ID and no name;
+  same_names.tbk          no score for either of the class's two students of one name, and
+                          two new students of one name, each with the score of its own row;
+  typed_after_ids.tbk     the address of the one known ID, and the student typed into the
+                          next row after the import without the ID or the addresses of the
+                          row the import left out;
+  category_after.tbk      beside category_before.tbk in the same folder: the class before
+                          and after a new category was imported; every student's grades are
+                          the same, the unnamed category scores are graded under kept its
+                          weight and drops, and the new one took the next slot with weight 1.
 No other slot holds a student.
 
 Usage: check_imported_class.py FILE...
@@ -17,59 +28,129 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import classfile  # noqa: E402
 
-# (ID, name, comment of the current term), slot by slot; the file's rows were
-#   1,"Smith, Jo,ok
-#   2,Lee,Quiet
-#   3,Kim,Kind
-#   4,Day,Tall
+EMPTY = 65535
+NONE = (b"", EMPTY, b"", b"")
+
+# (ID, name, comment of the current term, score in the first assignment of the current term,
+# recipients, blind copies), slot by slot.
 EXPECTED = {
-    "stray_quote.tbk": [
-        (b"1001", b"Adams, Ann", b""),
-        (b"1", b"Smith, Jo,ok", b""),
-        (b"2", b"Lee", b"Quiet"),
-        (b"3", b"Kim", b"Kind"),
-        (b"4", b"Day", b"Tall"),
-    ],
     # the file's rows were
+    #   1,"Smith, Jo,ok
+    #   2,Lee,Quiet
+    #   3,Kim,Kind
+    #   4,Day,Tall
+    "stray_quote.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"1", b"Smith, Jo,ok") + NONE,
+        (b"2", b"Lee", b"Quiet", EMPTY, b"", b""),
+        (b"3", b"Kim", b"Kind", EMPTY, b"", b""),
+        (b"4", b"Day", b"Tall", EMPTY, b"", b""),
+    ],
     #   1001,"Adams, Annie",Imported note
     #   2001,Baker,Second
     "undo_after_import.tbk": [
-        (b"1001", b"Adams, Annie", b"Imported note"),
-        (b"2001", b"Baker", b"Second"),
+        (b"1001", b"Adams, Annie", b"Imported note", EMPTY, b"", b""),
+        (b"2001", b"Baker", b"Second", EMPTY, b"", b""),
+    ],
+    #   2001,"Dunn, Di",First
+    #   2002,,No name
+    #   2003,"Evans, Ed",Third
+    "nameless_row.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"2001", b"Dunn, Di", b"First", EMPTY, b"", b""),
+        (b"2003", b"Evans, Ed", b"Third", EMPTY, b"", b""),
+    ],
+    #   ,Quiz / ,10 / "Smith, John",9 / "Smith, John",3 / "Lee, Al",8 / "Lee, Al",4
+    "same_names.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"", b"Smith, John") + NONE,
+        (b"", b"John Smith") + NONE,
+        (b"", b"Lee, Al", b"", 80, b"", b""),
+        (b"", b"Lee, Al", b"", 40, b"", b""),
+    ],
+    #   1001,ann@example.org,
+    #   9999,other@example.org,family@example.org
+    # then "Baker, Ben" typed into the next row's name
+    "typed_after_ids.tbk": [
+        (b"1001", b"Adams, Ann", b"", EMPTY, b"ann@example.org", b""),
+        (b"", b"Baker, Ben") + NONE,
     ],
 }
 
 
-def check(path):
-    """The faults of one saved class, and the number of students it holds."""
-    try:
-        with open(path, "rb") as f:
-            cls = classfile.decode(f.read())[-1]
-    except (OSError, classfile.ClassFileError) as error:
-        return ["%s: %s" % (path, error)], 0
+def read(path):
+    with open(path, "rb") as f:
+        return classfile.decode(f.read())[-1]
+
+
+def students(cls):
+    """The records of the slots that hold anything."""
     term = cls["header"]["displayWord"] >> 8
     got = []
     for slot, student in enumerate(cls["students"]):
+        mail = cls["studentEmails"][slot]
         record = (classfile.text_value(student["id"]), classfile.text_value(student["name"]),
-                  classfile.text_value(cls["studentComments"][slot][term]))
-        if record != (b"", b"", b""):
+                  classfile.text_value(cls["studentComments"][slot][term]),
+                  cls["scores"][slot][term][0], classfile.text_value(mail["recipients"]),
+                  classfile.text_value(mail["blindCopies"]))
+        if record != (b"", b"") + NONE:
             got.append(record)
-    expected = EXPECTED[os.path.basename(path)]
+    return got
+
+
+def check_category(before, after):
+    """The faults of the class after the import of a new category, beside the one before."""
+    faults = []
+    term = after["header"]["displayWord"] >> 8
+    for slot, (old, new) in enumerate(zip(before["students"], after["students"])):
+        if old["gradeCache"] != new["gradeCache"]:
+            faults.append("grades of student %d: %r before, %r after"
+                          % (slot, old["gradeCache"], new["gradeCache"]))
+    categories = after["categories"][term * 12:term * 12 + 12]
+    unnamed = categories[2]
+    got = (classfile.text_value(unnamed["name"]), unnamed["weight"], unnamed["dropCount"])
+    if got != (b"", 40, 1):
+        faults.append("the unnamed category: got %r, expected (b'', 40, 1)" % (got,))
+    new = categories[3]
+    got = (classfile.text_value(new["name"]), new["weight"], new["dropCount"])
+    if got != (b"Labs", 1, 0):
+        faults.append("the new category: got %r, expected (b'Labs', 1, 0)" % (got,))
+    essay = after["assignments"][term][4]
+    if (classfile.text_value(essay["name"]), essay["category"]) != (b"Essay", 3):
+        faults.append("the new assignment: %r in category %d"
+                      % (classfile.text_value(essay["name"]), essay["category"]))
+    return faults
+
+
+def check(path):
+    """The faults of one saved class, and the number of students it holds."""
+    name = os.path.basename(path)
+    try:
+        cls = read(path)
+        before = read(os.path.join(os.path.dirname(path), "category_before.tbk")) \
+            if name == "category_after.tbk" else None
+    except (OSError, classfile.ClassFileError) as error:
+        return ["%s: %s" % (path, error)], 0
+    got = students(cls)
+    if before is not None:
+        return check_category(before, cls), len(got)
+    expected = EXPECTED[name]
     if got != expected:
         return ["students: got %r, expected %r" % (got, expected)], len(got)
     return [], len(got)
 
 
 def main(argv):
-    if len(argv) < 2 or any(os.path.basename(path) not in EXPECTED for path in argv[1:]):
+    known = set(EXPECTED) | {"category_after.tbk"}
+    if len(argv) < 2 or any(os.path.basename(path) not in known for path in argv[1:]):
         print(__doc__, file=sys.stderr)
         return 2
     failed = False
     for path in argv[1:]:
-        faults, students = check(path)
+        faults, count = check(path)
         for fault in faults:
             print(fault)
-        print("%s: %d students, %d faults" % (path, students, len(faults)))
+        print("%s: %d students, %d faults" % (path, count, len(faults)))
         failed = failed or bool(faults)
     return 1 if failed else 0
 

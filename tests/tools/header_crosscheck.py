@@ -15,6 +15,11 @@ byte first; "-" for an empty field):
         quotes) and the bare addresses of an address list.
     T <header bytes> <year> <month 1-12> <day> <hour> <minute> <second> <zone minutes>
         email.utils.parsedate_tz.
+    L <header bytes> <odd index> <count> <name bytes> <address bytes> ...
+        An address list of good entries and one odd entry (at the index given) that the
+        grammar cannot take: consecutive full stops or a full stop at either end of a local
+        part, an address written as a display name. What a message's To field gives under
+        the email package's default policy: the display names and the addresses.
 
 The texts are made from a fixed seed. They keep to what RFC 2047, RFC 5322 and the
 library agree on with Python, and stay clear of the places where Python's readers differ
@@ -24,6 +29,7 @@ in dates; one-digit hours and years of 50 to 68, which parsedate_tz reads as 20x
 """
 import base64
 import email.header
+import email.policy
 import email.utils
 import random
 import sys
@@ -142,8 +148,9 @@ def domain(rng):
                     for _ in range(rng.randint(2, 3)))
 
 
-def display_name(rng):
-    kind = rng.random()
+def display_name(rng, encoded=True):
+    """Words, a quoted string, or (when asked) encoded words."""
+    kind = rng.random() * (1 if encoded else 0.7)
     if kind < 0.4:
         return ' '.join(rng.choice(['Ann', 'Bob', 'Smith', 'Q.', 'van', 'der', 'Jr', 'O\'Neil'])
                         for _ in range(rng.randint(1, 3)))
@@ -156,16 +163,18 @@ def display_name(rng):
     return ' '.join(encoded_words(rng.choice(texts), charset, codec, rng))
 
 
-def mailbox(rng):
+def mailbox(rng, plain=False):
+    """A mailbox; a plain one has a display name both readers give alike: no comment, no
+    encoded word."""
     address = '%s@%s' % (local_part(rng), domain(rng))
     kind = rng.random()
     if kind < 0.3:
         return address
     if kind < 0.4:
         return '<%s>' % address
-    if kind < 0.5:
+    if kind < 0.5 and not plain:
         return '%s (%s)' % (address, rng.choice(['Ann', 'Bob Smith', 'home']))
-    return '%s <%s>' % (display_name(rng), address)
+    return '%s <%s>' % (display_name(rng, not plain), address)
 
 
 def address_case(rng):
@@ -177,6 +186,32 @@ def address_case(rng):
         else:
             items.append(mailbox(rng))
     return ', '.join(items)
+
+
+# Entries the grammar cannot take, as real mail has them, which Python still reads as one
+# address each.
+ODD_ENTRIES = ['taro..yamada@docomo.ne.jp', 'Yamada <.taro@docomo.ne.jp>', 'taro.@docomo.ne.jp',
+               'Taro <taro..yamada@docomo.ne.jp>', 'ben@school.example <ben@school.example>',
+               'ben..x@school.example <ben..x@school.example>']
+
+
+def odd_list_case(rng):
+    """The text, the odd entry's place among the addresses, and what Python reads."""
+    items = []  # (text, number of addresses)
+    for _ in range(rng.randint(0, 3)):
+        if rng.random() < 0.2:
+            members = [mailbox(rng, True) for _ in range(rng.randint(1, 2))]
+            items.append(('%s: %s;' % (rng.choice(['Class', 'Team']), ', '.join(members)), len(members)))
+        else:
+            items.append((mailbox(rng, True), 1))
+    odd = rng.randint(0, len(items))
+    items.insert(odd, (rng.choice(ODD_ENTRIES), 1))
+    text = ', '.join(item for item, _ in items)
+    message = email.message_from_string('To: %s\n\n' % text, policy=email.policy.default)
+    pairs = [(address.display_name, address.addr_spec) for address in message['to'].addresses]
+    if len(pairs) != sum(count for _, count in items):
+        raise SystemExit('Python does not read every entry of %r' % text)
+    return text, sum(count for _, count in items[:odd]), pairs
 
 
 def getaddresses(text):
@@ -239,6 +274,12 @@ def main():
         zone = (parsed[9] or 0) // 60
         lines.append('T %s %d %d %d %d %d %d %d' % (bytes_hex(text.encode('ascii')), year, month, day, hour,
                                                      minute, second, zone))
+    for _ in range(600):
+        text, place, pairs = odd_list_case(rng)
+        fields = ['L', bytes_hex(text.encode('ascii')), str(place), str(len(pairs))]
+        for name, address in pairs:
+            fields += [bytes_hex(name.encode('ascii')), bytes_hex(address.encode('ascii'))]
+        lines.append(' '.join(fields))
     with open(out_path, 'w') as out:
         out.write('\n'.join(lines) + '\n')
 

@@ -4,9 +4,11 @@ the program saved after importing them.
 
     import_fixtures.py generate OUTDIR FODS_FOLDER
         Writes the delimited files with Python's csv module (minimal and full quoting, CR LF
-        and LF, doubled quotes, a UTF-8 file with the byte-order mark, no final line break,
-        tab files with bytes above 0x7F; no cell holds a line break, which ends a quoted
-        field in the import) and has LibreOffice
+        and LF, doubled quotes, UTF-8 files with and without the byte-order mark, UTF-16
+        files with the mark in both byte orders, code page 1252 files that are no UTF-8,
+        no final line break, tab files with bytes above 0x7F, stray control bytes in
+        fields, rows whose student cannot be told; no cell holds a line break, which ends a
+        quoted field in the import) and has LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
         1252. OUTDIR/cases.txt names each file with its format (0 tab, 1 comma) and the
         options chosen for it.
@@ -17,7 +19,8 @@ the program saved after importing them.
         spreadsheet's cells), and everything else with the class before.
 
 The classes the test starts from: students "1001" "Adams, Ann", "1002" "Baker, Ben", "1003"
-"Chen, Cy"; assignment "Quiz 1" (10 points) in slot 0 of term 1, whose dates run from
+"Chen, Cy", "1004" "Müller, Jürgen" (in code page 1252), and "1005" and "1006" both
+"Evans, Eve"; assignment "Quiz 1" (10 points) in slot 0 of term 1, whose dates run from
 2026-08-31 for 100 days; a new class's categories (Tests, Homework, Ungraded) and attendance
 codes (Ab, Ex, T).
 """
@@ -49,12 +52,14 @@ def day(n):
 
 
 def write_csv(path, rows, encoding="cp1252", quoting=csv.QUOTE_MINIMAL, line_end="\r\n",
-              delimiter=",", final_line_end=True):
+              delimiter=",", final_line_end=True, mark=False):
     out = io.StringIO()
     csv.writer(out, quoting=quoting, lineterminator=line_end, delimiter=delimiter).writerows(rows)
     text = out.getvalue()
     if not final_line_end:
         text = text[: -len(line_end)]
+    if mark:
+        text = "\ufeff" + text
     with open(path, "w", encoding=encoding, newline="") as f:
         f.write(text)
 
@@ -64,7 +69,8 @@ def write_tab(path, rows):
         f.write(b"".join("\t".join(row).encode("cp1252") + b"\r\n" for row in rows))
 
 
-# name: (format, options, rows); the rows are also the expected cells.
+# name: (format, options, rows, options of write_csv or None for write_tab); the rows are also
+# the expected cells.
 def python_cases():
     roster = [
         ["1002", "Ben Baker", "Moved up a group"],
@@ -108,6 +114,40 @@ def python_cases():
                          [["4001", "Ødegård, Åsa", "Très bien – «merci»"],
                           ["1002", "Baker, Ben", "Tab\u00a0file"]], None),
         "many.txt": (TAB, "names", [["Student%03d, Pat" % i] for i in range(260)], None),
+        # the rows of a roster as they come, with no mark: the real Müller gets his comment
+        "utf8_plain.csv": (COMMA, "names comments",
+                           [["Müller, Jürgen", "Sehr gut · weiter so"],
+                            ["Zoë Renée", "Café, «très» bien"]], dict(encoding="utf-8")),
+        # the first letter above 0x7F lies past the first 1,023 bytes
+        "utf8_late.txt": (TAB, "names comments",
+                          [["Adams, Ann", "x" * 1100], ["Müller, Jürgen", "spät · ok"]],
+                          dict(encoding="utf-8", delimiter="\t")),
+        # a pair that would be UTF-8 early, a byte that cannot be far behind it
+        "cp1252_late.txt": (TAB, "names comments",
+                            [["NiÃ±o, Ana", "x" * 1100], ["Renée, Zoë", "à bientôt"]],
+                            dict(delimiter="\t")),
+        # "Unicode text" of a spreadsheet; the letters of every file that are in code page 1252
+        # are Latin-1 ones, which the host tree's conversion keeps too
+        "utf16le.txt": (TAB, "ids names comments",
+                        [["1004", "Müller, Jürgen", "Grüße ¡ 张"],
+                         ["5001", "Öz, Ayşe", "\"quoted\""]],
+                        dict(encoding="utf-16-le", delimiter="\t", mark=True)),
+        "utf16be.csv": (COMMA, "ids names comments",
+                        [["1002", "Baker, Ben", "£5, «paid»"], ["5002", "Ibáñez, Íñigo", "ñ"]],
+                        dict(encoding="utf-16-be", mark=True)),
+        "controls.txt": (TAB, "ids names comments",
+                         [["1001", "Adams,\x01Ann", "good\x1fwork\x7f"],
+                          ["6001", "Nul\x00l, Ned", "x\x0by\x08z"]], None),
+        "controls.csv": (COMMA, "names comments",
+                         [["Chen,\x02Cy", "a\x1bb"], ["Baker, Ben", "one, \x03two"]], {}),
+        # rows whose student cannot be told, and one the ID tells
+        "same_names.csv": (COMMA, "ids names anames points scores",
+                           [["", "", "Quiz 2"], ["", "", "10"],
+                            ["", "Evans, Eve", "9"], ["1005", "Evans, Eve", "3"],
+                            ["", "Eve Evans", "4"], ["1001", "Adams, Ann", "8"],
+                            ["", "ann adams", "7"], ["2001", "", "5"], ["", "Fox, Flo", "6"],
+                            ["", "Flo Fox", "2"], ["2002", "Fox, Flo", "1"],
+                            ["1006", "", "10"]], {}),
     }
 
 
@@ -151,10 +191,10 @@ def generate(outdir, fods_folder):
     lines = []
     for name, (fmt, options, rows, csv_options) in python_cases().items():
         path = os.path.join(outdir, name)
-        if fmt == COMMA:
-            write_csv(path, rows, **csv_options)
-        else:
+        if csv_options is None:
             write_tab(path, rows)
+        else:
+            write_csv(path, rows, **csv_options)
         lines.append("%s\t%d\t%s" % (name, fmt, options))
     for name, (fods, filter_options, fmt, options) in LIBREOFFICE_CASES.items():
         convert_with_libreoffice(os.path.join(fods_folder, fods), filter_options,
@@ -167,9 +207,9 @@ def generate(outdir, fods_folder):
 # ---- The check --------------------------------------------------------------------------
 
 def field(text, cut, utf8):
-    """A cell as the class keeps it: white space made blanks, trimmed, in code page 1252 ("?"
-    where it lacks a character), cut to the field's length."""
-    text = re.sub(r"[\t\v\f]", " ", text).strip(" ")
+    """A cell as the class keeps it: white space and control characters made blanks, trimmed,
+    in code page 1252 ("?" where it lacks a character), cut to the field's length."""
+    text = re.sub(r"[\x00-\x1f\x7f]", " ", text).strip(" ")
     data = text.encode("cp1252", errors="replace") if utf8 else text.encode("cp1252")
     return data[:255][:cut]
 
@@ -227,6 +267,8 @@ class Expectation:
         self.utf8 = utf8
         self.students = [[s["id"].split(b"\0")[0], s["name"].split(b"\0")[0]]
                          for s in base["students"] if s["name"][:1] != b"\0"]
+        self.first_new = len(self.students)
+        self.taken = set()
         self.comments = {}
         self.emails = {}
         self.attendance = {}
@@ -280,14 +322,24 @@ class Expectation:
             name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
             if not sid and not name:
                 return False
-            slot = next((i for i, (i_id, i_name) in enumerate(self.students)
-                         if (not sid or i_id.lower() == sid.lower())
-                         and (not name or last_first(i_name) == last_first(name))), None)
-            if slot is None:
-                if len(self.students) >= 250:
-                    return False
+            fits = [i for i, (i_id, i_name) in enumerate(self.students)
+                    if (not sid or i_id.lower() == sid.lower())
+                    and (not name or last_first(i_name) == last_first(name))]
+            # A row is never given to a student by guess: one that fits several students
+            # of the class, or one an earlier row took, is left out. A row that fits nobody,
+            # or only students the file added, is a new student when it has a name to
+            # give one, and room for one; otherwise it is left out.
+            of_class = [i for i in fits if i < self.first_new]
+            if of_class:
+                if len(fits) > 1 or fits[0] in self.taken:
+                    return True
+                slot = fits[0]
+            elif not name or len(self.students) >= 250:
+                return True
+            else:
                 self.students.append([b"", b""])
                 slot = len(self.students) - 1
+            self.taken.add(slot)
             if sid:
                 self.students[slot][0] = sid
             if name:
@@ -339,6 +391,8 @@ def check_case(outdir, name, fmt, options, rows, utf8):
 
     got_students = [[text(s["id"]), text(s["name"])] for s in saved["students"]]
     expect("students", got_students, e.students)
+    if len(saved["students"]) < len(e.students):
+        return problems   # the slots of the rest are not in the file
     for slot, comment in e.comments.items():
         expect("comment of %d" % slot, text(saved["studentComments"][slot][0]), comment)
     for slot, (to, bcc) in e.emails.items():
@@ -393,7 +447,7 @@ def check(fixtures, outdir):
         entries = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     for name, fmt, options in entries:
         if name in cases:
-            rows, utf8 = cases[name][2], cases[name][3] and "utf-8" in cases[name][3].get(
+            rows, utf8 = cases[name][2], cases[name][3] and "utf" in cases[name][3].get(
                 "encoding", "")
         else:
             fods = LIBREOFFICE_CASES[name][0]

@@ -10,6 +10,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/platform.h"
 #include "app/model/score_text.h"
+#include "app/model/text_utils.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
@@ -364,6 +365,57 @@ TEST_F(CellEditorTest, TypingCompletesCodesAndNames)
         EXPECT_EQ(EditorText(), c.text) << c.typed;
         EXPECT_EQ(SelectionStart(), c.selectFrom) << c.typed;
         EXPECT_EQ(SelectionEnd(), c.selectTo) << c.typed;
+        CommitCellEdit(window_, END_CANCEL);
+    }
+}
+
+// Codes that differ only in case are different codes, typed or completed: each is reached
+// in its own case, and stored as itself. A special score spelled like a letter grade of the
+// scale (a class file may hold one) never takes the grade's place: "s" typed on an O-S-U
+// scale is the grade, worth the middle of its band.
+TEST_F(CellEditorTest, CodesKeepTheirCaseAndLetterGradesWin)
+{
+    CopyStringSafe(gAttendanceCodes[3].text, "ab");
+    CopyStringSafe(gSpecialScores[3].text, "exc");
+    CopyStringSafe(gSpecialScores[4].text, "S");
+    struct Case {
+        CellEditKind kind;
+        const char* typed;
+        const char* text;   // after completion
+        int stored;
+    };
+    const int special = static_cast<int16_t>(SCORE_CODE_FIRST_SPECIAL);
+    const Case cases[] = {
+        {FIELD_ATTENDANCE_CODE, "ab", "ab", 3},
+        {FIELD_ATTENDANCE_CODE, "Ab", "Ab", 0},
+        {FIELD_ATTENDANCE_CODE, "a", "ab", 3},
+        {FIELD_ATTENDANCE_CODE, "A", "Ab", 0},
+        {FIELD_SCORE, "exc", "exc", special + 3},
+        {FIELD_SCORE, "Exc", "Exc", special},
+        {FIELD_SCORE, "e", "exc", special + 3},
+        {FIELD_SCORE, "E", "Exc", special},
+        {FIELD_SCORE, "s", "S", 80},
+    };
+    CopyStringSafe(gGradeLetters[12], "O");
+    CopyStringSafe(gGradeLetters[11], "S");
+    gGradeCutoffs[11] = 900;
+    gGradeCutoffs[10] = 700;
+    gAssignments[0][0].pointsPossible = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.kind == FIELD_ATTENDANCE_CODE) {
+            ShowView(VIEW_ATTENDANCE);
+            BeginEditAttendanceCode(window_, 1, DayColumn(3));
+        } else {
+            ShowView(VIEW_GRADEBOOK);
+            BeginEditScore(window_, 1, 0);
+        }
+        Type(c.typed);
+        EXPECT_EQ(EditorText(), c.text);
+        End(ENTER);
+        int stored = c.kind == FIELD_ATTENDANCE_CODE ? gAttendance[1][3]
+                                                     : static_cast<int16_t>(gScores[1][0][0]);
+        EXPECT_EQ(stored, c.stored);
         CommitCellEdit(window_, END_CANCEL);
     }
 }

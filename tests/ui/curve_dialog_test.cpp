@@ -28,6 +28,9 @@ namespace {
 
 const int SLOT = 2;
 const int EXCUSED = static_cast<ScoreValue>(SCORE_CODE_EXCUSED);
+const char AVERAGE_AT_AN_END[] =
+    "The current average score must be above the current low score and below the current "
+    "high score.";
 
 class CurveDialogTest : public WindowTest {
 protected:
@@ -138,9 +141,10 @@ TEST_F(CurveDialogTest, TypedValuesAndCancel)
         TypeInto(dialog, IDC_CURVE_NEW_HIGH, "9.5");
         ClickButton(dialog, IDOK);
     }});
-    // Average (50 + 70 + 90 + 75) / 4 = 71.25, shown and read as 7.1: upper ratio 15/19,
-    // lower ratio 20/21, each product cut toward zero.
-    EXPECT_EQ(Column(), (std::vector<int>{60, 80, 95, 83, SCORE_EMPTY}));
+    // Average (50 + 70 + 90 + 75) / 4 = 71.25, shown as 7.1 and left so: the map goes
+    // through 71.25, upper ratio 15/18.75, lower ratio 20/21.25, each product cut toward
+    // zero (70 moves down by 1.18).
+    EXPECT_EQ(Column(), (std::vector<int>{60, 79, 95, 83, SCORE_EMPTY}));
 
     std::vector<int> kept = Column();
     gClassModified = 0;
@@ -190,6 +194,9 @@ TEST_F(CurveDialogTest, RefusesEachFieldWithItsMessage)
         {IDC_CURVE_AVERAGE, "4.9",
          "The current average score must be between the current high and low scores.",
          IDC_CURVE_AVERAGE},
+        // At the low or the high, a side of the map has no width.
+        {IDC_CURVE_AVERAGE, "5", AVERAGE_AT_AN_END, IDC_CURVE_AVERAGE},
+        {IDC_CURVE_AVERAGE, "9", AVERAGE_AT_AN_END, IDC_CURVE_AVERAGE},
         {IDC_CURVE_NEW_LOW, "10", "The new high score must be greater than the new low score.",
          IDC_CURVE_NEW_HIGH},
         {IDC_CURVE_NEW_AVERAGE, "10",
@@ -215,18 +222,10 @@ TEST_F(CurveDialogTest, RefusesEachFieldWithItsMessage)
     }
 }
 
-// Current fields edited so that a side of the map has no width, or so that a score would
-// fall below 0: the scores take the new average, or 0, never a code.
+// A current low edited above a real score, so that the score would fall below 0: it takes
+// 0, never a code.
 TEST_F(CurveDialogTest, EditedCurrentValuesNeverGiveCodes)
 {
-    CurveWith({[](HWND dialog) {
-        TypeInto(dialog, IDC_CURVE_AVERAGE, "5");
-        ClickButton(dialog, IDOK);
-    }});
-    // The lower side has no width: 5 sits at the average and takes the new one.
-    EXPECT_EQ(Column(), (std::vector<int>{80, 90, 100, EXCUSED, SCORE_EMPTY}));
-
-    SetColumn({50, 70, 90});
     CurveWith({[](HWND dialog) {
         TypeInto(dialog, IDC_CURVE_LOW, "6.9");
         TypeInto(dialog, IDC_CURVE_NEW_LOW, "0");
@@ -234,6 +233,41 @@ TEST_F(CurveDialogTest, EditedCurrentValuesNeverGiveCodes)
     }});
     // 8 + (5 - 7) x 80 would be far below 0.
     EXPECT_EQ(Column(), (std::vector<int>{0, 80, 100, EXCUSED, SCORE_EMPTY}));
+}
+
+// Thirty scores of 9.5 and one of 9.4: the average shown is 9.5, the high. Left as shown,
+// the curve measures on the exact average (9.497), so the thirty reach the new high of 10
+// and the one the new low of 9.6. An average typed at the low is refused.
+TEST_F(CurveDialogTest, AnAverageShownAtTheHighCurvesOnTheExactAverage)
+{
+    AddStudents(31);
+    for (int s = 0; s < 31; s++)
+        gScores[s][term_][SLOT] = static_cast<ScoreValue>(s < 30 ? 95 : 94);
+    CurveWith({[](HWND dialog) {
+        EXPECT_EQ(Field(dialog, IDC_CURVE_HIGH), "9.5");
+        EXPECT_EQ(Field(dialog, IDC_CURVE_LOW), "9.4");
+        EXPECT_EQ(Field(dialog, IDC_CURVE_AVERAGE), "9.5");
+        TypeInto(dialog, IDC_CURVE_NEW_LOW, "9.6");
+        TypeInto(dialog, IDC_CURVE_NEW_AVERAGE, "9.8");
+        ClickButton(dialog, IDC_CURVE_ROUND);
+        ClickButton(dialog, IDOK);
+    }});
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    for (int s = 0; s < 30; s++)
+        EXPECT_EQ(gScores[s][term_][SLOT], 100) << s;
+    EXPECT_EQ(gScores[30][term_][SLOT], 96);
+
+    for (int s = 0; s < 31; s++)
+        gScores[s][term_][SLOT] = static_cast<ScoreValue>(s < 30 ? 95 : 94);
+    CurveWith({
+        [](HWND dialog) {
+            TypeInto(dialog, IDC_CURVE_AVERAGE, "9.4");
+            ClickButton(dialog, IDOK);
+            ExpectFieldRefused(dialog, AVERAGE_AT_AN_END, "Curve Assignment", IDC_CURVE_AVERAGE);
+        },
+        [](HWND dialog) { ClickButton(dialog, IDCANCEL); },
+    });
+    EXPECT_EQ(gScores[0][term_][SLOT], 95);
 }
 
 // A column that cannot be curved says why, titled "Curve Assignment" with the stop icon,

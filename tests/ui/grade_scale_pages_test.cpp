@@ -355,8 +355,9 @@ TEST_F(GradeScalePagesTest, NewCutoffsRegradeOtherTerms)
 
 // A special score must not read as a score a cell takes by its form, whatever the points of
 // the term's first assignment (here 1000, for which "999%" and "9/1" are more points than a
-// score holds), nor as the four characters it keeps of a longer text set in the field; nor
-// may it look like another special score.
+// score holds), nor as the five characters it keeps of a longer text set in the field, nor
+// as a letter grade of the scale in any case; nor may it repeat another special score, as a
+// cell finds it: exactly, case counting.
 TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
 {
     CopyStringSafe(gSpecialScores[2].text, "Dr");
@@ -365,18 +366,19 @@ TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
     const char* const numbers = "Numbers may not be used as special scores.";
     const char* const percents = "Percents may not be used as special scores.";
     const char* const ratios = "Ratios may not be used as special scores.";
+    const char* const letters = "Letter grades may not be used as special scores.";
     const char* const repeated = "Each special score must be different from the others.";
     struct Case {
         const char* text;
         const char* message;
-        bool set;   // set as a whole, past the four characters typing allows
+        bool set;   // set as a whole, past the five characters typing allows
     };
     const Case refused[] = {{"12", numbers, false},     {"4.5", numbers, false},
                             {"85%", percents, false},   {"-5%", percents, false},
                             {"999%", percents, false},  {"3/4", ratios, false},
-                            {"9/1", ratios, false},     {"1234x", numbers, true},
-                            {"exc", repeated, false},   {" EXC ", repeated, true},
-                            {"dr", repeated, false}};
+                            {"9/1", ratios, false},     {"12345x", numbers, true},
+                            {"b+", letters, false},     {" F ", letters, true},
+                            {"Exc", repeated, false},   {" Dr ", repeated, true}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
         TestPlatform().messageBoxes.clear();
@@ -400,19 +402,24 @@ TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
         EXPECT_EQ(SendDlgItemMessageA(page, IDC_SPECIAL_MEANING, CB_GETCOUNT, 0, 0), 4);
         TypeInto(page, IDC_SPECIAL_TEXT + 5, " Ok ");
         ChooseListEntry(page, IDC_SPECIAL_MEANING + 5, SPECIAL_FULL_CREDIT - 1);
-        TypeInto(page, IDC_SPECIAL_TEXT + 6, "Lates");
-        EXPECT_EQ(TextOf(page, IDC_SPECIAL_TEXT + 6), "Late");
-        // texts that only begin like a score, or like another special score, are none
+        TypeInto(page, IDC_SPECIAL_TEXT + 6, "Latest");
+        EXPECT_EQ(TextOf(page, IDC_SPECIAL_TEXT + 6), "Lates");
+        // texts that only begin like a score, a letter grade or another special score, or
+        // differ from another only in case, are none of them
         TypeInto(page, IDC_SPECIAL_TEXT + 7, "5%x");
         TypeInto(page, IDC_SPECIAL_TEXT + 3, "Excd");
+        TypeInto(page, IDC_SPECIAL_TEXT + 4, "dr");
+        TypeInto(page, IDC_SPECIAL_TEXT + 1, "B++");
         PressOk(sheet);
     }});
     EXPECT_TRUE(TestPlatform().messageBoxes.empty());
     EXPECT_STREQ(gSpecialScores[5].text, "Ok");
     EXPECT_STREQ(gSpecialScores[7].text, "5%x");
     EXPECT_STREQ(gSpecialScores[3].text, "Excd");
+    EXPECT_STREQ(gSpecialScores[4].text, "dr");
+    EXPECT_STREQ(gSpecialScores[1].text, "B++");
     EXPECT_EQ(gSpecialScores[5].meaning, SPECIAL_FULL_CREDIT);
-    EXPECT_STREQ(gSpecialScores[6].text, "Late");
+    EXPECT_STREQ(gSpecialScores[6].text, "Lates");
     EXPECT_STREQ(gSpecialScores[2].text, "Dr");
 
     // All eight empty are accepted.
@@ -423,6 +430,104 @@ TEST_F(GradeScalePagesTest, SpecialScoresShownRefusedAndStored)
     }});
     for (int i = 0; i < 8; i++)
         EXPECT_STREQ(gSpecialScores[i].text, "") << i;
+}
+
+// A class file may hold codes that differ only in case, and special scores of five
+// characters: the pages pass them and OK keeps them as they are, as cells tell them apart
+// and take them whole.
+TEST_F(GradeScalePagesTest, CodesAsCellsTakeThemPassThePages)
+{
+    CopyStringSafe(gSpecialScores[3].text, "exc");
+    CopyStringSafe(gSpecialScores[4].text, "Tardy");
+    CopyStringSafe(gAttendanceCodes[3].text, "ab");
+    CopyStringSafe(gAttendanceCodes[4].text, "t");
+    SpecialScore specials[MAX_SPECIAL_SCORES];
+    AttendanceCode codes[MAX_ATTENDANCE_CODES];
+    memcpy(specials, gSpecialScores, sizeof specials);
+    memcpy(codes, gAttendanceCodes, sizeof codes);
+    RunDialogScript(
+        [this] { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_GRADEBOOK_OPTIONS, 0), 0); },
+        {[](HWND sheet) {
+            EXPECT_TRUE(SelectSheetPage(sheet, SCORES_PAGE));
+            EXPECT_EQ(TextOf(CurrentSheetPage(sheet), IDC_SPECIAL_TEXT + 4), "Tardy");
+            EXPECT_TRUE(SelectSheetPage(sheet, ATTENDANCE_PAGE));
+            PressOk(sheet);
+        }});
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    EXPECT_EQ(memcmp(specials, gSpecialScores, sizeof specials), 0);
+    EXPECT_EQ(memcmp(codes, gAttendanceCodes, sizeof codes), 0);
+    EXPECT_EQ(gUndo.kind, UNDO_OPTIONS);
+}
+
+// A special score and a letter grade never share a spelling, in any case, whichever page
+// changes and in whichever order: the page left last, or pressed OK on, refuses the clash
+// against what the other page will store; the class file's own clash too. Cancel stores
+// nothing.
+TEST_F(GradeScalePagesTest, ASpecialScoreNeverShadowsALetterGrade)
+{
+    const char* const letterAsSpecial = "Letter grades may not be used as special scores.";
+    const char* const specialAsLetter = "Special scores may not be used as letter grades.";
+    struct Case {
+        const char* what;
+        const char* storedSpecial;   // in special slot 5, or null
+        std::vector<int> pages;      // shown in turn; OK is pressed on the last
+        const char* typedSpecial;    // on the Scores page, or null
+        bool osu;                    // the O-S-U preset on the Letter Grades page
+        const char* message;         // null: accepted
+        int page, field;
+    };
+    const Case cases[] = {
+        {"O-S-U over a stored S", "S", {LETTER_GRADES_PAGE}, nullptr, true, specialAsLetter,
+         LETTER_GRADES_PAGE, IDC_GRADE_NAME + 1},
+        {"s typed, then O-S-U", nullptr, {SCORES_PAGE, LETTER_GRADES_PAGE}, "s", true,
+         specialAsLetter, LETTER_GRADES_PAGE, IDC_GRADE_NAME + 1},
+        {"O-S-U, then s typed", nullptr, {LETTER_GRADES_PAGE, SCORES_PAGE}, "s", true,
+         letterAsSpecial, SCORES_PAGE, IDC_SPECIAL_TEXT + 5},
+        {"u typed against the standard scale", nullptr, {SCORES_PAGE}, "u", false, nullptr,
+         0, 0},
+        {"S stored, O-S-U once S is emptied", "S", {SCORES_PAGE, LETTER_GRADES_PAGE}, "", true,
+         nullptr, 0, 0},
+        {"a stored clash, the Scores page shown", "F", {SCORES_PAGE}, nullptr, false,
+         letterAsSpecial, SCORES_PAGE, IDC_SPECIAL_TEXT + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        AddStudents(3);
+        if (c.storedSpecial != nullptr)
+            CopyStringSafe(gSpecialScores[5].text, c.storedSpecial);
+        ClassSnapshot before = TakeClassSnapshot();
+        TestPlatform().messageBoxes.clear();
+        RunDialogScript(
+            [this] {
+                SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_GRADEBOOK_OPTIONS, 0), 0);
+            },
+            {[&c](HWND sheet) {
+                for (int index : c.pages) {
+                    ASSERT_TRUE(SelectSheetPage(sheet, index));
+                    HWND page = CurrentSheetPage(sheet);
+                    if (index == SCORES_PAGE && c.typedSpecial != nullptr)
+                        TypeInto(page, IDC_SPECIAL_TEXT + 5, c.typedSpecial);
+                    if (index == LETTER_GRADES_PAGE && c.osu)
+                        ClickButton(page, IDC_PRESET_OSU);
+                }
+                HWND last = CurrentSheetPage(sheet);
+                PressOk(sheet);
+                if (c.message == nullptr)
+                    return;
+                EXPECT_EQ(CurrentSheetPage(sheet), last);
+                ExpectRefused(sheet, last, c.message,
+                              c.page == SCORES_PAGE ? "Special Scores" : "Letter Grades",
+                              c.field);
+                PressCancel(sheet);
+            }});
+        if (c.message == nullptr) {
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+            EXPECT_EQ(gUndo.kind, UNDO_OPTIONS);
+            continue;
+        }
+        EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
+    }
 }
 
 // ---- Attendance ----
@@ -474,7 +579,7 @@ TEST_F(GradeScalePagesTest, AttendanceRefusals)
         {IDC_ATTENDANCE_TARDIES, "x", tardies},
         {IDC_ATTENDANCE_TARDIES, "1001", tardies},
         {IDC_ATTENDANCE_TARDIES, "256", tardies},
-        {IDC_ATTENDANCE_CODE + 4, "ab", repeated},
+        {IDC_ATTENDANCE_CODE + 4, "Ab", repeated},
         {IDC_ATTENDANCE_CODE + 3, " T", repeated},
     };
     AttendanceOptions before = gAttendanceOptions;

@@ -501,17 +501,224 @@ TEST_F(OptionsSheetTest, LayoutChangesAskBeforeDroppingAssignments)
             EXPECT_EQ(box.flags, MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION);
         }
         // A refused change leaves the page as it was; an accepted one shows the new
-        // layout's default names and dates.
+        // layout's default names, and its terms between the class's first and last day.
         EXPECT_EQ(TextOf(year, IDC_TERM_NAME + 5), "6th Term");
         EXPECT_TRUE(IsEnabled(year, IDC_TERM_END + 5));
-        TermDates dates[MAX_TERMS];
-        SetDefaultTermDates(LAYOUT_SIX_TERMS, dates);
-        char start[32];
-        FormatDate(dates[2].start, start, sizeof start);
-        EXPECT_EQ(TextOf(year, IDC_TERM_START + 2), start);
+        EXPECT_EQ(TextOf(year, IDC_TERM_START), "8/31/2026");
+        EXPECT_EQ(TextOf(year, IDC_TERM_START + 2), "11/30/2026");
+        EXPECT_EQ(TextOf(year, IDC_TERM_END + 5), "5/28/2027");
         PressSheetButton(sheet, PSBTN_CANCEL);
     }});
     EXPECT_EQ(gClassHeader.lastTermIndex, LAYOUT_QUARTERS);
+}
+
+// A new layout lays its terms between the first and last day the page shows, the class's
+// own or typed, through any number of changes: no attendance mark leaves the year, OK asks
+// nothing about marks, and every mark is counted in the term of its day.
+TEST_F(OptionsSheetTest, ANewLayoutKeepsTheFirstAndLastDay)
+{
+    std::vector<uint8_t> attendance(&gAttendance[0][0], &gAttendance[0][0] + sizeof gAttendance);
+    struct Case {
+        const char* what;
+        std::vector<int> entries;   // chosen in turn
+        const char* typedStart;     // before the changes, or null
+        int lastTerm;
+        std::vector<const char*> shown;   // start and end of every term
+    };
+    const Case cases[] = {
+        {"two semesters", {1}, nullptr, LAYOUT_SEMESTERS,
+         {"8/31/2026", "1/10/2027", "1/11/2027", "5/28/2027"}},
+        {"six terms, then one", {4, 0}, nullptr, LAYOUT_ONE_TERM, {"8/31/2026", "5/28/2027"}},
+        {"a first day typed, then three trimesters", {2}, "8/24/2026", LAYOUT_TRIMESTERS,
+         {"8/24/2026", "11/22/2026", "11/23/2026", "2/21/2027", "2/22/2027", "5/28/2027"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFixtureClass(window_, ALGEBRA_CLASS);
+        TestPlatform().Reset();
+        TestPlatform().QueueAnswer(ANSWER_NO);   // to the offer of today's term
+        RunSheet({[&](HWND sheet) {
+            HWND year = CurrentSheetPage(sheet);
+            if (c.typedStart != nullptr)
+                TypeInto(year, IDC_TERM_START, c.typedStart);
+            for (int entry : c.entries)
+                ChooseListEntry(year, IDC_YEAR_LAYOUT, entry);
+            for (size_t i = 0; i < c.shown.size(); i++)
+                EXPECT_EQ(TextOf(year, (i % 2 ? IDC_TERM_END : IDC_TERM_START) + int(i / 2)),
+                          c.shown[i])
+                    << i;
+            PressSheetButton(sheet, PSBTN_OK);
+        }});
+        ASSERT_EQ(gClassHeader.lastTermIndex, c.lastTerm);
+        for (const FakePlatform::MessageBoxCall& box : TestPlatform().messageBoxes)
+            EXPECT_EQ(box.caption.find("Move into"), 0u) << box.text;
+        // The year starting a week earlier keeps the marks on their days, 7 slots later.
+        int moved = c.typedStart != nullptr ? 7 : 0;
+        for (int s = 0; s < ALGEBRA_STUDENTS; s++) {
+            for (int d = 0; d + moved < MAX_SCHOOL_DAYS; d++)
+                ASSERT_EQ(gAttendance[s][d + moved], attendance[s * MAX_SCHOOL_DAYS + d])
+                    << s << " " << d;
+        }
+        // Alvarez's absence and tardy, and Chen's two absences, lie in the first term.
+        EXPECT_EQ(gStudents[0].absences[0], 10);
+        EXPECT_EQ(gStudents[0].tardies[0], 10);
+        EXPECT_EQ(gStudents[2].absences[0], 20);
+    }
+}
+
+// Moving the first day so that marks would leave the year's 360 days says how many and
+// asks, when the page is left by OK or by its tab; No keeps the page with the first start
+// selected and the class as it was, Yes stores the dates. A move that loses no mark, or
+// only non-school days, asks nothing.
+TEST_F(OptionsSheetTest, AFirstDayThatDropsMarksAsksFirst)
+{
+    struct Case {
+        const char* what;
+        const char* start;
+        bool lateMark;      // a mark on the year's day slot 350
+        const char* question;   // null: nothing asked
+    };
+    const Case cases[] = {
+        {"a day later", "9/1/2026", false, nullptr},
+        {"past three marks", "9/16/2026",
+         false,
+         "3 attendance marks fall before 9/16/2026, the new first day of the school year. "
+         "They will be deleted. Are you sure you want to do this?"},
+        {"past one mark", "9/4/2026", false,
+         "1 attendance mark falls before 9/4/2026, the new first day of the school year. It "
+         "will be deleted. Are you sure you want to do this?"},
+        {"a month earlier", "8/1/2026", false, nullptr},
+        {"a month earlier past a late mark", "8/1/2026", true,
+         "1 attendance mark falls 360 or more days after 8/1/2026, the new first day of the "
+         "school year. It will be deleted. Are you sure you want to do this?"},
+    };
+    for (const Case& c : cases) {
+        for (int answer : {ANSWER_NO, ANSWER_YES}) {
+            for (bool byTab : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (answer == ANSWER_YES ? ", Yes" : ", No") +
+                             (byTab ? ", by the tab" : ", by OK"));
+                OpenFixtureClass(window_, ALGEBRA_CLASS);
+                if (c.lateMark)
+                    gAttendance[4][350] = 0;
+                ClassSnapshot before = TakeClassSnapshot();
+                TestPlatform().Reset();
+                if (c.question != nullptr)
+                    TestPlatform().QueueAnswer(answer);
+                RunSheet({[&](HWND sheet) {
+                    HWND year = CurrentSheetPage(sheet);
+                    TypeInto(year, IDC_TERM_START, c.start);
+                    if (byTab)
+                        SelectSheetPage(sheet, CATEGORIES_PAGE);
+                    else
+                        PressSheetButton(sheet, PSBTN_OK);
+                    if (c.question == nullptr || answer == ANSWER_YES) {
+                        if (byTab)
+                            PressSheetButton(sheet, PSBTN_OK);
+                        return;
+                    }
+                    EXPECT_TRUE(IsWindowVisible(sheet));
+                    EXPECT_EQ(CurrentSheetPage(sheet), year);
+                    EXPECT_TRUE(HasFocusAllSelected(year, IDC_TERM_START));
+                    PressSheetButton(sheet, PSBTN_CANCEL);
+                }});
+                const auto& boxes = TestPlatform().messageBoxes;
+                if (c.question == nullptr) {
+                    EXPECT_TRUE(boxes.empty());
+                } else {
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].text, c.question);
+                    EXPECT_EQ(boxes[0].caption, "School Year");
+                    EXPECT_EQ(boxes[0].flags, MSGBOX_YESNO | MSGBOX_ICONEXCLAMATION);
+                }
+                if (c.question != nullptr && answer == ANSWER_NO) {
+                    EXPECT_EQ(DescribeDifference(before, TakeClassSnapshot()), "");
+                    continue;
+                }
+                char shown[32];
+                FormatDate(gTermDates[0].start, shown, sizeof shown);
+                EXPECT_STREQ(shown, c.start);
+            }
+        }
+    }
+    // Yes: the three marks before the new first day are gone, the next one is on day 0.
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    TestPlatform().Reset();
+    TestPlatform().QueueAnswer(ANSWER_YES);
+    RunSheet({[&](HWND sheet) {
+        TypeInto(CurrentSheetPage(sheet), IDC_TERM_START, "9/16/2026");
+        PressSheetButton(sheet, PSBTN_OK);
+    }});
+    EXPECT_EQ(gAttendance[2][0], 0);
+    EXPECT_EQ(gStudents[0].absences[0], 0);
+    EXPECT_EQ(gStudents[0].tardies[0], 0);
+    EXPECT_EQ(gStudents[2].absences[0], 10);
+}
+
+// A new layout grades the final exam in a grade it has, whether the Grading page was never
+// shown, shown before the layout changed or after: a second-quarter exam blended into the
+// semester grade blends into its trimester's grade (80.0 % and an exam of 40.0 % at 20 %:
+// 72.0 %). Undo gives the mode back with the layout, Redo the fitted one. A layout that has
+// the mode's grade keeps the mode.
+TEST_F(OptionsSheetTest, ANewLayoutFitsTheFinalExamModeWhicheverPagesWereShown)
+{
+    enum Road { NEVER_SHOWN, SHOWN_BEFORE, SHOWN_AFTER };
+    struct Case {
+        const char* what;
+        Road road;
+        int entry;              // of the layout list
+        uint16_t storedMode;
+        uint16_t mode;
+        int16_t termGrade;      // of student 0 in term 1
+    };
+    const Case cases[] = {
+        {"trimesters, Grading never shown", NEVER_SHOWN, 2, FINAL_EXAM_IN_SEMESTER,
+         FINAL_EXAM_IN_TERM, 720},
+        {"trimesters, Grading shown before", SHOWN_BEFORE, 2, FINAL_EXAM_IN_SEMESTER,
+         FINAL_EXAM_IN_TERM, 720},
+        {"trimesters, Grading shown after", SHOWN_AFTER, 2, FINAL_EXAM_IN_SEMESTER,
+         FINAL_EXAM_IN_TERM, 720},
+        {"two semesters, a year exam", NEVER_SHOWN, 1, FINAL_EXAM_IN_YEAR,
+         FINAL_EXAM_IN_YEAR, 800},
+        {"six terms keep the semester", NEVER_SHOWN, 4, FINAL_EXAM_IN_SEMESTER,
+         FINAL_EXAM_IN_SEMESTER, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFixtureClass(window_, ALGEBRA_CLASS);
+        // 8 of 10 and a midterm exam of 40 of 100 in the second term.
+        AddAssignment(1);
+        gScores[0][1][0] = 80;
+        CopyStringSafe(gAssignments[1][1].name, "Midterm");
+        gAssignments[1][1].category = CATEGORY_FINAL_EXAMS;
+        gAssignments[1][1].pointsPossible = 100;
+        gScores[0][1][1] = 400;
+        gClassHeader.finalExamWeight = 200;
+        gClassHeader.finalExamMode = c.storedMode;
+        RecountScoresAndGrades();
+        TestPlatform().Reset();
+        TestPlatform().QueueAnswer(ANSWER_NO);   // to the offer of today's term
+        RunSheet({[&](HWND sheet) {
+            if (c.road == SHOWN_BEFORE)
+                ShowPage(sheet, GRADING_PAGE);
+            HWND year = ShowPage(sheet, YEAR_PAGE);
+            if (c.entry >= 0)
+                ChooseListEntry(year, IDC_YEAR_LAYOUT, c.entry);
+            if (c.road == SHOWN_AFTER)
+                ShowPage(sheet, GRADING_PAGE);
+            PressSheetButton(sheet, PSBTN_OK);
+        }});
+        EXPECT_EQ(gClassHeader.finalExamMode, c.mode);
+        EXPECT_EQ(GetTermGrade(1, 0), c.termGrade);
+        int lastTerm = gClassHeader.lastTermIndex;
+        Command(IDM_UNDO);
+        EXPECT_EQ(gClassHeader.lastTermIndex, LAYOUT_QUARTERS);
+        EXPECT_EQ(gClassHeader.finalExamMode, c.storedMode);
+        EXPECT_EQ(GetTermGrade(1, 0), 800);
+        Command(IDM_UNDO);
+        EXPECT_EQ(gClassHeader.lastTermIndex, lastTerm);
+        EXPECT_EQ(gClassHeader.finalExamMode, c.mode);
+        EXPECT_EQ(GetTermGrade(1, 0), c.termGrade);
+    }
 }
 
 // Cancel stores nothing: not the pages' edits, not a confirmed layout change.
@@ -599,6 +806,8 @@ TEST_F(OptionsSheetTest, TermDatesTypedWithoutAYearLieInTheComingSchoolYear)
 {
     TestPlatform().SetNow(2027, 8, 10);
     const char* typed[8] = {"9/7", "11/5", "11/8", "1/21", "1/24", "4/8", "4/11", "6/9"};
+    // Last year's attendance lies before the new first day.
+    TestPlatform().QueueAnswer(ANSWER_YES);
     RunSheet({[&](HWND sheet) {
         HWND year = CurrentSheetPage(sheet);
         for (int t = 0; t < 4; t++) {
@@ -608,7 +817,10 @@ TEST_F(OptionsSheetTest, TermDatesTypedWithoutAYearLieInTheComingSchoolYear)
         TestPlatform().messageBoxes.clear();
         PressSheetButton(sheet, PSBTN_OK);
     }});
-    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text,
+              "8 attendance marks fall before 9/7/2027, the new first day of the school year. "
+              "They will be deleted. Are you sure you want to do this?");
     EXPECT_EQ(gTermDates[0].start, Noon(2027, 9, 7));
     EXPECT_EQ(gTermDates[1].start, Noon(2027, 11, 8));
     EXPECT_EQ(gTermDates[1].end, Noon(2028, 1, 21));
@@ -638,6 +850,8 @@ TEST_F(OptionsSheetTest, AOneTermYearTypedWithoutItsYearRunsThroughTheComingScho
         TestPlatform().SetNow(2027, c.todayMonth, c.todayDay);
         gClassHeader.lastTermIndex = static_cast<int16_t>(c.classLastTerm);
         TestPlatform().messageBoxes.clear();
+        // Last year's attendance lies before the new first day of the first case.
+        TestPlatform().QueueAnswer(ANSWER_YES);
         RunSheet({[&](HWND sheet) {
             HWND year = CurrentSheetPage(sheet);
             ChooseListEntry(year, IDC_YEAR_LAYOUT, 0);
@@ -645,7 +859,8 @@ TEST_F(OptionsSheetTest, AOneTermYearTypedWithoutItsYearRunsThroughTheComingScho
             TypeInto(year, IDC_TERM_END, c.end);
             PressSheetButton(sheet, PSBTN_OK);
         }});
-        EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        for (const FakePlatform::MessageBoxCall& box : TestPlatform().messageBoxes)
+            EXPECT_EQ(box.caption, "School Year") << box.text;
         EXPECT_EQ(gClassHeader.lastTermIndex, LAYOUT_ONE_TERM);
         EXPECT_EQ(gTermDates[0].start, Noon(c.startYear, 9, 7));
         EXPECT_EQ(gTermDates[0].end, Noon(c.endYear, c.endMonth, c.endDay));

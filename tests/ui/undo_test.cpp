@@ -20,12 +20,15 @@
 #include "app/resources/resource.h"
 #include "app/ui/cell_editor.h"
 #include "app/ui/clipboard.h"
+#include "app/ui/grid_layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/seating_chart.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
+#include "tests/ui/class_fixture.h"
+#include "tests/ui/dialog_driver.h"
 #include "tests/ui/window_test.h"
 
 namespace {
@@ -500,6 +503,40 @@ TEST_F(UndoTest, NothingToUndoGraysTheItemAndChangesNothing)
     GetMenuStringA(edit, IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "Undo footnotes\tCtrl+Z");
     EXPECT_FALSE(GetMenuState(edit, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// Undo and Redo of the report scale lay the report page out again at the scale they give
+// back: the page on screen and the scroll range are what a fresh layout makes of it.
+TEST_F(UndoTest, UndoingAScaleChangeLaysTheReportPageOutAgain)
+{
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    ShowReportView(window_, VIEW_CLASS_GRADES);
+    ASSERT_EQ(gReportScale, 100u);
+    const int fullSize = gGridLayout.pageHeight;
+    RunDialogScript([this] { SendMessageA(window_, WM_COMMAND, IDM_REPORT_OPTIONS, 0); },
+                    {[](HWND dialog) {
+                        TypeInto(dialog, IDC_REPORT_SCALE, "50");
+                        ClickButton(dialog, IDOK);
+                    }});
+    ASSERT_EQ(gReportScale, 50u);
+    ASSERT_EQ(gGridLayout.pageHeight, fullSize * 2);
+
+    auto expectFreshLayout = [this](int pageHeight) {
+        EXPECT_EQ(gGridLayout.pageHeight, pageHeight);
+        ScrollState shown = gScrollState;
+        UpdateViewLayout(window_);
+        UpdateScrollBars(window_);
+        EXPECT_EQ(gGridLayout.pageHeight, pageHeight);
+        EXPECT_EQ(shown.largestFirstRow, gScrollState.largestFirstRow);
+        EXPECT_EQ(shown.verticalStep, gScrollState.verticalStep);
+    };
+    Undo();
+    EXPECT_EQ(gReportScale, 100u);
+    expectFreshLayout(fullSize);
+    Undo();
+    EXPECT_EQ(gReportScale, 50u);
+    expectFreshLayout(fullSize * 2);
+    gViewMode = VIEW_GRADEBOOK;
 }
 
 // An assignment step is never applied to another term's slot.

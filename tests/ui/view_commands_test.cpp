@@ -165,7 +165,9 @@ TEST_F(ViewCommandTest, AttendanceTotalsCountTheDaysAsTheyAre)
                 << "student " << s << " code " << code;
     }
 
-    // The year starts a week later: the first week's marks fall out of the year.
+    // The year starts a week later: the first week's marks fall out of the year, as the
+    // teacher agrees.
+    TestPlatform().QueueAnswer(ANSWER_YES);
     RunDialogScript([&] { Command(IDM_GRADEBOOK_OPTIONS); }, {[](HWND sheet) {
                         TypeInto(CurrentSheetPage(sheet), IDC_TERM_START, "9/7/2026");
                         PressSheetButton(sheet, PSBTN_OK);
