@@ -313,16 +313,7 @@ void EmailsDlgCommand(HWND dialog, WPARAM command)
 
 int ReportPagesPerStudent()
 {
-    switch (gViewMode) {
-    case VIEW_STUDENT_SCORES:
-        return CountStudentScoresPages(ClassListRowsPerPage(CurrentReportMetrics()));
-    case VIEW_STUDENT_SUMMARY:
-        return 1;
-    case VIEW_STUDENT_ATTENDANCE:
-        return CountStudentAttendancePages();
-    default:
-        return 0;
-    }
+    return CountStudentReportPages(CurrentReportMetrics(), gViewMode);
 }
 
 int ReportPageAtTop()

@@ -259,6 +259,20 @@ int MissingAssignmentRowsLimit(const ReportPageMetrics& m)
     return MaxInt(rows, 0) + 1;
 }
 
+int CountStudentReportPages(const ReportPageMetrics& m, ViewMode view)
+{
+    switch (view) {
+    case VIEW_STUDENT_SCORES:
+        return PlanStudentScoresPages(ClassListRowsPerPage(m)).pages;
+    case VIEW_STUDENT_SUMMARY:
+        return PlanStudentSummaryPages(ClassListRowsPerPage(m)).pages;
+    case VIEW_STUDENT_ATTENDANCE:
+        return CountStudentAttendancePages();
+    default:
+        return 0;
+    }
+}
+
 int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
 {
     int students = CountStudents();
@@ -273,13 +287,9 @@ int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
         pages = CountClassSummaryPages(m).Pages();
         break;
     case VIEW_STUDENT_SCORES:
-        pages = students * CountStudentScoresPages(ClassListRowsPerPage(m));
-        break;
     case VIEW_STUDENT_SUMMARY:
-        pages = students;
-        break;
     case VIEW_STUDENT_ATTENDANCE:
-        pages = students * CountStudentAttendancePages();
+        pages = students * CountStudentReportPages(m, view);
         break;
     case VIEW_ASSIGNMENT_SCORES:
         pages = CountAssignments() * CountAssignmentScoresPages(m);

@@ -114,5 +114,9 @@ int CountMissingAssignmentsPages(const ReportPageMetrics& m);
 // (option 0x0020) and the signature line (option 0x2000). At least 1.
 int MissingAssignmentRowsLimit(const ReportPageMetrics& m);
 
+// Pages of each student in a per-student report view (Student Scores, Student Summary,
+// Student Attendance) on the device; 0 in every other view.
+int CountStudentReportPages(const ReportPageMetrics& m, ViewMode view);
+
 // The last page index of a report view on the device, at least 0.
 int CountLastReportPage(const ReportPageMetrics& m, ViewMode view);

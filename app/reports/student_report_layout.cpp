@@ -33,6 +33,48 @@ void AppendSeparatorAfterText(char* text, size_t size)
         AppendStringSafe(text, size, COMMENT_SEPARATOR);
 }
 
+// Places the blocks of the given heights (0: not shown) after rows table rows, or from the
+// table's top of the first page when there are none.
+StudentReportPages PlanStudentBlocks(int linesPerPage, int rows,
+                                     const int (&heights)[STUDENT_BLOCKS])
+{
+    StudentReportPages plan;
+    // A page too small for a single line still shows one.
+    plan.rowsPerPage = MaxInt(linesPerPage, 1);
+    plan.tablePages = rows > 0 ? (rows - 1) / plan.rowsPerPage + 1 : 0;
+    int room = plan.rowsPerPage + TABLE_EXTRA_LINES;
+
+    int lastShown = -1;
+    for (int b = 0; b < STUDENT_BLOCKS; b++)
+        lastShown = heights[b] > 0 ? b : lastShown;
+    int signature = (gReportOptions & REPORT_SIGNATURE_LINE) ? SIGNATURE_LINES : 0;
+
+    int page = 0;
+    int line = 0;
+    if (rows > 0) {
+        page = plan.tablePages - 1;
+        line = rows - page * plan.rowsPerPage + TAIL_OFFSET_LINES;
+    }
+    for (int b = 0; b < STUDENT_BLOCKS; b++) {
+        plan.page[b] = plan.line[b] = -1;
+        if (heights[b] == 0)
+            continue;
+        // The last block keeps the signature line's room below it on its page.
+        int needed = heights[b] + (b == lastShown ? signature : 0);
+        if (line > 0 && line + needed > room) {
+            page++;
+            line = 0;
+        }
+        plan.page[b] = page;
+        plan.line[b] = line;
+        line += heights[b];
+    }
+    if (lastShown < 0 && signature > 0 && line + signature > room)
+        page++;
+    plan.pages = page + 1;
+    return plan;
+}
+
 }  // namespace
 
 int CategorySummaryLines()
@@ -63,47 +105,29 @@ int CommentLines()
     return parts * COMMENT_PART_LINES;
 }
 
-StudentScoresPages PlanStudentScoresPages(int linesPerPage)
+StudentReportPages PlanStudentScoresPages(int linesPerPage)
 {
-    StudentScoresPages plan;
-    // A page too small for a single line still shows one.
-    plan.rowsPerPage = MaxInt(linesPerPage, 1);
+    uint16_t options = gReportOptions;
     // Without a listed assignment the table still shows its row "No assignments".
     int rows = MaxInt(CountGradedAssignments(), 1);
-    plan.tablePages = (rows - 1) / plan.rowsPerPage + 1;
-    int room = plan.rowsPerPage + TABLE_EXTRA_LINES;
-
-    uint16_t options = gReportOptions;
-    int heights[SCORES_BLOCKS] = {
+    int heights[STUDENT_BLOCKS] = {
         (options & REPORT_CATEGORY_SUMMARY) ? CategorySummaryLines() : 0,
         (options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) ? GradesSummaryLines()
                                                                         : 0,
         CommentLines()};
-    int lastShown = -1;
-    for (int b = 0; b < SCORES_BLOCKS; b++)
-        lastShown = heights[b] > 0 ? b : lastShown;
-    int signature = (options & REPORT_SIGNATURE_LINE) ? SIGNATURE_LINES : 0;
+    return PlanStudentBlocks(linesPerPage, rows, heights);
+}
 
-    int page = plan.tablePages - 1;
-    int line = rows - (plan.tablePages - 1) * plan.rowsPerPage + TAIL_OFFSET_LINES;
-    for (int b = 0; b < SCORES_BLOCKS; b++) {
-        plan.page[b] = plan.line[b] = -1;
-        if (heights[b] == 0)
-            continue;
-        // The last block keeps the signature line's room below it on its page.
-        int needed = heights[b] + (b == lastShown ? signature : 0);
-        if (line > 0 && line + needed > room) {
-            page++;
-            line = 0;
-        }
-        plan.page[b] = page;
-        plan.line[b] = line;
-        line += heights[b];
-    }
-    if (lastShown < 0 && signature > 0 && line + signature > room)
-        page++;
-    plan.pages = page + 1;
-    return plan;
+StudentReportPages PlanStudentSummaryPages(int linesPerPage)
+{
+    uint16_t options = gReportOptions;
+    // A one-term class lists no grades here: only its attendance lines, with option 0x0040.
+    uint16_t asked = OneTermClass() ? REPORT_ATTENDANCE_TOTALS
+                                    : REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS;
+    // The category summary stands whatever option 0x0020 says.
+    int heights[STUDENT_BLOCKS] = {CategorySummaryLines(),
+                                   (options & asked) ? GradesSummaryLines() : 0, CommentLines()};
+    return PlanStudentBlocks(linesPerPage, 0, heights);
 }
 
 void ComposeStudentComments(int student, char* text, size_t size)

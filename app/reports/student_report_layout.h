@@ -1,6 +1,6 @@
-// How the per-student reports lay out what follows a student's score table: the lines each
-// block takes as the painters advance past it, the lines the page count must leave for them,
-// and the comment text they draw. Plain code over the class tables, built in both trees, so
+// How the per-student reports lay out the blocks below a student's heading or score table:
+// the lines each block takes as the painters advance past it, the page and line each goes
+// on, and the comment text they draw. Plain code over the class tables, built in both trees, so
 // that the page count and the painters cannot disagree.
 #pragma once
 
@@ -22,27 +22,29 @@ const int SIGNATURE_LINES = 3;
 // or six terms.
 bool ShowsSemesterRows();
 
-// Where a student's Student Scores pages put what follows the score table. The blocks keep
+// Where a student's pages put the blocks of the per-student reports: in Student Scores what
+// follows the score table, in Student Summary everything below the heading. The blocks keep
 // their order; each goes below the one before it when it fits above the page's foot, else at
 // the table's top of a page of its own, so that no block runs off the paper however many
-// lines it leaves the rows. The signature line stands at the foot of the student's last
-// page, under the last block. A block too tall for a page of its own still gets one.
-enum StudentScoresBlock {
-    SCORES_CATEGORY_SUMMARY,   // option 0x0020
-    SCORES_GRADES_SUMMARY,     // options 0x0080 and 0x0040
-    SCORES_COMMENTS,           // when some part of the comment text has something to say
-    SCORES_BLOCKS
+// lines it leaves. The signature line stands at the foot of the student's last page, under
+// the last block. A block too tall for a page of its own still gets one.
+enum StudentReportBlock {
+    STUDENT_CATEGORY_SUMMARY,   // Student Scores with option 0x0020; Student Summary always
+    STUDENT_GRADES_SUMMARY,     // options 0x0080 and 0x0040
+    STUDENT_COMMENTS,           // when some part of the comment text has something to say
+    STUDENT_BLOCKS
 };
-struct StudentScoresPages {
+struct StudentReportPages {
     int rowsPerPage;              // table rows a page holds, at least 1
-    int tablePages;               // the first pages, which list the rows
+    int tablePages;               // the first pages, which list the rows; none in the summary
     int pages;                    // pages of the student
-    int page[SCORES_BLOCKS];      // page of each block within the student's; -1 not shown
-    int line[SCORES_BLOCKS];      // its top, in lines below the table's top on that page
+    int page[STUDENT_BLOCKS];     // page of each block within the student's; -1 not shown
+    int line[STUDENT_BLOCKS];     // its top, in lines below the table's top on that page
 };
 // For pages whose room below the heading holds linesPerPage table rows (the page height less
 // ten lines and both margins, in lines).
-StudentScoresPages PlanStudentScoresPages(int linesPerPage);
+StudentReportPages PlanStudentScoresPages(int linesPerPage);
+StudentReportPages PlanStudentSummaryPages(int linesPerPage);
 
 // The comment text of a student as the reports draw it: the term's text before and, with
 // option 0x1000, the student's comment, each followed by "\n\r\n\r" whenever the text so

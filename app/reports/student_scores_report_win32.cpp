@@ -62,7 +62,7 @@ void DrawScoreFigure(HDC dc, int stop, int y, const char* text, bool dropped)
 void PaintStudentScoresPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     ReportPageMetrics m = CurrentReportMetrics();
-    StudentScoresPages plan = PlanStudentScoresPages(ClassListRowsPerPage(m));
+    StudentReportPages plan = PlanStudentScoresPages(ClassListRowsPerPage(m));
     int N = plan.rowsPerPage;
     int student = page / plan.pages;
     int k = page % plan.pages;
@@ -77,16 +77,7 @@ void PaintStudentScoresPage(HDC dc, const RECT& clip, int page, int left, int to
     if (k < plan.tablePages)
         PaintStudentScoreTable(dc, clip, student, k * N + 1, k * N + N, x, tableTop);
 
-    if (plan.page[SCORES_CATEGORY_SUMMARY] == k)
-        PaintCategorySummary(dc, clip, student, x,
-                             tableTop + plan.line[SCORES_CATEGORY_SUMMARY] * L);
-    if (plan.page[SCORES_GRADES_SUMMARY] == k)
-        PaintGradesSummary(dc, clip, student, x, tableTop + plan.line[SCORES_GRADES_SUMMARY] * L);
-    if (plan.page[SCORES_COMMENTS] == k)
-        PaintStudentComments(dc, clip, student, x, tableTop + plan.line[SCORES_COMMENTS] * L,
-                             StudentPageBottom(top));
-    if (k + 1 == plan.pages && (gReportOptions & REPORT_SIGNATURE_LINE))
-        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
+    PaintStudentReportBlocks(dc, clip, student, plan, k, x, tableTop, top);
 }
 
 void PaintStudentScoreTable(HDC dc, const RECT& clip, int student, int first, int last, int x,

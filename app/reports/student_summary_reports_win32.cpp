@@ -24,31 +24,17 @@ int ContentWidth(const ReportPageMetrics& m)
 
 void PaintStudentSummaryPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
-    int student = page;
+    ReportPageMetrics m = CurrentReportMetrics();
+    StudentReportPages plan = PlanStudentSummaryPages(ClassListRowsPerPage(m));
+    int student = page / plan.pages;
+    int k = page % plan.pages;
     if (student >= CountStudents())
         return;
-    ReportPageMetrics m = CurrentReportMetrics();
-    int L = m.lineHeight;
     int x = left + m.leftMargin;
     int y = top + m.topMargin;
     PaintStudentGradeHeader(dc, clip, student, x, y);
-    // The category summary stands whatever option 0x0020 says.
-    y += CLASS_LIST_HEADER_LINES * L;
-    PaintCategorySummary(dc, clip, student, x, y);
-    y += CategorySummaryLines() * L;
-    uint16_t options = gReportOptions;
-    bool oneTerm = LastTermIndex() == LAYOUT_ONE_TERM;
-    if ((options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) && !oneTerm) {
-        PaintGradesSummary(dc, clip, student, x, y);
-        y += GradesSummaryLines() * L;
-    }
-    if ((options & REPORT_ATTENDANCE_TOTALS) && oneTerm) {
-        PaintAttendanceLines(dc, clip, student, x, y);
-        y += ATTENDANCE_LINES * L;
-    }
-    PaintStudentComments(dc, clip, student, x, y, StudentPageBottom(top));
-    if (options & REPORT_SIGNATURE_LINE)
-        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
+    int tableTop = y + CLASS_LIST_HEADER_LINES * m.lineHeight;
+    PaintStudentReportBlocks(dc, clip, student, plan, k, x, tableTop, top);
 }
 
 void PaintStudentAttendancePage(HDC dc, const RECT& clip, int page, int left, int top)

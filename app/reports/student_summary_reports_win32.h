@@ -1,12 +1,12 @@
-// The two one-page-per-student reports of the current term (Windows tree only): Student
-// Summary (view 8), the student's heading, category summary, grades summary, comment text and
-// signature line without the score table; and Student Attendance (view 9), the dates the
+// Two per-student reports of the current term (Windows tree only): Student Summary (view 8),
+// the student's heading, category summary, grades summary, comment text and signature line
+// without the score table, on the pages its blocks need; and Student Attendance (view 9), the dates the
 // student was marked with each attendance code, then the term's tardies and absences.
 #pragma once
 
 #include <windows.h>
 
-// Page p: the student p in table order (Student Attendance: p / its pages per student).
+// Page p: the student p / his pages in table order.
 void PaintStudentSummaryPage(HDC dc, const RECT& clip, int page, int left, int top);
 void PaintStudentAttendancePage(HDC dc, const RECT& clip, int page, int left, int top);
 

@@ -75,14 +75,7 @@ std::string ItemText(const char* verb, const char* what)
 
 int PagesPerStudent()
 {
-    switch (gViewMode) {
-    case VIEW_STUDENT_SCORES:
-        return CountStudentScoresPages(ClassListRowsPerPage(CurrentReportMetrics()));
-    case VIEW_STUDENT_ATTENDANCE:
-        return CountStudentAttendancePages();
-    default:
-        return 1;
-    }
+    return CountStudentReportPages(CurrentReportMetrics(), gViewMode);
 }
 
 // The print, export and e-mail items of one student's report and its separator.

@@ -295,10 +295,9 @@ void SetPrintPageRange(HWND window)
         to = CountClassSummaryPages(m).Pages();
         break;
     case VIEW_STUDENT_SCORES:
-        perUnit = CountStudentScoresPages(ClassListRowsPerPage(m));
-        break;
+    case VIEW_STUDENT_SUMMARY:
     case VIEW_STUDENT_ATTENDANCE:
-        perUnit = CountStudentAttendancePages();
+        perUnit = CountStudentReportPages(m, gViewMode);
         break;
     case VIEW_ASSIGNMENT_SCORES:
         perUnit = CountAssignmentScoresPages(m);
@@ -308,7 +307,6 @@ void SetPrintPageRange(HWND window)
         page = ReportPageAt(0);
         perUnit = CountMergedStudentPages();
         break;
-    case VIEW_STUDENT_SUMMARY:
     case VIEW_MISSING_ASSIGNMENTS:
         from = to = page + 1;
         break;

@@ -561,4 +561,63 @@ TEST_F(ReportPagesTest, AUnitsPagesMapToTheSameUnit)
     EXPECT_EQ(to, 9);
 }
 
+// A student's pages on screen become the printout's pages of the same student that hold the
+// same things: the same rows of the score table, the same blocks below it, the same dates
+// and totals of the attendance list, however each device breaks them into pages.
+TEST_F(ReportPagesTest, AStudentsPagesMapToThePagesHoldingTheSameThings)
+{
+    AddStudents(3);
+    gClassHeader.lastTermIndex = LAYOUT_QUARTERS;
+    for (int a = 0; a < 25; a++) {
+        snprintf(gAssignments[0][a].name, sizeof gAssignments[0][a].name, "A%d", a);
+        gAssignments[0][a].category = 0;
+        gAssignments[0][a].pointsPossible = 10;
+        gScores[0][0][a] = 50;
+    }
+    RecountScoresAndGrades();
+    ASSERT_EQ(CountGradedAssignments(), 25);
+    ASSERT_EQ(CountGradedCategories(), 2);
+    // Category summary 6 lines, grades summary 11, comment 5, signature 3.
+    gReportOptions = REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES |
+                     REPORT_SIGNATURE_LINE;
+    CopyStringSafe(gGlobalCommentBefore[0], "before");
+    struct Case {
+        const char* what;
+        ViewMode view;
+        ReportPageMetrics screen, printer;
+        std::vector<PageRange> ranges;
+    };
+    const Case CASES[] = {
+        // Scores at 10 rows: three pages of rows, then the category summary, the grades
+        // summary and the comment a page each; at 40 rows: the rows and the category summary,
+        // then the rest.
+        {"scores",
+         VIEW_STUDENT_SCORES,
+         Page(HeightForRows(10)),
+         Page(HeightForRows(40)),
+         {{1, 1, 1, 1}, {3, 3, 1, 1}, {4, 4, 1, 1}, {5, 5, 2, 2}, {6, 6, 2, 2}, {4, 6, 1, 2},
+          {7, 7, 3, 3}, {5, 8, 2, 3}, {1, 18, 1, 6}}},
+        {"scores, back",
+         VIEW_STUDENT_SCORES,
+         Page(HeightForRows(40)),
+         Page(HeightForRows(10)),
+         {{1, 1, 1, 4}, {2, 2, 5, 6}, {3, 3, 7, 10}}},
+        // Summary at 10 lines: the three blocks a page each; at 23 lines all on one page.
+        {"summary",
+         VIEW_STUDENT_SUMMARY,
+         Page(HeightForRows(10)),
+         Page(HeightForRows(23)),
+         {{1, 1, 1, 1}, {2, 2, 1, 1}, {3, 3, 1, 1}, {4, 4, 2, 2}, {3, 7, 1, 3}}},
+        {"summary, back",
+         VIEW_STUDENT_SUMMARY,
+         Page(HeightForRows(23)),
+         Page(HeightForRows(10)),
+         {{1, 1, 1, 3}, {2, 2, 4, 6}, {2, 3, 4, 9}}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ExpectPrintoutPages(c.view, c.screen, c.printer, c.ranges);
+    }
+}
+
 }  // namespace

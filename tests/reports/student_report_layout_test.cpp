@@ -95,8 +95,8 @@ TEST_F(StudentReportLayoutTest, CommentLinesCountTheParts)
     // Nothing follows the table: no block is placed, and no page is added for one.
     gReportOptions = 0;
     gGlobalCommentBefore[1][0] = gGlobalCommentAfter[1][0] = 0;
-    StudentScoresPages plan = PlanStudentScoresPages(1);
-    for (int b = 0; b < SCORES_BLOCKS; b++)
+    StudentReportPages plan = PlanStudentScoresPages(1);
+    for (int b = 0; b < STUDENT_BLOCKS; b++)
         EXPECT_EQ(plan.page[b], -1) << b;
     EXPECT_EQ(plan.pages, plan.tablePages);
 }

@@ -126,6 +126,26 @@ protected:
         return (height - 10 * line - top - bottom) / line;
     }
 
+    // The report metrics of the test printer's page, measured here: the page, the report
+    // font's lines and characters, the page offsets.
+    ReportPageMetrics PrinterReportMetrics()
+    {
+        TEXTMETRICA metrics = PrinterFontMetrics();
+        HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+        int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
+        int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
+        ReportPageMetrics m = {GetDeviceCaps(printer, HORZRES),
+                               GetDeviceCaps(printer, VERTRES),
+                               metrics.tmHeight + metrics.tmExternalLeading,
+                               metrics.tmAveCharWidth,
+                               dotsX * gPageGeometry.left / 1000,
+                               dotsY * gPageGeometry.top / 1000,
+                               dotsX * gPageGeometry.right / 1000,
+                               dotsY * gPageGeometry.bottom / 1000};
+        DeleteDC(printer);
+        return m;
+    }
+
     // The area of a printed page that reports may fill, in the printer's pixels: right of
     // the left margin, between the top and bottom margins, and no further right than the
     // printer prints.
@@ -850,9 +870,9 @@ TEST_F(PrintingTest, PostScriptPrintoutOfStudentScores)
 
 // The class shown with few students, ten graded categories, every block below the score
 // table (category and grades summaries with semester and year rows, the three comment parts)
-// and the signature line, on landscape letter at the scale: more than a page's room below the
-// table at the larger scales.
-void ShowCrowdedStudentScores(HWND window, int scale)
+// and the signature line, in the view, on landscape letter at the scale: more than a page's
+// room for the blocks at the larger scales.
+void ShowCrowdedStudentReport(HWND window, ViewMode view, int scale)
 {
     OpenGeneratedClass(window, PROGRESS_FIXTURE);
     for (int s = 3; s < MAX_STUDENTS; s++)
@@ -877,36 +897,62 @@ void ShowCrowdedStudentScores(HWND window, int scale)
     gPageSettings.scale = static_cast<uint16_t>(scale);
     ApplyClassPageSettings(window);
     ASSERT_EQ(gReportScale, static_cast<uint32_t>(scale));
-    ShowReportView(window, VIEW_STUDENT_SCORES);
+    ShowReportView(window, view);
 }
 
-// The pages of a Student Scores report as drawn, cut into equal blocks per student: each page
-// names its student; every block below the table stands on some page of each student, once
-// and whole (the ten categories at the left of the category summary, the semester and year
-// rows, the three comment parts), the signature on the student's last page only; and nothing
-// is drawn below bottom (texts of the given height, and rules).
-void ExpectEveryBlockOnSomePage(const std::vector<PaintRecording>& pages, int left, int bottom,
-                                int textHeight)
+// The pages of a per-student report as drawn, one group a student: each page names one
+// student, the students in table order, each on pages that follow one another.
+std::vector<std::vector<const PaintRecording*>> PagesOfEachStudent(
+    const std::vector<PaintRecording>& pages)
 {
-    int students = CountStudents();
-    ASSERT_GT(students, 0);
-    ASSERT_EQ(pages.size() % students, 0u);
-    size_t perStudent = pages.size() / students;
+    std::vector<std::string> order = StudentNamesInTableOrder();
+    std::vector<std::vector<const PaintRecording*>> groups(order.size());
+    size_t student = 0;
+    for (size_t p = 0; p < pages.size(); p++) {
+        std::vector<std::string> names = StudentNamesIn(pages[p]);
+        EXPECT_EQ(names.size(), 1u) << "page " << p;
+        if (names.size() != 1)
+            continue;
+        if (names[0] != order[student] && student + 1 < order.size())
+            student++;
+        EXPECT_EQ(names[0], order[student]) << "page " << p;
+        groups[student].push_back(&pages[p]);
+    }
+    for (size_t s = 0; s < groups.size(); s++)
+        EXPECT_FALSE(groups[s].empty()) << order[s];
+    return groups;
+}
+
+// Nothing of the page drawn below bottom: texts of the given height, and rules.
+void ExpectNothingBelow(const PaintRecording& page, int bottom, int textHeight)
+{
+    for (const RecordedText& text : page.texts)
+        EXPECT_LE(text.y + textHeight, bottom) << text.text;
+    for (const RecordedLine& line : page.lines)
+        EXPECT_LE(std::max(line.y1, line.y2), bottom);
+}
+
+// Every block of Student Scores or Student Summary stands on some page of each student, once
+// and whole (the ten categories at the left of the category summary, the semester and year
+// rows, the three comment parts), the signature on the student's last page only; nothing is
+// drawn below bottom.
+void ExpectEveryBlockOnSomePage(const std::vector<std::vector<const PaintRecording*>>& groups,
+                                int left, int bottom, int textHeight)
+{
     int term = gCurrentTerm;
     std::vector<std::string> categories;
     for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++)
         categories.push_back(gCategorySets[term].categories[c].name);
-    for (int s = 0; s < students; s++) {
+    for (size_t s = 0; s < groups.size(); s++) {
         SCOPED_TRACE(gStudents[s].name);
         std::map<std::string, int> found;
         std::string note = "Note-for-student-" + std::to_string(s);
-        for (size_t k = 0; k < perStudent; k++) {
+        for (size_t k = 0; k < groups[s].size(); k++) {
             SCOPED_TRACE("page " + std::to_string(k));
-            const PaintRecording& page = pages[s * perStudent + k];
-            EXPECT_TRUE(page.Has(gStudents[s].name));
-            EXPECT_EQ(page.Has("Signature "), k + 1 == perStudent);
+            const PaintRecording& page = *groups[s][k];
+            EXPECT_EQ(page.Has("Signature "), k + 1 == groups[s].size());
+            ExpectNothingBelow(page, bottom, textHeight);
             for (const RecordedText& text : page.texts) {
-                EXPECT_LE(text.y + textHeight, bottom) << text.text;
                 for (const std::string& name : categories)
                     found[name] += text.text == name && text.x == left ? 1 : 0;
                 for (const std::string& part :
@@ -915,60 +961,65 @@ void ExpectEveryBlockOnSomePage(const std::vector<PaintRecording>& pages, int le
                       std::string("Before-the-term"), std::string("After-the-term"), note})
                     found[part] += text.text.find(part) != std::string::npos ? 1 : 0;
             }
-            for (const RecordedLine& line : page.lines)
-                EXPECT_LE(std::max(line.y1, line.y2), bottom);
         }
         for (const auto& [what, count] : found)
             EXPECT_EQ(count, 1) << what;
     }
 }
 
-// Student Scores on landscape letter at several scales: what follows the score table goes on
-// to further pages where the page has no room for it, on screen and on the printer's pages
-// alike; each counts its own pages from its own metrics, and every page the count gives is
-// drawn and holds what it should.
-TEST_F(PrintingTest, StudentScoresCarryWhatFollowsTheTableOntoFurtherPages)
+// The per-student reports on landscape letter at several scales: what does not fit a page
+// (the blocks below the score table, the summary's blocks) goes on to
+// further pages of the student, on screen and on the printer's pages alike; each counts its
+// own pages from its own metrics, every page the count gives is drawn and holds what it
+// should, and nothing is drawn past the last.
+TEST_F(PrintingTest, StudentReportsCarryWhatDoesNotFitOntoFurtherPages)
 {
-    for (int scale : {100, 130, 150}) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        ShowCrowdedStudentScores(window_, scale);
-        const int students = CountStudents();
-        ASSERT_EQ(students, 3);
+    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY}) {
+        for (int scale : {100, 130, 150}) {
+            SCOPED_TRACE("view " + std::to_string(view) + ", scale " + std::to_string(scale));
+            ShowCrowdedStudentReport(window_, view, scale);
+            ASSERT_EQ(CountStudents(), 3);
+            std::vector<PaintRecording> screen;
+            for (int p = 0; p <= GetLastReportPage(); p++)
+                screen.push_back(RecordReportPage(p));
+            EXPECT_TRUE(RecordReportPage(GetLastReportPage() + 1).texts.empty());
+            HDC dc = GetDC(window_);
+            TEXTMETRICA screenFont;
+            HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
+            GetTextMetricsA(dc, &screenFont);
+            SelectObject(dc, old);
+            ReleaseDC(window_, dc);
+            {
+                SCOPED_TRACE("on screen");
+                ExpectEveryBlockOnSomePage(PagesOfEachStudent(screen), gGridLayout.leftMargin,
+                                           gGridLayout.pageHeight - gGridLayout.bottomMargin,
+                                           screenFont.tmHeight);
+            }
 
-        std::vector<PaintRecording> screen;
-        for (int p = 0; p <= GetLastReportPage(); p++)
-            screen.push_back(RecordReportPage(p));
-        HDC dc = GetDC(window_);
-        int screenRows = MeasuredClassListRows(dc);
-        TEXTMETRICA screenFont;
-        HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
-        GetTextMetricsA(dc, &screenFont);
-        SelectObject(dc, old);
-        ReleaseDC(window_, dc);
-        EXPECT_EQ(static_cast<int>(screen.size()), students * CountStudentScoresPages(screenRows));
-        {
-            SCOPED_TRACE("on screen");
-            ExpectEveryBlockOnSomePage(screen, gGridLayout.leftMargin,
-                                       gGridLayout.pageHeight - gGridLayout.bottomMargin,
-                                       screenFont.tmHeight);
-        }
-
-        sink_.pages.clear();
-        AnswerPrintDialog();
-        Print();
-        int printerRows = PrinterRowsPerPage();
-        int perStudent = CountStudentScoresPages(printerRows);
-        if (scale == 150) {
-            // The blocks below the table need more than one page of their own.
+            sink_.pages.clear();
+            AnswerPrintDialog();
+            Print();
+            ASSERT_EQ(static_cast<int>(sink_.pages.size()),
+                      CountLastReportPage(PrinterReportMetrics(), view) + 1);
+            ExpectTextsOnThePrintableArea();
+            RECT area = PrintableArea();
+            SCOPED_TRACE("printed");
+            std::vector<std::vector<const PaintRecording*>> printed =
+                PagesOfEachStudent(sink_.pages);
+            ExpectEveryBlockOnSomePage(printed, area.left, area.bottom,
+                                       PrinterFontMetrics().tmHeight);
+            if (scale != 150)
+                continue;
+            // What needs more than a page: the blocks below the table more than one of their
+            // own, the summary's blocks.
             int rows = CountGradedAssignments();
-            EXPECT_GT(perStudent, (rows + printerRows - 1) / printerRows + 1);
+            int printerRows = PrinterRowsPerPage();
+            size_t least = view == VIEW_STUDENT_SCORES
+                               ? static_cast<size_t>((rows + printerRows - 1) / printerRows + 2)
+                               : 2;
+            for (const std::vector<const PaintRecording*>& pages : printed)
+                EXPECT_GE(pages.size(), least);
         }
-        ASSERT_EQ(static_cast<int>(sink_.pages.size()), students * perStudent);
-        ExpectTextsOnThePrintableArea();
-        RECT area = PrintableArea();
-        SCOPED_TRACE("printed");
-        ExpectEveryBlockOnSomePage(sink_.pages, area.left, area.bottom,
-                                   PrinterFontMetrics().tmHeight);
     }
 }
 
