@@ -35,8 +35,6 @@ RowPages RowPagesOf(ViewMode view, const ReportPageMetrics& m)
 {
     int students = CountStudents();
     switch (view) {
-    case VIEW_STUDENT_ATTENDANCE:
-        return {students, 1, 1, CountStudentAttendancePages()};
     case VIEW_ASSIGNMENT_SCORES:
         return {CountAssignments(), MaxInt(students, 1), AssignmentScoresRowsPerPage(m),
                 CountAssignmentScoresPages(m)};
@@ -138,6 +136,20 @@ void MapUnitPages(const Pages& onScreen, const Pages& onPrinter, int printerLast
     int printerTo = PageOfPosition(onPrinter, SpanOfPage(onScreen, *to - 1).last);
     *from = MinInt(printerFirst, printerLast) + 1;
     *to = MinInt(printerTo, printerLast) + 1;
+}
+
+// Student Attendance: all the printout's pages of the students of the screen's pages, whose
+// lists break into pages on each device on their own.
+void MapStudentAttendancePages(const ReportPageMetrics& screen, const ReportPageMetrics& printer,
+                               int printerLast, int* from, int* to)
+{
+    int firstStudent = LocateStudentReportPage(screen, VIEW_STUDENT_ATTENDANCE, *from - 1).student;
+    int lastStudent = LocateStudentReportPage(screen, VIEW_STUDENT_ATTENDANCE, *to - 1).student;
+    int first = FirstStudentReportPage(printer, VIEW_STUDENT_ATTENDANCE, firstStudent);
+    int last = FirstStudentReportPage(printer, VIEW_STUDENT_ATTENDANCE, lastStudent + 1) - 1;
+    // An empty class has its one page.
+    *from = MinInt(first, printerLast) + 1;
+    *to = MinInt(MaxInt(last, first), printerLast) + 1;
 }
 
 // The page of each listed student of the Missing Assignments report (-1 when not listed).
@@ -288,7 +300,9 @@ void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
         MapClassListPages(view, screen, printer, from, to);
         return;
     }
-    if (view == VIEW_STUDENT_SCORES || view == VIEW_STUDENT_SUMMARY)
+    if (view == VIEW_STUDENT_ATTENDANCE)
+        MapStudentAttendancePages(screen, printer, printerLast, from, to);
+    else if (view == VIEW_STUDENT_SCORES || view == VIEW_STUDENT_SUMMARY)
         MapUnitPages(StudentPagesOf(view, screen), StudentPagesOf(view, printer), printerLast,
                      from, to);
     else

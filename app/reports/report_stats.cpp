@@ -106,7 +106,7 @@ int CountStudentScoresPages(int linesPerPage)
     return PlanStudentScoresPages(linesPerPage).pages;
 }
 
-int CountStudentAttendancePages()
+int CountStudentAttendancePages(const ReportPageMetrics& m, int student)
 {
-    return 1;
+    return PlanStudentAttendancePages(m, student).pages;
 }

@@ -1,7 +1,11 @@
 #include "app/reports/student_report_layout.h"
 
+#include <algorithm>
+
+#include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
 #include "app/reports/report_stats.h"
 
 namespace {
@@ -21,6 +25,13 @@ const int TAIL_OFFSET_LINES = 4;
 const int TABLE_EXTRA_LINES = 2;
 
 const char COMMENT_SEPARATOR[] = "\n\r\n\r";
+
+// The student's heading above the attendance list; the list's rule and the totals below
+// its last line's top.
+const int STUDENT_HEADING_LINES = 8;
+const int ATTENDANCE_RULE_LINES = 1;
+const int ATTENDANCE_TOTALS_OFFSET_LINES = 3;
+const int ATTENDANCE_TAIL_LINES = 5;
 
 bool OneTermClass()
 {
@@ -128,6 +139,62 @@ StudentReportPages PlanStudentSummaryPages(int linesPerPage)
     int heights[STUDENT_BLOCKS] = {CategorySummaryLines(),
                                    (options & asked) ? GradesSummaryLines() : 0, CommentLines()};
     return PlanStudentBlocks(linesPerPage, 0, heights);
+}
+
+StudentAttendancePages PlanStudentAttendancePages(const ReportPageMetrics& m, int student)
+{
+    StudentAttendancePages plan;
+    int L = m.lineHeight;
+    int D = m.descent;
+    int64_t room = int64_t(m.pageHeight) - m.topMargin - m.bottomMargin -
+                   int64_t(STUDENT_HEADING_LINES) * L;
+    // Dates go across while one more ends within the content width, the page less 4 A and
+    // both margins; the first of a line always stands.
+    int64_t across = int64_t(m.pageWidth) - 4 * int64_t(m.averageCharWidth) - m.rightMargin -
+                     m.leftMargin - int64_t(ATTENDANCE_DATES_INDENT_CHARS) * m.averageCharWidth -
+                     m.shortDateWidth;
+    int perLine = m.shortDateStep > 0
+                      ? ClampToInt32(std::max<int64_t>(across / m.shortDateStep, 0) + 1)
+                      : INT32_MAX;
+
+    uint32_t first = 0, last = 0;
+    bool hasDays = GetTermDaySlots(CurrentTerm(), &first, &last);
+    int page = 0;
+    int64_t top = 0;
+    bool pageHasLines = false;
+    for (int code = 0; code < MAX_ATTENDANCE_CODES; code++) {
+        if (gAttendanceCodes[code].text[0] == 0)
+            continue;
+        std::vector<uint32_t>& days = plan.days[code];
+        for (uint32_t day = first; hasDays && day <= last; day++) {
+            // Days flagged as no school are left out whatever is marked on them; the school
+            // week is not consulted.
+            if (gNonSchoolDays[day] == 0 && gAttendance[student][day] == code)
+                days.push_back(day);
+        }
+        int count = static_cast<int>(days.size());
+        for (int from = 0; from == 0 || from < count; from += perLine) {
+            top += from == 0 ? D + L : L;
+            if (pageHasLines && top + L > room) {
+                page++;
+                top = D + L;
+            }
+            plan.lines.push_back({page, static_cast<int>(top), code, from,
+                                  std::min(perLine, count - from)});
+            pageHasLines = true;
+        }
+    }
+    if (top + int64_t(ATTENDANCE_TAIL_LINES) * L <= room) {
+        plan.tailPage = page;
+        plan.ruleTop = static_cast<int>(top + ATTENDANCE_RULE_LINES * L);
+        plan.totalsTop = static_cast<int>(top + ATTENDANCE_TOTALS_OFFSET_LINES * L);
+    } else {
+        plan.tailPage = page + 1;
+        plan.ruleTop = -1;
+        plan.totalsTop = 0;
+    }
+    plan.pages = plan.tailPage + 1;
+    return plan;
 }
 
 void ComposeStudentComments(int student, char* text, size_t size)

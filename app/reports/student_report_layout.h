@@ -5,6 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/model/class_tables.h"
+#include "app/reports/report_pages.h"
 
 // Lines of the blocks below the score table, in the order they are painted.
 int CategorySummaryLines();
@@ -45,6 +50,32 @@ struct StudentReportPages {
 // ten lines and both margins, in lines).
 StudentReportPages PlanStudentScoresPages(int linesPerPage);
 StudentReportPages PlanStudentSummaryPages(int linesPerPage);
+
+// Where a student's Student Attendance pages put his list of dates: for each used code in
+// code order a line or more of his dates in the current term, as many as fit across the
+// page; then a rule and his totals ("Tardies", "Absences"), which end five lines below the
+// last line's top. A line that would pass the page's foot goes on the next page's list, the
+// totals alone at the top of a page of their own; a page keeps one line however little room
+// it has. Tops are in pixels below the list heading's top, itself eight lines below the
+// page's content top.
+struct AttendanceListLine {
+    int page;        // of the student's pages
+    int top;
+    int code;
+    int firstDate;   // of the code's dates
+    int dates;       // 0: "none"
+};
+struct StudentAttendancePages {
+    std::vector<uint32_t> days[MAX_ATTENDANCE_CODES];   // each used code's day slots listed
+    std::vector<AttendanceListLine> lines;
+    int tailPage;    // the page of the totals
+    int ruleTop;     // -1 when the totals stand alone, without the list
+    int totalsTop;
+    int pages;
+};
+StudentAttendancePages PlanStudentAttendancePages(const ReportPageMetrics& m, int student);
+// The dates start 10 A from the list's left.
+const int ATTENDANCE_DATES_INDENT_CHARS = 10;
 
 // The comment text of a student as the reports draw it: the term's text before and, with
 // option 0x1000, the student's comment, each followed by "\n\r\n\r" whenever the text so

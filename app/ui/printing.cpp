@@ -296,9 +296,12 @@ void SetPrintPageRange(HWND window)
         break;
     case VIEW_STUDENT_SCORES:
     case VIEW_STUDENT_SUMMARY:
-    case VIEW_STUDENT_ATTENDANCE:
-        perUnit = CountStudentReportPages(m, gViewMode);
+    case VIEW_STUDENT_ATTENDANCE: {
+        StudentPageBlock block = LocateStudentReportPage(m, gViewMode, page);
+        from = block.first + 1;
+        to = block.first + block.count;
         break;
+    }
     case VIEW_ASSIGNMENT_SCORES:
         perUnit = CountAssignmentScoresPages(m);
         break;

@@ -176,7 +176,6 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
         EXPECT_EQ(c.pages, CountStudentScoresPages(c.lines))
             << c.layout << " " << c.options << " " << c.comment << " " << c.lines;
     }
-    EXPECT_EQ(1, CountStudentAttendancePages());
 }
 
 // Where the blocks stand: in Student Scores below the rows while they fit, four lines under

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/reports/page_setup.h"
@@ -227,20 +228,30 @@ TEST_F(CommentsDialogTest, DoneStoresTheCommentAndTheReportSwitch)
 }
 
 // In the student report views the dialog opens on the student of the page at the top, and a
-// switch scrolls the window to the chosen student's first page: in Student Scores, and in
-// Student Summary on pages whose wide margins leave every student's blocks several pages.
+// switch scrolls the window to the chosen student's first page: in Student Scores; in Student
+// Summary on pages whose wide margins leave every student's blocks several pages; and in
+// Student Attendance on such pages, where the second student's list of every day of the term
+// takes him two pages, everyone else's one.
 TEST_F(CommentsDialogTest, StudentReportViewsFollowTheChosenStudent)
 {
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(gCurrentTerm, &first, &last));
+    for (uint32_t day = first; day <= last; day++)
+        gAttendance[1][day] = 0;
     gReportOptions |= REPORT_GRADES_SUMMARY | REPORT_SIGNATURE_LINE;
     gPageGeometry.top = gPageGeometry.bottom = 4375;
     auto studentAtTop = [] {
         std::vector<std::string> names = StudentNamesIn(RecordReportPage(ReportPageAtTop()));
         return names.size() == 1 ? names[0] : std::string();
     };
-    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY}) {
+    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY, VIEW_STUDENT_ATTENDANCE}) {
         SCOPED_TRACE("view " + std::to_string(view));
         ShowReportView(window_, view);
-        ASSERT_GE(GetLastReportPage() + 1, 2 * CountStudents());
+        if (view == VIEW_STUDENT_SUMMARY) {
+            ASSERT_GE(GetLastReportPage() + 1, 2 * CountStudents());
+        } else if (view == VIEW_STUDENT_ATTENDANCE) {
+            ASSERT_EQ(GetLastReportPage() + 1, CountStudents() + 1);
+        }
         ASSERT_EQ(StudentOfReportPageAtTop(), 0);
         Command(IDM_EDIT_STUDENT_COMMENTS, {[&](HWND dialog) {
             EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 0);

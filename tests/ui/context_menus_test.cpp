@@ -458,11 +458,17 @@ TEST_F(ReportMenuTest, ThePrintItemPrintsTheClickedStudentsPage)
     EXPECT_EQ(sink_.pages, 1);
 }
 
-// With wide margins a student's Student Summary takes more than a page, every student the
-// same pages. The menu names the student of the page under the click, its print item prints
-// all of that student's pages, its jumps go to a student's first page.
-TEST_F(ReportMenuTest, SummaryStudentsOfSeveralPagesArePrintedAndReachedWhole)
+// With wide margins a student's report can take more than a page: in Student Summary every
+// student's blocks take the same pages, in Student Attendance the second student's list of
+// every day of the term takes him two pages and everyone else's one. The menu names the
+// student of the page under the click, its print item prints all of that student's pages,
+// its jumps go to a student's first page.
+TEST_F(ReportMenuTest, StudentsOfSeveralPagesArePrintedAndReachedWhole)
 {
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(gCurrentTerm, &first, &last));
+    for (uint32_t day = first; day <= last; day++)
+        gAttendance[1][day] = 0;
     CopyStringSafe(gGlobalCommentBefore[gCurrentTerm], "Before the term.");
     CopyStringSafe(gGlobalCommentAfter[gCurrentTerm], "After the term.");
     gReportOptions |= REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS | REPORT_SEMESTER_GRADES |
@@ -491,6 +497,22 @@ TEST_F(ReportMenuTest, SummaryStudentsOfSeveralPagesArePrintedAndReachedWhole)
     EXPECT_EQ(to, 4 * pages);
     RightClick(OnPage(0), 704 + 5);
     EXPECT_EQ(gScrollState.firstRow, JumpRow(5 * pages));
+
+    ShowReportView(window_, VIEW_STUDENT_ATTENDANCE);
+    ASSERT_EQ(GetLastReportPage() + 1, ALGEBRA_STUDENTS + 1);
+    ASSERT_EQ(studentOf(1), gStudents[1].name);
+    ASSERT_EQ(studentOf(2), gStudents[1].name);
+    ASSERT_EQ(studentOf(3), gStudents[2].name);
+    RightClick(OnPage(2), 700);
+    EXPECT_EQ(LastMenu()[0].text, std::string("Print ") + gStudents[1].name + "...");
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 3);
+    RightClick(OnPage(3), 700);
+    EXPECT_EQ(LastMenu()[0].text, std::string("Print ") + gStudents[2].name + "...");
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 4);
+    RightClick(OnPage(0), 704 + 4);
+    EXPECT_EQ(gScrollState.firstRow, JumpRow(5));
 }
 
 TEST_F(ReportMenuTest, TheAssignmentScoresMenuPrintsAndJumpsByAssignment)

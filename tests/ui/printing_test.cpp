@@ -9,12 +9,14 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/model/calendar.h"
 #include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
@@ -94,8 +96,13 @@ protected:
 
     void Print() { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PRINT, 0), 0); }
 
-    // The 9-point report font at the report scale on the test printer's DC, measured here.
-    TEXTMETRICA PrinterFontMetrics()
+    // The 9-point report font at the report scale on the test printer's DC, measured here:
+    // its metrics and the widths of a compact date and of a listed date's step.
+    struct PrinterFont {
+        TEXTMETRICA metrics;
+        SIZE date, step;
+    };
+    PrinterFont MeasurePrinterFont()
     {
         HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
         LOGFONTA font = {};
@@ -104,12 +111,15 @@ protected:
         CopyStringSafe(font.lfFaceName, "Arial");
         HFONT handle = CreateFontIndirectA(&font);
         SelectObject(printer, handle);
-        TEXTMETRICA metrics;
-        GetTextMetricsA(printer, &metrics);
+        PrinterFont measured;
+        GetTextMetricsA(printer, &measured.metrics);
+        GetTextExtentPoint32A(printer, "May 99", 6, &measured.date);
+        GetTextExtentPoint32A(printer, "May 99       ", 13, &measured.step);
         DeleteDC(printer);
         DeleteObject(handle);
-        return metrics;
+        return measured;
     }
+    TEXTMETRICA PrinterFontMetrics() { return MeasurePrinterFont().metrics; }
 
     // Class-list rows on a page of the test printer: the printable height less ten lines and
     // the page offsets.
@@ -127,21 +137,24 @@ protected:
     }
 
     // The report metrics of the test printer's page, measured here: the page, the report
-    // font's lines and characters, the page offsets.
+    // font's lines, characters and compact dates, the page offsets.
     ReportPageMetrics PrinterReportMetrics()
     {
-        TEXTMETRICA metrics = PrinterFontMetrics();
+        PrinterFont font = MeasurePrinterFont();
         HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
         int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
         int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
         ReportPageMetrics m = {GetDeviceCaps(printer, HORZRES),
                                GetDeviceCaps(printer, VERTRES),
-                               metrics.tmHeight + metrics.tmExternalLeading,
-                               metrics.tmAveCharWidth,
+                               font.metrics.tmHeight + font.metrics.tmExternalLeading,
+                               font.metrics.tmAveCharWidth,
                                dotsX * gPageGeometry.left / 1000,
                                dotsY * gPageGeometry.top / 1000,
                                dotsX * gPageGeometry.right / 1000,
-                               dotsY * gPageGeometry.bottom / 1000};
+                               dotsY * gPageGeometry.bottom / 1000,
+                               font.metrics.tmDescent,
+                               font.date.cx,
+                               font.step.cx};
         DeleteDC(printer);
         return m;
     }
@@ -870,8 +883,11 @@ TEST_F(PrintingTest, PostScriptPrintoutOfStudentScores)
 
 // The class shown with few students, ten graded categories, every block below the score
 // table (category and grades summaries with semester and year rows, the three comment parts)
-// and the signature line, in the view, on landscape letter at the scale: more than a page's
-// room for the blocks at the larger scales.
+// and the signature line, and all eight attendance codes named, the term running on to the
+// year's end: the first student marked on every day of the term with the codes in turn, the
+// second never, the third every other day with the first code; in the view, on landscape
+// letter at the scale: more than a page's room for the blocks, or for the first student's
+// dates, at the larger scales.
 void ShowCrowdedStudentReport(HWND window, ViewMode view, int scale)
 {
     OpenGeneratedClass(window, PROGRESS_FIXTURE);
@@ -892,6 +908,19 @@ void ShowCrowdedStudentReport(HWND window, ViewMode view, int scale)
     for (int s = 0; s < 3; s++)
         snprintf(gStudentComments[s][term], sizeof gStudentComments[s][term],
                  "Note-for-student-%d.", s);
+    for (int c = 0; c < MAX_ATTENDANCE_CODES; c++) {
+        if (gAttendanceCodes[c].text[0] == 0)
+            snprintf(gAttendanceCodes[c].text, sizeof gAttendanceCodes[c].text, "K%d", c + 1);
+    }
+    gTermDates[term].end = gTermDates[LastTermIndex()].end;
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(term, &first, &last));
+    int marked = 0;
+    for (uint32_t day = first; day <= last; day++, marked++) {
+        gAttendance[0][day] = static_cast<uint8_t>(marked % MAX_ATTENDANCE_CODES);
+        gAttendance[1][day] = ATTENDANCE_NONE;
+        gAttendance[2][day] = marked % 2 == 0 ? 0 : ATTENDANCE_NONE;
+    }
     RecountScoresAndGrades();
     gPageSettings.orientation = 2;
     gPageSettings.scale = static_cast<uint16_t>(scale);
@@ -967,18 +996,117 @@ void ExpectEveryBlockOnSomePage(const std::vector<std::vector<const PaintRecordi
     }
 }
 
+// The compact dates of each used code of the student's list in the current term, in code
+// order ("Mon D", month first), "none" for a code without any.
+std::vector<std::string> ExpectedAttendanceDates(int student)
+{
+    std::vector<std::string> dates;
+    uint32_t first = 0, last = 0;
+    GetTermDaySlots(gCurrentTerm, &first, &last);
+    for (int code = 0; code < MAX_ATTENDANCE_CODES; code++) {
+        if (gAttendanceCodes[code].text[0] == 0)
+            continue;
+        size_t before = dates.size();
+        for (uint32_t day = first; day <= last; day++) {
+            if (gNonSchoolDays[day] != 0 || gAttendance[student][day] != code)
+                continue;
+            CalendarTime time;
+            Date1904ToSystemTime(gTermDates[0].start + day * SECONDS_PER_DAY, &time);
+            dates.push_back(std::string(gMonthNames[time.month - 1]).substr(0, 3) + " " +
+                            std::to_string(time.day));
+        }
+        if (dates.size() == before)
+            dates.push_back("none");
+    }
+    return dates;
+}
+
+// Student Attendance: each student's dates read over his pages, below the list's heading
+// (left of the totals), are his dates once each in code order; the codes' names stand at the
+// left in code order, a code carried onto a further page named again at its top; the totals
+// end the student's last page, on their own there when the list left no room; nothing is
+// drawn below bottom.
+void ExpectEveryDateOnSomePage(const std::vector<std::vector<const PaintRecording*>>& groups,
+                               int left, int datesLeft, int bottom, int textHeight)
+{
+    std::vector<std::string> codes;
+    for (const AttendanceCode& code : gAttendanceCodes) {
+        if (code.text[0] != 0)
+            codes.push_back(code.text);
+    }
+    for (size_t s = 0; s < groups.size(); s++) {
+        SCOPED_TRACE(gStudents[s].name);
+        std::vector<std::string> dates, labels;
+        for (size_t k = 0; k < groups[s].size(); k++) {
+            SCOPED_TRACE("page " + std::to_string(k));
+            const PaintRecording& page = *groups[s][k];
+            ExpectNothingBelow(page, bottom, textHeight);
+            bool last = k + 1 == groups[s].size();
+            EXPECT_EQ(page.Find("Tardies").size(), last ? 1u : 0u);
+            EXPECT_EQ(page.Find("Absences").size(), last ? 1u : 0u);
+            std::vector<const RecordedText*> heading = page.Find("Code");
+            if (heading.empty()) {
+                EXPECT_TRUE(last) << "a page without the list holds the totals alone";
+                continue;
+            }
+            int top = heading[0]->y;
+            std::vector<const RecordedText*> tardies = page.Find("Tardies");
+            int totals = last && !tardies.empty() ? tardies[0]->y : INT_MAX;
+            std::vector<const RecordedText*> items;
+            int firstLine = INT_MAX, firstLabel = INT_MAX;
+            for (const RecordedText& text : page.texts) {
+                if (text.y <= top || text.y >= totals)
+                    continue;
+                if (text.x == left) {
+                    if (labels.empty() || labels.back() != text.text)
+                        labels.push_back(text.text);
+                    firstLabel = std::min(firstLabel, text.y);
+                } else if (text.x >= datesLeft) {
+                    items.push_back(&text);
+                    firstLine = std::min(firstLine, text.y);
+                }
+            }
+            EXPECT_EQ(firstLabel, firstLine) << "the page's first line names its code";
+            std::stable_sort(items.begin(), items.end(),
+                             [](const RecordedText* a, const RecordedText* b) {
+                                 return a->y != b->y ? a->y < b->y : a->x < b->x;
+                             });
+            // A month and its day, or "none".
+            for (size_t i = 0; i < items.size(); i++) {
+                std::string date = items[i]->text;
+                if (date != "none" && i + 1 < items.size())
+                    date += " " + items[++i]->text;
+                dates.push_back(date);
+            }
+        }
+        EXPECT_EQ(labels, codes);
+        EXPECT_EQ(dates, ExpectedAttendanceDates(static_cast<int>(s)));
+    }
+}
+
 // The per-student reports on landscape letter at several scales: what does not fit a page
-// (the blocks below the score table, the summary's blocks) goes on to
+// (the blocks below the score table, the summary's blocks, a long list of dates) goes on to
 // further pages of the student, on screen and on the printer's pages alike; each counts its
 // own pages from its own metrics, every page the count gives is drawn and holds what it
 // should, and nothing is drawn past the last.
 TEST_F(PrintingTest, StudentReportsCarryWhatDoesNotFitOntoFurtherPages)
 {
-    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY}) {
+    uint32_t dateOrder = gDateOrder;
+    gDateOrder = 0;
+    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY, VIEW_STUDENT_ATTENDANCE}) {
         for (int scale : {100, 130, 150}) {
             SCOPED_TRACE("view " + std::to_string(view) + ", scale " + std::to_string(scale));
             ShowCrowdedStudentReport(window_, view, scale);
             ASSERT_EQ(CountStudents(), 3);
+            auto expectContents = [view](const std::vector<std::vector<const PaintRecording*>>&
+                                             groups,
+                                         int left, int A, int bottom, int textHeight) {
+                if (view == VIEW_STUDENT_ATTENDANCE)
+                    ExpectEveryDateOnSomePage(groups, left, left + 10 * A, bottom, textHeight);
+                else
+                    ExpectEveryBlockOnSomePage(groups, left, bottom, textHeight);
+            };
+
             std::vector<PaintRecording> screen;
             for (int p = 0; p <= GetLastReportPage(); p++)
                 screen.push_back(RecordReportPage(p));
@@ -991,9 +1119,10 @@ TEST_F(PrintingTest, StudentReportsCarryWhatDoesNotFitOntoFurtherPages)
             ReleaseDC(window_, dc);
             {
                 SCOPED_TRACE("on screen");
-                ExpectEveryBlockOnSomePage(PagesOfEachStudent(screen), gGridLayout.leftMargin,
-                                           gGridLayout.pageHeight - gGridLayout.bottomMargin,
-                                           screenFont.tmHeight);
+                expectContents(PagesOfEachStudent(screen), gGridLayout.leftMargin,
+                               gGridLayout.averageCharWidth,
+                               gGridLayout.pageHeight - gGridLayout.bottomMargin,
+                               screenFont.tmHeight);
             }
 
             sink_.pages.clear();
@@ -1003,15 +1132,21 @@ TEST_F(PrintingTest, StudentReportsCarryWhatDoesNotFitOntoFurtherPages)
                       CountLastReportPage(PrinterReportMetrics(), view) + 1);
             ExpectTextsOnThePrintableArea();
             RECT area = PrintableArea();
+            TEXTMETRICA printerFont = PrinterFontMetrics();
             SCOPED_TRACE("printed");
             std::vector<std::vector<const PaintRecording*>> printed =
                 PagesOfEachStudent(sink_.pages);
-            ExpectEveryBlockOnSomePage(printed, area.left, area.bottom,
-                                       PrinterFontMetrics().tmHeight);
+            expectContents(printed, area.left, printerFont.tmAveCharWidth, area.bottom,
+                           printerFont.tmHeight);
             if (scale != 150)
                 continue;
             // What needs more than a page: the blocks below the table more than one of their
-            // own, the summary's blocks.
+            // own, the summary's blocks; the first student's dates, not the second's "none".
+            if (view == VIEW_STUDENT_ATTENDANCE) {
+                EXPECT_GE(printed[0].size(), 2u);
+                EXPECT_EQ(printed[1].size(), 1u);
+                continue;
+            }
             int rows = CountGradedAssignments();
             int printerRows = PrinterRowsPerPage();
             size_t least = view == VIEW_STUDENT_SCORES
@@ -1021,6 +1156,7 @@ TEST_F(PrintingTest, StudentReportsCarryWhatDoesNotFitOntoFurtherPages)
                 EXPECT_GE(pages.size(), least);
         }
     }
+    gDateOrder = dateOrder;
 }
 
 // File > Page Setup goes through the window's seam: the dialog's answer is taken (here
