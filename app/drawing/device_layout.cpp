@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/drawing/text_measure.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 
@@ -121,6 +122,8 @@ void MeasureLayoutMetrics(HDC dc)
     g.gradePartWidth = 16 * a;
     g.nameColumnWidth = 34 * a;
     g.pageGap = PAGE_GAP;
+    g.shortDateWidth = GetTextWidth(dc, "May 99");
+    g.shortDateStep = GetTextWidth(dc, "May 99       ");
     gSeatWidth = (17 + 4) * a;
     gSeatHeight = 2 * g.rowHeight;
     gSeatingHeaderHeight = 5 * g.lineHeight;

@@ -46,6 +46,8 @@ struct GridLayout {
     int32_t rightMargin;
     int32_t bottomMargin;
     int32_t pageGap;           // 16: the grey desk between report pages on screen
+    int32_t shortDateWidth;    // "May 99": a compact date of the reports' lists
+    int32_t shortDateStep;     // "May 99" and seven blanks: from one listed date to the next
     HBRUSH grayBrush;          // stock brushes kept beside the pens
     HBRUSH nullBrush;
 };

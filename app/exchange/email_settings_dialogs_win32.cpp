@@ -16,6 +16,7 @@
 #include "app/model/text_utils.h"
 #include "app/model/view_mode.h"
 #include "app/reports/report_dispatch_win32.h"
+#include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/window_base/window_services.h"
@@ -309,20 +310,19 @@ void EmailsDlgCommand(HWND dialog, WPARAM command)
         ChangeEmailStudent(dialog);
 }
 
+bool ShowsStudentReport()
+{
+    return gViewMode == VIEW_STUDENT_SCORES || gViewMode == VIEW_STUDENT_SUMMARY ||
+           gViewMode == VIEW_STUDENT_ATTENDANCE;
+}
+
 }  // namespace
 
-int ReportPagesPerStudent()
+int FirstReportPageOfStudent(int student)
 {
-    switch (gViewMode) {
-    case VIEW_STUDENT_SCORES:
-        return CountStudentScoresPages(ClassListRowsPerPage(CurrentReportMetrics()));
-    case VIEW_STUDENT_SUMMARY:
-        return 1;
-    case VIEW_STUDENT_ATTENDANCE:
-        return CountStudentAttendancePages();
-    default:
-        return 0;
-    }
+    if (!ShowsStudentReport())
+        return -1;
+    return FirstStudentReportPage(CurrentReportMetrics(), gViewMode, student);
 }
 
 int ReportPageAtTop()
@@ -334,10 +334,9 @@ int ReportPageAtTop()
 
 int StudentOfReportPageAtTop()
 {
-    int pagesPerStudent = ReportPagesPerStudent();
-    if (pagesPerStudent <= 0)
+    if (!ShowsStudentReport())
         return 0;
-    return ReportPageAtTop() / pagesPerStudent;
+    return LocateStudentReportPage(CurrentReportMetrics(), gViewMode, ReportPageAtTop()).student;
 }
 
 int FirstEmailsStudent()

@@ -23,9 +23,9 @@ extern const HelpTopicMap EMAILS_HELP_TOPICS[];
 INT_PTR CALLBACK ServerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EmailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The report pages of one student in the student report views (Student Scores, Summary and
-// Attendance), 0 in every other view.
-int ReportPagesPerStudent();
+// The first report page of the student in the student report views (Student Scores, Summary
+// and Attendance), -1 in every other view.
+int FirstReportPageOfStudent(int student);
 // The index of the report page at the top of the window.
 int ReportPageAtTop();
 // The student of the report page at the top of the window in the student report views, 0 in

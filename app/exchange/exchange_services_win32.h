@@ -36,9 +36,10 @@ void CheckHotSyncRegistration(HWND window);
 // the original and the copy.
 void WarnBeforeHotSyncCopy(HWND window);
 // After a successful save (copy: by Save As): the class file now holds the class's id. A class
-// enabled for HotSync under an id its file did not hold yet is registered now that it does; a
-// copy is not enabled.
-void RegisterSavedHotSyncClass(bool copy);
+// enabled for HotSync under an id its file did not hold yet is registered now that it does,
+// and the conduit installed (a failure is told, with window as the owner, and undoes the
+// registration); a copy is not enabled.
+void RegisterSavedHotSyncClass(HWND window, bool copy);
 void InitImportOptions(HWND window);
 void LoadHotSyncLibraries();
 

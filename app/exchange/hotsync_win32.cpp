@@ -395,6 +395,22 @@ void DeleteClassRegistration(bool removeConduit)
     RegCloseKey(key);
 }
 
+// The conduit for the class just registered. A class that counts as enabled without its
+// conduit would be wrong, and so would a conduit left half set up: when it fails the class's
+// registration goes, with a conduit this call put in (one that was there before stays), and
+// the teacher is told why.
+void InstallConduitOfRegisteredClass(HWND window)
+{
+    bool installed = false;
+    char reason[160];
+    if (InstallHotSyncConduit(&installed, reason, sizeof reason))
+        return;
+    DeleteClassRegistration(installed);
+    char message[sizeof CONDUIT_FAILED + sizeof reason];
+    snprintf(message, sizeof message, CONDUIT_FAILED, reason);
+    CurrentPlatform().ShowMessageBox(window, message, "Enable HotSync", MSGBOX_ICONSTOP);
+}
+
 }  // namespace
 
 void LoadHotSyncLibraries()
@@ -436,16 +452,10 @@ void ToggleHotSync(HWND window)
             return;
     }
     RegisterClassForHotSync();
-    bool installed = false;
-    char reason[160];
-    if (InstallHotSyncConduit(&installed, reason, sizeof reason))
-        return;
-    // A class that counts as enabled without its conduit would be wrong, and so would a
-    // conduit left half set up; one that was there before stays.
-    DeleteClassRegistration(installed);
-    char message[sizeof CONDUIT_FAILED + sizeof reason];
-    snprintf(message, sizeof message, CONDUIT_FAILED, reason);
-    platform.ShowMessageBox(window, message, "Enable HotSync", MSGBOX_ICONSTOP);
+    // A registration that waits for the save gets its conduit at that save: a class closed
+    // unsaved leaves no conduit behind.
+    if (gHotSyncEnabled && gUnsavedHotSyncId == 0)
+        InstallConduitOfRegisteredClass(window);
 }
 
 bool InstallHotSyncConduit(bool* installed, char* reason, size_t size)
@@ -523,7 +533,7 @@ void WarnBeforeHotSyncCopy(HWND window)
     CurrentPlatform().ShowMessageBox(window, text, "Save As", MSGBOX_ICONEXCLAMATION);
 }
 
-void RegisterSavedHotSyncClass(bool copy)
+void RegisterSavedHotSyncClass(HWND window, bool copy)
 {
     uint32_t waiting = gUnsavedHotSyncId;
     gUnsavedHotSyncId = 0;
@@ -549,6 +559,8 @@ void RegisterSavedHotSyncClass(bool copy)
     if (WriteClassPath(key, name))
         gHotSyncEnabled = 1;
     RegCloseKey(key);
+    if (gHotSyncEnabled)
+        InstallConduitOfRegisteredClass(window);
 }
 
 void UnregisterClassForHotSync()

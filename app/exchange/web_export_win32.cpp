@@ -21,6 +21,7 @@
 #include "app/model/class_password.h"
 #include "app/model/class_tables.h"
 #include "app/model/document_names.h"
+#include "app/model/file_save.h"
 #include "app/model/grade_engine.h"
 #include "app/model/platform.h"
 #include "app/model/text_utils.h"
@@ -175,22 +176,51 @@ void ExportSinglePage(HWND window)
     SetCursor(previous != nullptr ? previous : LoadCursorA(nullptr, IDC_ARROW));
 }
 
-// The start of a site's export, of one class or of the report's classes: whether the pages
-// name the students, then the site's folder, chosen and created. False when stopped there.
-bool StartWebSite(HWND window, bool multiClass)
+// The longest name below a site's folder: a student's page, in the folder itself or in a
+// class folder of the multiple-class site (the fixed files' names are shorter).
+size_t LongestSiteName(const std::vector<std::string>& classFolders)
+{
+    size_t folder = 0;
+    for (const std::string& name : classFolders) {
+        if (!name.empty() && name.size() + 1 > folder)
+            folder = name.size() + 1;
+    }
+    return folder + STUDENT_PAGE_NAME_SIZE - 1;
+}
+
+// Whether every file of a site in the chosen folder (gExportPath, with or without its closing
+// separator) has a path that a save takes, its longest name below the folder being longest.
+bool SitePathsFit(size_t longest)
+{
+    size_t folder = strlen(gExportPath);
+    if (folder == 0 || gExportPath[folder - 1] != '\\')
+        folder++;
+    return folder + longest <= MAX_SAVE_PATH_LENGTH;
+}
+
+// The start of a site's export, of one class or of the report's classes (classFolders, empty
+// for one class): whether the pages name the students, then the site's folder, chosen,
+// checked to hold the site's longest path before anything more is asked or written, and
+// created. False when stopped there.
+bool StartWebSite(HWND window, bool multiClass, const std::vector<std::string>& classFolders)
 {
     gMultiClassWebExport = multiClass ? 1 : 0;
     const char* question = multiClass ? CLASSES_NAMES_QUESTION : NAMES_QUESTION;
     unsigned icon = multiClass ? MSGBOX_ICONINFORMATION : MSGBOX_ICONEXCLAMATION;
     gIncludeStudentName = CurrentPlatform().ShowMessageBox(window, question, WEB_EXPORT_TITLE,
                                                            MSGBOX_YESNO | icon) == ANSWER_YES;
-    return ChooseWebSiteFolder(window) && CreateWebSiteFolder(window) &&
-           ConfirmWebSiteFolder(window) == 0;
+    if (!ChooseWebSiteFolder(window))
+        return false;
+    if (!SitePathsFit(LongestSiteName(classFolders))) {
+        ShowExportError(window, NAME_TOO_LONG);
+        return false;
+    }
+    return CreateWebSiteFolder(window) && ConfirmWebSiteFolder(window) == 0;
 }
 
 void ExportWebSite(HWND window)
 {
-    if (!StartWebSite(window, false))
+    if (!StartWebSite(window, false, {}))
         return;
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     WriteWebSiteFiles(window);
@@ -307,7 +337,7 @@ void ExportToWeb(HWND window)
 
 int WriteMultiClassWebSiteRoot(HWND window, const std::vector<std::string>& classFolders)
 {
-    if (!StartWebSite(window, true)) {
+    if (!StartWebSite(window, true, classFolders)) {
         gMultiClassWebExport = 0;
         return 1;
     }

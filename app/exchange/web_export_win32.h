@@ -37,9 +37,10 @@ int CreateWebSiteFolder(HWND window);
 
 // The multiple-class report's site, one for all its classes but those the report left out
 // for another school year. Each class is read first for its folder and its students who get
-// no page (warned about as a single class's are); then the names question, the root folder,
-// and a question for the root and each class folder that holds another site's files, where
-// No ends the export with nothing written; then the root's fixed files, each class read
+// no page (warned about as a single class's are); then the names question, the root folder
+// (refused, with nothing more asked or written, when a student page below it would pass the
+// path limit), and a question for the root and each class folder that holds another site's
+// files, where No ends the export with nothing written; then the root's fixed files, each class read
 // again and written into its folder, and an index page per merged student.
 // WriteMultiClassWebSiteRoot (classFolders: each listed class's folder, empty for one not
 // read or left out) returns 0 to go on; WriteClassWebFolder 0 written or nothing to write,

@@ -7,7 +7,7 @@ uint32_t BeginFileSave(const char* path, FileSave* save, SaveFileSystem& files)
     save->files = &files;
     save->open = false;
     if (!CopyStringSafe(save->path, path) || !CopyStringSafe(save->twin, path) ||
-        !AppendStringSafe(save->twin, ".tmp"))
+        !AppendStringSafe(save->twin, SAVE_TWIN_SUFFIX))
         return PATH_TOO_LONG_ERROR;
     uint32_t error = files.CreateFileForSaving(save->twin, &save->file);
     save->open = error == 0;

@@ -13,6 +13,9 @@
 #include "app/model/platform.h"
 
 const size_t SAVE_PATH_SIZE = 260;
+const char SAVE_TWIN_SUFFIX[] = ".tmp";
+// The longest path a save takes: its twin's must fit as well.
+const size_t MAX_SAVE_PATH_LENGTH = SAVE_PATH_SIZE - sizeof SAVE_TWIN_SUFFIX;
 
 struct FileSave {
     SaveFileSystem* files;

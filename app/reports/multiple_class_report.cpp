@@ -8,7 +8,9 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/model/document_names.h"
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
 #include "app/model/sorting.h"
@@ -31,16 +33,47 @@ const char TERM_MISMATCH_MESSAGE[] =
     "school year. Classes with with different school years will not be included in this "
     "report.";
 const char NO_COMMENTS[] = "No comments";
+const char TOO_MANY_STUDENTS[] =
+    "There are too many students in this report. There can be no more than %i students in a "
+    "multiple class report";
+const char TOO_MANY_SUBJECTS[] =
+    "There are too many subjects in this report. There can be no more than %i subjects in a "
+    "multiple class report";
+// Students named in a limit's message; the rest are counted.
+const size_t NAMED_LEFT_OUT = 20;
 
-void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit)
+void ShowOnce(OwnerWindow owner, uint32_t* shown, const char* format, int limit,
+              const std::string& more = "")
 {
     if (*shown)
         return;
     char text[200];
     snprintf(text, sizeof text, format, limit);
-    CurrentPlatform().ShowMessageBox(owner, text, MULTIPLE_REPORT_CAPTION,
+    CurrentPlatform().ShowMessageBox(owner, (text + more).c_str(), MULTIPLE_REPORT_CAPTION,
                                      MSGBOX_ICONEXCLAMATION);
     *shown = 1;
+}
+
+// Who a limit left out of the report, each "name (subject)", in the order met: new students
+// past MAX_MERGED_STUDENTS, and students refused a subject past MAX_REPORT_SUBJECTS.
+std::vector<std::string> gStudentsLeftOut;
+std::vector<std::string> gSubjectsLeftOut;
+
+void NoteLeftOut(std::vector<std::string>* leftOut, int slot)
+{
+    const char* subject = gClassHeader.subject[0] != 0 ? gClassHeader.subject : gClassFileTitle;
+    leftOut->push_back(std::string(gStudents[slot].name) + " (" + subject + ")");
+}
+
+// The closing lines of a limit's message that name who was left out.
+std::string LeftOutLines(const std::vector<std::string>& leftOut)
+{
+    std::string lines = "\n\nLeft out of this report:";
+    for (size_t i = 0; i < leftOut.size() && i < NAMED_LEFT_OUT; i++)
+        lines += "\n" + leftOut[i];
+    if (leftOut.size() > NAMED_LEFT_OUT)
+        lines += "\nand " + std::to_string(leftOut.size() - NAMED_LEFT_OUT) + " more";
+    return lines;
 }
 
 // Whether the merge leaves out the class the tables hold: its term layout differs from that
@@ -316,6 +349,8 @@ void ResetMultipleClassReport()
 {
     gNameCensus.clear();
     gCensusLayout = -1;
+    gStudentsLeftOut.clear();
+    gSubjectsLeftOut.clear();
     SetDefaultPageSettings(&gMultiReportPageSettings);
     gReportScale = 100;
     gPageGeometry = {DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN,
@@ -377,24 +412,20 @@ bool AddClassToMergedReport(OwnerWindow owner)
     FormClassNames();
     // A class merged without being noted first counts as noted from now on.
     NoteClassNames();
-    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++) {
-        if (MergeClassStudents(owner, slot) < 0)
-            break;
-    }
+    // A student a limit leaves out takes nobody else of his class with him.
+    for (int slot = 0; slot < MAX_STUDENTS && gStudents[slot].name[0] != 0; slot++)
+        MergeClassStudents(slot);
     return true;
 }
 
-int MergeClassStudents(OwnerWindow owner, int slot)
+int MergeClassStudents(int slot)
 {
     MultiReportOptions& options = gMultiReportOptions;
     const char* recordId = RecordIdOf(slot);
     int m = FindMergedStudent(gClassNameForms[slot], recordId);
     if (m < 0) {
         if (gMergedStudentCount >= MAX_MERGED_STUDENTS) {
-            ShowOnce(owner, &options.tooManyStudentsShown,
-                     "There are too many students in this report. There can be no more than "
-                     "%i students in a multiple class report",
-                     MAX_MERGED_STUDENTS);
+            NoteLeftOut(&gStudentsLeftOut, slot);
             return -1;
         }
         m = gMergedStudentCount++;
@@ -402,10 +433,7 @@ int MergeClassStudents(OwnerWindow owner, int slot)
     }
     MergedStudent& merged = gMergedStudents[m];
     if (merged.subjectCount >= uint32_t(MAX_REPORT_SUBJECTS)) {
-        ShowOnce(owner, &options.tooManySubjectsShown,
-                 "There are too many subjects in this report. There can be no more than %i "
-                 "subjects in a multiple class report",
-                 MAX_REPORT_SUBJECTS);
+        NoteLeftOut(&gSubjectsLeftOut, slot);
         return -1;
     }
     FillSubject(&merged.subjects[merged.subjectCount++], slot);
@@ -432,6 +460,17 @@ int MergeClassStudents(OwnerWindow owner, int slot)
         }
     }
     return m;
+}
+
+void ShowStudentsLeftOutOfMergedReport(OwnerWindow owner)
+{
+    MultiReportOptions& options = gMultiReportOptions;
+    if (!gStudentsLeftOut.empty())
+        ShowOnce(owner, &options.tooManyStudentsShown, TOO_MANY_STUDENTS, MAX_MERGED_STUDENTS,
+                 LeftOutLines(gStudentsLeftOut));
+    if (!gSubjectsLeftOut.empty())
+        ShowOnce(owner, &options.tooManySubjectsShown, TOO_MANY_SUBJECTS, MAX_REPORT_SUBJECTS,
+                 LeftOutLines(gSubjectsLeftOut));
 }
 
 void AddMergedScore(int slot, int m, int term, int a)

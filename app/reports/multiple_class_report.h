@@ -122,9 +122,15 @@ bool AddClassToMergedReport(OwnerWindow owner);
 // his. With an ID he joins the record of his name with that ID; without one he joins the
 // record of his name only when the classes noted make it the only one: they give the name at
 // most one ID and none of them lists the name twice.
-// The record's index, or -1 when the student could not be added (too many students, or too
-// many subjects for him): the class's later students are not merged.
-int MergeClassStudents(OwnerWindow owner, int slot);
+// The record's index, or -1 when a limit left him out (a new student past
+// MAX_MERGED_STUDENTS, or a subject past MAX_REPORT_SUBJECTS for him): he is noted for
+// ShowStudentsLeftOutOfMergedReport, and the class's other students are merged all the same.
+int MergeClassStudents(int slot);
+
+// After the report's classes are merged: the message of each limit that left somebody out,
+// naming who was left out and from which class (the first 20, the rest counted); each shown
+// once in a report.
+void ShowStudentsLeftOutOfMergedReport(OwnerWindow owner);
 
 // Puts assignment (term, a) of the class, with the score of the student in slot, into the
 // score or missing list of merged record m's term.

@@ -1,11 +1,13 @@
 #include "app/reports/print_pages.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
 #include "app/reports/multiple_class_report.h"
 #include "app/reports/report_stats.h"
+#include "app/reports/student_report_layout.h"
 
 namespace {
 
@@ -33,13 +35,6 @@ RowPages RowPagesOf(ViewMode view, const ReportPageMetrics& m)
 {
     int students = CountStudents();
     switch (view) {
-    case VIEW_STUDENT_SCORES:
-        return {students, MaxInt(CountGradedAssignments(), 1), ClassListRowsPerPage(m),
-                CountStudentScoresPages(ClassListRowsPerPage(m))};
-    case VIEW_STUDENT_SUMMARY:
-        return {students, 1, 1, 1};
-    case VIEW_STUDENT_ATTENDANCE:
-        return {students, 1, 1, CountStudentAttendancePages()};
     case VIEW_ASSIGNMENT_SCORES:
         return {CountAssignments(), MaxInt(students, 1), AssignmentScoresRowsPerPage(m),
                 CountAssignmentScoresPages(m)};
@@ -52,7 +47,7 @@ RowPages RowPagesOf(ViewMode view, const ReportPageMetrics& m)
     }
 }
 
-PageSpan SpanOfRowPage(const RowPages& p, int page)
+PageSpan SpanOfPage(const RowPages& p, int page)
 {
     int unit = page / p.pagesPerUnit;
     int k = page % p.pagesPerUnit;
@@ -64,12 +59,97 @@ PageSpan SpanOfRowPage(const RowPages& p, int page)
     return {base + first, base + MaxInt(last, first)};
 }
 
-int PageOfRowPosition(const RowPages& p, int64_t position)
+int PageOfPosition(const RowPages& p, int64_t position)
 {
     int unit = static_cast<int>(position / UNIT_SPAN);
     int row = static_cast<int>(position % UNIT_SPAN);
     int k = row >= p.rows ? p.pagesPerUnit - 1 : MinInt(row / p.rowsPerPage, p.pagesPerUnit - 1);
     return unit * p.pagesPerUnit + k;
+}
+
+// A student's pages in Student Scores and Student Summary: the positions of the score
+// table's rows, then one for each block below them, then the student's end, which his last
+// page holds with the signature line.
+struct StudentPages {
+    int units;
+    int rows;
+    StudentReportPages plan;
+
+    int64_t End() const { return rows + STUDENT_BLOCKS; }
+};
+
+StudentPages StudentPagesOf(ViewMode view, const ReportPageMetrics& m)
+{
+    int lines = ClassListRowsPerPage(m);
+    if (view == VIEW_STUDENT_SCORES)
+        return {CountStudents(), MaxInt(CountGradedAssignments(), 1),
+                PlanStudentScoresPages(lines)};
+    return {CountStudents(), 0, PlanStudentSummaryPages(lines)};
+}
+
+PageSpan SpanOfPage(const StudentPages& p, int page)
+{
+    const StudentReportPages& plan = p.plan;
+    int k = page % plan.pages;
+    int64_t first = p.End(), last = -1;
+    if (k < plan.tablePages) {
+        first = int64_t(k) * plan.rowsPerPage;
+        last = MinInt(k * plan.rowsPerPage + plan.rowsPerPage, p.rows) - 1;
+    }
+    for (int b = 0; b < STUDENT_BLOCKS; b++) {
+        if (plan.page[b] != k)
+            continue;
+        first = std::min<int64_t>(first, p.rows + b);
+        last = p.rows + b;
+    }
+    if (k + 1 == plan.pages)
+        last = p.End();
+    int64_t base = (page / plan.pages) * UNIT_SPAN;
+    return {base + first, base + std::max(first, last)};
+}
+
+int PageOfPosition(const StudentPages& p, int64_t position)
+{
+    const StudentReportPages& plan = p.plan;
+    int unit = static_cast<int>(position / UNIT_SPAN);
+    int item = static_cast<int>(position % UNIT_SPAN);
+    int k = plan.pages - 1;
+    if (item < p.rows)
+        k = MinInt(item / plan.rowsPerPage, plan.tablePages - 1);
+    else if (item < p.End() && plan.page[item - p.rows] >= 0)
+        k = plan.page[item - p.rows];
+    return unit * plan.pages + k;
+}
+
+// The printout's pages that hold what the screen's pages from to to (1-based, within the
+// screen's pages) hold, in a report of units of pages.
+template <typename Pages>
+void MapUnitPages(const Pages& onScreen, const Pages& onPrinter, int printerLast, int* from,
+                  int* to)
+{
+    if (onScreen.units == 0) {
+        *from = 1;
+        *to = printerLast + 1;
+        return;
+    }
+    int printerFirst = PageOfPosition(onPrinter, SpanOfPage(onScreen, *from - 1).first);
+    int printerTo = PageOfPosition(onPrinter, SpanOfPage(onScreen, *to - 1).last);
+    *from = MinInt(printerFirst, printerLast) + 1;
+    *to = MinInt(printerTo, printerLast) + 1;
+}
+
+// Student Attendance: all the printout's pages of the students of the screen's pages, whose
+// lists break into pages on each device on their own.
+void MapStudentAttendancePages(const ReportPageMetrics& screen, const ReportPageMetrics& printer,
+                               int printerLast, int* from, int* to)
+{
+    int firstStudent = LocateStudentReportPage(screen, VIEW_STUDENT_ATTENDANCE, *from - 1).student;
+    int lastStudent = LocateStudentReportPage(screen, VIEW_STUDENT_ATTENDANCE, *to - 1).student;
+    int first = FirstStudentReportPage(printer, VIEW_STUDENT_ATTENDANCE, firstStudent);
+    int last = FirstStudentReportPage(printer, VIEW_STUDENT_ATTENDANCE, lastStudent + 1) - 1;
+    // An empty class has its one page.
+    *from = MinInt(first, printerLast) + 1;
+    *to = MinInt(MaxInt(last, first), printerLast) + 1;
 }
 
 // The page of each listed student of the Missing Assignments report (-1 when not listed).
@@ -208,10 +288,9 @@ void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
 {
     int screenLast = CountLastReportPage(screen, view);
     int printerLast = CountLastReportPage(printer, view);
-    int first = MinInt(MaxInt(*from, 1), screenLast + 1) - 1;
-    int last = MinInt(MaxInt(*to, *from), screenLast + 1) - 1;
-    *from = first + 1;
-    *to = last + 1;
+    int first = MinInt(MaxInt(*from, 1), screenLast + 1);
+    *to = MinInt(MaxInt(*to, *from), screenLast + 1);
+    *from = first;
     if (view == VIEW_MISSING_ASSIGNMENTS) {
         MapMissingAssignmentPages(screen, printer, from, to);
         return;
@@ -221,15 +300,11 @@ void MapScreenPagesToPrinter(ViewMode view, const ReportPageMetrics& screen,
         MapClassListPages(view, screen, printer, from, to);
         return;
     }
-    RowPages onScreen = RowPagesOf(view, screen);
-    RowPages onPrinter = RowPagesOf(view, printer);
-    if (onScreen.units == 0) {
-        *from = 1;
-        *to = printerLast + 1;
-        return;
-    }
-    int printerFirst = PageOfRowPosition(onPrinter, SpanOfRowPage(onScreen, first).first);
-    int printerTo = PageOfRowPosition(onPrinter, SpanOfRowPage(onScreen, last).last);
-    *from = MinInt(printerFirst, printerLast) + 1;
-    *to = MinInt(printerTo, printerLast) + 1;
+    if (view == VIEW_STUDENT_ATTENDANCE)
+        MapStudentAttendancePages(screen, printer, printerLast, from, to);
+    else if (view == VIEW_STUDENT_SCORES || view == VIEW_STUDENT_SUMMARY)
+        MapUnitPages(StudentPagesOf(view, screen), StudentPagesOf(view, printer), printerLast,
+                     from, to);
+    else
+        MapUnitPages(RowPagesOf(view, screen), RowPagesOf(view, printer), printerLast, from, to);
 }

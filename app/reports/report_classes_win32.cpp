@@ -30,6 +30,7 @@ bool ReadAndMergeReportClasses(HWND window)
         lastRead = read[i] && ReadReportClass(window, i);
         gReportClassMerged[i] = lastRead && AddClassToMergedReport(window) ? 1 : 0;
     }
+    ShowStudentsLeftOutOfMergedReport(window);
     EndPasswordRound();
     SortMergedStudents();
     return lastRead;

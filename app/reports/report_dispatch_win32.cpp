@@ -33,6 +33,9 @@ ReportPageMetrics CurrentReportMetrics()
     m.topMargin = g.topMargin;
     m.rightMargin = g.rightMargin;
     m.bottomMargin = g.bottomMargin;
+    m.descent = g.descent;
+    m.shortDateWidth = g.shortDateWidth;
+    m.shortDateStep = g.shortDateStep;
     return m;
 }
 

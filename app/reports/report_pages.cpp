@@ -71,6 +71,22 @@ int UsedAttendanceCodes()
     return count;
 }
 
+// Pages of the student in a per-student report view: in Student Attendance his own, in the
+// others every student's.
+int PagesOfStudent(const ReportPageMetrics& m, ViewMode view, int student)
+{
+    switch (view) {
+    case VIEW_STUDENT_SCORES:
+        return CountStudentScoresPages(ClassListRowsPerPage(m));
+    case VIEW_STUDENT_SUMMARY:
+        return PlanStudentSummaryPages(ClassListRowsPerPage(m)).pages;
+    case VIEW_STUDENT_ATTENDANCE:
+        return CountStudentAttendancePages(m, student);
+    default:
+        return 1;
+    }
+}
+
 }  // namespace
 
 int ReportRowsPerPage(const ReportPageMetrics& m, int reservedLines)
@@ -259,6 +275,38 @@ int MissingAssignmentRowsLimit(const ReportPageMetrics& m)
     return MaxInt(rows, 0) + 1;
 }
 
+StudentPageBlock LocateStudentReportPage(const ReportPageMetrics& m, ViewMode view, int page)
+{
+    int students = CountStudents();
+    page = MaxInt(page, 0);
+    if (view != VIEW_STUDENT_ATTENDANCE) {
+        int count = PagesOfStudent(m, view, 0);
+        int student = page / count;
+        if (student < students)
+            return {student, student * count, count};
+        return {students, page, 1};
+    }
+    int first = 0;
+    for (int s = 0; s < students; s++) {
+        int count = PagesOfStudent(m, view, s);
+        if (page < first + count)
+            return {s, first, count};
+        first += count;
+    }
+    return {students, page, 1};
+}
+
+int FirstStudentReportPage(const ReportPageMetrics& m, ViewMode view, int student)
+{
+    student = MinInt(student, CountStudents());
+    if (view != VIEW_STUDENT_ATTENDANCE)
+        return student * PagesOfStudent(m, view, 0);
+    int first = 0;
+    for (int s = 0; s < student; s++)
+        first += PagesOfStudent(m, view, s);
+    return first;
+}
+
 int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
 {
     int students = CountStudents();
@@ -273,13 +321,9 @@ int CountLastReportPage(const ReportPageMetrics& m, ViewMode view)
         pages = CountClassSummaryPages(m).Pages();
         break;
     case VIEW_STUDENT_SCORES:
-        pages = students * CountStudentScoresPages(ClassListRowsPerPage(m));
-        break;
     case VIEW_STUDENT_SUMMARY:
-        pages = students;
-        break;
     case VIEW_STUDENT_ATTENDANCE:
-        pages = students * CountStudentAttendancePages();
+        pages = FirstStudentReportPage(m, view, students);
         break;
     case VIEW_ASSIGNMENT_SCORES:
         pages = CountAssignments() * CountAssignmentScoresPages(m);

@@ -11,8 +11,9 @@
 #include "app/model/view_mode.h"
 
 // The measures of one report page on one device, in its pixels: the page's size, the report
-// font's line height and average character width, and the page margins (the offsets from
-// the printable area's origin on the printer).
+// font's line height and average character width, the page margins (the offsets from the
+// printable area's origin on the printer); the font's descent, and the width of a compact
+// date ("May 99") and the step from one listed date to the next ("May 99" and seven blanks).
 struct ReportPageMetrics {
     int32_t pageWidth;
     int32_t pageHeight;
@@ -22,6 +23,9 @@ struct ReportPageMetrics {
     int32_t topMargin;
     int32_t rightMargin;
     int32_t bottomMargin;
+    int32_t descent;
+    int32_t shortDateWidth;
+    int32_t shortDateStep;
 };
 
 // Lines of the page height left for table rows once reservedLines lines and both margins are
@@ -113,6 +117,20 @@ int CountMissingAssignmentsPages(const ReportPageMetrics& m);
 // the page holds below the list: the category summary three lines under the block's rule
 // (option 0x0020) and the signature line (option 0x2000). At least 1.
 int MissingAssignmentRowsLimit(const ReportPageMetrics& m);
+
+// The pages of a per-student report view (Student Scores, Student Summary, Student
+// Attendance) on the device: each student's follow the previous student's, in table order.
+// The student of a page, his first page and his number of pages; a page past the last
+// belongs to no student (the student is the number of students, the page alone). Every
+// student of Student Scores and Student Summary takes the same pages.
+struct StudentPageBlock {
+    int student;
+    int first;
+    int count;
+};
+StudentPageBlock LocateStudentReportPage(const ReportPageMetrics& m, ViewMode view, int page);
+// The first page of the student; the number of pages for the number of students.
+int FirstStudentReportPage(const ReportPageMetrics& m, ViewMode view, int student);
 
 // The last page index of a report view on the device, at least 0.
 int CountLastReportPage(const ReportPageMetrics& m, ViewMode view);

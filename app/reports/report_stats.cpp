@@ -103,21 +103,10 @@ bool AnyStudentComments()
 
 int CountStudentScoresPages(int linesPerPage)
 {
-    // A page too small for a single line still shows one line.
-    int lines = MaxInt(linesPerPage, 1);
-    int listed = MaxInt(CountGradedAssignments(), 1);
-    int fullPages = listed / lines;
-    int rest = listed % lines;
-    int extra = rest + StudentScoresTailLines();
-    int pages = fullPages;
-    if (extra > 0)
-        pages++;
-    if (extra > lines && rest > 0)
-        pages++;
-    return pages;
+    return PlanStudentScoresPages(linesPerPage).pages;
 }
 
-int CountStudentAttendancePages()
+int CountStudentAttendancePages(const ReportPageMetrics& m, int student)
 {
-    return 1;
+    return PlanStudentAttendancePages(m, student).pages;
 }

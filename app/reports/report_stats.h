@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/model/score_text.h"
+#include "app/reports/report_pages.h"
 
 // The student's percent in one category of the current term, before its rounding; -1 when
 // nothing in it is possible.
@@ -32,8 +33,9 @@ bool AnyStudentComments();
 // page below its heading (the page height less ten lines and both margins, in lines).
 int CountStudentScoresPages(int linesPerPage);
 
-// Pages of one student in the Student Attendance report: always 1.
-int CountStudentAttendancePages();
+// Pages of one student in the Student Attendance report on the device: his list of dates
+// and his totals.
+int CountStudentAttendancePages(const ReportPageMetrics& m, int student);
 
 // Report switches (gReportOptions).
 const uint16_t REPORT_YEAR_GRADE = 0x0001;

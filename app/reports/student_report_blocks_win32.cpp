@@ -460,6 +460,22 @@ int StudentPageBottom(int top)
     return top + m.pageHeight - m.bottomMargin;
 }
 
+void PaintStudentReportBlocks(HDC dc, const RECT& clip, int student, const StudentReportPages& plan,
+                              int k, int x, int tableTop, int top)
+{
+    int L = CurrentReportMetrics().lineHeight;
+    if (plan.page[STUDENT_CATEGORY_SUMMARY] == k)
+        PaintCategorySummary(dc, clip, student, x,
+                             tableTop + plan.line[STUDENT_CATEGORY_SUMMARY] * L);
+    if (plan.page[STUDENT_GRADES_SUMMARY] == k)
+        PaintGradesSummary(dc, clip, student, x, tableTop + plan.line[STUDENT_GRADES_SUMMARY] * L);
+    if (plan.page[STUDENT_COMMENTS] == k)
+        PaintStudentComments(dc, clip, student, x, tableTop + plan.line[STUDENT_COMMENTS] * L,
+                             StudentPageBottom(top));
+    if (k + 1 == plan.pages && (gReportOptions & REPORT_SIGNATURE_LINE))
+        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
+}
+
 void PaintShortDate(HDC dc, const RECT& clip, Date1904 date, int x, int y)
 {
     if (!BlockMeetsClip(clip, x, y, CurrentReportUnits().L))

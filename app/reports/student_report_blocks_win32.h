@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "app/model/class_tables.h"
+#include "app/reports/student_report_layout.h"
 
 // The student's heading, eight lines: the school in the title font, the student's ID (when
 // IDs are shown) and name, the subject with the term, and the teacher with today's long date
@@ -52,6 +53,11 @@ void PaintSignatureLines(HDC dc, const RECT& clip, int x, int y);
 // signature line when it is shown (report option 0x2000), else the bottom margin.
 int SignatureLineY(int top);
 int StudentPageBottom(int top);
+
+// The blocks the plan puts on page k of the student whose page top is top, below the table
+// top tableTop, and the signature line on the student's last page.
+void PaintStudentReportBlocks(HDC dc, const RECT& clip, int student, const StudentReportPages& plan,
+                              int k, int x, int tableTop, int top);
 
 // A date as its day and the month's three letters, in the user's short-date order (day first
 // for order 1, month first otherwise), without the year.

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Lines from the top of the page's first row to the blocks below the table: the rows, the
-// rule, the term total and a blank line.
-const int TAIL_OFFSET_LINES = 4;
-
 // The score table's measures on the device in use and its columns from the table's left:
 // date 7 A, assignment 40 A and category 26 A, each followed by 4 A; points 10 A + 2 A;
 // possible; a footnote 10 A + 2 A after the possible column.
@@ -66,10 +62,10 @@ void DrawScoreFigure(HDC dc, int stop, int y, const char* text, bool dropped)
 void PaintStudentScoresPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
     ReportPageMetrics m = CurrentReportMetrics();
-    int N = ClassListRowsPerPage(m);
-    int P = CountStudentScoresPages(N);
-    int student = page / P;
-    int k = page % P;
+    StudentReportPages plan = PlanStudentScoresPages(ClassListRowsPerPage(m));
+    int N = plan.rowsPerPage;
+    int student = page / plan.pages;
+    int k = page % plan.pages;
     // An empty class has its one page, with no student on it.
     if (student >= CountStudents())
         return;
@@ -78,33 +74,10 @@ void PaintStudentScoresPage(HDC dc, const RECT& clip, int page, int left, int to
     int y = top + m.topMargin;
     PaintStudentGradeHeader(dc, clip, student, x, y);
     int tableTop = y + CLASS_LIST_HEADER_LINES * L;
-    int listed = CountGradedAssignments();
-    int first = k * N + 1;
-    int last = k * N + N;
-    if (listed == 0 || first <= listed)
-        PaintStudentScoreTable(dc, clip, student, first, last, x, tableTop);
-    if (k + 1 != P)
-        return;
+    if (k < plan.tablePages)
+        PaintStudentScoreTable(dc, clip, student, k * N + 1, k * N + N, x, tableTop);
 
-    // The student's last page: the blocks below the table's last row, or from the table's
-    // top on a page that lists no rows.
-    int tail = tableTop;
-    if (listed == 0)
-        tail += (1 + TAIL_OFFSET_LINES) * L;
-    else if (first <= listed)
-        tail += (listed - first + 1 + TAIL_OFFSET_LINES) * L;
-    uint16_t options = gReportOptions;
-    if (options & REPORT_CATEGORY_SUMMARY) {
-        PaintCategorySummary(dc, clip, student, x, tail);
-        tail += CategorySummaryLines() * L;
-    }
-    if (options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) {
-        PaintGradesSummary(dc, clip, student, x, tail);
-        tail += GradesSummaryLines() * L;
-    }
-    PaintStudentComments(dc, clip, student, x, tail, StudentPageBottom(top));
-    if (options & REPORT_SIGNATURE_LINE)
-        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
+    PaintStudentReportBlocks(dc, clip, student, plan, k, x, tableTop, top);
 }
 
 void PaintStudentScoreTable(HDC dc, const RECT& clip, int student, int first, int last, int x,

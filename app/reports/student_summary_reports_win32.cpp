@@ -1,6 +1,5 @@
 #include "app/reports/student_summary_reports_win32.h"
 
-#include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/reports/report_dispatch_win32.h"
@@ -10,9 +9,6 @@
 #include "app/reports/student_report_layout.h"
 
 namespace {
-
-// The dates of a code start 10 A from the list's left.
-const int DATES_INDENT_CHARS = 10;
 
 // The page's content width from its left: the page less 4 A and both margins.
 int ContentWidth(const ReportPageMetrics& m)
@@ -24,45 +20,40 @@ int ContentWidth(const ReportPageMetrics& m)
 
 void PaintStudentSummaryPage(HDC dc, const RECT& clip, int page, int left, int top)
 {
-    int student = page;
+    ReportPageMetrics m = CurrentReportMetrics();
+    StudentReportPages plan = PlanStudentSummaryPages(ClassListRowsPerPage(m));
+    int student = page / plan.pages;
+    int k = page % plan.pages;
     if (student >= CountStudents())
         return;
-    ReportPageMetrics m = CurrentReportMetrics();
-    int L = m.lineHeight;
     int x = left + m.leftMargin;
     int y = top + m.topMargin;
     PaintStudentGradeHeader(dc, clip, student, x, y);
-    // The category summary stands whatever option 0x0020 says.
-    y += CLASS_LIST_HEADER_LINES * L;
-    PaintCategorySummary(dc, clip, student, x, y);
-    y += CategorySummaryLines() * L;
-    uint16_t options = gReportOptions;
-    bool oneTerm = LastTermIndex() == LAYOUT_ONE_TERM;
-    if ((options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) && !oneTerm) {
-        PaintGradesSummary(dc, clip, student, x, y);
-        y += GradesSummaryLines() * L;
-    }
-    if ((options & REPORT_ATTENDANCE_TOTALS) && oneTerm) {
-        PaintAttendanceLines(dc, clip, student, x, y);
-        y += ATTENDANCE_LINES * L;
-    }
-    PaintStudentComments(dc, clip, student, x, y, StudentPageBottom(top));
-    if (options & REPORT_SIGNATURE_LINE)
-        PaintSignatureLines(dc, clip, x, SignatureLineY(top));
+    int tableTop = y + CLASS_LIST_HEADER_LINES * m.lineHeight;
+    PaintStudentReportBlocks(dc, clip, student, plan, k, x, tableTop, top);
 }
 
 void PaintStudentAttendancePage(HDC dc, const RECT& clip, int page, int left, int top)
 {
-    int student = page / CountStudentAttendancePages();
-    if (student >= CountStudents())
-        return;
     ReportPageMetrics m = CurrentReportMetrics();
+    StudentPageBlock block = LocateStudentReportPage(m, VIEW_STUDENT_ATTENDANCE, page);
+    if (block.student >= CountStudents())
+        return;
+    int k = page - block.first;
+    StudentAttendancePages plan = PlanStudentAttendancePages(m, block.student);
     int x = left + m.leftMargin;
     int y = top + m.topMargin;
-    PaintStudentAttendanceHeader(dc, clip, student, x, y);
+    PaintStudentAttendanceHeader(dc, clip, block.student, x, y);
     y += CLASS_LIST_HEADER_LINES * m.lineHeight;
-    PaintAttendanceDatesHeading(dc, clip, x, y);
-    PaintAttendanceDates(dc, clip, student, x, y);
+    // A page of the totals alone shows them where the list would begin.
+    if (k != plan.tailPage || plan.ruleTop >= 0)
+        PaintAttendanceDatesHeading(dc, clip, x, y);
+    PaintAttendanceDates(dc, clip, plan, k, x, y);
+    if (k == plan.tailPage) {
+        if (plan.ruleTop >= 0)
+            DrawReportRule(dc, clip, x, x + ContentWidth(m), y + plan.ruleTop);
+        PaintAttendanceLines(dc, clip, block.student, x, y + plan.totalsTop);
+    }
 }
 
 void PaintStudentAttendanceHeader(HDC dc, const RECT& clip, int student, int x, int y)
@@ -76,47 +67,36 @@ void PaintAttendanceDatesHeading(HDC dc, const RECT& clip, int x, int y)
     if (!BlockMeetsClip(clip, x, y, CurrentReportUnits().D + m.lineHeight))
         return;
     DrawReportText(dc, x, y, "Code");
-    DrawReportText(dc, x + DATES_INDENT_CHARS * m.averageCharWidth, y, "Dates");
+    DrawReportText(dc, x + ATTENDANCE_DATES_INDENT_CHARS * m.averageCharWidth, y, "Dates");
     DrawReportRule(dc, clip, x, x + ContentWidth(m), y + m.lineHeight);
 }
 
-void PaintAttendanceDates(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintAttendanceDates(HDC dc, const RECT& clip, const StudentAttendancePages& plan, int k,
+                          int x, int y)
 {
     ReportPageMetrics m = CurrentReportMetrics();
     int L = m.lineHeight;
-    int D = CurrentReportUnits().D;
-    int datesLeft = x + DATES_INDENT_CHARS * m.averageCharWidth;
-    int right = x + ContentWidth(m);
-    int dateWidth = GetTextWidth(dc, "May 99");
-    int dateStep = GetTextWidth(dc, "May 99       ");
-    uint32_t first = 0, last = 0;
-    bool hasDays = GetTermDaySlots(CurrentTerm(), &first, &last);
-    int lineY = y;
-    for (int code = 0; code < MAX_ATTENDANCE_CODES; code++) {
-        if (gAttendanceCodes[code].text[0] == 0)
+    int datesLeft = x + ATTENDANCE_DATES_INDENT_CHARS * m.averageCharWidth;
+    int previousPage = -1;
+    for (const AttendanceListLine& line : plan.lines) {
+        int lineY = y + line.top;
+        // A code is named on its first line, and again at the top of a page it goes on to.
+        bool named = line.firstDate == 0 || line.page != previousPage;
+        previousPage = line.page;
+        if (line.page != k)
             continue;
-        lineY += D + L;
-        if (BlockMeetsClip(clip, x, lineY, L))
-            DrawReportText(dc, x, lineY, gAttendanceCodes[code].text);
-        int cx = datesLeft;
-        bool any = false;
-        for (uint32_t day = first; hasDays && day <= last; day++) {
-            // Days flagged as no school are left out whatever is marked on them; the school
-            // week is not consulted.
-            if (gNonSchoolDays[day] != 0 || gAttendance[student][day] != code)
-                continue;
-            if (any && cx + dateWidth > right) {
-                lineY += L;
-                cx = datesLeft;
-            }
-            PaintShortDate(dc, clip, gTermDates[0].start + day * SECONDS_PER_DAY, cx, lineY);
-            cx += dateStep;
-            any = true;
+        if (named && BlockMeetsClip(clip, x, lineY, L))
+            DrawReportText(dc, x, lineY, gAttendanceCodes[line.code].text);
+        if (line.dates == 0) {
+            if (BlockMeetsClip(clip, datesLeft, lineY, L))
+                DrawReportText(dc, datesLeft, lineY, "none");
+            continue;
         }
-        if (!any && BlockMeetsClip(clip, datesLeft, lineY, L))
-            DrawReportText(dc, datesLeft, lineY, "none");
+        const std::vector<uint32_t>& days = plan.days[line.code];
+        for (int i = 0; i < line.dates; i++) {
+            uint32_t day = days[line.firstDate + i];
+            PaintShortDate(dc, clip, gTermDates[0].start + day * SECONDS_PER_DAY,
+                           datesLeft + i * m.shortDateStep, lineY);
+        }
     }
-    int ruleY = lineY + L;
-    DrawReportRule(dc, clip, x, right, ruleY);
-    PaintAttendanceLines(dc, clip, student, x, ruleY + 2 * L);
 }

@@ -174,10 +174,10 @@ void EditStudentComments(HWND window)
 
 void ScrollToStudentPage(HWND window)
 {
-    int pagesPerStudent = ReportPagesPerStudent();
-    if (pagesPerStudent <= 0 || gScrollState.verticalStep <= 0)
+    int first = FirstReportPageOfStudent(static_cast<int>(gCommentStudent));
+    if (first < 0 || gScrollState.verticalStep <= 0)
         return;
-    int64_t top = static_cast<int64_t>(gGridLayout.pageHeight) * gCommentStudent * pagesPerStudent;
+    int64_t top = static_cast<int64_t>(gGridLayout.pageHeight) * first;
     int64_t row = top / gScrollState.verticalStep;
     // One line further, so that the top of the window lies inside the student's first page.
     if (row > 0)

@@ -73,18 +73,6 @@ std::string ItemText(const char* verb, const char* what)
 }
 
 
-int PagesPerStudent()
-{
-    switch (gViewMode) {
-    case VIEW_STUDENT_SCORES:
-        return CountStudentScoresPages(ClassListRowsPerPage(CurrentReportMetrics()));
-    case VIEW_STUDENT_ATTENDANCE:
-        return CountStudentAttendancePages();
-    default:
-        return 1;
-    }
-}
-
 // The print, export and e-mail items of one student's report and its separator.
 void AppendStudentReportItems(HMENU menu, int student)
 {
@@ -187,9 +175,9 @@ void HandleRightButtonDown(HWND window, LPARAM point, WPARAM)
 void ShowStudentReportMenu(HWND window, int x, int y)
 {
     ViewMode view = gViewMode;
-    int pages = MaxInt(PagesPerStudent(), 1);
+    ReportPageMetrics m = CurrentReportMetrics();
     gContextMenuY = y;
-    int student = ReportPageAt(y) / pages;
+    int student = LocateStudentReportPage(m, view, ReportPageAt(y)).student;
     int students = CountStudents();
     HMENU menu = CreatePopupMenu();
     if (student < students)
@@ -199,7 +187,7 @@ void ShowStudentReportMenu(HWND window, int x, int y)
     int choice = TrackMenu(window, menu, x, y);
     DestroyMenu(menu);
     if (choice >= REPORT_JUMP && choice < REPORT_JUMP + students)
-        JumpToReportPage(window, (choice - REPORT_JUMP) * pages);
+        JumpToReportPage(window, FirstStudentReportPage(m, view, choice - REPORT_JUMP));
     else if (student < students)
         RunStudentReportItem(window, choice, student, view);
 }

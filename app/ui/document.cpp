@@ -371,7 +371,7 @@ int SaveClass(HWND window)
     if (result == 0) {
         gClassModified = 0;
         DeleteEmailPasswordsOfOtherLogins(UndoEmailSettings());
-        RegisterSavedHotSyncClass(false);
+        RegisterSavedHotSyncClass(window, false);
     }
     return result;
 }
@@ -398,7 +398,7 @@ int SaveClassAs(HWND window)
         return 1;
     }
     CopyClassPasswords(oldUniqueId, gClassHeader.classUniqueId, UndoEmailSettings());
-    RegisterSavedHotSyncClass(true);
+    RegisterSavedHotSyncClass(window, true);
     CopyStringSafe(gClassFileTitle, name);
     AddRecentFile(gClassPath);
     gClassModified = 0;

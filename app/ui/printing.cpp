@@ -295,11 +295,13 @@ void SetPrintPageRange(HWND window)
         to = CountClassSummaryPages(m).Pages();
         break;
     case VIEW_STUDENT_SCORES:
-        perUnit = CountStudentScoresPages(ClassListRowsPerPage(m));
+    case VIEW_STUDENT_SUMMARY:
+    case VIEW_STUDENT_ATTENDANCE: {
+        StudentPageBlock block = LocateStudentReportPage(m, gViewMode, page);
+        from = block.first + 1;
+        to = block.first + block.count;
         break;
-    case VIEW_STUDENT_ATTENDANCE:
-        perUnit = CountStudentAttendancePages();
-        break;
+    }
     case VIEW_ASSIGNMENT_SCORES:
         perUnit = CountAssignmentScoresPages(m);
         break;
@@ -308,7 +310,6 @@ void SetPrintPageRange(HWND window)
         page = ReportPageAt(0);
         perUnit = CountMergedStudentPages();
         break;
-    case VIEW_STUDENT_SUMMARY:
     case VIEW_MISSING_ASSIGNMENTS:
         from = to = page + 1;
         break;

@@ -390,6 +390,69 @@ TEST_F(ExportWindowTest, WarningNamesTheStudentsWhoGetNoPage)
     EXPECT_EQ(MSGBOX_ICONINFORMATION, TestPlatform().messageBoxes[0].flags);
 }
 
+// Removes a folder and the files in it.
+void RemoveFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((folder + "\\" + found.cFileName).c_str());
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// A folder typed into dialog FOLDERS in which a student's page would have a longer path than a
+// save takes (259 characters less the ".tmp" of the file's twin; a page is named by 64 hex
+// digits and ".html") is refused as soon as it is chosen, with the system's message titled
+// "Export": the folder is not made and nothing more is asked. A folder a character shorter
+// takes the whole site, its pages at the longest path.
+TEST_F(ExportWindowTest, AFolderTooLongForTheSitesPagesIsRefusedBeforeAnythingIsMade)
+{
+    gUseNewFolderBrowser = 0;
+    const std::string parent = OutputPath("long");
+    CreateDirectoryA(parent.c_str(), nullptr);
+    const size_t longestPath = MAX_PATH - 1 - strlen(".tmp");
+    const size_t pageName = 64 + strlen(".html");
+    for (bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "at the limit" : "a character past it");
+        size_t length = longestPath - 1 - pageName + (fits ? 0 : 1);
+        const std::string folder = parent + "\\" + std::string(length - parent.size() - 1, 'f');
+        RemoveFolder(folder);
+        DeleteWebPathValue();
+        TestPlatform().Reset();
+        TestPlatform().errorTexts[206] = "";
+        TestPlatform().QueueAnswer(ANSWER_OK);   // the students without an ID
+        TestPlatform().QueueAnswer(ANSWER_NO);   // no names on the pages
+        RunDialogScript([&] { ExportToWeb(window_); },
+                        {[](HWND dialog) { ClickButton(dialog, IDOK); },
+                         [&](HWND dialog) {
+                             EXPECT_TRUE(IsChecked(dialog, IDC_FOLDERS_CREATE));
+                             TypeInto(dialog, IDC_FOLDERS_PATH, folder.c_str());
+                             ClickButton(dialog, IDOK);
+                         }});
+        const auto& boxes = TestPlatform().messageBoxes;
+        if (!fits) {
+            ASSERT_EQ(3u, boxes.size());
+            EXPECT_EQ("The export could not be written (system error 206).", boxes[2].text);
+            EXPECT_EQ("Export", boxes[2].caption);
+            EXPECT_EQ(MSGBOX_ICONSTOP, boxes[2].flags);
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()));
+            continue;
+        }
+        EXPECT_EQ(2u, boxes.size());
+        char page[STUDENT_PAGE_NAME_SIZE];
+        ASSERT_EQ(0, MakeStudentPageName(nullptr, gStudentPageSalt, "Smith, Anna", "1001", page,
+                                         sizeof page));
+        const std::string path = folder + "\\" + page;
+        EXPECT_EQ(longestPath, path.size());
+        EXPECT_NE(std::string::npos, ReadFileBytes(path).find("Progress Report"));
+        RemoveFolder(folder);
+    }
+}
+
 TEST_F(ExportWindowTest, FoldersDialogWithAStoredPathAndAFolderThatExists)
 {
     gUseNewFolderBrowser = 0;

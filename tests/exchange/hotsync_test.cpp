@@ -806,6 +806,92 @@ TEST_F(HotSyncTest, AnIdTheClassFileDoesNotHoldIsRegisteredOnlyOnceSaved)
     }
 }
 
+// Enable that waits for the save (the class was given an id as its version-11 file was read)
+// installs no conduit: the class closed unsaved, or let go as a copy by Save As, leaves none
+// behind; saved, the class is registered and the conduit installed at that save; a conduit
+// that fails there undoes the registration and the conduit that save put in, and says why,
+// the class staying saved.
+TEST_F(HotSyncTest, AnEnableThatWaitsForTheSaveInstallsTheConduitAtThatSave)
+{
+    const std::string path = TempFolder("tb-hotsync") + "\\Waiting.tbk";
+    const std::string copy = TempFolder("tb-hotsync") + "\\Waiting copy.tbk";
+    const std::vector<std::string> installation = {
+        "program:condmgr.dll|CmInstallCreator|Tbwk,1",
+        "program:condmgr.dll|CmSetCreatorName|Tbwk,program:Tallowbrook.dll",
+        "program:condmgr.dll|CmSetCreatorFile|Tbwk,Tallowbrook",
+        "program:condmgr.dll|CmSetCreatorDirectory|Tbwk,Tallowbrook",
+        "program:condmgr.dll|CmSetCreatorPriority|Tbwk,2",
+        "program:HSAPI.dll|HsRefreshConduitInfo|"};
+    enum Road { CLOSED_UNSAVED, SAVED_AS_A_COPY, SAVED, SAVED_CONDUIT_FAILS };
+    const char* const NAMES[] = {"closed unsaved", "saved as a copy", "saved",
+                                 "saved, the conduit failing"};
+    CopyStandIns(ProgramFolder());
+    for (Road road : {CLOSED_UNSAVED, SAVED_AS_A_COPY, SAVED, SAVED_CONDUIT_FAILS}) {
+        SCOPED_TRACE(NAMES[road]);
+        SetEnvironmentVariableA("TB_HOTSYNC_FAIL",
+                                road == SAVED_CONDUIT_FAILS ? "CmSetCreatorFile" : nullptr);
+        DeleteProgramValues();
+        DeleteFileA(conduitsPath_.c_str());
+        DeleteFileA(copy.c_str());
+        StartWithClass(3);
+        ASSERT_TRUE(CopyFileA(CLASS_FIXTURE_DIR "\\versions\\v11_le.tbk", path.c_str(), FALSE));
+        Open(path);
+        const uint32_t id = gClassHeader.classUniqueId;
+        ASSERT_NE(id, 0u);
+        DeleteFileA(logPath_.c_str());
+        Toggle();
+        EXPECT_EQ(gHotSyncEnabled, 1u);
+        EXPECT_EQ(gClassModified, 1u);
+        EXPECT_TRUE(Calls().empty()) << "nothing installed before the save";
+        EXPECT_TRUE(InstalledConduits().empty());
+
+        TestPlatform().Reset();
+        switch (road) {
+        case CLOSED_UNSAVED:
+            TestPlatform().QueueAnswer(ANSWER_NO);
+            Command(IDM_NEW);
+            break;
+        case SAVED_AS_A_COPY:
+            TestUiSeams().fileDialogAnswers.push_back(copy);
+            Command(IDM_SAVE_AS);
+            break;
+        case SAVED:
+        case SAVED_CONDUIT_FAILS:
+            Command(IDM_SAVE);
+            EXPECT_EQ(gClassModified, 0u);
+            break;
+        }
+        std::map<std::string, std::string> registered;
+        if (road == SAVED) {
+            registered[ValueName(id)] = path;
+            EXPECT_EQ(gHotSyncEnabled, 1u);
+            EXPECT_EQ(Calls(), installation);
+            EXPECT_EQ(InstalledConduits(), std::vector<std::string>{"Tbwk"});
+            EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+        } else if (road == SAVED_CONDUIT_FAILS) {
+            EXPECT_EQ(gHotSyncEnabled, 0u);
+            EXPECT_EQ(Calls(), (std::vector<std::string>{
+                                   installation[0], installation[1], installation[2],
+                                   "program:condmgr.dll|CmRemoveConduitByCreatorID|Tbwk",
+                                   installation[5]}));
+            EXPECT_TRUE(InstalledConduits().empty());
+            ExpectBox(0,
+                      "HotSync could not be enabled for this class because the HotSync conduit "
+                      "could not be installed: CmSetCreatorFile failed with error -1.",
+                      "Enable HotSync", MSGBOX_ICONSTOP);
+            EXPECT_EQ(TestPlatform().messageBoxes.size(), 1u);
+        } else {
+            EXPECT_EQ(gHotSyncEnabled, 0u);
+            EXPECT_TRUE(Calls().empty());
+            EXPECT_TRUE(InstalledConduits().empty()) << "no conduit outlives the Enable";
+        }
+        EXPECT_EQ(ClassValues(), registered);
+        DestroyWindowUnderTest();
+    }
+    DeleteFileA(path.c_str());
+    DeleteFileA(copy.c_str());
+}
+
 // A class whose file holds no id (a version-11 file: the class is given one as it is read),
 // or whose file holds id 0 and a password (moving the password to the store gives the class
 // an id), opened or read last by a multiple-class report and then shown by another view:

@@ -94,6 +94,7 @@ protected:
             DecodeClass(files_.back());
             AddClassToMergedReport(OWNER);
         }
+        ShowStudentsLeftOutOfMergedReport(OWNER);
         SortMergedStudents();
         return expected;
     }
@@ -106,7 +107,10 @@ protected:
             EXPECT_EQ(box.caption, MULTIPLE_REPORT_CAPTION);
             EXPECT_EQ(box.flags, MSGBOX_ICONEXCLAMATION);
             EXPECT_EQ(box.owner, OWNER);
-            out.push_back({"message", box.text});
+            std::string text;
+            for (char c : box.text)
+                text += c == '\n' ? std::string("\\n") : std::string(1, c);
+            out.push_back({"message", text});
         }
         out.push_back({"classes", std::to_string(gMultiReportOptions.classesMerged)});
         for (int m = 0; m < gMergedStudentCount; m++) {
@@ -541,19 +545,39 @@ TEST_F(MultipleClassMergeTest, ListsFullOfHeavyEntriesDropNewOnes)
         EXPECT_LT(gMergedStudents[0].scores[0][i].points, 10049u);
 }
 
-// 501 students: the last is refused with the message once; in a later class a known
-// student is merged and the first new one ends the class.
+// 501 students: the last is refused; in a later class known students are merged before and
+// after the new ones the limit leaves out; the one message names everybody left out, the
+// first twenty by name and class, the rest counted.
 TEST_F(MultipleClassMergeTest, AtMost500Students)
 {
     ExpectMergedAsPython("many_students");
     EXPECT_EQ(gMergedStudentCount, MAX_MERGED_STUDENTS);
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    const std::string& text = TestPlatform().messageBoxes[0].text;
+    EXPECT_NE(text.find("\nLate, Newcomer (Course 4)\nLater, Newcomer (Course 4)\n"),
+              std::string::npos)
+        << text;
+    const std::string counted = "\nand 3 more";
+    ASSERT_GT(text.size(), counted.size());
+    EXPECT_EQ(text.substr(text.size() - counted.size()), counted) << text;
+    EXPECT_EQ(gMultiReportOptions.tooManyStudentsShown, 1u);
 }
 
-// The same student in 16 classes keeps 15 subjects, with the message once; the rest of the
-// 16th class is not merged.
+// The same student in 17 classes keeps 15 subjects; the other student of the 16th and 17th
+// classes, after him in the class, is merged all the same; the message names him with the
+// two classes that could not be his subjects.
 TEST_F(MultipleClassMergeTest, AtMost15Subjects)
 {
     ExpectMergedAsPython("many_subjects");
+    ASSERT_EQ(TestPlatform().messageBoxes.size(), 1u);
+    EXPECT_EQ(TestPlatform().messageBoxes[0].text,
+              "There are too many subjects in this report. There can be no more than 15 "
+              "subjects in a multiple class report\n\nLeft out of this report:\n"
+              "Reyes, Tomas (Subject 16)\nReyes, Tomas (Subject 17)");
+    int kids = 0;
+    for (int m = 0; m < gMergedStudentCount; m++)
+        kids += strncmp(gMergedStudents[m].name, "Class", 5) == 0 ? 1 : 0;
+    EXPECT_EQ(kids, 17);
 }
 
 // A class of six terms after the first of four quarters is left out with the message; a

@@ -215,7 +215,7 @@ TEST_F(PageGeometryTest, ExtremeMarginsDoNotOverflowTheGeometry)
 
     // Rows of such a page are counted in 64 bits: none for margins past the page, and as
     // many as the arithmetic gives for margins before it.
-    ReportPageMetrics huge = {5100, 6600, 50, 25, 0, INT32_MAX, 0, INT32_MAX};
+    ReportPageMetrics huge = {5100, 6600, 50, 25, 0, INT32_MAX, 0, INT32_MAX, 10, 140, 225};
     EXPECT_EQ(ClassListRowsPerPage(huge), 1);
     huge.topMargin = huge.bottomMargin = INT32_MIN;
     EXPECT_EQ(ClassListRowsPerPage(huge), (6600 - 500 + 2 * 2147483648LL) / 50);
@@ -258,7 +258,7 @@ TEST_F(PageGeometryTest, ExtremePageSettingsFromAClassFileGiveARealPage)
         // 600 dots an inch on the printable area, 9-point lines.
         auto dots = [](int32_t thousandths) { return thousandths * 600 / 1000; };
         int offset = dots(gPageGeometry.left);
-        ReportPageMetrics m = {4800, 6300, 75, 31, offset, offset, offset, offset};
+        ReportPageMetrics m = {4800, 6300, 75, 31, offset, offset, offset, offset, 16, 170, 290};
         EXPECT_EQ(ClassListRowsPerPage(m), (6300 - 10 * 75 - 2 * offset) / 75);
         EXPECT_GE(ClassListRowsPerPage(m), (6300 - 10 * 75 - 1200) / 75);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
@@ -22,7 +23,7 @@ namespace {
 // room for (height - 10 x 20 - 200) / 20 class-list rows.
 ReportPageMetrics Page(int height, int width = 850)
 {
-    return {width, height, 20, 10, 100, 100, 100, 100};
+    return {width, height, 20, 10, 100, 100, 100, 100, 4, 55, 90};
 }
 
 // The page height whose class-list pages take rows students each.
@@ -395,7 +396,8 @@ TEST_F(ReportPagesTest, LastPagePerView)
     ReportPageMetrics m = Page(HeightForRows(5));
     EXPECT_EQ(CountLastReportPage(m, VIEW_CLASS_GRADES), 2);
     EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_SUMMARY), 11);
-    EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_ATTENDANCE), 11);
+    // The three codes' lines leave no room below them for the totals: a page more each.
+    EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_ATTENDANCE), 23);
     // No graded assignments: one page per student.
     EXPECT_EQ(CountLastReportPage(m, VIEW_STUDENT_SCORES), 11);
     EXPECT_EQ(CountLastReportPage(m, VIEW_ASSIGNMENT_SCORES), 0);
@@ -559,6 +561,124 @@ TEST_F(ReportPagesTest, AUnitsPagesMapToTheSameUnit)
     MapScreenPagesToPrinter(VIEW_STUDENT_SUMMARY, screen, printer, &from, &to);
     EXPECT_EQ(from, 7);
     EXPECT_EQ(to, 9);
+}
+
+// Marks the student on the first count school days of the current term with the code.
+void MarkSchoolDays(int student, int count, uint8_t code)
+{
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(CurrentTerm(), &first, &last));
+    for (uint32_t day = first; day <= last && count > 0; day++) {
+        if (gNonSchoolDays[day] == 0) {
+            gAttendance[student][day] = code;
+            count--;
+        }
+    }
+    ASSERT_EQ(count, 0);
+}
+
+// Student Attendance: each student takes the pages his own list needs, in table order. On a
+// page with room for 5 lines below the list's heading the class's three codes leave no room
+// for the totals (two pages), and thirteen dates of the first code take three lines more
+// (three pages); with room for 10 lines everyone has his one page.
+TEST_F(ReportPagesTest, AttendanceStudentsTakeThePagesTheirListsNeed)
+{
+    AddStudents(3);
+    MarkSchoolDays(1, 13, 0);
+    ReportPageMetrics small = Page(100 + 200 + 160);
+    ReportPageMetrics roomy = Page(212 + 200 + 160);
+    EXPECT_EQ(CountLastReportPage(small, VIEW_STUDENT_ATTENDANCE), 6);
+    EXPECT_EQ(CountLastReportPage(roomy, VIEW_STUDENT_ATTENDANCE), 2);
+    struct Located {
+        int page, student, first, count;
+    };
+    for (const Located& l : {Located{0, 0, 0, 2}, Located{1, 0, 0, 2}, Located{2, 1, 2, 3},
+                             Located{4, 1, 2, 3}, Located{5, 2, 5, 2}, Located{6, 2, 5, 2},
+                             Located{7, 3, 7, 1}, Located{9, 3, 9, 1}}) {
+        SCOPED_TRACE("page " + std::to_string(l.page));
+        StudentPageBlock block = LocateStudentReportPage(small, VIEW_STUDENT_ATTENDANCE, l.page);
+        EXPECT_EQ(block.student, l.student);
+        EXPECT_EQ(block.first, l.first);
+        EXPECT_EQ(block.count, l.count);
+    }
+    for (int s = 0; s <= 3; s++)
+        EXPECT_EQ(FirstStudentReportPage(small, VIEW_STUDENT_ATTENDANCE, s),
+                  (std::vector<int>{0, 2, 5, 7})[s]) << s;
+
+    // Students of the same number of pages each: the blocks of Student Scores and Summary.
+    EXPECT_EQ(LocateStudentReportPage(small, VIEW_STUDENT_SUMMARY, 2).student, 2);
+    EXPECT_EQ(FirstStudentReportPage(small, VIEW_STUDENT_SUMMARY, 3), 3);
+}
+
+// A student's pages on screen become the printout's pages of the same student that hold the
+// same things: the same rows of the score table, the same blocks below it, the same dates
+// and totals of the attendance list, however each device breaks them into pages.
+TEST_F(ReportPagesTest, AStudentsPagesMapToThePagesHoldingTheSameThings)
+{
+    AddStudents(3);
+    gClassHeader.lastTermIndex = LAYOUT_QUARTERS;
+    for (int a = 0; a < 25; a++) {
+        snprintf(gAssignments[0][a].name, sizeof gAssignments[0][a].name, "A%d", a);
+        gAssignments[0][a].category = 0;
+        gAssignments[0][a].pointsPossible = 10;
+        gScores[0][0][a] = 50;
+    }
+    RecountScoresAndGrades();
+    ASSERT_EQ(CountGradedAssignments(), 25);
+    ASSERT_EQ(CountGradedCategories(), 2);
+    // Category summary 6 lines, grades summary 11, comment 5, signature 3.
+    gReportOptions = REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES |
+                     REPORT_SIGNATURE_LINE;
+    CopyStringSafe(gGlobalCommentBefore[0], "before");
+    MarkSchoolDays(1, 13, 0);
+    struct Case {
+        const char* what;
+        ViewMode view;
+        ReportPageMetrics screen, printer;
+        std::vector<PageRange> ranges;
+    };
+    const Case CASES[] = {
+        // Scores at 10 rows: three pages of rows, then the category summary, the grades
+        // summary and the comment a page each; at 40 rows: the rows and the category summary,
+        // then the rest.
+        {"scores",
+         VIEW_STUDENT_SCORES,
+         Page(HeightForRows(10)),
+         Page(HeightForRows(40)),
+         {{1, 1, 1, 1}, {3, 3, 1, 1}, {4, 4, 1, 1}, {5, 5, 2, 2}, {6, 6, 2, 2}, {4, 6, 1, 2},
+          {7, 7, 3, 3}, {5, 8, 2, 3}, {1, 18, 1, 6}}},
+        {"scores, back",
+         VIEW_STUDENT_SCORES,
+         Page(HeightForRows(40)),
+         Page(HeightForRows(10)),
+         {{1, 1, 1, 4}, {2, 2, 5, 6}, {3, 3, 7, 10}}},
+        // Summary at 10 lines: the three blocks a page each; at 23 lines all on one page.
+        {"summary",
+         VIEW_STUDENT_SUMMARY,
+         Page(HeightForRows(10)),
+         Page(HeightForRows(23)),
+         {{1, 1, 1, 1}, {2, 2, 1, 1}, {3, 3, 1, 1}, {4, 4, 2, 2}, {3, 7, 1, 3}}},
+        {"summary, back",
+         VIEW_STUDENT_SUMMARY,
+         Page(HeightForRows(23)),
+         Page(HeightForRows(10)),
+         {{1, 1, 1, 3}, {2, 2, 4, 6}, {2, 3, 4, 9}}},
+        // Attendance with room for 10 lines: a page each; for 5: 2, 3 and 2 pages.
+        {"attendance",
+         VIEW_STUDENT_ATTENDANCE,
+         Page(212 + 200 + 160),
+         Page(100 + 200 + 160),
+         {{1, 1, 1, 2}, {2, 2, 3, 5}, {3, 3, 6, 7}, {1, 3, 1, 7}}},
+        {"attendance, back",
+         VIEW_STUDENT_ATTENDANCE,
+         Page(100 + 200 + 160),
+         Page(212 + 200 + 160),
+         {{2, 2, 1, 1}, {3, 3, 2, 2}, {4, 4, 2, 2}, {5, 5, 2, 2}, {4, 6, 2, 3}, {7, 7, 3, 3}}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ExpectPrintoutPages(c.view, c.screen, c.printer, c.ranges);
+    }
 }
 
 }  // namespace

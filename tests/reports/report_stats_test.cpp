@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
 #include "app/model/text_utils.h"
+#include "app/model/view_mode.h"
 #include "app/reports/report_stats.h"
+#include "app/reports/student_report_layout.h"
 #include "tests/model/fake_platform.h"
 
 namespace {
@@ -158,6 +161,13 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
         {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 31, 1},
         {LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 30, 2},
         {LAYOUT_ONE_TERM, REPORT_ATTENDANCE_TOTALS | REPORT_GRADES_SUMMARY, false, 31, 1},
+        // Blocks that do not fit below the rows go on, each to the page where it fits: r 5 at
+        // 10 lines, room 12 below the table's top: the rows' page, then the category summary
+        // (6), the grades summary (11) and the comment with the signature (5 + 3) a page each.
+        {LAYOUT_QUARTERS, SEMESTERS | REPORT_CATEGORY_SUMMARY | REPORT_SIGNATURE_LINE, true, 10,
+         6},
+        // A block taller than a page's room has a page of its own.
+        {LAYOUT_QUARTERS, SEMESTERS, false, 5, 6},
     };
     for (const Case& c : CASES) {
         gClassHeader.lastTermIndex = static_cast<int16_t>(c.layout);
@@ -166,7 +176,82 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
         EXPECT_EQ(c.pages, CountStudentScoresPages(c.lines))
             << c.layout << " " << c.options << " " << c.comment << " " << c.lines;
     }
-    EXPECT_EQ(1, CountStudentAttendancePages());
+}
+
+// Where the blocks stand: in Student Scores below the rows while they fit, four lines under
+// the last row's top; in Student Summary from the table's top of the first page (the category
+// summary whatever option 0x0020 says). Then at the table's top of the next page, one below
+// the other; the last block keeps the signature line's three lines below it. Everything
+// that fits stays on the one page.
+TEST_F(ReportStatsTest, StudentReportBlocksGoWhereTheyFit)
+{
+    for (int a = 0; a < 25; a++)
+        Assignment(a, 0, 10, 50);
+    RecountScoresAndGrades();
+    const uint16_t GRADES = REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES;
+    const uint16_t ALL = REPORT_CATEGORY_SUMMARY | GRADES | REPORT_SIGNATURE_LINE;
+    // Lines: category summary 6, grades summary 11 (four quarters), comment 5, signature 3.
+    struct Case {
+        ViewMode view;
+        int layout;
+        uint16_t options;
+        bool comment;
+        int lines;
+        int tablePages, pages;
+        int page[STUDENT_BLOCKS], line[STUDENT_BLOCKS];
+    } const CASES[] = {
+        // 25 rows on one page, room 42 below the table's top: the category summary stays
+        // below the rows (29 + 6), the grades summary would reach 46.
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 40, 1, 2, {0, 1, 1}, {29, 0, 11}},
+        // Room 54: everything below the rows, the signature's lines just fit; a line less
+        // and the comment goes on with the signature.
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 52, 1, 1, {0, 0, 0}, {29, 35, 46}},
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 51, 1, 2, {0, 0, 1}, {29, 35, 0}},
+        // 5 rows on the third page, room 12: each block on a page of its own.
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 10, 3, 6, {3, 4, 5}, {0, 0, 0}},
+        // The grades summary alone, up to the page's foot.
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, GRADES, false, 38, 1, 1, {-1, 0, -1},
+         {-1, 29, -1}},
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, GRADES, false, 37, 1, 2, {-1, 1, -1},
+         {-1, 0, -1}},
+        // Student Summary, room 25: the blocks and the signature fill the page exactly; a
+        // line less and the comment goes on with the signature; room 12: a page each but for
+        // the category summary, which stands below the heading.
+        {VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, ALL, true, 23, 0, 1, {0, 0, 0}, {0, 6, 17}},
+        {VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, ALL, true, 22, 0, 2, {0, 0, 1}, {0, 6, 0}},
+        {VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, ALL, true, 10, 0, 3, {0, 1, 2}, {0, 0, 0}},
+        // Without option 0x0020 the category summary still stands, the grades summary below
+        // it to the page's foot, or on the next page.
+        {VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, GRADES, false, 15, 0, 1, {0, 0, -1},
+         {0, 6, -1}},
+        {VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, GRADES, false, 14, 0, 2, {0, 1, -1},
+         {0, 0, -1}},
+        // One term: the attendance lines (four) with option 0x0040; the grades alone show
+        // nothing there, so nothing goes on.
+        {VIEW_STUDENT_SUMMARY, LAYOUT_ONE_TERM, REPORT_ATTENDANCE_TOTALS, false, 8, 0, 1,
+         {0, 0, -1}, {0, 6, -1}},
+        {VIEW_STUDENT_SUMMARY, LAYOUT_ONE_TERM, REPORT_ATTENDANCE_TOTALS, false, 7, 0, 2,
+         {0, 1, -1}, {0, 0, -1}},
+        {VIEW_STUDENT_SUMMARY, LAYOUT_ONE_TERM, REPORT_GRADES_SUMMARY, false, 4, 0, 1,
+         {0, -1, -1}, {0, -1, -1}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE("view " + std::to_string(c.view) + ", layout " + std::to_string(c.layout) +
+                     ", options " + std::to_string(c.options) + " at " +
+                     std::to_string(c.lines) + " lines");
+        gClassHeader.lastTermIndex = static_cast<int16_t>(c.layout);
+        gReportOptions = c.options;
+        CopyStringSafe(gGlobalCommentBefore[0], c.comment ? "before" : "");
+        StudentReportPages plan = c.view == VIEW_STUDENT_SCORES ? PlanStudentScoresPages(c.lines)
+                                                                : PlanStudentSummaryPages(c.lines);
+        EXPECT_EQ(plan.rowsPerPage, c.lines);
+        EXPECT_EQ(plan.tablePages, c.tablePages);
+        EXPECT_EQ(plan.pages, c.pages);
+        for (int b = 0; b < STUDENT_BLOCKS; b++) {
+            EXPECT_EQ(plan.page[b], c.page[b]) << b;
+            EXPECT_EQ(plan.line[b], c.line[b]) << b;
+        }
+    }
 }
 
 TEST_F(ReportStatsTest, StudentWithoutAssignmentsStillHasAPage)

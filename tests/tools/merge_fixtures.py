@@ -16,10 +16,12 @@ one ID the classes give his name ("" when they give none), unless they give it t
 or a class lists the name twice (a student without an ID cannot tell which of several he
 is: he is then added alone). He joins the merged student of his name known by that ID that
 holds nobody of his class (two students of one class are never one); else he is added (at
-most 500; a message the first time); he gets one subject entry for the class (at most 15; a
-message the first time). So the joins do not depend on the order of the classes. A student who cannot be added or given a subject ends
-the merging of his class. The name is that of the class merged last, the ID the one he is
-known by. For each term of the layout and each assignment
+most 500); he gets one subject entry for the class (at most 15). So the joins do not depend
+on the order of the classes. A student who cannot be added or given a subject is left out of
+that class alone: the class's other students are merged all the same. After the last class,
+each limit that left somebody out has its message, naming, one a line after "Left out of this
+report:", the first 20 left out as "NAME (SUBJECT)" in the order met, and "and N more" for
+the rest. The name is that of the class merged last, the ID the one he is known by. For each term of the layout and each assignment
 with a name, anybody's score and a graded category (weight not 0xFFFF), the student's score
 goes to his term's score list; when further the assignment has points possible, is not Extra
 Credit (category 11) and the student's score is blank or pending, also to his missing list.
@@ -34,7 +36,8 @@ put alike).
 
 NAME.expected, one record a line, tab-separated:
   file NN.tbk                       the classes in the order they are merged
-  message TEXT                      the messages, in the order shown
+  message TEXT                      the messages, in the order shown, each line break
+                                    written as the two characters "\\n"
   classes N                         classes merged
   student NAME ID SUBJECTS          the merged students in report order
   subject NAME SUBJECT TEACHER ID SHOW COMMENTS
@@ -195,6 +198,7 @@ class Merge:
     def __init__(self):
         self.students = []
         self.messages = []
+        self.left_out = {"students": [], "subjects": []}
         self.shown = set()
         self.layout = None
         self.classes = 0
@@ -247,8 +251,19 @@ class Merge:
                     scored[(t, a)] = sum(1 for s in range(count)
                                          if cls["scores"][s][t][a] != EMPTY)
         for s in range(count):
-            if not self.merge_student(cls, s, scored, forms):
-                break
+            self.merge_student(cls, s, scored, forms)
+
+    def finish(self):
+        """The message of each limit that left somebody out, naming who."""
+        for kind, limit_text in (("students", TOO_MANY_STUDENTS),
+                                 ("subjects", TOO_MANY_SUBJECTS)):
+            left = self.left_out[kind]
+            if not left:
+                continue
+            lines = [limit_text, "", "Left out of this report:"] + left[:20]
+            if len(left) > 20:
+                lines.append("and %d more" % (len(left) - 20))
+            self.message(kind, "\n".join(lines))
 
     def known_id(self, form, ident):
         """The ID the student is known by; None: he is added alone."""
@@ -275,15 +290,16 @@ class Merge:
         form = forms[s]
         known = self.known_id(form, ident)
         merged = self.find(form, known)
+        left_out = "%s (%s)" % (name, value(cls["header"]["subject"]))
         if merged is None:
             if len(self.students) >= 500:
-                self.message("students", TOO_MANY_STUDENTS)
+                self.left_out["students"].append(left_out)
                 return False
             merged = {"id": "", "subjects": [], "scores": [[] for _ in range(6)],
                       "missing": [[] for _ in range(6)]}
             self.students.append(merged)
         if len(merged["subjects"]) >= 15:
-            self.message("subjects", TOO_MANY_SUBJECTS)
+            self.left_out["subjects"].append(left_out)
             return False
         subject = value(cls["header"]["subject"])
         comments = []
@@ -330,7 +346,7 @@ class Merge:
                                                     e["category"].lower()))
 
     def lines(self):
-        out = [["message", text_] for text_ in self.messages]
+        out = [["message", text_.replace("\n", "\\n")] for text_ in self.messages]
         out.append(["classes", str(self.classes)])
         for m in self.students:
             out.append(["student", m["name"], m["id"], str(len(m["subjects"]))])
@@ -437,15 +453,22 @@ def many_students_set():
         students = [("M%03d" % (167 * k + i), "Student%03d, Kim" % (167 * k + i))
                     for i in range(167)]
         classes.append(build_class("Course %d" % (k + 1), students, {}, {}, layout=1))
-    # A known student, then two new ones: the first new one is refused and ends the class.
+    # A known student, two new ones, who are left out, and another known student, who is not.
     classes.append(build_class("Course 4", [("M001", "Student001, Kim"), ("N1", "Late, Newcomer"),
-                                            ("N2", "Later, Newcomer")], {}, {}, layout=1))
+                                            ("N2", "Later, Newcomer"), ("M002", "Student002, Kim")],
+                               {}, {}, layout=1))
+    # More new students than the message names, a known one among them.
+    newcomers = [("Q%02d" % i, "Newcomer%02d, Quinn" % i) for i in range(20)]
+    classes.append(build_class("Course 5", newcomers[:10] + [("M003", "Student003, Kim")] +
+                               newcomers[10:], {}, {}, layout=1))
     return classes
 
 
 def many_subjects_set():
+    """Tomas Reyes, first in each of 17 classes, is refused the 16th and 17th subjects; the
+    new student after him in those classes is merged all the same."""
     classes = []
-    for k in range(16):
+    for k in range(17):
         students = [("R1", "Reyes, Tomas"), ("K%02d" % (k + 1), "Class%02d, Kid" % (k + 1))]
         classes.append(build_class("Subject %02d" % (k + 1), students,
                                    {0: [(0, "Essay", 0, 10, day(4))]}, {(0, 0, 0): 90},
@@ -546,6 +569,7 @@ def main(argv):
             classfile.write(os.path.join(folder, file_name), classfile.checked_encode(cls, 21))
             lines.append(["file", file_name])
             merge.add_class(cls)
+        merge.finish()
         merge.sort()
         lines += merge.lines()
         with open(os.path.join(argv[1], name + ".expected"), "w", encoding="latin-1") as out:

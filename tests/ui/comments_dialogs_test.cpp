@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/model/calendar.h"
 #include "app/model/class_tables.h"
 #include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
+#include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/resources/resource.h"
 #include "app/ui/about_dialog.h"
@@ -20,6 +23,7 @@
 #include "app/ui/undo.h"
 #include "tests/common/class_fill.h"
 #include "tests/model/fake_platform.h"
+#include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -223,29 +227,52 @@ TEST_F(CommentsDialogTest, DoneStoresTheCommentAndTheReportSwitch)
     EXPECT_EQ(gReportOptions, 0u);
 }
 
-// In Student Scores the dialog opens on the student of the page at the top, and a switch
-// scrolls the window to the chosen student's first page.
-TEST_F(CommentsDialogTest, StudentScoresViewFollowsTheChosenStudent)
+// In the student report views the dialog opens on the student of the page at the top, and a
+// switch scrolls the window to the chosen student's first page: in Student Scores; in Student
+// Summary on pages whose wide margins leave every student's blocks several pages; and in
+// Student Attendance on such pages, where the second student's list of every day of the term
+// takes him two pages, everyone else's one.
+TEST_F(CommentsDialogTest, StudentReportViewsFollowTheChosenStudent)
 {
-    ShowReportView(window_, VIEW_STUDENT_SCORES);
-    ASSERT_EQ(StudentOfReportPageAtTop(), 0);
-    Command(IDM_EDIT_STUDENT_COMMENTS, {[this](HWND dialog) {
-        EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 0);
-        ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 3);
-        EXPECT_EQ(StudentOfReportPageAtTop(), 3);
-        SCROLLINFO info = {};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_POS;
-        GetScrollInfo(window_, SB_VERT, &info);
-        EXPECT_EQ(info.nPos, gScrollState.firstRow);
-        ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 1);
-        EXPECT_EQ(StudentOfReportPageAtTop(), 1);
-        ClickButton(dialog, IDOK);
-    }});
-    Command(IDM_EDIT_STUDENT_COMMENTS, {[](HWND dialog) {
-        EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 1);
-        ClickButton(dialog, IDOK);
-    }});
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(gCurrentTerm, &first, &last));
+    for (uint32_t day = first; day <= last; day++)
+        gAttendance[1][day] = 0;
+    gReportOptions |= REPORT_GRADES_SUMMARY | REPORT_SIGNATURE_LINE;
+    gPageGeometry.top = gPageGeometry.bottom = 4375;
+    auto studentAtTop = [] {
+        std::vector<std::string> names = StudentNamesIn(RecordReportPage(ReportPageAtTop()));
+        return names.size() == 1 ? names[0] : std::string();
+    };
+    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY, VIEW_STUDENT_ATTENDANCE}) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        ShowReportView(window_, view);
+        if (view == VIEW_STUDENT_SUMMARY) {
+            ASSERT_GE(GetLastReportPage() + 1, 2 * CountStudents());
+        } else if (view == VIEW_STUDENT_ATTENDANCE) {
+            ASSERT_EQ(GetLastReportPage() + 1, CountStudents() + 1);
+        }
+        ASSERT_EQ(StudentOfReportPageAtTop(), 0);
+        Command(IDM_EDIT_STUDENT_COMMENTS, {[&](HWND dialog) {
+            EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 0);
+            ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 3);
+            EXPECT_EQ(StudentOfReportPageAtTop(), 3);
+            EXPECT_EQ(studentAtTop(), gStudents[3].name);
+            SCROLLINFO info = {};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_POS;
+            GetScrollInfo(window_, SB_VERT, &info);
+            EXPECT_EQ(info.nPos, gScrollState.firstRow);
+            ChooseListEntry(dialog, IDC_COMMENT_STUDENT, 1);
+            EXPECT_EQ(StudentOfReportPageAtTop(), 1);
+            EXPECT_EQ(studentAtTop(), gStudents[1].name);
+            ClickButton(dialog, IDOK);
+        }});
+        Command(IDM_EDIT_STUDENT_COMMENTS, {[](HWND dialog) {
+            EXPECT_EQ(ListSelection(dialog, IDC_COMMENT_STUDENT), 1);
+            ClickButton(dialog, IDOK);
+        }});
+    }
     gViewMode = VIEW_GRADEBOOK;
 }
 

@@ -13,6 +13,7 @@
 #include "app/model/grade_engine.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
@@ -25,6 +26,7 @@
 #include "app/ui/undo.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
+#include "tests/reports/report_view_fixture.h"
 #include "tests/ui/class_fixture.h"
 #include "tests/ui/pointer_fixture.h"
 
@@ -454,6 +456,63 @@ TEST_F(ReportMenuTest, ThePrintItemPrintsTheClickedStudentsPage)
     EXPECT_EQ(to, 7);
     // The one page.
     EXPECT_EQ(sink_.pages, 1);
+}
+
+// With wide margins a student's report can take more than a page: in Student Summary every
+// student's blocks take the same pages, in Student Attendance the second student's list of
+// every day of the term takes him two pages and everyone else's one. The menu names the
+// student of the page under the click, its print item prints all of that student's pages,
+// its jumps go to a student's first page.
+TEST_F(ReportMenuTest, StudentsOfSeveralPagesArePrintedAndReachedWhole)
+{
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(gCurrentTerm, &first, &last));
+    for (uint32_t day = first; day <= last; day++)
+        gAttendance[1][day] = 0;
+    CopyStringSafe(gGlobalCommentBefore[gCurrentTerm], "Before the term.");
+    CopyStringSafe(gGlobalCommentAfter[gCurrentTerm], "After the term.");
+    gReportOptions |= REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS | REPORT_SEMESTER_GRADES |
+                      REPORT_YEAR_GRADE | REPORT_SIGNATURE_LINE;
+    gPageGeometry.top = gPageGeometry.bottom = 4375;
+    int from = 0, to = 0;
+    TestUiSeams().printDialogAnswer = [&](PRINTDLGA* dialog) {
+        from = dialog->nFromPage;
+        to = dialog->nToPage;
+        dialog->hDC = CreateCompatibleDC(nullptr);
+        return TRUE;
+    };
+    auto studentOf = [this](int page) {
+        std::vector<std::string> names = StudentNamesIn(RecordReportPage(page));
+        return names.size() == 1 ? names[0] : std::string();
+    };
+
+    ShowReportView(window_, VIEW_STUDENT_SUMMARY);
+    int pages = (GetLastReportPage() + 1) / ALGEBRA_STUDENTS;
+    ASSERT_GE(pages, 2);
+    ASSERT_EQ(GetLastReportPage() + 1, ALGEBRA_STUDENTS * pages);
+    ASSERT_EQ(studentOf(3 * pages + 1), gStudents[3].name);
+    RightClick(OnPage(3 * pages + 1), 700);
+    EXPECT_EQ(LastMenu()[0].text, std::string("Print ") + gStudents[3].name + "...");
+    EXPECT_EQ(from, 3 * pages + 1);
+    EXPECT_EQ(to, 4 * pages);
+    RightClick(OnPage(0), 704 + 5);
+    EXPECT_EQ(gScrollState.firstRow, JumpRow(5 * pages));
+
+    ShowReportView(window_, VIEW_STUDENT_ATTENDANCE);
+    ASSERT_EQ(GetLastReportPage() + 1, ALGEBRA_STUDENTS + 1);
+    ASSERT_EQ(studentOf(1), gStudents[1].name);
+    ASSERT_EQ(studentOf(2), gStudents[1].name);
+    ASSERT_EQ(studentOf(3), gStudents[2].name);
+    RightClick(OnPage(2), 700);
+    EXPECT_EQ(LastMenu()[0].text, std::string("Print ") + gStudents[1].name + "...");
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 3);
+    RightClick(OnPage(3), 700);
+    EXPECT_EQ(LastMenu()[0].text, std::string("Print ") + gStudents[2].name + "...");
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 4);
+    RightClick(OnPage(0), 704 + 4);
+    EXPECT_EQ(gScrollState.firstRow, JumpRow(5));
 }
 
 TEST_F(ReportMenuTest, TheAssignmentScoresMenuPrintsAndJumpsByAssignment)

@@ -229,8 +229,9 @@ TEST_F(MultipleClassCommandTest, OneFileMergesOneClass)
 }
 
 // 101 files with long names, more than 4,096 characters: the dialog's buffer holds them; the
-// hundred-and-first is left out with its message, and the hundred copies of one student's
-// class give him fifteen subjects, with that message once.
+// hundred-and-first is left out with its message, and the hundred copies of one class give
+// each of its students fifteen subjects, with that message once after the last class, naming
+// the first students left out and counting the others.
 TEST_F(MultipleClassCommandTest, ALongListIsTakenUpToAHundredClasses)
 {
     std::vector<std::string> names;
@@ -247,13 +248,21 @@ TEST_F(MultipleClassCommandTest, ALongListIsTakenUpToAHundredClasses)
     EXPECT_EQ(boxes[0].text,
               "There are too many classes in this report. There can be no more than 100 "
               "classes in a multiple class report");
-    EXPECT_EQ(boxes[1].text,
-              "There are too many subjects in this report. There can be no more than 15 "
-              "subjects in a multiple class report");
+    const std::string named =
+        "There are too many subjects in this report. There can be no more than 15 subjects in "
+        "a multiple class report\n\nLeft out of this report:\nOkafor, Ada (Biology)\n";
+    EXPECT_EQ(boxes[1].text.substr(0, named.size()), named);
+    const std::string counted =
+        "\nand " + std::to_string((MAX_REPORT_CLASSES - 15) * CountStudents() - 20) + " more";
+    ASSERT_GT(boxes[1].text.size(), counted.size());
+    EXPECT_EQ(boxes[1].text.substr(boxes[1].text.size() - counted.size()), counted);
     EXPECT_EQ(boxes[0].owner, window_);
+    EXPECT_EQ(boxes[1].owner, window_);
     EXPECT_EQ(gReportClassCount, MAX_REPORT_CLASSES);
     EXPECT_EQ(gMultiReportOptions.classesMerged, MAX_REPORT_CLASSES);
-    EXPECT_EQ(gMergedStudents[0].subjectCount, 15u);
+    ASSERT_EQ(gMergedStudentCount, CountStudents());
+    for (int m = 0; m < gMergedStudentCount; m++)
+        EXPECT_EQ(gMergedStudents[m].subjectCount, 15u) << gMergedStudents[m].name;
 }
 
 // Cancel in the file dialog leaves the class and the view as they were.
@@ -1194,6 +1203,44 @@ TEST_F(MultipleClassWebTest, EveryFolderIsAskedAboutBeforeAnythingIsWritten)
     RemoveTree(site);
     EXPECT_EQ(gClassModified, 0u);
     ExpectPrintoutFilesUnchanged();
+}
+
+// A root folder in which a class's student page would have a longer path than a save takes
+// (259 characters less the ".tmp" of the file's twin; here "chemistry", the longest class
+// folder, a separator and a page's 64 hex digits and ".html") is refused as soon as it is
+// chosen, with the system's message titled "Export": nothing more is asked, nothing written.
+// A root a character shorter takes the whole site, the longest page path at the limit.
+TEST_F(MultipleClassWebTest, ARootTooLongForAClassPageIsRefusedBeforeAnythingIsAskedOrWritten)
+{
+    ChooseFiles({"01.tbk", "02.tbk", "03.tbk"});
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string base = std::string(temp) + "tb long site " +
+                             std::to_string(GetCurrentProcessId()) + " ";
+    const size_t longestPath = MAX_PATH - 1 - strlen(".tmp");
+    const size_t below = strlen("\\chemistry\\") + 64 + strlen(".html");
+    for (bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "at the limit" : "a character past it");
+        const size_t length = longestPath - below + (fits ? 0 : 1);
+        const std::string site = base + std::string(length - base.size(), 'r');
+        RemoveTree(site);
+        TestPlatform().errorTexts[206] = "";
+        Export(site);
+        const auto& boxes = TestPlatform().messageBoxes;
+        if (!fits) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, "The export could not be written (system error 206).");
+            EXPECT_EQ(boxes[1].caption, "Export");
+            EXPECT_TRUE(Snapshot(site).empty());
+        } else {
+            EXPECT_EQ(boxes.size(), 1u);
+            const std::string page = site + "\\chemistry\\" + Page("OKAFOR, ada", "S01");
+            EXPECT_EQ(page.size(), longestPath);
+            EXPECT_NE(ReadText(page).find("Progress Report"), std::string::npos) << page;
+        }
+        RemoveTree(site);
+    }
+    EXPECT_EQ(gClassModified, 0u);
 }
 
 // A class the report left out for its other school year is left out of the site as well:

@@ -9,11 +9,14 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/model/calendar.h"
 #include "app/model/class_file.h"
 #include "app/model/class_tables.h"
 #include "app/model/grade_engine.h"
@@ -93,8 +96,13 @@ protected:
 
     void Print() { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDM_PRINT, 0), 0); }
 
-    // The 9-point report font at the report scale on the test printer's DC, measured here.
-    TEXTMETRICA PrinterFontMetrics()
+    // The 9-point report font at the report scale on the test printer's DC, measured here:
+    // its metrics and the widths of a compact date and of a listed date's step.
+    struct PrinterFont {
+        TEXTMETRICA metrics;
+        SIZE date, step;
+    };
+    PrinterFont MeasurePrinterFont()
     {
         HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
         LOGFONTA font = {};
@@ -103,12 +111,15 @@ protected:
         CopyStringSafe(font.lfFaceName, "Arial");
         HFONT handle = CreateFontIndirectA(&font);
         SelectObject(printer, handle);
-        TEXTMETRICA metrics;
-        GetTextMetricsA(printer, &metrics);
+        PrinterFont measured;
+        GetTextMetricsA(printer, &measured.metrics);
+        GetTextExtentPoint32A(printer, "May 99", 6, &measured.date);
+        GetTextExtentPoint32A(printer, "May 99       ", 13, &measured.step);
         DeleteDC(printer);
         DeleteObject(handle);
-        return metrics;
+        return measured;
     }
+    TEXTMETRICA PrinterFontMetrics() { return MeasurePrinterFont().metrics; }
 
     // Class-list rows on a page of the test printer: the printable height less ten lines and
     // the page offsets.
@@ -125,9 +136,33 @@ protected:
         return (height - 10 * line - top - bottom) / line;
     }
 
-    // Every text of every page received on the printable area: right of the left margin,
-    // between the top and bottom margins, and no further right than the printer prints.
-    void ExpectTextsOnThePrintableArea()
+    // The report metrics of the test printer's page, measured here: the page, the report
+    // font's lines, characters and compact dates, the page offsets.
+    ReportPageMetrics PrinterReportMetrics()
+    {
+        PrinterFont font = MeasurePrinterFont();
+        HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
+        int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
+        int dotsY = GetDeviceCaps(printer, LOGPIXELSY);
+        ReportPageMetrics m = {GetDeviceCaps(printer, HORZRES),
+                               GetDeviceCaps(printer, VERTRES),
+                               font.metrics.tmHeight + font.metrics.tmExternalLeading,
+                               font.metrics.tmAveCharWidth,
+                               dotsX * gPageGeometry.left / 1000,
+                               dotsY * gPageGeometry.top / 1000,
+                               dotsX * gPageGeometry.right / 1000,
+                               dotsY * gPageGeometry.bottom / 1000,
+                               font.metrics.tmDescent,
+                               font.date.cx,
+                               font.step.cx};
+        DeleteDC(printer);
+        return m;
+    }
+
+    // The area of a printed page that reports may fill, in the printer's pixels: right of
+    // the left margin, between the top and bottom margins, and no further right than the
+    // printer prints.
+    RECT PrintableArea()
     {
         HDC printer = CreateTestPrinterDC(gPrintDlg.hDevMode, gPrintDlg.hDevNames);
         int dotsX = GetDeviceCaps(printer, LOGPIXELSX);
@@ -136,6 +171,13 @@ protected:
                         GetDeviceCaps(printer, HORZRES),
                         GetDeviceCaps(printer, VERTRES) - dotsY * gPageGeometry.bottom / 1000};
         DeleteDC(printer);
+        return content;
+    }
+
+    // Every text of every page received on the printable area.
+    void ExpectTextsOnThePrintableArea()
+    {
+        RECT content = PrintableArea();
         int height = PrinterFontMetrics().tmHeight;
         for (size_t p = 0; p < sink_.pages.size(); p++) {
             for (const RecordedText& text : sink_.pages[p].texts) {
@@ -837,6 +879,284 @@ TEST_F(PrintingTest, PostScriptPrintoutOfStudentScores)
     PostScriptPages printed = ReadPostScriptPages(output);
     ASSERT_GT(printed.pages, 0) << output;
     EXPECT_EQ(printed.pages % PROGRESS_STUDENTS, 0) << printed.pages;
+}
+
+// The class shown with few students, ten graded categories, every block below the score
+// table (category and grades summaries with semester and year rows, the three comment parts)
+// and the signature line, and all eight attendance codes named, the term running on to the
+// year's end: the first student marked on every day of the term with the codes in turn, the
+// second never, the third every other day with the first code; in the view, on landscape
+// letter at the scale: more than a page's room for the blocks, or for the first student's
+// dates, at the larger scales.
+void ShowCrowdedStudentReport(HWND window, ViewMode view, int scale)
+{
+    OpenGeneratedClass(window, PROGRESS_FIXTURE);
+    for (int s = 3; s < MAX_STUDENTS; s++)
+        ClearStudentSlot(s);
+    int term = gCurrentTerm;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        Category& category = gCategorySets[term].categories[c];
+        if (category.name[0] == 0)
+            snprintf(category.name, sizeof category.name, "Unit %d", c + 1);
+        category.weight = 10;
+    }
+    gReportOptions |= REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY |
+                      REPORT_ATTENDANCE_TOTALS | REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE |
+                      REPORT_STUDENT_COMMENTS | REPORT_SIGNATURE_LINE;
+    CopyStringSafe(gGlobalCommentBefore[term], "Before-the-term words.");
+    CopyStringSafe(gGlobalCommentAfter[term], "After-the-term words.");
+    for (int s = 0; s < 3; s++)
+        snprintf(gStudentComments[s][term], sizeof gStudentComments[s][term],
+                 "Note-for-student-%d.", s);
+    for (int c = 0; c < MAX_ATTENDANCE_CODES; c++) {
+        if (gAttendanceCodes[c].text[0] == 0)
+            snprintf(gAttendanceCodes[c].text, sizeof gAttendanceCodes[c].text, "K%d", c + 1);
+    }
+    gTermDates[term].end = gTermDates[LastTermIndex()].end;
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetTermDaySlots(term, &first, &last));
+    int marked = 0;
+    for (uint32_t day = first; day <= last; day++, marked++) {
+        gAttendance[0][day] = static_cast<uint8_t>(marked % MAX_ATTENDANCE_CODES);
+        gAttendance[1][day] = ATTENDANCE_NONE;
+        gAttendance[2][day] = marked % 2 == 0 ? 0 : ATTENDANCE_NONE;
+    }
+    RecountScoresAndGrades();
+    gPageSettings.orientation = 2;
+    gPageSettings.scale = static_cast<uint16_t>(scale);
+    ApplyClassPageSettings(window);
+    ASSERT_EQ(gReportScale, static_cast<uint32_t>(scale));
+    ShowReportView(window, view);
+}
+
+// The pages of a per-student report as drawn, one group a student: each page names one
+// student, the students in table order, each on pages that follow one another.
+std::vector<std::vector<const PaintRecording*>> PagesOfEachStudent(
+    const std::vector<PaintRecording>& pages)
+{
+    std::vector<std::string> order = StudentNamesInTableOrder();
+    std::vector<std::vector<const PaintRecording*>> groups(order.size());
+    size_t student = 0;
+    for (size_t p = 0; p < pages.size(); p++) {
+        std::vector<std::string> names = StudentNamesIn(pages[p]);
+        EXPECT_EQ(names.size(), 1u) << "page " << p;
+        if (names.size() != 1)
+            continue;
+        if (names[0] != order[student] && student + 1 < order.size())
+            student++;
+        EXPECT_EQ(names[0], order[student]) << "page " << p;
+        groups[student].push_back(&pages[p]);
+    }
+    for (size_t s = 0; s < groups.size(); s++)
+        EXPECT_FALSE(groups[s].empty()) << order[s];
+    return groups;
+}
+
+// Nothing of the page drawn below bottom: texts of the given height, and rules.
+void ExpectNothingBelow(const PaintRecording& page, int bottom, int textHeight)
+{
+    for (const RecordedText& text : page.texts)
+        EXPECT_LE(text.y + textHeight, bottom) << text.text;
+    for (const RecordedLine& line : page.lines)
+        EXPECT_LE(std::max(line.y1, line.y2), bottom);
+}
+
+// Every block of Student Scores or Student Summary stands on some page of each student, once
+// and whole (the ten categories at the left of the category summary, the semester and year
+// rows, the three comment parts), the signature on the student's last page only; nothing is
+// drawn below bottom.
+void ExpectEveryBlockOnSomePage(const std::vector<std::vector<const PaintRecording*>>& groups,
+                                int left, int bottom, int textHeight)
+{
+    int term = gCurrentTerm;
+    std::vector<std::string> categories;
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++)
+        categories.push_back(gCategorySets[term].categories[c].name);
+    for (size_t s = 0; s < groups.size(); s++) {
+        SCOPED_TRACE(gStudents[s].name);
+        std::map<std::string, int> found;
+        std::string note = "Note-for-student-" + std::to_string(s);
+        for (size_t k = 0; k < groups[s].size(); k++) {
+            SCOPED_TRACE("page " + std::to_string(k));
+            const PaintRecording& page = *groups[s][k];
+            EXPECT_EQ(page.Has("Signature "), k + 1 == groups[s].size());
+            ExpectNothingBelow(page, bottom, textHeight);
+            for (const RecordedText& text : page.texts) {
+                for (const std::string& name : categories)
+                    found[name] += text.text == name && text.x == left ? 1 : 0;
+                for (const std::string& part :
+                     {std::string("Percent"), std::string("1st Semester"),
+                      std::string("2nd Semester"), std::string("Year Grade"),
+                      std::string("Before-the-term"), std::string("After-the-term"), note})
+                    found[part] += text.text.find(part) != std::string::npos ? 1 : 0;
+            }
+        }
+        for (const auto& [what, count] : found)
+            EXPECT_EQ(count, 1) << what;
+    }
+}
+
+// The compact dates of each used code of the student's list in the current term, in code
+// order ("Mon D", month first), "none" for a code without any.
+std::vector<std::string> ExpectedAttendanceDates(int student)
+{
+    std::vector<std::string> dates;
+    uint32_t first = 0, last = 0;
+    GetTermDaySlots(gCurrentTerm, &first, &last);
+    for (int code = 0; code < MAX_ATTENDANCE_CODES; code++) {
+        if (gAttendanceCodes[code].text[0] == 0)
+            continue;
+        size_t before = dates.size();
+        for (uint32_t day = first; day <= last; day++) {
+            if (gNonSchoolDays[day] != 0 || gAttendance[student][day] != code)
+                continue;
+            CalendarTime time;
+            Date1904ToSystemTime(gTermDates[0].start + day * SECONDS_PER_DAY, &time);
+            dates.push_back(std::string(gMonthNames[time.month - 1]).substr(0, 3) + " " +
+                            std::to_string(time.day));
+        }
+        if (dates.size() == before)
+            dates.push_back("none");
+    }
+    return dates;
+}
+
+// Student Attendance: each student's dates read over his pages, below the list's heading
+// (left of the totals), are his dates once each in code order; the codes' names stand at the
+// left in code order, a code carried onto a further page named again at its top; the totals
+// end the student's last page, on their own there when the list left no room; nothing is
+// drawn below bottom.
+void ExpectEveryDateOnSomePage(const std::vector<std::vector<const PaintRecording*>>& groups,
+                               int left, int datesLeft, int bottom, int textHeight)
+{
+    std::vector<std::string> codes;
+    for (const AttendanceCode& code : gAttendanceCodes) {
+        if (code.text[0] != 0)
+            codes.push_back(code.text);
+    }
+    for (size_t s = 0; s < groups.size(); s++) {
+        SCOPED_TRACE(gStudents[s].name);
+        std::vector<std::string> dates, labels;
+        for (size_t k = 0; k < groups[s].size(); k++) {
+            SCOPED_TRACE("page " + std::to_string(k));
+            const PaintRecording& page = *groups[s][k];
+            ExpectNothingBelow(page, bottom, textHeight);
+            bool last = k + 1 == groups[s].size();
+            EXPECT_EQ(page.Find("Tardies").size(), last ? 1u : 0u);
+            EXPECT_EQ(page.Find("Absences").size(), last ? 1u : 0u);
+            std::vector<const RecordedText*> heading = page.Find("Code");
+            if (heading.empty()) {
+                EXPECT_TRUE(last) << "a page without the list holds the totals alone";
+                continue;
+            }
+            int top = heading[0]->y;
+            std::vector<const RecordedText*> tardies = page.Find("Tardies");
+            int totals = last && !tardies.empty() ? tardies[0]->y : INT_MAX;
+            std::vector<const RecordedText*> items;
+            int firstLine = INT_MAX, firstLabel = INT_MAX;
+            for (const RecordedText& text : page.texts) {
+                if (text.y <= top || text.y >= totals)
+                    continue;
+                if (text.x == left) {
+                    if (labels.empty() || labels.back() != text.text)
+                        labels.push_back(text.text);
+                    firstLabel = std::min(firstLabel, text.y);
+                } else if (text.x >= datesLeft) {
+                    items.push_back(&text);
+                    firstLine = std::min(firstLine, text.y);
+                }
+            }
+            EXPECT_EQ(firstLabel, firstLine) << "the page's first line names its code";
+            std::stable_sort(items.begin(), items.end(),
+                             [](const RecordedText* a, const RecordedText* b) {
+                                 return a->y != b->y ? a->y < b->y : a->x < b->x;
+                             });
+            // A month and its day, or "none".
+            for (size_t i = 0; i < items.size(); i++) {
+                std::string date = items[i]->text;
+                if (date != "none" && i + 1 < items.size())
+                    date += " " + items[++i]->text;
+                dates.push_back(date);
+            }
+        }
+        EXPECT_EQ(labels, codes);
+        EXPECT_EQ(dates, ExpectedAttendanceDates(static_cast<int>(s)));
+    }
+}
+
+// The per-student reports on landscape letter at several scales: what does not fit a page
+// (the blocks below the score table, the summary's blocks, a long list of dates) goes on to
+// further pages of the student, on screen and on the printer's pages alike; each counts its
+// own pages from its own metrics, every page the count gives is drawn and holds what it
+// should, and nothing is drawn past the last.
+TEST_F(PrintingTest, StudentReportsCarryWhatDoesNotFitOntoFurtherPages)
+{
+    uint32_t dateOrder = gDateOrder;
+    gDateOrder = 0;
+    for (ViewMode view : {VIEW_STUDENT_SCORES, VIEW_STUDENT_SUMMARY, VIEW_STUDENT_ATTENDANCE}) {
+        for (int scale : {100, 130, 150}) {
+            SCOPED_TRACE("view " + std::to_string(view) + ", scale " + std::to_string(scale));
+            ShowCrowdedStudentReport(window_, view, scale);
+            ASSERT_EQ(CountStudents(), 3);
+            auto expectContents = [view](const std::vector<std::vector<const PaintRecording*>>&
+                                             groups,
+                                         int left, int A, int bottom, int textHeight) {
+                if (view == VIEW_STUDENT_ATTENDANCE)
+                    ExpectEveryDateOnSomePage(groups, left, left + 10 * A, bottom, textHeight);
+                else
+                    ExpectEveryBlockOnSomePage(groups, left, bottom, textHeight);
+            };
+
+            std::vector<PaintRecording> screen;
+            for (int p = 0; p <= GetLastReportPage(); p++)
+                screen.push_back(RecordReportPage(p));
+            EXPECT_TRUE(RecordReportPage(GetLastReportPage() + 1).texts.empty());
+            HDC dc = GetDC(window_);
+            TEXTMETRICA screenFont;
+            HGDIOBJ old = SelectObject(dc, gGridLayout.reportFont);
+            GetTextMetricsA(dc, &screenFont);
+            SelectObject(dc, old);
+            ReleaseDC(window_, dc);
+            {
+                SCOPED_TRACE("on screen");
+                expectContents(PagesOfEachStudent(screen), gGridLayout.leftMargin,
+                               gGridLayout.averageCharWidth,
+                               gGridLayout.pageHeight - gGridLayout.bottomMargin,
+                               screenFont.tmHeight);
+            }
+
+            sink_.pages.clear();
+            AnswerPrintDialog();
+            Print();
+            ASSERT_EQ(static_cast<int>(sink_.pages.size()),
+                      CountLastReportPage(PrinterReportMetrics(), view) + 1);
+            ExpectTextsOnThePrintableArea();
+            RECT area = PrintableArea();
+            TEXTMETRICA printerFont = PrinterFontMetrics();
+            SCOPED_TRACE("printed");
+            std::vector<std::vector<const PaintRecording*>> printed =
+                PagesOfEachStudent(sink_.pages);
+            expectContents(printed, area.left, printerFont.tmAveCharWidth, area.bottom,
+                           printerFont.tmHeight);
+            if (scale != 150)
+                continue;
+            // What needs more than a page: the blocks below the table more than one of their
+            // own, the summary's blocks; the first student's dates, not the second's "none".
+            if (view == VIEW_STUDENT_ATTENDANCE) {
+                EXPECT_GE(printed[0].size(), 2u);
+                EXPECT_EQ(printed[1].size(), 1u);
+                continue;
+            }
+            int rows = CountGradedAssignments();
+            int printerRows = PrinterRowsPerPage();
+            size_t least = view == VIEW_STUDENT_SCORES
+                               ? static_cast<size_t>((rows + printerRows - 1) / printerRows + 2)
+                               : 2;
+            for (const std::vector<const PaintRecording*>& pages : printed)
+                EXPECT_GE(pages.size(), least);
+        }
+    }
+    gDateOrder = dateOrder;
 }
 
 // File > Page Setup goes through the window's seam: the dialog's answer is taken (here
