@@ -13,7 +13,11 @@ bool ReadReportClass(HWND window, int index)
     CopyStringSafe(gClassPath, gReportClassPaths[index]);
     GetLongPath(gClassPath);
     CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
-    return ReadClassFile(window) == 0;
+    if (ReadClassFile(window) != 0)
+        return false;
+    // Every student named in the file counts, one after an empty slot too, as when it is opened.
+    CloseStudentGaps();
+    return true;
 }
 
 bool ReadAndMergeReportClasses(HWND window)

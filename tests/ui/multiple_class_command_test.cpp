@@ -228,6 +228,27 @@ TEST_F(MultipleClassCommandTest, OneFileMergesOneClass)
     EXPECT_STREQ(gClassFileTitle, "02.tbk");
 }
 
+// A class file holding a student after an empty slot: the report counts him with the others,
+// as the class opened counts him, in the merge and on the pages.
+TEST_F(MultipleClassCommandTest, AStudentAfterAnEmptySlotIsInTheReport)
+{
+    const std::vector<uint8_t> algebra = ReadFileBytes(FIXTURE_DIR "\\" + std::string(ALGEBRA_CLASS));
+    ASSERT_FALSE(algebra.empty());
+    WriteFileBytes(PathOf(ALGEBRA_CLASS), algebra);
+    ChooseFiles({ALGEBRA_CLASS, "02.tbk"});
+    ASSERT_EQ(gReportClassCount, 2);
+    EXPECT_EQ(gReportClassMerged[0], 1);
+    int found = 0;
+    for (int m = 0; m < gMergedStudentCount; m++)
+        found += CompareNoCase(gMergedStudents[m].name, "Quinn, Harper") == 0;
+    EXPECT_EQ(found, 1);
+    bool shown = false;
+    for (int page = 0; page <= gLastReportPage && !shown; page++)
+        shown = RecordReportPage(page).Has("Quinn, Harper");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ReadFileBytes(PathOf(ALGEBRA_CLASS)) == algebra);
+}
+
 // 101 files with long names, more than 4,096 characters: the dialog's buffer holds them; the
 // hundred-and-first is left out with its message, and the hundred copies of one class give
 // each of its students fifteen subjects, with that message once after the last class, naming
