@@ -34,8 +34,6 @@ const unsigned CONFIRMATION = MSGBOX_OKCANCEL | MSGBOX_ICONINFORMATION;
 const char SET_UP_FIRST[] =
     "You must set up your email server and teacher email address before emailing reports.";
 
-// The students of algebra_email.tbk that have an address, before its first empty slot.
-const int MAILED_STUDENTS[] = {0, 1, 2, 4, 5, 7};
 const int ALVAREZ = 0;
 const int BRENNAN = 1;
 const int CHEN = 2;      // blind copies only
@@ -43,6 +41,9 @@ const int DUBOIS = 3;    // no address
 const int EDWARDS = 4;   // Jamal
 const int FISCHER = 5;   // Zoe, with her comment
 const int HADDAD = 7;
+const int QUINN = 11;    // after the file's empty slot, which the class opened closes up
+// The students of algebra_email.tbk that have an address.
+const int MAILED_STUDENTS[] = {ALVAREZ, BRENNAN, CHEN, EDWARDS, FISCHER, HADDAD, QUINN};
 
 class EmailReportsTest : public EmailWindowTest {};
 
@@ -196,7 +197,7 @@ TEST_F(EmailReportsTest, RefusedAndInvalidAddressesAreNamedAtTheEndOfTheRun)
                   "\nJamal Edwards (not sent): jamal(at)example.org not valid",
               "Email Reports", MSGBOX_ICONEXCLAMATION);
     ExpectRunEnded();
-    for (int student : {ALVAREZ, BRENNAN, FISCHER, HADDAD})
+    for (int student : {ALVAREZ, BRENNAN, FISCHER, HADDAD, QUINN})
         WriteExpectedBody("refused", student, VIEW_STUDENT_SCORES);
 
     // one student whose every address is refused: the same message, and nothing else
@@ -229,7 +230,7 @@ TEST_F(EmailReportsTest, AddressesNoEnvelopeHoldsAndBlankFieldsSkipOnlyTheirStud
                   "\nWei Chen (not sent): no email address",
               "Email Reports", MSGBOX_ICONEXCLAMATION);
     ExpectRunEnded();
-    for (int student : {ALVAREZ, EDWARDS, FISCHER, HADDAD})
+    for (int student : {ALVAREZ, EDWARDS, FISCHER, HADDAD, QUINN})
         WriteExpectedBody("odd", student, VIEW_STUDENT_SCORES);
 
     TestPlatform().messageBoxes.clear();

@@ -508,7 +508,8 @@ TEST_F(EmailDialogsTest, AddressesAreCheckedPerStudentAndStoredBlankSeparated)
         [&] { Command(IDM_EDIT_EMAIL_ADDRESSES); },
         {[](HWND dialog) {
              EXPECT_EQ(WindowText(dialog), "Edit Email Addresses");
-             EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_EMAIL_STUDENT, CB_GETCOUNT, 0, 0), 11);
+             // every student the file names, the one after its empty slot too
+             EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_EMAIL_STUDENT, CB_GETCOUNT, 0, 0), 12);
              EXPECT_EQ(ShownStudent(dialog), 1);
              EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_EMAIL_RECIPIENTS)),
                        "liam.parent@example.org  liam.brennan@example.org");

@@ -22,7 +22,8 @@ addresses and names try:
     control characters;
   - a student name and the teacher's name with a line break followed by a header line,
     which must not become a header of the message;
-  - a named student after the first empty slot, whom nobody mails;
+  - a named student after the first empty slot, mailed as the others (the class opened
+    closes the slot up);
   - in the refused class: one refused address of two, a blind copy refused alone, an address
     that is no address beside a good one, and a student whose one address is no address;
   - in the odd class: an address whose domain no SMTP envelope holds beside a good one, a

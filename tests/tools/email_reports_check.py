@@ -34,7 +34,9 @@ import classfile  # noqa: E402
 import email_fixtures  # noqa: E402
 from smtp_send_check import facts  # noqa: E402
 
-MAILED = [0, 1, 2, 4, 5, 7]
+# Slots as the program holds them once the class is opened: the file's empty slot closed up,
+# so Harper Quinn, in the file after it, is slot 11.
+MAILED = [0, 1, 2, 4, 5, 7, 11]
 # teacher address: (expected-body prefix, subject prefix, slots mailed, the class's addresses)
 SENDING = {
     "okafor@harborview.example.org": ("scores", "Progress report for ", MAILED,
@@ -44,11 +46,11 @@ SENDING = {
     "single@harborview.example.org": ("attendance", "Attendance report for ", [2],
                                       email_fixtures.ADDRESSES),
     # Wei's one address is refused, Jamal's is no address: neither gets a message
-    "refused@harborview.example.org": ("refused", "Progress report for ", [0, 1, 5, 7],
+    "refused@harborview.example.org": ("refused", "Progress report for ", [0, 1, 5, 7, 11],
                                        email_fixtures.REFUSED_ADDRESSES),
     # no SMTP envelope holds Liam's one address, and Wei's field holds a blank alone: neither
     # gets a message, nor does Maria's odd address; Jamal's blind copy gets his
-    "odd@harborview.example.org": ("odd", "Progress report for ", [0, 4, 5, 7],
+    "odd@harborview.example.org": ("odd", "Progress report for ", [0, 4, 5, 7, 11],
                                    email_fixtures.ODD_ADDRESSES),
     # the server drops the connection after the second message: the first two students only
     "dropped@harborview.example.org": ("dropped", "Progress report for ", [0, 1],
@@ -175,9 +177,18 @@ def check_message(name, raw, envelope, teacher, body_prefix, slot, output, user,
         check_body(where, message, f.read())
 
 
+def opened(by_file_slot):
+    """The slots of a list by the file's slots as the class opened holds them: the empty
+    slot before Harper Quinn closed up."""
+    empty = email_fixtures.student_names().index(b"")
+    return by_file_slot[:empty] + by_file_slot[empty + 1:]
+
+
 def check_scenario(teacher, received, output, user):
-    body_prefix, subject_prefix, slots, stored = SENDING[teacher]
-    names = email_fixtures.student_names()
+    body_prefix, subject_prefix, slots, by_file_slot = SENDING[teacher]
+    file_names = email_fixtures.student_names()
+    names = opened(file_names)
+    stored = opened([by_file_slot.get(slot, ("", "")) for slot in range(len(file_names))])
     by_subject = {}
     for name, raw, envelope in received:
         subject = email.message_from_bytes(raw, policy=policy.default)["Subject"]
