@@ -21,6 +21,7 @@
 #include "app/model/view_mode.h"
 #include "app/resources/resource.h"
 #include "app/ui/selection.h"
+#include "tests/common/scratch_folder_win32.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
 #include "tests/ui/fake_ui_seams.h"
@@ -390,20 +391,6 @@ TEST_F(ExportWindowTest, WarningNamesTheStudentsWhoGetNoPage)
     EXPECT_EQ(MSGBOX_ICONINFORMATION, TestPlatform().messageBoxes[0].flags);
 }
 
-// Removes a folder and the files in it.
-void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 // A folder typed into dialog FOLDERS in which a student's page would have a longer path than a
 // save takes (259 characters less the ".tmp" of the file's twin; a page is named by 64 hex
 // digits and ".html") is refused as soon as it is chosen, with the system's message titled
@@ -420,7 +407,7 @@ TEST_F(ExportWindowTest, AFolderTooLongForTheSitesPagesIsRefusedBeforeAnythingIs
         SCOPED_TRACE(fits ? "at the limit" : "a character past it");
         size_t length = longestPath - 1 - pageName + (fits ? 0 : 1);
         const std::string folder = parent + "\\" + std::string(length - parent.size() - 1, 'f');
-        RemoveFolder(folder);
+        RemoveScratchFolder(folder);
         DeleteWebPathValue();
         TestPlatform().Reset();
         TestPlatform().errorTexts[206] = "";
@@ -449,7 +436,7 @@ TEST_F(ExportWindowTest, AFolderTooLongForTheSitesPagesIsRefusedBeforeAnythingIs
         const std::string path = folder + "\\" + page;
         EXPECT_EQ(longestPath, path.size());
         EXPECT_NE(std::string::npos, ReadFileBytes(path).find("Progress Report"));
-        RemoveFolder(folder);
+        RemoveScratchFolder(folder);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/model/old_class_files.h"
 #include "app/model/recent_lists.h"
 #include "app/model/text_utils.h"
+#include "tests/common/scratch_folder_win32.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/model_test.h"
 
@@ -73,15 +74,7 @@ protected:
 
     void TearDown() override
     {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder_.c_str());
+        RemoveScratchFolder(folder_);
     }
 
     std::string PathOf(const char* name) { return folder_ + "\\" + name; }

@@ -28,6 +28,7 @@
 #include "app/ui/undo.h"
 #include "app/window_base/ui_seams.h"
 #include "tests/common/class_fill.h"
+#include "tests/common/scratch_folder_win32.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/dialog_driver.h"
@@ -93,15 +94,7 @@ protected:
         gHotSyncEnabled = 0;
         gRecentFiles = RecentFileList{};
         CopyStringSafe(gRecentFilesPath, savedRecentPath_);
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder_.c_str());
+        RemoveScratchFolder(folder_);
     }
 
     // Creates the window as the program starts with the command line; the recent list starts

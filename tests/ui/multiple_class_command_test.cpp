@@ -44,6 +44,7 @@
 #include "app/ui/undo.h"
 #include "app/window_base/ui_seams.h"
 #include "tests/common/class_fill.h"
+#include "tests/common/scratch_folder_win32.h"
 #include "tests/model/class_file_sink.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
@@ -132,15 +133,7 @@ protected:
         gLastPasswordHash[0] = 0;
         WindowTest::TearDown();
         gClassModified = 0;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder_.c_str());
+        RemoveScratchFolder(folder_);
     }
 
     std::string PathOf(const std::string& name) const { return folder_ + "\\" + name; }
