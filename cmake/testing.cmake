@@ -1,6 +1,7 @@
 # tb_add_test(name [OWN_MAIN] SOURCES ... LIBS ...): one GoogleTest executable, one ctest entry.
 # OWN_MAIN: the sources bring main() (to install fakes before the tests run).
-# Under the Windows tree ctest runs it through scripts/wine-run in the tree's own prefix.
+# Under the Windows tree ctest runs it through scripts/wine-run, in a scratch copy of the
+# tree's prepared prefix.
 function(tb_add_test name)
   cmake_parse_arguments(T "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -20,11 +21,15 @@ if(WIN32)
   else()
     set(TB_TREE win32)
   endif()
-  # Every Windows program of this tree runs in the tree's own Wine prefix:
-  # ${TB_WINE_RUN} PREFIX PROGRAM ARGS...
-  set(TB_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${TB_TREE})
+  # Every Windows program of a test runs in a scratch copy of a prefix the tree prepares
+  # once, with a Wine server and a display of its own: ${TB_WINE_RUN} TEMPLATE PROGRAM ARGS...
+  set(TB_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run --scratch ${TB_TREE})
   set(TB_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TB_WINE_RUN} ${TB_WINEPREFIX})
+  # The template of nearly every test has the PostScript test printer as its default printer
+  # (scripts/wine-prefix runs this step when it makes the template).
+  file(GENERATE OUTPUT ${TB_WINEPREFIX}.setup
+    CONTENT "$<TARGET_FILE:add_test_printer>\n${CMAKE_SOURCE_DIR}/tests/tools/test-printer.ppd\n")
   # The record-size check compiles sources again as this tree does.
   set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 else()
@@ -34,3 +39,11 @@ endif()
 # and start no Windows program carry the label "static" too: scripts/test runs those of a
 # tree that cannot run here (ctest -L).
 set_property(DIRECTORY PROPERTY LABELS ${TB_TREE})
+
+# tb_trust_test_ca(TEST PEERS_DIR): the test's Wine runs trust the test CA of the peers that
+# tests/tools/mail_peers/peers started in PEERS_DIR.
+function(tb_trust_test_ca test peers_dir)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "TB_WINE_TRUST_CA=${peers_dir}/tls/ca.pem"
+    "TB_WINE_TRUST_TOOL=$<TARGET_FILE:trust_test_ca>")
+endfunction()

@@ -4,6 +4,8 @@
 #                             afterwards "$TB_WINE" PROGRAM ARGS... runs one and
 #                             "$TB_WINESERVER" -w waits for the prefix's server.
 #   tb_win32_probe            succeeds where 32-bit Windows programs run; else prints why.
+#   tb_start_xvfb LOG [ARGS]  starts an X server of its own on a free display (ARGS go to
+#                             Xvfb), exports DISPLAY and sets TB_XVFB_PID; LOG keeps its output.
 #
 # Debian's wine script always picks the 32-bit loader when wine32 is installed, even where
 # the kernel refuses 32-bit programs, so 64-bit programs go straight to wine64.
@@ -40,5 +42,30 @@ tb_win32_probe() {
     return 0
   fi
   echo "${out:-/usr/lib/wine/wine --version failed}" | tail -n 1 | sed -E "s/^.*: line [0-9]+: //"
+  return 1
+}
+
+# Xvfb picks the display itself (-displayfd), so runs started side by side never race for
+# one, as xvfb-run -a can. Its one screen is the size every screenshot and window test expects.
+tb_start_xvfb() {
+  local log=$1; shift
+  local number="$log.display"
+  : > "$number"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 "$@" 3>"$number" </dev/null >"$log" 2>&1 &
+  TB_XVFB_PID=$!
+  local _
+  for _ in $(seq 12000); do  # 2 minutes in steps of 10 ms: room for a busy machine
+    if grep -qE '^[0-9]+$' "$number" 2>/dev/null; then
+      export DISPLAY=":$(cat "$number")"
+      rm -f "$number"
+      return 0
+    fi
+    kill -0 "$TB_XVFB_PID" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill "$TB_XVFB_PID" 2>/dev/null || true
+  echo "Xvfb did not start; its output:" >&2
+  cat "$log" >&2
+  rm -f "$number"
   return 1
 }
