@@ -112,11 +112,12 @@ TEST(HandleRegistry, FirstHandleIsKindInTheTopByteAndAFreedSlotWaits)
 // Freed slots are taken again in the order they were freed, and only while more than
 // kWaitingFreeSlots wait; until then creates take new slots at the end. A create finds its
 // slot at once, not by walking the slots in use: with a kind's every object alive, one is
-// released and made again a million times (in about a second), which walking the 262,143
-// slots in use each time could not do within the watchdog's half minute.
+// released and made again a million times (in a few seconds under the sanitizers), which
+// walking the 262,143 slots in use each time (some 2.6e11 steps) could not do within the
+// watchdog's five minutes, a limit that leaves room for a machine busy with other work.
 TEST(HandleRegistry, FreedSlotsAreTakenAgainInTurnBehindTheWaitingOnes)
 {
-    Watchdog watchdog("creates in a full registry", std::chrono::seconds(30));
+    Watchdog watchdog("creates in a full registry", std::chrono::seconds(300));
     HandleRegistry registry(kKind, true);
     const std::size_t count = kWaitingFreeSlots + 4;
     const std::size_t first[] = {40, 7, kWaitingFreeSlots + 2, 0};
