@@ -1,17 +1,35 @@
-# tb_add_test(name [OWN_MAIN] SOURCES ... LIBS ...): one GoogleTest executable, one ctest entry.
+# tb_add_test(name [OWN_MAIN] [SHARES n] SOURCES ... LIBS ...): one GoogleTest executable, one
+# ctest entry (TREE.name).
 # OWN_MAIN: the sources bring main() (to install fakes before the tests run).
+# SHARES n: n ctest entries (TREE.name_1_of_n ...), each running its share of the tests
+# (GoogleTest's shards), so that a long program's tests run side by side.
+# ${name}_TESTS names the entries, in the caller's scope.
 # Under the Windows tree ctest runs it through scripts/wine-run, in a scratch copy of the
 # tree's prepared prefix.
 function(tb_add_test name)
-  cmake_parse_arguments(T "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "SHARES" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${name} PRIVATE gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  add_test(NAME ${TB_TREE}.${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${TB_TREE}.${name} PROPERTIES TIMEOUT 900)
+  if(NOT T_SHARES)
+    add_test(NAME ${TB_TREE}.${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${TB_TREE}.${name} PROPERTIES TIMEOUT 900)
+    set(${name}_TESTS ${TB_TREE}.${name} PARENT_SCOPE)
+    return()
+  endif()
+  set(tests)
+  foreach(share RANGE 1 ${T_SHARES})
+    set(test ${TB_TREE}.${name}_${share}_of_${T_SHARES})
+    math(EXPR index "${share} - 1")
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARES};GTEST_SHARD_INDEX=${index}")
+    list(APPEND tests ${test})
+  endforeach()
+  set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 if(WIN32)
