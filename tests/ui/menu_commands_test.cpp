@@ -370,6 +370,10 @@ TEST_F(MenuTest, EditMenuNamesTheUndoStepAndGraysItWhenThereIsNone)
 TEST_F(MenuTest, EditMenuFollowsTheOpenCellEditor)
 {
     AddStudents(2);
+    // Paste follows the clipboard, which an earlier test of the program may have filled.
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    CloseClipboard();
     HWND editor = CreateWindowExA(0, "EDIT", "85.5", WS_CHILD | WS_VISIBLE, 0, 0, 60, 20,
                                   window_, nullptr, gAppInstance, nullptr);
     gCellEdit.editorWindow = editor;
