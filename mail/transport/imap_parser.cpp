@@ -539,7 +539,12 @@ void QLIMAPResponse::ParseSearch(std::size_t position)
             LogParseError("Unexpected symbol in SEARCH response");
             return;
         }
-        ++position;
+        // Some servers end every SEARCH line with a blank, even one that lists nothing: a run
+        // of blanks separates as one blank does, and blanks at the end are passed over.
+        while (position < length && text[position] == ' ')
+            ++position;
+        if (position == length)
+            break;
         std::uint32_t number;
         const std::size_t digits = ParseImapNumber(text + position, length - position, number);
         if (digits == 0) {

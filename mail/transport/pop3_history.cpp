@@ -33,6 +33,26 @@ std::size_t ParseTimeAt(const std::string& line, std::size_t at, std::int64_t& t
     return i + 1;
 }
 
+// A colon of a user name or a host text, as an account's key holds it in the file: U+A789
+// MODIFIER LETTER COLON in UTF-8, a colon in looks, which no user name or host text holds
+// (both are us-ascii).
+const char kKeyColon[] = "\xEA\x9E\x89";
+
+// The key the account's lines are written with: user "@" host, each colon as kKeyColon, so
+// that the first colon of a line ends its key and no other account's key begins it. A key
+// without a colon is the plain one, as it always was.
+std::string WrittenKey(const std::string& plain)
+{
+    std::string key;
+    for (const char c : plain) {
+        if (c == ':')
+            key += kKeyColon;
+        else
+            key += c;
+    }
+    return key;
+}
+
 // A line of the account's: its key, ":", the time received as a signed decimal, ":", the
 // unique id (which may hold colons of its own). A user name may hold colons too, so a line
 // belongs to an account only when it begins with that account's key and ":" and a time
@@ -49,20 +69,36 @@ bool ParseAccountLine(const std::string& line, const std::string& key, std::int6
     return true;
 }
 
-// Whether the line reads as well as a line of an account other than the key's. A session's
-// host is any text its caller gave (a prepared address or a proxy takes any) and a user name
-// may hold "@", ":" and digits, so another key is any text before a colon that holds an "@"
-// and is followed by a time: it may stand where this key's time and id stand, or end where
-// this key's time stands.
-bool MayBeAnotherAccounts(const std::string& line, const std::string& key)
+// Whether the line reads as well as a line of an account other than the key's, whose key ends
+// at a colon from `from` on. A session's host is any text its caller gave (a prepared address
+// or a proxy takes any) and a user name may hold "@", ":" and digits, so another key is any
+// text before a colon that holds an "@" and is followed by a time: it may stand where this
+// key's time and id stand, or end where this key's time stands.
+bool MayBeAnotherAccounts(const std::string& line, const std::string& key, std::size_t from = 0)
 {
-    for (std::size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
+    for (std::size_t colon = line.find(':', from); colon != std::string::npos; colon = line.find(':', colon + 1)) {
         std::int64_t time;
         if (colon != key.size() && line.rfind('@', colon) != std::string::npos &&
             ParseTimeAt(line, colon + 1, time) != std::string::npos)
             return true;
     }
     return false;
+}
+
+// How a line is the account's: not at all; by the key its lines are written with, which
+// holds a kKeyColon that no other account's key holds; or by the plain key, which is the
+// written one for a key without a colon and the one earlier versions wrote for every key:
+// another account's key may read such a line too.
+enum class Claim { None, Written, Plain };
+
+Claim ClaimOf(const std::string& line, const std::string& written, const std::string& plain, std::int64_t& time,
+              std::string& uid)
+{
+    if (ParseAccountLine(line, written, time, uid))
+        return written == plain ? Claim::Plain : Claim::Written;
+    if (written != plain && ParseAccountLine(line, plain, time, uid))
+        return Claim::Plain;
+    return Claim::None;
 }
 
 // Whether the bytes after a file's last line end are the start of a mark that was cut off
@@ -301,13 +337,15 @@ int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
     }
 
     PrintLog("Number of messages on server: %d", static_cast<int>(working_.size()));
+    const std::string written = WrittenKey(key);
     std::vector<Pop3MessageInfo> remaining = working_;
     std::string kept;
     int processed = 0, deleted = 0;
     for (const std::string& line : SplitLines(old)) {
         std::int64_t time;
         std::string uid;
-        if (!ParseAccountLine(line, key, time, uid)) {
+        const Claim claim = ClaimOf(line, written, key, time, uid);
+        if (claim == Claim::None) {
             kept += line + "\r";
             continue;
         }
@@ -318,8 +356,12 @@ int QLPop3Cache::RewriteHistory(Rewrite mode, const std::string& key)
             // received before: still on the server, so the line stays
             kept += line + "\r";
             remaining.erase(found);
-        } else if (MayBeAnotherAccounts(line, key)) {
-            // a line the account cannot tell is its own may be another account's
+        } else if (claim == Claim::Plain &&
+                   MayBeAnotherAccounts(line, key, mode == Rewrite::Select ? 0 : key.size() + 1)) {
+            // A line the account cannot tell is its own may be another account's. A reset is
+            // asked to forget the account, so only a longer key holds a line back there: a
+            // shorter one, a host without its port say, would read a piece of this key as the
+            // time of a mark, and no mark is made at such a time.
             kept += line + "\r";
         } else {
             ++deleted;
@@ -360,7 +402,7 @@ int QLPop3Cache::MarkMessageReceived(std::size_t position, const std::string& ho
         return QUEL_ERR_STREAM;
     }
     const std::int64_t now = Now();
-    const std::string line = (ended ? "" : "\r") + FormatLine(user + "@" + host, now, info.uid);
+    const std::string line = (ended ? "" : "\r") + FormatLine(WrittenKey(user + "@" + host), now, info.uid);
     const int written = WriteToDisk(path, "ab", line, "Cannot open messages history file");
     if (written == QUEL_ERR_STREAM) {
         // what reached the disk is a mark cut off: taken back, or cut away by the next mark
@@ -398,10 +440,11 @@ int QLPop3Cache::EvaluateSubList(const std::string& host, const std::string& use
         return QUEL_ERR_STREAM;
     }
     const std::string key = user + "@" + host;
+    const std::string written = WrittenKey(key);
     for (const std::string& line : SplitLines(bytes)) {
         std::int64_t time;
         std::string uid;
-        if (!ParseAccountLine(line, key, time, uid))
+        if (ClaimOf(line, written, key, time, uid) == Claim::None)
             continue;
         const auto found = std::find_if(working_.begin(), working_.end(),
                                         [&](const Pop3MessageInfo& info) { return info.uid == uid; });

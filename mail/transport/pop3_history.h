@@ -3,18 +3,24 @@
 // the new messages, stamps a message as received, picks the messages received at least a
 // number of days ago, and forgets an account.
 //
-// The file holds one line per received message: user "@" host, ":", the time received in
-// seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR. Lines
-// of every account share the file; readers take CR, CR LF, and a bare LF inside a line as
-// data. User names, host texts and unique ids may hold colons: a line is an account's when
-// it begins with that account's user "@" host and ":", and a time follows; a session never
-// drops a line that reads as well as another account's (a user name or host holding ":" and
-// digits, a host that begins another, an id holding ":" and digits). A change that drops lines writes the whole text to the
-// ".temp" twin first, which is put on the disk and then replaces the file in one step, so
-// that a change cut off anywhere leaves the old file whole. A mark adds its line at the end
-// and puts it on the disk: a mark cut off leaves the start of a line without its CR, which
-// no reader takes and the next mark cuts away. Every change is made under a lock named after
-// the file that all processes share.
+// The file holds one line per received message: the account's key, ":", the time received
+// in seconds since 1970 (decimal, 64-bit), ":", the unique id; each line ends with a CR.
+// Lines of every account share the file; readers take CR, CR LF, and a bare LF inside a line
+// as data. The key is user "@" host with each colon written as U+A789 (a colon in looks, in
+// UTF-8, which no user name or host text holds: the exports take us-ascii only), so the first
+// colon of a line ends its key and no key begins another's; the key of a user and host
+// without a colon is written as ever. Earlier versions wrote every key plain, colons and all,
+// and an account reads its lines of that form too. Unique ids may hold colons: a line is an
+// account's when it begins with that account's key and ":", and a time follows. A line of a
+// plain key may read as well as another account's (a user name or host holding ":" and
+// digits, a host that begins another, an id holding ":" and digits): no selection drops it,
+// nor a reset when a longer key can read it (a shorter key would take a piece of this one for
+// the time of a mark). A change that drops lines writes the whole text to the ".temp" twin
+// first, which is put on the disk and then replaces the file in one step, so that a change
+// cut off anywhere leaves the old file whole. A mark adds its line at the end and puts it on
+// the disk: a mark cut off leaves the start of a line without its CR, which no reader takes
+// and the next mark cuts away. Every change is made under a lock named after the file that
+// all processes share.
 #pragma once
 
 #include "mail/core/buffers.h"
@@ -70,8 +76,9 @@ public:
     // The working list becomes the messages of the full list that the history records as
     // received at least `days` days ago, with their times.
     int EvaluateSubList(const std::string& host, const std::string& user, int days);
-    // Drops every line of the account; with both texts empty, the whole file (a file that
-    // stays where it is, held open or undeletable, is QUEL_ERR_STREAM).
+    // Drops every line of the account, but for a line of a plain key that a longer key reads
+    // as well; with both texts empty, the whole file (a file that stays where it is, held
+    // open or undeletable, is QUEL_ERR_STREAM).
     int ResetHistory(const std::string& host, const std::string& user);
     // The whole history file; empty when there is none.
     int ReadHistory(std::string& bytes);

@@ -5,7 +5,8 @@
 // without room for their UID sets, and caller texts ending with a literal marker; then the
 // instance on 127.0.0.2, which refuses logins in the clear and lacks UIDPLUS, over STARTTLS
 // with the emulation of UID EXPUNGE, stopped or cancelled at each of its reports; a stop at each report of connect, UID COPY, UID STORE,
-// EXPUNGE, UID EXPUNGE and APPEND; and a session through the SOCKS5 peer.
+// EXPUNGE, UID EXPUNGE and APPEND; a session through the SOCKS5 peer; and the expunge of a
+// set through a relay that ends dovecot's SEARCH lines with a blank.
 // The account's maildir (dovecot's own storage, read through Z:) confirms each state.
 #include "mail/api/quelto.h"
 #include "tests/mail_api/full_tables.h"
@@ -18,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -246,8 +248,8 @@ protected:
         EXPECT_EQ(QuelMessageCreateFromData(&message, text.data(), static_cast<int>(text.size())), QUEL_OK);
         return Keep(message);
     }
-    // A new mailbox of seven messages (UIDs 1 to 7), selected, with the UIDs of the set
-    // marked deleted.
+    // A new mailbox of seven messages (UIDs 1 to 7), selected, with the UIDs of the set (if
+    // any) marked deleted.
     void SevenMessagesSelected(QuelHandle session, const wchar_t* box, QuelHandle deletedUids)
     {
         QuelImapDeleteMailbox(session, box);
@@ -257,6 +259,8 @@ protected:
                                             Message("Subject: message " + std::to_string(i) + "\r\n\r\nbody\r\n")),
                       QUEL_OK);
         ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
+        if (deletedUids == 0)
+            return;
         const ImapFlags deleted = {QUEL_IMAP_FLAG_DELETED, 0};
         const QuelImapStoreRecord mark = {1, 0, {QUEL_IMAP_STORE_ADD | QUEL_IMAP_STORE_SILENT}, &deleted};
         ASSERT_EQ(QuelImapStore(session, deletedUids, &mark, kUid), QUEL_OK);
@@ -817,6 +821,129 @@ TEST_F(ImapSession, StrictInstanceOverStartTlsWithTheExpungeEmulation)
     ASSERT_EQ(QuelImapCloseMailbox(session), QUEL_OK);
     ASSERT_EQ(QuelImapDeleteMailbox(session, box), QUEL_OK);
     EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+}
+
+// Between a session and the dovecot peer, a server as some providers run them: every SEARCH
+// line ends with a blank, also "* SEARCH " when nothing matches, and, when asked, UIDPLUS is
+// offered nowhere. It passes on one command line (or the line after a continuation request)
+// at a time and the server's lines up to the tagged reply or the next continuation request,
+// so commands that carry literals of the client's do not pass through it.
+class BlankEndedSearchRelay {
+public:
+    explicit BlankEndedSearchRelay(bool offerUidplus)
+        : server_([offerUidplus, port = PeerPort("imap_port")](ScriptedPeer& client) {
+              Relay(client, port, offerUidplus);
+          })
+    {
+    }
+    std::uint16_t Port() const { return server_.Port(); }
+
+private:
+    static std::string AsSent(std::string line, bool offerUidplus)
+    {
+        for (std::size_t at; !offerUidplus && (at = line.find(" UIDPLUS")) != std::string::npos;)
+            line.erase(at, 8);
+        if (line.compare(0, 8, "* SEARCH") == 0)
+            line += ' ';
+        return line + "\r\n";
+    }
+    static void Relay(ScriptedPeer& client, std::uint16_t port, bool offerUidplus)
+    {
+        SOCKET toServer = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        const sockaddr_in address = LoopbackAddress(port);
+        if (toServer == INVALID_SOCKET ||
+            connect(toServer, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ADD_FAILURE() << "the relay cannot reach dovecot";
+            closesocket(toServer);
+            return;
+        }
+        const std::atomic<bool> serving{false};
+        ScriptedPeer server(toServer, serving);
+        std::string line, tag;
+        bool passed = server.ReadLine(line) && client.Send(AsSent(line, offerUidplus));
+        bool continued = false;
+        while (passed && client.ReadLine(line)) {
+            if (!continued)
+                tag = line.substr(0, line.find(' ') + 1);
+            passed = server.Send(line + "\r\n");
+            while (passed && (passed = server.ReadLine(line) && client.Send(AsSent(line, offerUidplus)))) {
+                continued = line.compare(0, 1, "+") == 0;
+                if (continued || line.compare(0, tag.size(), tag) == 0)
+                    break;
+            }
+        }
+        server.Close();
+    }
+
+    ScriptedServer server_;
+};
+
+// The expunge of a set behind the relay: the deleted messages come from SEARCH lines that end
+// with a blank, with numbers or none. Without UIDPLUS the emulation removes exactly the set's
+// deleted messages and leaves the others marked; with it, UID EXPUNGE of an open set does;
+// and one that finds none of the set's removes nothing. The mailbox is made and checked by a
+// session of its own, straight to dovecot.
+TEST_F(ImapSession, TheExpungeOfASetServesAServerThatEndsSearchLinesWithABlank)
+{
+    const QuelHandle checker = NewSession(0);
+    ASSERT_EQ(QuelImapConnect(checker, L"127.0.0.1", PeerPort("imap_port"), 0), QUEL_OK);
+    ASSERT_EQ(QuelImapAuthenticate(checker, user_.c_str(), password_.c_str(), QUEL_AUTH_ANY), QUEL_OK);
+    const wchar_t* box = L"Blank ended";
+    const struct {
+        const char* what;
+        bool uidplus;
+        std::vector<unsigned> marked;  // marked deleted first
+        unsigned low, high;            // the set; a high of 0 is "*"
+        const char* search;            // the SEARCH line the session received
+        const char* deleted;           // afterwards
+        const char* left;
+    } cases[] = {
+        {"emulated", false, {3, 5, 7}, 5, 5, "* SEARCH 3 5 7 ", "3,7", "1,2,3,4,6,7"},
+        {"emulated, an open set", false, {3, 5, 7}, 5, 0, "* SEARCH 3 5 7 ", "3", "1,2,3,4,6"},
+        {"emulated, none of the set's deleted", false, {3, 7}, 5, 5, "* SEARCH 3 7 ", "3,7", "1,2,3,4,5,6,7"},
+        {"emulated, none deleted", false, {}, 5, 5, "* SEARCH ", "", "1,2,3,4,5,6,7"},
+        {"UIDPLUS, an open set", true, {3, 5, 7}, 5, 0, "* SEARCH 3 5 7 ", "3", "1,2,3,4,6"},
+        {"UIDPLUS, an open set, none of the set's deleted", true, {3}, 5, 0, "* SEARCH 3 ", "3", "1,2,3,4,5,6,7"},
+        {"UIDPLUS, an open set, none deleted", true, {}, 9, 0, "* SEARCH ", "", "1,2,3,4,5,6,7"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        QuelHandle marked = 0;
+        if (!each.marked.empty()) {
+            marked = Set({});
+            for (unsigned uid : each.marked)
+                ASSERT_EQ(QuelImapSequenceSetAddNumber(marked, uid), QUEL_OK);
+        }
+        ASSERT_NO_FATAL_FAILURE(SevenMessagesSelected(checker, box, marked));
+        // leaves the mailbox without removing anything
+        ASSERT_EQ(QuelImapExamineMailbox(checker, L"INBOX"), QUEL_OK);
+
+        const BlankEndedSearchRelay relay(each.uidplus);
+        const QuelHandle session = NewSession(0);
+        ASSERT_EQ(QuelImapConnect(session, L"127.0.0.1", relay.Port(), 0), QUEL_OK);
+        ASSERT_EQ(QuelImapAuthenticate(session, user_.c_str(), password_.c_str(), QUEL_AUTH_IMAP_LOGIN_COMMAND),
+                  QUEL_OK);
+        ASSERT_EQ(QuelImapSelectMailbox(session, box), QUEL_OK);
+        const QuelHandle set = Set({});
+        ASSERT_EQ(QuelImapSequenceSetAddRange(set, each.low, each.high), QUEL_OK);
+        // the relay offers UIDPLUS or not
+        EXPECT_EQ(QuelImapExpunge(session, Set({6}), 1), each.uidplus ? QUEL_OK : QUEL_ERR_NOT_SUPPORTED);
+        Since();
+        EXPECT_EQ(QuelImapExpunge(session, set, 0), QUEL_OK);
+        const std::vector<Seen> seen = Since();
+        const Seen* search = Find(seen, QUEL_IMAP_SEARCH);
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->raw, each.search);
+        EXPECT_EQ(QuelImapDisconnect(session), QUEL_OK);
+
+        // read-only, so that its CLOSE removes nothing
+        ASSERT_EQ(QuelImapExamineMailbox(checker, box), QUEL_OK);
+        EXPECT_EQ(FoundUids(checker, L"DELETED"), each.deleted);
+        EXPECT_EQ(FoundUids(checker, nullptr), each.left);
+        ASSERT_EQ(QuelImapCloseMailbox(checker), QUEL_OK);
+    }
+    ASSERT_EQ(QuelImapDeleteMailbox(checker, box), QUEL_OK);
+    EXPECT_EQ(QuelImapDisconnect(checker), QUEL_OK);
 }
 
 } // namespace

@@ -417,18 +417,22 @@ void ServeMailbox(ScriptedPeer& peer, const std::vector<std::pair<std::string, s
     }
 }
 
-// One session of the user with a scripted mailbox: connected, logged in, its message list
+// One session of the user with a scripted mailbox: connected (by the look-up of 127.0.0.1,
+// or to the server's address prepared, with that host text), logged in, its message list
 // read into a list over the history file, then `work` (session, list), then QUIT.
 void MailboxSession(const std::wstring& user, const mbyte_string& history,
                     const std::vector<std::pair<std::string, std::string>>& mailbox,
-                    const std::function<void(QuelHandle, QuelHandle)>& work)
+                    const std::function<void(QuelHandle, QuelHandle)>& work, const wchar_t* preparedHost = nullptr)
 {
     ScriptedServer server([&](ScriptedPeer& peer) { ServeMailbox(peer, mailbox); });
     QuelOpaquePop3Session session = 0;
     ASSERT_EQ(QuelPop3SessionCreate(&session, nullptr, nullptr, 10, 0), QUEL_OK);
     QuelOpaquePop3MessageInfoList list = 0;
     ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
-    EXPECT_EQ(QuelPop3Connect(session, L"127.0.0.1", server.Port(), 0), QUEL_OK);
+    const sockaddr_in address = server.Address();
+    EXPECT_EQ(preparedHost != nullptr ? QuelPop3ConnectEx(session, preparedHost, 0, nullptr, &address, 0)
+                                      : QuelPop3Connect(session, L"127.0.0.1", server.Port(), 0),
+              QUEL_OK);
     EXPECT_EQ(QuelPop3Authenticate(session, user.c_str(), L"secret", QUEL_POP3_AUTH_APOP), QUEL_OK);
     EXPECT_EQ(QuelPop3RetrieveMessageList(session, list), QUEL_OK);
     work(session, list);
@@ -484,6 +488,70 @@ TEST(Pop3Scripted, EachAccountKeepsItsOwnHistory)
     }
 }
 
+// Accounts whose keys in the received history hold a colon (an IPv6 host, a host with its
+// port, a user name holding another account's key and a time, at a host in brackets), each
+// connected to a prepared address, and an ordinary one beside them, in a file that an earlier
+// version began with its marks of u1 for the accounts with a colon, which still count. After
+// the reset of one account its next session finds every message new and retrieves it again;
+// the other accounts' sessions find none.
+TEST(Pop3Scripted, AResetMakesEveryMessageOfItsAccountNewWhateverItsHost)
+{
+    Watchdog watchdog("the sessions of four accounts", std::chrono::seconds(180));
+    TempFolder folder;
+    const mbyte_string history = folder.File(u"quelto.3.uidl");
+    const std::vector<std::pair<std::string, std::string>> mailbox = {{"u1", Message(1)}, {"u:2", Message(2)}};
+    const struct Account {
+        std::wstring host, user;
+        bool colon;
+    } accounts[] = {
+        {L"1::2", L"ann", true},
+        {L"h:995", L"ann", true},
+        {L"[::1]", L"ann@h:5:x", true},
+        {L"h", L"ann", false},
+    };
+    std::string older;
+    for (const Account& account : accounts)
+        if (account.colon)
+            older += std::string(account.user.begin(), account.user.end()) + "@" +
+                     std::string(account.host.begin(), account.host.end()) + ":1700000000:u1\r";
+    std::FILE* file = _wfopen(Wide(history), L"wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(older.data(), 1, older.size(), file), older.size());
+    std::fclose(file);
+    const std::vector<unsigned> both = {1, 2}, second = {2}, none;
+    // the new messages, retrieved and marked received
+    auto receive = [&](QuelHandle session, QuelHandle list) {
+        for (const unsigned number : Numbers(list, QUEL_POP3_LIST_NEW)) {
+            QuelOpaqueMessage message = 0;
+            ASSERT_EQ(QuelPop3RetrieveMessage(session, &message, static_cast<int>(number), 0), QUEL_OK);
+            EXPECT_EQ(Subject(message), L"message " + std::to_wstring(number));
+            EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+            EXPECT_EQ(QuelPop3MessageInfoMarkMessageReceived(list, static_cast<int>(number), 1), QUEL_OK);
+        }
+    };
+    for (const Account& account : accounts) {
+        SCOPED_TRACE(std::string(account.host.begin(), account.host.end()));
+        MailboxSession(account.user, history, mailbox, [&](QuelHandle session, QuelHandle list) {
+            EXPECT_EQ(Numbers(list, QUEL_POP3_LIST_NEW), account.colon ? second : both);
+            receive(session, list);
+        }, account.host.c_str());
+    }
+    for (const Account& reset : accounts) {
+        SCOPED_TRACE("the reset of " + std::string(reset.host.begin(), reset.host.end()));
+        QuelOpaquePop3MessageInfoList list = 0;
+        ASSERT_EQ(QuelPop3MessageInfoListCreateFromFile(&list, Wide(history)), QUEL_OK);
+        EXPECT_EQ(QuelPop3MessageInfoListResetHistory(list, reset.user.c_str(), reset.host.c_str()), QUEL_OK);
+        EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+        for (const Account& account : accounts) {
+            SCOPED_TRACE(std::string(account.host.begin(), account.host.end()));
+            MailboxSession(account.user, history, mailbox, [&](QuelHandle session, QuelHandle list) {
+                EXPECT_EQ(Numbers(list, QUEL_POP3_LIST_NEW), &account == &reset ? both : none);
+                receive(session, list);
+            }, account.host.c_str());
+        }
+    }
+}
+
 // A connect refused because the session is connected leaves the session's host, whichever
 // way it named another: what the session marks received is recorded for the server it is
 // connected to.
@@ -520,7 +588,7 @@ TEST(Pop3Scripted, ARefusedConnectLeavesTheHostOfTheHistory)
 // break, is refused before anything is sent, whichever way the connect goes and whatever the
 // login (PLAIN carries the name encoded), so no such text writes a line of its own into the
 // file: here a mark of u1 as another account's. A host with a port, a name or an address makes
-// an ordinary key, whose mark adds one line.
+// an ordinary key (the port's colon written as U+A789), whose mark adds one line.
 TEST(Pop3Scripted, NoHostOrUserNameWritesALineOfItsOwnIntoTheHistory)
 {
     TempFolder folder;
@@ -579,7 +647,10 @@ TEST(Pop3Scripted, NoHostOrUserNameWritesALineOfItsOwnIntoTheHistory)
         }
         ASSERT_EQ(written.compare(0, seeded.size(), seeded), 0) << written;
         const std::string line = written.substr(seeded.size());
-        const std::string key = "ann@" + std::string(c.host.begin(), c.host.end()) + ":";
+        std::string key = "ann@";
+        for (const wchar_t unit : c.host)
+            key += unit == L':' ? std::string("\xEA\x9E\x89") : std::string(1, static_cast<char>(unit));
+        key += ":";
         EXPECT_EQ(line.compare(0, key.size(), key), 0) << line;
         EXPECT_EQ(line.find('\r'), line.size() - 1) << line;
         EXPECT_EQ(line.substr(line.size() - 4), ":u1\r") << line;

@@ -2,10 +2,11 @@
 // that refuse, bytes after the STARTTLS go-ahead, a refused STARTTLS, a BYE in mid-command, a
 // reply with another tag, SASL exchanges left open, a command's responses without end, a
 // refused literal, an unexpected continuation request, an EXPUNGE refused inside the
-// emulation of UID EXPUNGE, a SEARCH response that cannot be read, capabilities in the
-// login's answer, UID sets without room) and what the client must not send (credentials
-// unquoted or in the clear, line breaks outside literals, texts ending with a literal marker,
-// commands without a selected mailbox, a "*" that the server reads otherwise).
+// emulation of UID EXPUNGE, SEARCH responses that end in blanks or cannot be read,
+// capabilities in the login's answer, UID sets without room) and what the client must not
+// send (credentials unquoted or in the clear, line breaks outside literals, texts ending
+// with a literal marker, commands without a selected mailbox, a "*" that the server reads
+// otherwise).
 #include "mail/transport/imap_client.h"
 #include "mail/api/quelto_results.h"
 
@@ -557,34 +558,56 @@ TEST_F(ImapClientTest, UidExpungeEmulationRestoresTheMarksWhenExpungeIsRefused)
     EXPECT_EQ(Channel().commands.size(), sent);
 }
 
-// The deleted messages are known only from the SEARCH response: one that cannot be read
-// (here a blank at its end) fails the expunge of a set, and nothing more is sent, with or
-// without UIDPLUS. A server that sends no SEARCH response at all has none deleted.
-TEST_F(ImapClientTest, AnUnreadableSearchResponseFailsTheExpungeOfASet)
+// The deleted messages are known only from the SEARCH response. Some servers end it with a
+// blank, also when it lists nothing: the expunge of a set goes on as after the ordinary form,
+// with or without UIDPLUS. One that cannot be read (a word that is not a number) fails it and
+// nothing more is sent. A server that sends no SEARCH response at all has none deleted.
+TEST_F(ImapClientTest, TheExpungeOfASetReadsSearchResponsesEndingInBlanksAndFailsOnUnreadableOnes)
 {
     const char uidplus[] = "* CAPABILITY IMAP4rev1 UIDPLUS\r\n0001 OK done\r\n";
+    const std::vector<std::string> spare = {"0005 UID STORE 3,7 -FLAGS.SILENT (\\deleted)", "0006 EXPUNGE",
+                                            "0007 UID STORE 3,7 +FLAGS.SILENT (\\deleted)"};
+    const std::vector<std::string> ok = {"0005 OK done\r\n", "0006 OK done\r\n", "0007 OK done\r\n"};
     const struct {
         const char* what;
         const char* caps;
         const char* set;
         const char* search;
         int expected;
+        std::vector<std::string> after;  // sent after the SEARCH
     } cases[] = {
-        {"emulated", kCaps, "5", "* SEARCH 3 5 \r\n0004 OK done\r\n", QUEL_ERR_UNEXPECTED},
-        {"emulated, a word for a number", kCaps, "5", "* SEARCH 3 five\r\n0004 OK done\r\n", QUEL_ERR_UNEXPECTED},
-        {"an open set on a UIDPLUS server", uidplus, "2:*", "* SEARCH 3 5 \r\n0004 OK done\r\n",
-         QUEL_ERR_UNEXPECTED},
-        {"emulated, no SEARCH response", kCaps, "5", "0004 OK done\r\n", QUEL_OK},
+        {"emulated", kCaps, "5", "* SEARCH 3 5 7\r\n", QUEL_OK, spare},
+        {"emulated, a blank at the end", kCaps, "5", "* SEARCH 3 5 7 \r\n", QUEL_OK, spare},
+        {"emulated, blanks at the end", kCaps, "5", "* SEARCH 3 5 7   \r\n", QUEL_OK, spare},
+        {"emulated, only the set deleted, a blank at the end", kCaps, "5", "* SEARCH 5 \r\n", QUEL_OK,
+         {"0005 EXPUNGE"}},
+        {"emulated, none deleted", kCaps, "5", "* SEARCH\r\n", QUEL_OK, {"0005 EXPUNGE"}},
+        {"emulated, none deleted, a blank at the end", kCaps, "5", "* SEARCH \r\n", QUEL_OK, {"0005 EXPUNGE"}},
+        {"an open set on a UIDPLUS server", uidplus, "2:*", "* SEARCH 3 5 7\r\n", QUEL_OK, {"0005 UID EXPUNGE 5"}},
+        {"an open set on a UIDPLUS server, a blank at the end", uidplus, "2:*", "* SEARCH 3 5 7 \r\n", QUEL_OK,
+         {"0005 UID EXPUNGE 5"}},
+        {"an open set on a UIDPLUS server, none deleted, a blank at the end", uidplus, "2:*", "* SEARCH \r\n",
+         QUEL_OK, {}},
+        {"emulated, a word for a number", kCaps, "5", "* SEARCH 3 five\r\n", QUEL_ERR_UNEXPECTED, {}},
+        {"emulated, a word for a number, a blank at the end", kCaps, "5", "* SEARCH 3 five \r\n",
+         QUEL_ERR_UNEXPECTED, {}},
+        {"an open set on a UIDPLUS server, a word for a number", uidplus, "2:*", "* SEARCH 3 5x \r\n",
+         QUEL_ERR_UNEXPECTED, {}},
+        {"emulated, no SEARCH response", kCaps, "5", "", QUEL_OK, {}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
-        Client& client = Open(kGreeting, {each.caps, "0002 OK in\r\n", "* 7 EXISTS\r\n0003 OK [READ-WRITE] sel\r\n",
-                                          each.search});
+        std::vector<std::string> answers = {each.caps, "0002 OK in\r\n", "* 7 EXISTS\r\n0003 OK [READ-WRITE] sel\r\n",
+                                            std::string(each.search) + "0004 OK done\r\n"};
+        answers.insert(answers.end(), ok.begin(), ok.begin() + static_cast<std::ptrdiff_t>(each.after.size()));
+        Client& client = Open(kGreeting, answers);
         client.Authenticate(IMAP_AUTH_LOGIN_COMMAND, "u", "p", false);
         client.Select("INBOX", u"INBOX");
         const std::string set = each.set;
         EXPECT_EQ(ThrownCode([&] { client.Expunge(&set, 1, false); }), each.expected);
-        EXPECT_EQ(Channel().commands.back(), "0004 UID SEARCH DELETED");
+        std::vector<std::string> sent = {"0004 UID SEARCH DELETED"};
+        sent.insert(sent.end(), each.after.begin(), each.after.end());
+        EXPECT_EQ(std::vector<std::string>(Channel().commands.begin() + 3, Channel().commands.end()), sent);
         EXPECT_TRUE(Channel().connected);
     }
 }

@@ -234,13 +234,16 @@ TEST(Pop3History, ResetForgetsOneAccountOrEverything)
 // Accounts whose keys a split at the first colon would misread: a user name with a colon, and
 // a key that, with its colon, begins another account's key. Each account's lines are its
 // own: a message marked once is not new in the next session, the file does not grow from
-// one session to the next, and a reset of one account takes its lines only, but for a line
-// whose id another key could claim: "7:u3" received at the time t reads as the id "u3"
-// received at the time 7 by the same user on the host "h:t".
+// one session to the next, and a reset of one account takes its lines only. A key with a
+// colon is written with its colons as U+A789, so its reset takes all its lines; a key without
+// one keeps, as ever, its line of an id that a longer key could claim: "7:u3" received at the
+// time t reads as the id "u3" received at the time 7 by the same user on the host "h:t", as an
+// earlier version wrote it.
 TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
 {
     const std::vector<std::string> users = {"ann", "recent:alice", "recent", "ann@h:7", "ann@h:-"};
     const std::vector<std::string> uids = {"u1", "u2:x", "7:u3"};
+    auto plain = [](const std::string& user) { return user.find(':') == std::string::npos; };
     HistoryFile file;
     for (const std::string& user : users) {
         Cache cache(file, uids);
@@ -267,15 +270,17 @@ TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
         for (std::size_t i = 0; i < users.size(); ++i) {
             Cache check(file, uids);
             ASSERT_EQ(check.SelectNewMessages("h", users[i]), QUEL_OK) << users[i];
-            const std::vector<std::string> fresh = {"u1", "u2:x"};
+            const std::vector<std::string> fresh = plain(users[i]) ? std::vector<std::string>{"u1", "u2:x"} : uids;
             EXPECT_EQ(check.Uids(), i <= reset ? fresh : std::vector<std::string>())
                 << users[i] << " after the reset of " << users[reset];
         }
     }
-    // left: each account's line of "7:u3"
+    // left: the line of "7:u3" of each account without a colon
     const std::string left = file.Read();
     std::size_t at = 0;
     for (const std::string& user : users) {
+        if (!plain(user))
+            continue;
         const std::size_t end = left.find('\r', at);
         ASSERT_NE(end, std::string::npos) << user;
         const std::string line = left.substr(at, end - at);
@@ -286,11 +291,14 @@ TEST(Pop3History, EachAccountReadsItsOwnLinesWhateverItsUserName)
     EXPECT_EQ(at, left.size()) << left;
 }
 
-// A line that reads as a line of the session's account and as well as another account's (a
-// user name holding "@host:<digits>:", a host that begins another, as an IPv6 address or a
-// host text with a port does, which a connect to a prepared address or through a proxy
-// keeps) is never dropped, by a selection or a reset, and the other account still finds it;
-// the session's own lines that read as no other account's are dropped as ever.
+// Lines as earlier versions wrote them, colons and all. A line that reads as a line of the
+// session's account and as well as another account's (a user name holding "@host:<digits>:",
+// a host that begins another, as an IPv6 address or a host text with a port does, which a
+// connect to a prepared address or through a proxy keeps) is never dropped by a selection,
+// and the other account still finds it; the session's own lines that read as no other
+// account's are dropped as ever. A reset keeps such a line when a longer key reads it, and
+// drops it when only a shorter key does: that key would read a piece of the session's own key
+// (1 of "ann@h:1:b", 5 of "fe80::1:5") as the time of a mark.
 TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
 {
     const std::int64_t now = QLPop3Cache::Now();
@@ -304,19 +312,20 @@ TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
         std::int64_t otherTime;
         std::string otherUid;
         bool ownLinesReadAlone;  // the session's own lines read as no other account's
+        bool otherKeptByReset;
     } const cases[] = {
-        {"a user name holding the host, a time and a colon", {"h", "ann"}, {"h", "ann@h:1:b"}, now, "x", true},
-        {"the account whose name begins the other's", {"h", "ann@h:1:b"}, {"h", "ann"}, 1, "b@h:5:z", false},
+        {"a user name holding the host, a time and a colon", {"h", "ann"}, {"h", "ann@h:1:b"}, now, "x", true, true},
+        {"the account whose name begins the other's", {"h", "ann@h:1:b"}, {"h", "ann"}, 1, "b@h:5:z", false, false},
         // "u@fe80:" is a key too, whose line the time 1 would begin
-        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", false},
-        {"the IPv6 host that another begins", {"fe80::1:5", "u"}, {"fe80::1", "u"}, 5, "7:y", false},
+        {"an IPv6 host that begins another", {"fe80::1", "u"}, {"fe80::1:5", "u"}, now, "x", false, true},
+        {"the IPv6 host that another begins", {"fe80::1:5", "u"}, {"fe80::1", "u"}, 5, "7:y", false, false},
         {"a user name holding an IPv6 host with its zone", {"fe80::1%2", "u"}, {"fe80::1%2", "u@fe80::1%2:3:v"}, now,
-         "x", true},
+         "x", true, true},
         {"a user name that is a mail address", {"pop.school.example", "ann@school.example"},
-         {"pop.school.example", "ann@school.example@pop.school.example:2:b"}, now, "x", true},
-        {"a host text with a port", {"h", "ann"}, {"h:995", "ann"}, now, "x", true},
+         {"pop.school.example", "ann@school.example@pop.school.example:2:b"}, now, "x", true, true},
+        {"a host text with a port", {"h", "ann"}, {"h:995", "ann"}, now, "x", true, true},
         {"a user name holding the host and a time, on a host in brackets", {"h", "ann"}, {"[::1]", "ann@h:5:x"},
-         now, "y", true},
+         now, "y", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +344,77 @@ TEST(Pop3History, ASessionNeverDropsALineItCannotTellIsItsOwn)
         EXPECT_TRUE(owner.Uids().empty()) << "the other account lost its line";
 
         ASSERT_EQ(cache.ResetHistory(c.session.host, c.session.user), QUEL_OK);
-        EXPECT_EQ(file.Read(), other + (c.ownLinesReadAlone ? "" : gone + kept));
+        EXPECT_EQ(file.Read(), c.otherKeptByReset ? other : "");
+    }
+}
+
+// Accounts whose user name or host holds a colon (an IPv6 host, a host with its port, a user
+// name holding another account's key and a time, on a host in brackets) and an ordinary one
+// beside them, in one file that an earlier version began (each colon account's "u0", as it
+// wrote it). Each session finds its account's marks, those of the earlier version too; a
+// reset makes all its account's messages new again and leaves every other account's lines.
+// A key with a colon is written with U+A789 for it, so a split at the line's first colon
+// reads the key; a key without one is written as ever.
+TEST(Pop3History, AResetForgetsEveryLineOfItsAccountWhateverItsKeyHolds)
+{
+    struct Account {
+        std::string host, user, written;
+        std::string Plain() const { return user + "@" + host; }
+    };
+    const std::string colon = "\xEA\x9E\x89";
+    const std::vector<Account> accounts = {
+        {"1::2", "ann", "ann@1" + colon + colon + "2"},
+        {"h:995", "ann", "ann@h" + colon + "995"},
+        {"[::1]", "ann@h:5:x", "ann@h" + colon + "5" + colon + "x@[" + colon + colon + "1]"},
+        {"h", "ann", "ann@h"},
+    };
+    const std::vector<std::string> uids = {"u0", "u1", "u:2"};
+    HistoryFile file;
+    auto newUids = [&](const Account& account) {
+        Cache cache(file, uids);
+        EXPECT_EQ(cache.SelectNewMessages(account.host, account.user), QUEL_OK) << account.Plain();
+        return cache.Uids();
+    };
+    std::string older;
+    for (const Account& account : accounts)
+        if (account.written != account.Plain())
+            older += Line(account.Plain(), QLPop3Cache::Now() - kDay, "u0");
+    file.Write(older);
+    for (const Account& account : accounts) {
+        Cache cache(file, uids);
+        ASSERT_EQ(cache.SelectNewMessages(account.host, account.user), QUEL_OK) << account.Plain();
+        const std::vector<std::string> unmarked = {"u1", "u:2"};
+        EXPECT_EQ(cache.Uids(), account.written != account.Plain() ? unmarked : uids) << account.Plain();
+        for (std::size_t i = 1; i <= cache.Uids().size(); ++i)
+            ASSERT_EQ(cache.MarkMessageReceived(i, account.host, account.user), QUEL_OK) << account.Plain();
+    }
+    // the marks of this version: the key up to the first colon, then the time and the id
+    const std::string marked = file.Read();
+    ASSERT_EQ(marked.compare(0, older.size(), older), 0);
+    std::vector<std::string> keys;
+    for (std::size_t at = older.size(), end; (end = marked.find('\r', at)) != std::string::npos; at = end + 1) {
+        const std::string line = marked.substr(at, end - at);
+        const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+        keys.push_back(line.substr(0, first));
+        ASSERT_NE(second, std::string::npos) << line;
+        EXPECT_GE(std::stoll(line.substr(first + 1, second - first - 1)), QLPop3Cache::Now() - kDay) << line;
+    }
+    const std::vector<std::string> written = {accounts[0].written, accounts[0].written, accounts[1].written,
+                                              accounts[1].written, accounts[2].written, accounts[2].written,
+                                              accounts[3].written, accounts[3].written, accounts[3].written};
+    EXPECT_EQ(keys, written);
+
+    for (const Account& reset : accounts) {
+        SCOPED_TRACE("the reset of " + reset.Plain());
+        Cache cache(file, {});
+        ASSERT_EQ(cache.ResetHistory(reset.host, reset.user), QUEL_OK);
+        for (const Account& account : accounts)
+            EXPECT_EQ(newUids(account), &account == &reset ? uids : std::vector<std::string>()) << account.Plain();
+        // received again
+        Cache again(file, uids);
+        ASSERT_EQ(again.SelectNewMessages(reset.host, reset.user), QUEL_OK);
+        for (std::size_t i = 1; i <= uids.size(); ++i)
+            ASSERT_EQ(again.MarkMessageReceived(i, reset.host, reset.user), QUEL_OK);
     }
 }
 
