@@ -612,22 +612,23 @@ TEST_F(StudentSlotTest, ASlotWithoutANameThatHoldsDataStaysAStudent)
     struct Case {
         const char* what;
         std::function<void(int)> give;   // what the slot without a name is given
-        bool student;
+        const char* name;                // the name it gets; nullptr: it is no student
     };
     const Case cases[] = {
-        {"nothing but a seat", [](int) {}, false},
-        {"an ID", [](int s) { CopyStringSafe(gStudents[s].id, "S-1002"); }, true},
-        {"a score in the last term", [](int s) { gScores[s][5][149] = 0; }, true},
-        {"an excused score", [](int s) { gScores[s][0][3] = ScoreValue(-2); }, true},
-        {"a footnote mark", [](int s) { gScoreFootnotes[s][2][7] = 0; }, true},
+        {"nothing but a seat", [](int) {}, nullptr},
+        {"an ID", [](int s) { CopyStringSafe(gStudents[s].id, "S-1002"); },
+         "(unnamed), ID S-1002"},
+        {"a score in the last term", [](int s) { gScores[s][5][149] = 0; }, "(unnamed)"},
+        {"an excused score", [](int s) { gScores[s][0][3] = ScoreValue(-2); }, "(unnamed)"},
+        {"a footnote mark", [](int s) { gScoreFootnotes[s][2][7] = 0; }, "(unnamed)"},
         {"a comment", [](int s) { CopyStringSafe(gStudentComments[s][3], "Absent all week"); },
-         true},
-        {"an attendance mark", [](int s) { gAttendance[s][359] = 0; }, true},
+         "(unnamed)"},
+        {"an attendance mark", [](int s) { gAttendance[s][359] = 0; }, "(unnamed)"},
         {"a recipient", [](int s) { CopyStringSafe(gStudentEmails[s].recipients, "a@b.org"); },
-         true},
+         "(unnamed)"},
         {"a blind copy", [](int s) { CopyStringSafe(gStudentEmails[s].blindCopies, "c@d.org"); },
-         true},
-        {"a locked grade", [](int s) { gStudents[s].gradeOverride[4] = 0; }, true},
+         "(unnamed)"},
+        {"a locked grade", [](int s) { gStudents[s].gradeOverride[4] = 0; }, "(unnamed)"},
         {"grades, dropped scores, attendance totals and unread bytes",
          [](int s) {
              gStudents[s].gradeCache[0] = 875;
@@ -637,7 +638,7 @@ TEST_F(StudentSlotTest, ASlotWithoutANameThatHoldsDataStaysAStudent)
              gStudents[s].reservedA[0][0] = 1;
              gStudents[s].reservedB[5][21] = 2;
          },
-         false},
+         nullptr},
     };
     for (int unnamed : {5, 2, 7}) {
         for (const Case& c : cases) {
@@ -654,14 +655,14 @@ TEST_F(StudentSlotTest, ASlotWithoutANameThatHoldsDataStaysAStudent)
             std::vector<int> order;
             for (int s = 0; s <= 7; s++) {
                 if (s == unnamed) {
-                    if (c.student)
+                    if (c.name != nullptr)
                         order.push_back(-1);
                 } else if (s != 5 && s != 7) {
                     order.push_back(s);
                 }
             }
 
-            EXPECT_EQ(SettleStudentSlots(), c.student ? 1 : 0);
+            EXPECT_EQ(SettleStudentSlots(), c.name != nullptr ? 1 : 0);
             ASSERT_EQ(CountStudents(), static_cast<int>(order.size()));
             for (size_t k = 0; k < order.size(); k++) {
                 const int slot = static_cast<int>(k);
@@ -669,14 +670,13 @@ TEST_F(StudentSlotTest, ASlotWithoutANameThatHoldsDataStaysAStudent)
                     ExpectStudent(slot, order[k]);
                     continue;
                 }
-                char expected[sizeof Student::name];
-                MakeStandInName(gStudents[slot].id, expected);
-                EXPECT_STREQ(gStudents[slot].name, expected);
+                EXPECT_STREQ(gStudents[slot].name, c.name);
                 EXPECT_TRUE(StudentRowsOf(slot) == rows) << "the data of the slot";
                 EXPECT_EQ(gSeatingChart.seat[0][5], slot);
             }
-            if (!c.student && unnamed != 7)
+            if (c.name == nullptr && unnamed != 7) {
                 EXPECT_EQ(gSeatingChart.seat[0][5], SEAT_EMPTY);
+            }
         }
     }
 }
