@@ -1,6 +1,7 @@
 #include "app/model/class_tables.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 #include "app/model/calendar.h"
@@ -398,6 +399,20 @@ void InsertStudentSlot(int slot)
     ClearStudentSlot(slot);
 }
 
+namespace {
+
+// Whether every byte of a table is 0xFF: blank scores, no footnote marks, no attendance.
+bool AllBytesUnset(const void* table, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(table);
+    for (size_t i = 0; i < size; i++) {
+        if (bytes[i] != 0xFF)
+            return false;
+    }
+    return true;
+}
+
+// Deletes every empty slot that a named student follows.
 void CloseStudentGaps()
 {
     int last = MAX_STUDENTS - 1;
@@ -411,6 +426,49 @@ void CloseStudentGaps()
         DeleteStudentSlot(s);
         last--;
     }
+}
+
+}  // namespace
+
+bool StudentSlotHoldsData(int slot)
+{
+    assert(slot >= 0 && slot < MAX_STUDENTS);
+    const Student& student = gStudents[slot];
+    if (student.id[0] != 0 || gStudentEmails[slot].recipients[0] != 0 ||
+        gStudentEmails[slot].blindCopies[0] != 0)
+        return true;
+    for (int t = 0; t < MAX_TERMS; t++) {
+        if (student.gradeOverride[t] != GRADE_OVERRIDE_NONE || gStudentComments[slot][t][0] != 0)
+            return true;
+    }
+    static_assert(SCORE_EMPTY == 0xFFFF && FOOTNOTE_NONE == 0xFF && ATTENDANCE_NONE == 0xFF,
+                  "unset entries are bytes of 0xFF");
+    return !AllBytesUnset(gScores[slot], sizeof gScores[slot]) ||
+           !AllBytesUnset(gScoreFootnotes[slot], sizeof gScoreFootnotes[slot]) ||
+           !AllBytesUnset(gAttendance[slot], sizeof gAttendance[slot]);
+}
+
+void MakeStandInName(const char (&id)[sizeof Student::id], char (&name)[sizeof Student::name])
+{
+    const int length = static_cast<int>(strnlen(id, sizeof id - 1));
+    if (length == 0)
+        CopyStringSafe(name, STAND_IN_NAME);
+    else
+        snprintf(name, sizeof name, "%s, ID %.*s", STAND_IN_NAME, length, id);
+}
+
+int SettleStudentSlots()
+{
+    int named = 0;
+    for (int s = 0; s < MAX_STUDENTS; s++) {
+        Student& student = gStudents[s];
+        if (student.name[0] == 0 && StudentSlotHoldsData(s)) {
+            MakeStandInName(student.id, student.name);
+            named++;
+        }
+    }
+    CloseStudentGaps();
+    return named;
 }
 
 void DeleteAssignmentSlot(int slot)

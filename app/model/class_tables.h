@@ -397,10 +397,22 @@ void ClearAssignmentSlot(int term, int slot);
 // Both renumber every seat of the whole 20 by 20 chart, those past the size in use too.
 void DeleteStudentSlot(int slot);
 void InsertStudentSlot(int slot);
-// Deletes every empty slot that a named student follows: the students counted end at the
-// first empty name, so one left inside the list would take everybody after it out of the
-// class.
-void CloseStudentGaps();
+// What a class file's slot without a name holds for a student: an ID, a score or footnote
+// mark, a comment, an attendance mark, an address or a locked grade. What is worked out from
+// these (grades, dropped scores, attendance totals), the bytes kept unread and a seat are not:
+// they tell nothing of a student, and a seat alone may be left over from a chart that older
+// programs renumbered only where it was in use.
+bool StudentSlotHoldsData(int slot);
+// The name a student without one is given so that he stays counted: STAND_IN_NAME, followed
+// by ", ID " and his ID when he has one. One word, or a comma, so that the name forms of
+// sorting and reports leave it whole; a class where it is written is read by any program.
+const char STAND_IN_NAME[] = "(unnamed)";
+void MakeStandInName(const char (&id)[sizeof Student::id], char (&name)[sizeof Student::name]);
+// Every student a class file holds stays counted, as the first empty name ends the list: a
+// slot without a name that holds a student's data is given the stand-in name, and the slots
+// that hold nothing and are followed by a student are deleted, those after him moving up.
+// Returns how many students were given the stand-in name.
+int SettleStudentSlots();
 // In the current term; the score counts move with their columns and a freed slot's is 0.
 void DeleteAssignmentSlot(int slot);
 void InsertAssignmentSlot(int slot);

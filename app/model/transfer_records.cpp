@@ -53,6 +53,28 @@ bool AllCodeIndexes(const uint8_t (&values)[N])
     return true;
 }
 
+// Whether a record holds anything of a student but his name, as StudentSlotHoldsData asks
+// of a slot; its texts are terminated first.
+bool RecordHoldsData(const StudentTransferRecord& r)
+{
+    if (r.id[0] != 0 || r.recipients[0] != 0 || r.blindCopies[0] != 0)
+        return true;
+    for (int t = 0; t < MAX_TERMS; t++) {
+        if (r.comments[t][0] != 0)
+            return true;
+        for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
+            if (static_cast<ScoreValue>(r.scores[t][a]) != SCORE_EMPTY ||
+                r.footnoteMarks[t][a] != FOOTNOTE_NONE)
+                return true;
+        }
+    }
+    for (uint8_t code : r.attendance) {
+        if (code != ATTENDANCE_NONE)
+            return true;
+    }
+    return false;
+}
+
 // The record's seat when it lies in the chart and nobody sits there; any negative row or
 // column names no seat.
 bool TakeRecordSeat(int s)
@@ -184,6 +206,11 @@ bool TakeStudentRecord(const uint8_t* block, size_t size)
     TerminateText(r.blindCopies);
     for (auto& comment : r.comments)
         TerminateText(comment);
+    // A program that keeps a student whose name was cleared puts him there without one: he is
+    // pasted as a student, under the stand-in name, not past the class's list, which no file
+    // keeps.
+    if (r.name[0] == 0 && RecordHoldsData(r))
+        MakeStandInName(r.id, r.name);
     gStudentTransfer = r;
     return true;
 }

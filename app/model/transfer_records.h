@@ -108,6 +108,7 @@ void UnpackAssignmentRecord(int a);
 // A block from outside (the clipboard) taken into the buffer: false, and the buffer left as
 // it was, when the block is shorter than the record or holds a value that no class can
 // carry (a footnote mark or attendance code other than 0-7 or 0xFF; a category other than
-// 0-11; points other than 0-65535). A text without its terminator is cut to its field.
+// 0-11; points other than 0-65535). A text without its terminator is cut to its field. A
+// student record without a name that holds a student's data is given the stand-in name.
 bool TakeStudentRecord(const uint8_t* block, size_t size);
 bool TakeAssignmentRecord(const uint8_t* block, size_t size);

@@ -257,12 +257,15 @@ void NoteClassNames()
 // without one cannot tell which of several of his name he is: he is known by the one ID that
 // the classes noted give his name ("" for none), when they give it no other and none of them
 // lists two of the name; else (nullptr) he has a record of his own. Decided on every class
-// noted, so the order in which they are merged does not matter.
+// noted, so the order in which they are merged does not matter. The stand-in name of a
+// student without a name or an ID tells nothing of who he is: he too has a record of his own.
 const char* RecordIdOf(int slot)
 {
     const char* id = gStudents[slot].id;
     if (id[0] != 0)
         return id;
+    if (CompareNoCase(gClassNameForms[slot], STAND_IN_NAME) == 0)
+        return nullptr;
     const NameCensus& census = gNameCensus[CensusKey(gClassNameForms[slot])];
     if (census.crowded || census.ids.size() > 1)
         return nullptr;

@@ -15,8 +15,9 @@ bool ReadReportClass(HWND window, int index)
     CopyStringSafe(gClassFileTitle, FileNameOfPath(gClassPath));
     if (ReadClassFile(window) != 0)
         return false;
-    // Every student named in the file counts, one after an empty slot too, as when it is opened.
-    CloseStudentGaps();
+    // Every student of the file counts, as when it is opened: one after an empty slot, and one
+    // without a name, under the stand-in name the report shows him by.
+    SettleStudentSlots();
     return true;
 }
 

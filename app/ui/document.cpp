@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "app/exchange/credentials_win32.h"
@@ -139,11 +140,36 @@ void ShowUntitledClass(HWND window)
     SetWindowTextA(window, UNTITLED_WINDOW_TITLE);
 }
 
+// The teacher is told of the students a class file holds without a name, once, as the class
+// opens: they are listed under the stand-in name, which goes into the file only when the
+// teacher saves the class.
+void ShowUnnamedStudentsMessage(HWND window, int count)
+{
+    char text[512];
+    if (count == 1) {
+        snprintf(text, sizeof text,
+                 "A student in this class has scores or other data but no name. The student is "
+                 "listed as \"%s\", followed by the student's ID when there is one, so that "
+                 "nothing is lost. Type the student's name in the gradebook; the name is "
+                 "written to the class file when you save the class.",
+                 STAND_IN_NAME);
+    } else {
+        snprintf(text, sizeof text,
+                 "%i students in this class have scores or other data but no name. Each is "
+                 "listed as \"%s\", followed by the student's ID when there is one, so that "
+                 "nothing is lost. Type their names in the gradebook; the names are written to "
+                 "the class file when you save the class.",
+                 count, STAND_IN_NAME);
+    }
+    CurrentPlatform().ShowMessageBox(window, text, "Open", MSGBOX_ICONINFORMATION);
+}
+
 // What every open does after a successful read.
 void FinishOpening(HWND window)
 {
-    // A file may hold a student after an empty slot: every student named in it counts.
-    CloseStudentGaps();
+    // A file may hold a student after an empty slot, or one without a name: every student in
+    // it counts.
+    const int unnamed = SettleStudentSlots();
     RecountScoresAndGrades();
     gClassModified = 0;
     ResetDocumentView(SavedTermOfClass());
@@ -158,6 +184,11 @@ void FinishOpening(HWND window)
     UpdateGridColumnLimit(window);
     RepaintWindow(window);
 
+    // The class shown differs from its file until it is saved.
+    if (unnamed > 0) {
+        gClassModified = 1;
+        ShowUnnamedStudentsMessage(window, unnamed);
+    }
     CheckHotSyncRegistration(window);
     OfferMoveToTodaysTerm(window);
 }

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/model/calendar.h"
 #include "app/model/class_tables.h"
+#include "app/model/text_utils.h"
 #include "tests/model/model_test.h"
 
 namespace {
@@ -518,13 +520,13 @@ TEST_F(StudentSlotTest, InsertEmptiesTheSeatOfTheStudentPushedOffTheTable)
 }
 
 // Every named student after an empty slot moves up, with all his tables and his seat, until
-// none follows one; an empty slot's seat is emptied. A student in slot 240 follows a long run
-// of empty slots in every case.
+// none follows one; an empty slot (one that holds nothing of a student, only a seat) has its
+// seat emptied. A student in slot 240 follows a long run of empty slots in every case.
 TEST_F(StudentSlotTest, ClosingTheGapsKeepsEveryNamedStudentInOrder)
 {
     struct Case {
         const char* what;
-        std::vector<int> empty;   // slots of the five students 0 to 4 whose name is cleared
+        std::vector<int> empty;   // slots of the five students 0 to 4 that are emptied
         std::vector<int> named;   // the students left, in slot order from 0
     };
     const Case cases[] = {
@@ -543,9 +545,9 @@ TEST_F(StudentSlotTest, ClosingTheGapsKeepsEveryNamedStudentInOrder)
             gSeatingChart.seat[1][s] = static_cast<int16_t>(s);
         gSeatingChart.seat[19][19] = 240;   // past the chart in use
         for (int s : c.empty)
-            gStudents[s].name[0] = 0;
+            ClearStudentSlot(s);
 
-        CloseStudentGaps();
+        EXPECT_EQ(SettleStudentSlots(), 0);
         int students = static_cast<int>(c.named.size()) + 1;
         EXPECT_EQ(CountStudents(), students);
         for (size_t k = 0; k < c.named.size(); k++) {
@@ -565,15 +567,139 @@ TEST_F(StudentSlotTest, ClosingTheGapsKeepsEveryNamedStudentInOrder)
     }
 }
 
-// Slots past the last student are no gap, whatever they hold.
+// Slots past the last student that hold nothing of a student are no gap, whatever else they
+// hold: grades and totals worked out before, the bytes kept unread, a seat.
 TEST_F(StudentSlotTest, ClosingTheGapsOfAListWithoutOneChangesNothing)
 {
     FillStudent(7, 7);
-    gStudents[7].name[0] = 0;
-    gSeatingChart.seat[2][3] = 4;
+    Student kept = gStudents[7];
+    ClearStudentSlot(7);
+    memcpy(gStudents[7].gradeCache, kept.gradeCache, sizeof kept.gradeCache);
+    memcpy(gStudents[7].absences, kept.absences, sizeof kept.absences);
+    memcpy(gStudents[7].reservedA, kept.reservedA, sizeof kept.reservedA);
+    gSeatingChart.seat[2][3] = 7;
     std::vector<uint8_t> before = SnapshotStudentTables();
-    CloseStudentGaps();
+    EXPECT_EQ(SettleStudentSlots(), 0);
     EXPECT_TRUE(before == SnapshotStudentTables());
+}
+
+// The rows of every per-student table of a slot but its name, as bytes.
+std::vector<uint8_t> StudentRowsOf(int slot)
+{
+    Student student = gStudents[slot];
+    memset(student.name, 0, sizeof student.name);
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const void* row, size_t size) {
+        const uint8_t* p = static_cast<const uint8_t*>(row);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    add(&student, sizeof student);
+    add(gAttendance[slot], sizeof gAttendance[slot]);
+    add(gScores[slot], sizeof gScores[slot]);
+    add(gScoreFootnotes[slot], sizeof gScoreFootnotes[slot]);
+    add(gStudentComments[slot], sizeof gStudentComments[slot]);
+    add(&gStudentEmails[slot], sizeof gStudentEmails[slot]);
+    return bytes;
+}
+
+// A slot without a name that holds any one thing of a student is a student, in a gap (slot
+// 5, before the student of slot 6), emptied among the students (slot 2) or after the last
+// one (slot 7): it gets the stand-in name, with its ID when it has one, keeps its place
+// among the others with its data and its seat, and counts. What is only worked out from a
+// student's data, or only seats him, is no student: such a slot closes up as an empty one.
+TEST_F(StudentSlotTest, ASlotWithoutANameThatHoldsDataStaysAStudent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(int)> give;   // what the slot without a name is given
+        const char* name;                // the name it gets; nullptr: it is no student
+    };
+    const Case cases[] = {
+        {"nothing but a seat", [](int) {}, nullptr},
+        {"an ID", [](int s) { CopyStringSafe(gStudents[s].id, "S-1002"); },
+         "(unnamed), ID S-1002"},
+        {"a score in the last term", [](int s) { gScores[s][5][149] = 0; }, "(unnamed)"},
+        {"an excused score", [](int s) { gScores[s][0][3] = ScoreValue(-2); }, "(unnamed)"},
+        {"a footnote mark", [](int s) { gScoreFootnotes[s][2][7] = 0; }, "(unnamed)"},
+        {"a comment", [](int s) { CopyStringSafe(gStudentComments[s][3], "Absent all week"); },
+         "(unnamed)"},
+        {"an attendance mark", [](int s) { gAttendance[s][359] = 0; }, "(unnamed)"},
+        {"a recipient", [](int s) { CopyStringSafe(gStudentEmails[s].recipients, "a@b.org"); },
+         "(unnamed)"},
+        {"a blind copy", [](int s) { CopyStringSafe(gStudentEmails[s].blindCopies, "c@d.org"); },
+         "(unnamed)"},
+        {"a locked grade", [](int s) { gStudents[s].gradeOverride[4] = 0; }, "(unnamed)"},
+        {"grades, dropped scores, attendance totals and unread bytes",
+         [](int s) {
+             gStudents[s].gradeCache[0] = 875;
+             gStudents[s].droppedScores[1][0] = 4;
+             gStudents[s].absences[2] = 15;
+             gStudents[s].tardies[3] = 20;
+             gStudents[s].reservedA[0][0] = 1;
+             gStudents[s].reservedB[5][21] = 2;
+         },
+         nullptr},
+    };
+    for (int unnamed : {5, 2, 7}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in slot " + std::to_string(unnamed));
+            ResetToNewClass();
+            for (int s = 0; s < 5; s++)
+                FillStudent(s, s);
+            FillStudent(6, 6);
+            ClearStudentSlot(unnamed);
+            c.give(unnamed);
+            gSeatingChart.seat[0][5] = static_cast<int16_t>(unnamed);
+            const std::vector<uint8_t> rows = StudentRowsOf(unnamed);
+            // The students afterwards, in slot order: their tags, -1 for the one unnamed.
+            std::vector<int> order;
+            for (int s = 0; s <= 7; s++) {
+                if (s == unnamed) {
+                    if (c.name != nullptr)
+                        order.push_back(-1);
+                } else if (s != 5 && s != 7) {
+                    order.push_back(s);
+                }
+            }
+
+            EXPECT_EQ(SettleStudentSlots(), c.name != nullptr ? 1 : 0);
+            ASSERT_EQ(CountStudents(), static_cast<int>(order.size()));
+            for (size_t k = 0; k < order.size(); k++) {
+                const int slot = static_cast<int>(k);
+                if (order[k] >= 0) {
+                    ExpectStudent(slot, order[k]);
+                    continue;
+                }
+                EXPECT_STREQ(gStudents[slot].name, c.name);
+                EXPECT_TRUE(StudentRowsOf(slot) == rows) << "the data of the slot";
+                EXPECT_EQ(gSeatingChart.seat[0][5], slot);
+            }
+            if (c.name == nullptr && unnamed != 7) {
+                EXPECT_EQ(gSeatingChart.seat[0][5], SEAT_EMPTY);
+            }
+        }
+    }
+}
+
+// The stand-in name: one word without an ID, the ID after a comma with one, its longest ID
+// whole.
+TEST_F(ModelTest, TheStandInNameCarriesTheId)
+{
+    const struct {
+        const char* id;
+        const char* name;
+    } cases[] = {
+        {"", "(unnamed)"},
+        {"1012", "(unnamed), ID 1012"},
+        {"ABCDEFGHIJKLMNO", "(unnamed), ID ABCDEFGHIJKLMNO"},
+    };
+    for (const auto& c : cases) {
+        char id[sizeof Student::id] = {};
+        CopyStringSafe(id, c.id);
+        char name[sizeof Student::name];
+        MakeStandInName(id, name);
+        EXPECT_STREQ(name, c.name);
+    }
 }
 
 TEST_F(StudentSlotTest, SeatsOfADamagedChartStayInside)

@@ -240,6 +240,50 @@ TEST_F(TransferRecordsTest, SoundBlocksAreTakenAndUnterminatedTextsCutToTheirFie
     EXPECT_EQ(gAssignments[0][8].pointsPossible, 1000);
 }
 
+// A student block without a name from another program is taken as a student under the
+// stand-in name when it holds anything of one, as a class file's slot is: an ID, an address,
+// a comment, a footnote mark, a score (a code too), an attendance mark. A block that holds
+// nothing, or only a seat, stays without a name; so does a blank score written as 65535.
+TEST_F(TransferRecordsTest, ABlockWithoutANameIsAStudentWhenItHoldsAnythingOfOne)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        int width;
+        int32_t value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, 0, ""},
+        {"an ID", 0, 1, '7', "(unnamed), ID 7"},
+        {"a recipient", 48, 1, 'a', "(unnamed)"},
+        {"a blind copy", 304, 1, 'b', "(unnamed)"},
+        {"a comment of the last term", 560 + 5 * 256, 1, 'c', "(unnamed)"},
+        {"a footnote mark", 2096 + 2 * 150 + 9, 1, 0, "(unnamed)"},
+        {"a score", 2996 + (3 * 150 + 149) * 4, 4, 0, "(unnamed)"},
+        {"an excused score", 2996, 4, -2, "(unnamed)"},
+        {"a blank score written as 65535", 2996 + 4, 4, 0xFFFF, ""},
+        {"an attendance mark", 6604 + 359, 1, 7, "(unnamed)"},
+        {"a seat", 6596, 4, 0, ""},
+    };
+    PackStudentRecord(200);   // a slot that holds nothing
+    const std::vector<uint8_t> empty = BytesOf(&gStudentTransfer, sizeof gStudentTransfer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> block = empty;
+        if (c.width == 1)
+            block[c.offset] = static_cast<uint8_t>(c.value);
+        else if (c.width == 4)
+            WriteAt(block, c.offset, c.value);
+        if (c.offset == 6596)
+            WriteAt<int32_t>(block, 6600, 0);
+        ASSERT_TRUE(TakeStudentRecord(block.data(), block.size()));
+        EXPECT_STREQ(gStudentTransfer.name, c.name);
+        UnpackStudentRecord(9);
+        EXPECT_STREQ(gStudents[9].name, c.name);
+    }
+}
+
 // A class file may hold points possible past what the points field takes: such a column
 // is what a class holds, so a cut of it must paste back whole.
 TEST_F(TransferRecordsTest, AColumnWithMorePointsThanTypedTravelsWhole)

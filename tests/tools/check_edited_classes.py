@@ -22,7 +22,12 @@ counts an assignment's scores itself. Besides:
     letter of that whole percent;
   - old_class_dates.tbk: every named assignment falls on its own term's class days in order
     (the day slots of the term whose weekday is in the school week), the last one again past
-    them.
+    them;
+  - unnamed_students.tbk: the algebra class (tests/fixtures/algebra_period2.tbk) whose file
+    held Fischer and Ivanova without a name (tests/ui/class_fixture.cpp adds to them what
+    UNNAMED_ADDED lists) opened and saved: the two under the stand-in name, Fischer's with
+    her ID, the fixture's empty slot closed up, and every student's ID, scores, footnote
+    marks, attendance, comments, addresses and locked grades the fixture's.
 Prints each difference; exit status 1 when there is one.
 """
 import csv
@@ -192,6 +197,77 @@ def pasted_back_faults(cls, _):
     return []
 
 
+ALGEBRA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                       "algebra_period2.tbk")
+FISCHER, IVANOVA, ALGEBRA_EMPTY_SLOT = 5, 8, 11
+# What the test gives the two students before their names are cleared.
+UNNAMED_ADDED = {
+    FISCHER: {"comments": {0: "Anna asks good questions in class.",
+                           2: "Keep up the steady work."},
+              "recipients": "anna.fischer@example.org", "blindCopies": "guardian@example.org",
+              "override": (1, 880)},
+    IVANOVA: {"attendance": (3, 0), "id": ""},
+}
+
+
+def student_data(cls, s):
+    """What the class holds of the student in slot s but his name and what is worked out."""
+    student = cls["students"][s]
+    return {
+        "id": classfile.text_value(student["id"]),
+        "gradeOverride": list(student["gradeOverride"]),
+        "scores": [list(row) for row in cls["scores"][s]],
+        "footnoteMarks": [bytes(row) for row in cls["footnoteMarks"][s]],
+        "attendance": bytes(cls["attendance"][s]),
+        "comments": [classfile.text_value(c) for c in cls["studentComments"][s]],
+        "recipients": classfile.text_value(cls["studentEmails"][s]["recipients"]),
+        "blindCopies": classfile.text_value(cls["studentEmails"][s]["blindCopies"]),
+    }
+
+
+def unnamed_students_faults(cls, _):
+    """The two students kept without a name named "(unnamed)" and "(unnamed), ID 1006", with
+    everything the fixture and the test gave them; every other student the fixture's."""
+    with open(ALGEBRA, "rb") as f:
+        _, _, algebra = classfile.decode(f.read())
+    expected_names, expected_data = [], []
+    for s, student in enumerate(algebra["students"]):
+        if s == ALGEBRA_EMPTY_SLOT:
+            continue
+        data = student_data(algebra, s)
+        added = UNNAMED_ADDED.get(s, {})
+        for term, comment in added.get("comments", {}).items():
+            data["comments"][term] = comment.encode("latin-1")
+        for field in ("recipients", "blindCopies", "id"):
+            if field in added:
+                data[field] = added[field].encode("latin-1")
+        if "override" in added:
+            term, grade = added["override"]
+            data["gradeOverride"][term] = grade
+        if "attendance" in added:
+            day, code = added["attendance"]
+            marks = bytearray(data["attendance"])
+            marks[day] = code
+            data["attendance"] = bytes(marks)
+        if s in UNNAMED_ADDED:
+            ident = data["id"].decode("latin-1")
+            expected_names.append("(unnamed), ID " + ident if ident else "(unnamed)")
+        else:
+            expected_names.append(name(student["name"]))
+        expected_data.append(data)
+    faults = []
+    names = [name(student["name"]) for student in cls["students"]]
+    if names != expected_names:
+        faults.append("students %r, expected %r" % (names, expected_names))
+    for s, data in enumerate(expected_data[:len(names)]):
+        got = student_data(cls, s)
+        for field in data:
+            if got[field] != data[field]:
+                faults.append("%s: %s %r, expected %r" % (expected_names[s], field, got[field],
+                                                          data[field]))
+    return faults
+
+
 CHECKS = [
     ("deleted_row_key.tbk", deleted_row_faults("deleted_row_key.txt")),
     ("deleted_row_menu.tbk", deleted_row_faults("deleted_row_menu.txt")),
@@ -201,6 +277,7 @@ CHECKS = [
     ("seats_after_cut.tbk", seats_faults),
     ("whole_percents.tbk", whole_percent_faults),
     ("old_class_dates.tbk", old_class_faults),
+    ("unnamed_students.tbk", unnamed_students_faults),
 ]
 
 

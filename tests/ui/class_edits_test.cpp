@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,9 +317,14 @@ TEST_F(ClassEditsTest, AColumnOfManyPointsIsCutAndPastedWhole)
 TEST_F(ClassEditsTest, AnOldClassGetsTheClassDaysOfEachAssignmentsOwnTerm)
 {
     ASSERT_EQ(gCurrentTerm, 0);
-    Open(CLASS_FIXTURE_DIR "/weekdays_v15_le.tbk");
-    ASSERT_FALSE(Messages().empty());
+    TestUiSeams().fileDialogAnswers.push_back(CLASS_FIXTURE_DIR "/weekdays_v15_le.tbk");
+    Command(IDM_OPEN);
+    ASSERT_GE(Messages().size(), 2u);
     EXPECT_EQ(Messages()[0].caption, "Open");   // the converted-class notice
+    // The file's slot 4 keeps a student without a name: he is kept, under the stand-in name.
+    EXPECT_EQ(Messages()[1].caption, "Open");
+    EXPECT_EQ(std::string(gStudents[4].name).rfind("(unnamed), ID ", 0), 0u) << gStudents[4].name;
+    EXPECT_EQ(gClassModified, 1u);
     for (int t = 0; t <= LastTermIndex(); t++) {
         for (int a = 0; a < MAX_ASSIGNMENTS; a++) {
             if (gAssignments[t][a].name[0] == 0)
@@ -477,6 +483,105 @@ TEST_F(ClassStudentsTest, AFileWithAnEmptySlotOpensWithEveryStudentCounted)
     EXPECT_EQ(gClassModified, 0u);
     std::vector<std::string> shown = ClassGradesTexts();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Quinn, Harper"), 1);
+}
+
+// What a class holds of one student but his name, as bytes: the record, every score and
+// footnote mark, the attendance row, the comments and the addresses.
+std::vector<uint8_t> StudentDataOf(int slot)
+{
+    Student student = gStudents[slot];
+    memset(student.name, 0, sizeof student.name);
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const void* row, size_t size) {
+        const uint8_t* p = static_cast<const uint8_t*>(row);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    add(student.id, sizeof student.id);
+    add(student.gradeOverride, sizeof student.gradeOverride);
+    add(student.absences, sizeof student.absences);
+    add(student.tardies, sizeof student.tardies);
+    add(gScores[slot], sizeof gScores[slot]);
+    add(gScoreFootnotes[slot], sizeof gScoreFootnotes[slot]);
+    add(gAttendance[slot], sizeof gAttendance[slot]);
+    add(gStudentComments[slot], sizeof gStudentComments[slot]);
+    add(&gStudentEmails[slot], sizeof gStudentEmails[slot]);
+    return bytes;
+}
+
+// A class file that holds two students without a name between named ones, as a program that
+// keeps a student whose name was cleared writes it, and the fixture's empty slot before
+// Quinn, opened through File > Open: each of the two is a student under the stand-in name,
+// Fischer's with her ID, with every score, mark, comment, address and locked grade, counted,
+// graded as before and shown in Class Grades; the empty slot closes up. The teacher is told
+// once; the file is left as it was and the class is modified, so the names go into the file
+// only when the teacher saves. Saved and opened again, the class is as it was saved, without
+// a word. The saved class goes to class_output as unnamed_students.tbk, where the
+// ui_edited_classes_check test reads it.
+TEST_F(ClassStudentsTest, StudentsWithoutANameInAFileKeepTheirDataThroughOpenAndSave)
+{
+    const int fischer = ALGEBRA_NAMELESS_WITH_ID, ivanova = ALGEBRA_NAMELESS_WITHOUT_ID;
+    // The students as they are to be found, by slot, the empty slot 11 left out: names, data
+    // and the first quarter's grades that the fixture gives them.
+    std::vector<int> slots;
+    for (int s = 0; s <= ALGEBRA_DROPPED_SLOT; s++) {
+        if (s != ALGEBRA_STUDENTS)
+            slots.push_back(s);
+    }
+    std::vector<int> grades;
+    OpenFixtureClass(window_, ALGEBRA_CLASS);
+    ASSERT_EQ(SettleStudentSlots(), 0);   // as opening it closes the empty slot up
+    RecountScoresAndGrades();
+    for (size_t k = 0; k < slots.size(); k++)
+        grades.push_back(GetTermGrade(0, static_cast<int>(k)));
+    ASSERT_NE(grades[fischer], -1);
+    ASSERT_NE(grades[ivanova], -1);
+    const std::string written = OutputPath("unnamed_written.tbk");
+    WriteAlgebraWithNamelessStudents(window_, written.c_str());
+    ASSERT_EQ(CountStudents(), fischer);
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> data;
+    for (int s : slots) {
+        names.push_back(s == fischer   ? "(unnamed), ID 1006"
+                        : s == ivanova ? "(unnamed)"
+                                       : gStudents[s].name);
+        data.push_back(StudentDataOf(s));
+    }
+    const std::vector<uint8_t> file = ReadFileBytes(written);
+    auto expectEveryStudent = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(CountStudents(), static_cast<int>(names.size()));
+        EXPECT_EQ(StudentNames(CountStudents()), names);
+        for (int s = 0; s < CountStudents(); s++) {
+            EXPECT_TRUE(StudentDataOf(s) == data[s]) << names[s];
+            EXPECT_EQ(GetTermGrade(0, s), grades[s]) << names[s];
+        }
+        std::vector<std::string> shown = ClassGradesTexts();
+        for (const char* name : {"(unnamed), ID 1006", "(unnamed)"})
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), name), 1) << name;
+    };
+
+    Messages().clear();
+    TestUiSeams().fileDialogAnswers.push_back(written);
+    Command(IDM_OPEN);
+    ASSERT_EQ(std::string(gClassPath), written);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text,
+              "2 students in this class have scores or other data but no name. Each is listed "
+              "as \"(unnamed)\", followed by the student's ID when there is one, so that nothing "
+              "is lost. Type their names in the gradebook; the names are written to the class "
+              "file when you save the class.");
+    EXPECT_EQ(Messages()[0].caption, "Open");
+    EXPECT_EQ(Messages()[0].flags, MSGBOX_ICONINFORMATION);
+    EXPECT_EQ(gClassModified, 1u);
+    EXPECT_FALSE(AnyStudentAfterAnEmptySlot());
+    expectEveryStudent("opened");
+    EXPECT_TRUE(ReadFileBytes(written) == file) << "nothing written before the save";
+
+    SaveAs("unnamed_students.tbk");
+    Messages().clear();
+    Open(OutputPath("unnamed_students.tbk"));
+    EXPECT_TRUE(Messages().empty());
+    expectEveryStudent("saved and opened again");
 }
 
 // Every road that puts a row among the students puts it no further down than the first

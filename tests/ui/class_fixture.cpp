@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/model/calendar.h"
@@ -33,6 +34,26 @@ void OpenClassAt(HWND window, const char* path)
     UpdateViewLayout(window);
     UpdateGridColumnLimit(window);
     RepaintWindow(window);
+}
+
+void WriteAlgebraWithNamelessStudents(HWND window, const char* path)
+{
+    OpenFixtureClass(window, ALGEBRA_CLASS);
+    const int fischer = ALGEBRA_NAMELESS_WITH_ID, ivanova = ALGEBRA_NAMELESS_WITHOUT_ID;
+    CopyStringSafe(gStudentComments[fischer][0], "Anna asks good questions in class.");
+    CopyStringSafe(gStudentComments[fischer][2], "Keep up the steady work.");
+    CopyStringSafe(gStudentEmails[fischer].recipients, "anna.fischer@example.org");
+    CopyStringSafe(gStudentEmails[fischer].blindCopies, "guardian@example.org");
+    gStudents[fischer].gradeOverride[1] = 880;
+    gAttendance[ivanova][3] = 0;   // "Ab" on the fourth day
+    memset(gStudents[ivanova].id, 0, sizeof gStudents[ivanova].id);
+    RecountScoresAndGrades();
+    ComputeAttendanceTotals();
+    memset(gStudents[fischer].name, 0, sizeof gStudents[fischer].name);
+    memset(gStudents[ivanova].name, 0, sizeof gStudents[ivanova].name);
+    CopyStringSafe(gClassPath, path);
+    ASSERT_EQ(WriteClassFile(window), 0) << path;
+    gClassModified = 0;
 }
 
 void OpenRosterClass(HWND window)

@@ -28,3 +28,14 @@ const int ALGEBRA_DROPPED_SLOT = 12;    // named, after the empty slot
 const int ALGEBRA_LOCKED_STUDENT = 3;   // locked at 92.5 in the first quarter
 const int ALGEBRA_UNNAMED_SLOT = 5;     // the first quarter's first unnamed assignment
 const int ALGEBRA_LABOR_DAY = 7;        // day slot of the one non-school day
+
+// The algebra class as a program that keeps a student whose name was cleared writes it: the
+// students of two slots keep everything under an empty name, between named students, beside
+// the fixture's empty slot. Fischer (ALGEBRA_NAMELESS_WITH_ID) keeps her ID, scores and
+// footnote mark, attendance mark, two comments, addresses and a locked grade; Ivanova
+// (ALGEBRA_NAMELESS_WITHOUT_ID) her scores and an attendance mark, her ID cleared too.
+// tests/tools/check_edited_classes.py knows the same. Written to path by the class file
+// writer; the class tables hold the class afterwards, not modified.
+void WriteAlgebraWithNamelessStudents(HWND window, const char* path);
+const int ALGEBRA_NAMELESS_WITH_ID = 5;
+const int ALGEBRA_NAMELESS_WITHOUT_ID = 8;

@@ -118,6 +118,40 @@ TEST_F(ClipboardTest, AStudentCopiedFromOneClassIsPastedIntoAnotherWithEverythin
     EXPECT_EQ(gClassPath, saved);
 }
 
+// A student record without a name that another program put on the clipboard, one that keeps
+// a student whose name was cleared: pasted onto row 2 it is a student there, under the
+// stand-in name with the record's ID, with his scores, comment and attendance, and counts;
+// Undo takes him out and Redo puts him back. (A record that holds nothing is nobody and goes
+// past the class's list, as ClassStudentsTest's roads show.)
+TEST_F(ClipboardTest, ARecordWithoutANameThatHoldsDataIsPastedAsAStudent)
+{
+    CopyStringSafe(gStudentComments[STUDENT][1], FIRST_COMMENT);
+    PackStudentRecord(STUDENT);
+    StudentTransferRecord record = gStudentTransfer;
+    memset(record.name, 0, sizeof record.name);
+    PutBlock(STUDENT_FORMAT, BytesOf(&record, sizeof record));
+    const std::string id = gStudents[STUDENT].id;
+    const int students = CountStudents();
+    ClearUndo();
+
+    SelectRow(2);
+    Command(IDM_PASTE);
+    EXPECT_EQ(std::string(gStudents[2].name), "(unnamed), ID " + id);
+    EXPECT_EQ(gStudents[2].id, id);
+    EXPECT_EQ(memcmp(gScores[2], gScores[STUDENT + 1], sizeof gScores[2]), 0);
+    EXPECT_EQ(memcmp(gAttendance[2], gAttendance[STUDENT + 1], sizeof gAttendance[2]), 0);
+    EXPECT_STREQ(gStudentComments[2][1], FIRST_COMMENT);
+    EXPECT_STREQ(gStudents[3].name, "Chen, Wei");
+    EXPECT_EQ(CountStudents(), students + 1);
+    EXPECT_EQ(UndoMenuText(), "Undo paste\tCtrl+Z");
+    Command(IDM_UNDO);
+    EXPECT_STREQ(gStudents[2].name, "Chen, Wei");
+    EXPECT_EQ(CountStudents(), students);
+    Command(IDM_UNDO);
+    EXPECT_EQ(std::string(gStudents[2].name), "(unnamed), ID " + id);
+    EXPECT_EQ(CountStudents(), students + 1);
+}
+
 // Blocks of the two formats that another program put on the clipboard, each paste against
 // the class as it was: refused with nothing changed, or pasted with its texts cut to their
 // fields and its seat given anew.

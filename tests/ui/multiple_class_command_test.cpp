@@ -242,6 +242,61 @@ TEST_F(MultipleClassCommandTest, AStudentAfterAnEmptySlotIsInTheReport)
     EXPECT_TRUE(ReadFileBytes(PathOf(ALGEBRA_CLASS)) == algebra);
 }
 
+// A class file holding two students without a name between named ones, as a program that
+// keeps a student whose name was cleared writes it, read by the report under two names (two
+// periods of one class): each of the two is in the report under the stand-in name the class
+// opened shows, with her scores, absences and comments. Fischer, known by her ID, is one
+// student with both periods' subjects, as each named student is; Ivanova, without a name or
+// an ID, is nobody the report can match: a student of her own for each period. The report
+// says nothing of them and leaves the files as they were.
+TEST_F(MultipleClassCommandTest, StudentsWithoutANameInAFileAreInTheReport)
+{
+    WriteAlgebraWithNamelessStudents(window_, PathOf("Period 2.tbk").c_str());
+    const std::vector<uint8_t> written = ReadFileBytes(PathOf("Period 2.tbk"));
+    WriteFileBytes(PathOf("Period 4.tbk"), written);
+    TestPlatform().messageBoxes.clear();
+    ChooseFiles({"Period 2.tbk", "Period 4.tbk"});
+    ASSERT_EQ(gReportClassCount, 2);
+    EXPECT_EQ(gReportClassMerged[0], 1);
+    EXPECT_EQ(gReportClassMerged[1], 1);
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+
+    // The nine named before the fixture's empty slot and Quinn after it, Fischer once and
+    // Ivanova twice.
+    EXPECT_EQ(gMergedStudentCount, 9 + 1 + 1 + 2);
+    std::vector<const MergedStudent*> fischer, ivanova;
+    for (int m = 0; m < gMergedStudentCount; m++) {
+        if (strcmp(gMergedStudents[m].name, "(unnamed), ID 1006") == 0)
+            fischer.push_back(&gMergedStudents[m]);
+        else if (strcmp(gMergedStudents[m].name, "(unnamed)") == 0)
+            ivanova.push_back(&gMergedStudents[m]);
+        else
+            EXPECT_EQ(gMergedStudents[m].subjectCount, 2u) << gMergedStudents[m].name;
+    }
+    // Six scored assignments a period each; one absence of Ivanova's in the first quarter.
+    ASSERT_EQ(fischer.size(), 1u);
+    EXPECT_STREQ(fischer[0]->id, "1006");
+    EXPECT_EQ(fischer[0]->subjectCount, 2u);
+    EXPECT_EQ(fischer[0]->scoreCount[0], 12u);
+    EXPECT_STREQ(fischer[0]->subjects[0].comment[0], "Anna asks good questions in class.");
+    EXPECT_STREQ(fischer[0]->subjects[1].comment[2], "Keep up the steady work.");
+    ASSERT_EQ(ivanova.size(), 2u);
+    for (const MergedStudent* student : ivanova) {
+        EXPECT_EQ(student->subjectCount, 1u);
+        EXPECT_EQ(student->scoreCount[0], 6u);
+        EXPECT_EQ(student->subjects[0].absences[0], 10u);
+    }
+    for (const char* name : {"(unnamed), ID 1006", "(unnamed)"}) {
+        bool shown = false;
+        for (int page = 0; page <= gLastReportPage && !shown; page++)
+            shown = RecordReportPage(page).Has(name);
+        EXPECT_TRUE(shown) << name;
+    }
+    EXPECT_EQ(gClassModified, 0u);
+    EXPECT_TRUE(ReadFileBytes(PathOf("Period 2.tbk")) == written);
+    EXPECT_TRUE(ReadFileBytes(PathOf("Period 4.tbk")) == written);
+}
+
 // 101 files with long names, more than 4,096 characters: the dialog's buffer holds them; the
 // hundred-and-first is left out with its message, and the hundred copies of one class give
 // each of its students fifteen subjects, with that message once after the last class, naming

@@ -155,7 +155,7 @@ protected:
             }
         }
         // The students as opening the class leaves them: the one after the empty slot in it.
-        CloseStudentGaps();
+        SettleStudentSlots();
         RecountScoresAndGrades();
         TestUiSeams().fileDialogAnswers.push_back(OutputPath(BASE_CLASS));
         Command(IDM_SAVE_AS);
