@@ -28,6 +28,9 @@ char gImportPath[260];
 namespace {
 
 const char IMPORT_TITLE[] = "Import";
+const char NOT_TEXT_MESSAGE[] = "Cannot import because this file is not a text file. Save it "
+                                "as tab delimited text or as comma separated values, then "
+                                "import that file.";
 const uint32_t READ_SIZE = 1023;
 const uint32_t SECONDS_PER_DAY = 86400;
 const int LAST_STUDENT_SLOT = MAX_STUDENTS - 1;
@@ -366,11 +369,72 @@ FileEncoding EncodingOfMark(const uint8_t* bytes, int count, int* markLength)
     return FILE_CODE_PAGE;
 }
 
+// What the first reading of a file learns of its zero bytes. A text file of one byte per
+// letter holds none; a UTF-16 file without its mark holds them in the high bytes of its
+// units, and its line ends are units of their own. A stray zero byte in a file of one byte
+// per letter may fall on either side of a unit, but the CR or LF of that file never has a
+// zero byte as the other half of its unit.
+class ZeroByteSurvey {
+public:
+    void Add(uint32_t offset, unsigned byte)
+    {
+        zeros_ = zeros_ || byte == 0;
+        bool lineEnd = byte == '\r' || byte == '\n';
+        lineEnds_ = lineEnds_ || lineEnd;
+        for (int order = 0; order < 2; order++) {
+            Order& o = orders_[order];
+            // little-endian units hold their high byte at odd offsets, big-endian ones at even
+            bool high = (offset & 1) == (order == LITTLE_ENDIAN_UNITS ? 1u : 0u);
+            if (high) {
+                o.fits = o.fits && !lineEnd && !(o.lineEndAwaitsZero && byte != 0);
+                o.lineEndAwaitsZero = false;
+                o.highBytesZero = o.highBytesZero && byte == 0;
+            } else {
+                o.fits = o.fits && byte != 0;
+                if (lineEnd && order == LITTLE_ENDIAN_UNITS)
+                    o.lineEndAwaitsZero = true;
+                else if (lineEnd)
+                    o.fits = o.fits && previous_ == 0;
+            }
+        }
+        previous_ = byte;
+    }
+
+    bool HoldsZeros() const { return zeros_; }
+
+    // The UTF-16 byte order the whole file reads in, FILE_CODE_PAGE when none: its zero bytes
+    // all high bytes, its line ends whole units, and a file without a line end made of
+    // letters whose high bytes are all zero.
+    FileEncoding Utf16Order() const
+    {
+        for (int order = 0; order < 2; order++) {
+            const Order& o = orders_[order];
+            if (o.fits && !o.lineEndAwaitsZero && (lineEnds_ || o.highBytesZero))
+                return order == LITTLE_ENDIAN_UNITS ? FILE_UTF16_LE : FILE_UTF16_BE;
+        }
+        return FILE_CODE_PAGE;
+    }
+
+private:
+    static const int LITTLE_ENDIAN_UNITS = 0;
+    struct Order {
+        bool fits = true;
+        bool highBytesZero = true;
+        bool lineEndAwaitsZero = false;
+    };
+    Order orders_[2];
+    bool zeros_ = false;
+    bool lineEnds_ = false;
+    unsigned previous_ = 0;
+};
+
 // Learns how the file's bytes stand for text, then reads its first character, behind the
 // byte-order mark. A file without a mark is UTF-8 when every byte above 0x7F in the whole
 // of it belongs to a well-formed UTF-8 sequence, as a spreadsheet's UTF-8 file does; text in
-// the class's code page almost never does, so such a file is read in that code page.
-void StartReading(OwnerWindow window)
+// the class's code page almost never does, so such a file is read in that code page. A file
+// without a mark that holds zero bytes is UTF-16 when it reads so in one byte order; false,
+// with nothing read, when a file other than UTF-16 holds a zero byte, which no text has.
+bool StartReading(OwnerWindow window)
 {
     uint8_t start[3];
     int count = 0;
@@ -379,21 +443,37 @@ void StartReading(OwnerWindow window)
         start[count++] = static_cast<uint8_t>(c);
     int markLength = 0;
     gRun.encoding = EncodingOfMark(start, count, &markLength);
-    if (gRun.encoding == FILE_CODE_PAGE) {
+    if (gRun.encoding == FILE_CODE_PAGE || gRun.encoding == FILE_UTF8) {
         Utf8Check check;
-        for (int i = 0; i < count; i++)
+        ZeroByteSurvey survey;
+        uint32_t offset = 0;
+        for (int i = 0; i < count; i++) {
             check.Add(start[i]);
-        while (check.Valid() && (c = NextFileByte(window)) != FILE_END)
+            survey.Add(offset++, start[i]);
+        }
+        while ((c = NextFileByte(window)) != FILE_END) {
             check.Add(static_cast<unsigned>(c));
-        if (check.Complete())
+            survey.Add(offset++, static_cast<unsigned>(c));
+        }
+        if (gRun.readFailed)
+            return true;
+        if (survey.HoldsZeros()) {
+            FileEncoding order = FILE_CODE_PAGE;
+            if (gRun.encoding == FILE_CODE_PAGE)
+                order = survey.Utf16Order();
+            if (order == FILE_CODE_PAGE)
+                return false;
+            gRun.encoding = order;
+        } else if (gRun.encoding == FILE_CODE_PAGE && check.Complete()) {
             gRun.encoding = FILE_UTF8;
+        }
     }
     if (gRun.readFailed)
-        return;
+        return true;
     uint32_t error = 0;
     if (!CurrentExportPlatform().RewindImportFile(gRun.file, &error)) {
         StopReading(window, error);
-        return;
+        return true;
     }
     gRun.fill = 0;
     gRun.position = 0;
@@ -401,6 +481,7 @@ void StartReading(OwnerWindow window)
     for (int i = 0; i < markLength; i++)
         NextFileByte(window);
     NextImportChar(window);
+    return true;
 }
 
 // The highest named assignment slot of the current term, -1 when there is none.
@@ -715,7 +796,13 @@ int ImportTextFile(OwnerWindow window)
     gRun.file = file;
     gRun.line = 1;
     gRun.firstNewStudent = CountStudents();
-    StartReading(window);
+    if (!StartReading(window)) {
+        platform.CloseImportFile(gRun.file);
+        gRun.file = nullptr;
+        CurrentPlatform().ShowMessageBox(window, NOT_TEXT_MESSAGE, IMPORT_TITLE,
+                                         MSGBOX_ICONSTOP);
+        return 1;
+    }
 
     int lastAssignment = FindLastAssignment();
     // Rows without an ID or a name apply to the students in order from the first; comments

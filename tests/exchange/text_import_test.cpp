@@ -183,7 +183,7 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
          "\xFE\xFF\0" "1\0,\0\"\0\xE9\0,\0 \0x\0\"\0,\x20\x13\0\n\0" "2\0,\0y\0"s,
          {{"1", "\xE9, x", "?"}, {"2", "y", ""}}},
         {"a stray control byte inside a tab field is a blank", IMPORT_TAB_DELIMITED,
-         "1\tAdams,\x01" "Ann\tgood\x1F" "work\x7F\t\r\n2\tNul\0l, Ned\tx\x0B" "y\r\n"s,
+         "1\tAdams,\x01" "Ann\tgood\x1F" "work\x7F\t\r\n2\tNul\x1Al, Ned\tx\x0B" "y\r\n"s,
          {{"1", "Adams, Ann", "good work"}, {"2", "Nul l, Ned", "x y"}}},
         {"a stray control byte inside a comma-separated field is a blank",
          IMPORT_COMMA_SEPARATED, "1,\"Lee,\x02" "Al\",a\x1B" "b\x08\r\n",
@@ -426,6 +426,79 @@ TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
     for (int s = 1; s < MAX_STUDENTS; s++) {
         EXPECT_STREQ(gStudentEmails[s].recipients, "") << s;
         EXPECT_STREQ(gStudentEmails[s].blindCopies, "") << s;
+    }
+}
+
+// A file without a byte-order mark whose zero bytes are the high bytes of UTF-16 units in one
+// byte order, its line ends units of their own, is read as UTF-16 in that order; any other
+// file holding a zero byte is no text: it is refused with a message and nothing is imported.
+TEST_F(TextImportTest, AFileWithZeroBytesIsUtf16ElseRefused)
+{
+    auto le = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string(1, c) + '\0';
+        return bytes;
+    };
+    auto be = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string(1, '\0') + c;
+        return bytes;
+    };
+    const std::string rows = "Smith, Jo\tone\r\nLee, Al\ttwo\r\n";
+    const std::vector<Row> read = {{"", "Smith, Jo", "one"}, {"", "Lee, Al", "two"}};
+    struct Case {
+        const char* what;
+        uint32_t format;
+        std::string bytes;
+        std::vector<Row> students;   // after Adams; none when the file is refused
+    } const cases[] = {
+        {"UTF-16 without its mark, little-endian", IMPORT_TAB_DELIMITED, le(rows), read},
+        {"UTF-16 without its mark, big-endian", IMPORT_TAB_DELIMITED, be(rows), read},
+        {"little-endian, letters beyond one byte, LF, no final line end", IMPORT_COMMA_SEPARATED,
+         "\"\0M\0\xFC\0l\0l\0e\0r\0,\0 \0J\0\"\0,\0\xAC\x20\x19\x20s\0\n\0L\0,\0z\0"s,
+         {{"", "M\xFCller, J", "??s"}, {"", "L", "z"}}},
+        {"big-endian, one line without a line end", IMPORT_TAB_DELIMITED, be("Smith, Jo\tone"),
+         {{"", "Smith, Jo", "one"}}},
+        {"a stray zero byte in a field", IMPORT_TAB_DELIMITED,
+         "Smith,\0Jo\tone\r\nLee, Al\ttwo\r\n"s, {}},
+        {"stray zero bytes on both sides of a unit", IMPORT_TAB_DELIMITED,
+         "Smith, Jo\t\0one\r\nLee\0, Al\ttwo\r\n"s, {}},
+        {"a zero byte behind a line end in a file of one byte a letter", IMPORT_TAB_DELIMITED,
+         "Smith, Jo\tones\r\0Lee, Al\r\n"s, {}},
+        {"a zero byte before a line end", IMPORT_TAB_DELIMITED, "Smith, Jo\0\nLee, Al\n"s, {}},
+        {"one line without a line end, a zero byte at its end", IMPORT_TAB_DELIMITED,
+         "Smith, Jo\0"s, {}},
+        {"a UTF-8 file with its mark", IMPORT_TAB_DELIMITED,
+         "\xEF\xBB\xBFM\xC3\xBCller, J\0\tone\r\n"s, {}},
+        {"a workbook", IMPORT_COMMA_SEPARATED,
+         "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\0\0\0\0>\0\x03\0\xFE\xFF"s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        TestExports().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        gClassModified = 0;
+        Choose("names comments", c.format);
+        const bool refused = c.students.empty();
+        EXPECT_EQ(Import(c.bytes), refused ? 1 : 0);
+        std::vector<Row> students = {{"1001", "Adams, Ann", ""}};
+        students.insert(students.end(), c.students.begin(), c.students.end());
+        EXPECT_EQ(Students(), students);
+        EXPECT_FALSE(TestExports().IsOpen(FILE_PATH));
+        EXPECT_EQ(gClassModified, refused ? 0u : 1u);
+        const std::vector<FakePlatform::MessageBoxCall>& boxes = TestPlatform().messageBoxes;
+        EXPECT_EQ(boxes.size(), refused ? 1u : 0u);
+        if (refused && !boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, "Cannot import because this file is not a text file. Save "
+                                     "it as tab delimited text or as comma separated values, "
+                                     "then import that file.");
+            EXPECT_EQ(boxes[0].caption, "Import");
+            EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
+        }
     }
 }
 

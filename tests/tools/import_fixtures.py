@@ -5,10 +5,11 @@ the program saved after importing them.
     import_fixtures.py generate OUTDIR FODS_FOLDER
         Writes the delimited files with Python's csv module (minimal and full quoting, CR LF
         and LF, doubled quotes, UTF-8 files with and without the byte-order mark, UTF-16
-        files with the mark in both byte orders, code page 1252 files that are no UTF-8,
-        no final line break, tab files with bytes above 0x7F, stray control bytes in
-        fields, rows whose student cannot be told; no cell holds a line break, which ends a
-        quoted field in the import) and has LibreOffice
+        files with and without the mark in both byte orders, code page 1252 files that are
+        no UTF-8, no final line break, tab files with bytes above 0x7F, stray control bytes
+        in fields, a stray zero byte, which no text holds, rows whose student cannot be
+        told; no cell holds a line break, which ends a quoted field in the import) and has
+        LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
         1252. OUTDIR/cases.txt names each file with its format (0 tab, 1 comma) and the
         options chosen for it.
@@ -16,7 +17,8 @@ the program saved after importing them.
         For each case of FIXTURE_DIR/cases.txt the test saved the class before (NAME.base.tbk) and after (NAME.tbk)
         the import; reads both with tests/tools/classfile.py and compares what was imported
         with this script's own reading of the file (or, for the LibreOffice files, of the
-        spreadsheet's cells), and everything else with the class before.
+        spreadsheet's cells), and everything else with the class before. A file the import
+        refuses leaves the whole class as it was.
 
 The classes the test starts from: students "1001" "Adams, Ann", "1002" "Baker, Ben", "1003"
 "Chen, Cy", "1004" "Müller, Jürgen" (in code page 1252), and "1005" and "1006" both
@@ -137,7 +139,11 @@ def python_cases():
                         dict(encoding="utf-16-be", mark=True)),
         "controls.txt": (TAB, "ids names comments",
                          [["1001", "Adams,\x01Ann", "good\x1fwork\x7f"],
-                          ["6001", "Nul\x00l, Ned", "x\x0by\x08z"]], None),
+                          ["6001", "Sub\x1al, Ned", "x\x0by\x08z"]], None),
+        # a zero byte is no text: the file is refused and the class left as it was
+        "stray_zero.txt": (TAB, "ids names comments",
+                           [["1001", "Adams, Ann", "new"], ["6002", "Nul\x00l, Ned", "x"]],
+                           None),
         "controls.csv": (COMMA, "names comments",
                          [["Chen,\x02Cy", "a\x1bb"], ["Baker, Ben", "one, \x03two"]], {}),
         # rows whose student cannot be told, and one the ID tells
@@ -148,6 +154,16 @@ def python_cases():
                             ["", "ann adams", "7"], ["2001", "", "5"], ["", "Fox, Flo", "6"],
                             ["", "Flo Fox", "2"], ["2002", "Fox, Flo", "1"],
                             ["1006", "", "10"]], {}),
+        # UTF-16 without its mark, in both byte orders, with letters past one byte (none of
+        # code page 1252 beyond Latin-1, as above)
+        "utf16le_nomark.txt": (TAB, "ids names comments",
+                               [["1004", "Müller, Jürgen", "Grüße aus Łódź 张"],
+                                ["5003", "Öz, Ayşe", "\"quoted\""]],
+                               dict(encoding="utf-16-le", delimiter="\t")),
+        "utf16be_nomark.csv": (COMMA, "ids names comments",
+                               [["1002", "Baker, Ben", "£5, «paid»"],
+                                ["5004", "Ibáñez, Íñigo", "ñ"]],
+                               dict(encoding="utf-16-be", line_end="\n")),
     }
 
 
@@ -377,17 +393,22 @@ def text(data):
     return data.split(b"\0")[0]
 
 
-def check_case(outdir, name, fmt, options, rows, utf8):
+def check_case(outdir, name, fmt, options, rows, utf8, refused):
     problems = []
     with open(os.path.join(outdir, name + ".base.tbk"), "rb") as f:
         base = classfile.decode(f.read())[2]
     with open(os.path.join(outdir, name + ".tbk"), "rb") as f:
         saved = classfile.decode(f.read())[2]
-    e = Expectation(base, options, rows, utf8)
 
     def expect(what, got, wanted):
         if got != wanted:
             problems.append("%s: %s: got %r, expected %r" % (name, what, got, wanted))
+
+    if refused:
+        for key in base:
+            expect("refused file, " + key, saved[key], base[key])
+        return problems
+    e = Expectation(base, options, rows, utf8)
 
     got_students = [[text(s["id"]), text(s["name"])] for s in saved["students"]]
     expect("students", got_students, e.students)
@@ -446,16 +467,20 @@ def check(fixtures, outdir):
     with open(os.path.join(fixtures, "cases.txt")) as f:
         entries = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     for name, fmt, options in entries:
+        refused = False
         if name in cases:
             rows, utf8 = cases[name][2], cases[name][3] and "utf" in cases[name][3].get(
                 "encoding", "")
+            # a zero byte anywhere but in UTF-16 text makes the file no text
+            refused = not (cases[name][3] and "utf-16" in cases[name][3].get("encoding", "")) \
+                and any("\x00" in cell for row in rows for cell in row)
         else:
             fods = LIBREOFFICE_CASES[name][0]
             folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
                                   "import")
             rows = fods_rows.setdefault(fods, read_fods(os.path.join(folder, fods)))
             utf8 = False
-        problems += check_case(outdir, name, int(fmt), options, rows, bool(utf8))
+        problems += check_case(outdir, name, int(fmt), options, rows, bool(utf8), refused)
     for p in problems:
         print(p)
     print("import_fixtures: %d cases, %d differences" % (len(entries), len(problems)))
