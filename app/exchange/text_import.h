@@ -14,8 +14,10 @@
 // that mark in either byte order, or has no mark and its zero bytes are the high bytes of
 // UTF-16 units in one byte order; otherwise in the class's code page. Any other file that
 // holds a zero byte is no text and is refused. Fields of UTF-8 and UTF-16 files are converted
-// to the class's code page. A row that names a student is never matched by guess, and the
-// summary names each row left out by its line in the file.
+// to the class's code page. Blank lines among the student rows are passed over. A row that
+// names a student is never matched by guess, a later row for a student an earlier row
+// imported is taken only where it overwrites nothing that row stored, and the summary names
+// each row left out by its line in the file.
 #pragma once
 
 #include <cstddef>

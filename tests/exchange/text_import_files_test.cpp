@@ -124,7 +124,7 @@ TEST_F(TextImportFilesTest, SpreadsheetFilesImportCellByCell)
         count++;
     }
     SetCurrentExportPlatform(&TestExports());
-    EXPECT_EQ(count, 21);
+    EXPECT_EQ(count, 25);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ the program saved after importing them.
         files with and without the mark in both byte orders, code page 1252 files that are
         no UTF-8, no final line break, tab files with bytes above 0x7F, stray control bytes
         in fields, a stray zero byte, which no text holds, rows whose student cannot be
-        told; no cell holds a line break, which ends a quoted field in the import) and has
+        told, several rows for one student, blank lines and rows with neither ID nor name;
+        no cell holds a line break, which ends a quoted field in the import) and has
         LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
         1252. OUTDIR/cases.txt names each file with its format (0 tab, 1 comma) and the
@@ -154,6 +155,32 @@ def python_cases():
                             ["", "ann adams", "7"], ["2001", "", "5"], ["", "Fox, Flo", "6"],
                             ["", "Flo Fox", "2"], ["2002", "Fox, Flo", "1"],
                             ["1006", "", "10"]], {}),
+        # attendance as exported a row a mark, for students of the class and one new; a mark
+        # over an earlier row's mark of that day is left out
+        "attendance_rows.csv": (COMMA, "ids names attendance",
+                                [["1001", "Adams, Ann", day(1), "Ab"],
+                                 ["1002", "Baker, Ben", day(1), "T"],
+                                 ["1001", "Adams, Ann", day(2), "T"],
+                                 ["7001", "Gray, Gus", day(3), "Sick"],
+                                 ["7001", "Gray, Gus", day(4), "Sick"],
+                                 ["1001", "Adams, Ann", day(2), "T", day(5), "Ex"],
+                                 ["1002", "Baker, Ben", day(1), "Ab", day(6), "Trip"],
+                                 ["7001", "Gray, Gus", day(3), "Ab"]], {}),
+        # score rows for other assignments, the same score again, and an overwriting one
+        "score_rows.csv": (COMMA, "names anames points scores",
+                           [["", "Quiz 2", "Lab"], ["", "10", "20"],
+                            ["Adams, Ann", "9", ""], ["Baker, Ben", "", "15"],
+                            ["Adams, Ann", "9.0", "18"], ["Baker, Ben", "8", "12"],
+                            ["Hill, Hal", "7", ""], ["Hill, Hal", "", "11"],
+                            ["Hill, Hal", "6", ""]], {}),
+        # blank lines before, among and after the rows, and rows with neither ID nor name
+        "blank_lines.csv": (COMMA, "ids names comments",
+                            [[], ["1001", "Adams, Ann", "first"], [], [],
+                             ["", "", "for nobody"], ["8001", "Ivy, Ida", "new"], [],
+                             ["", " ", ""], ["1003", "Chen, Cy", "last"], [], []], {}),
+        "blank_lines_lf.txt": (TAB, "names comments",
+                               [["Adams, Ann", "a"], [], [], ["Kim, Kai", "b"], []],
+                               dict(delimiter="\t", line_end="\n")),
         # UTF-16 without its mark, in both byte orders, with letters past one byte (none of
         # code page 1252 beyond Latin-1, as above)
         "utf16le_nomark.txt": (TAB, "ids names comments",
@@ -307,8 +334,8 @@ class Expectation:
                     break
                 self.header(kind, slot, text)
         for row in rows[len(header_kinds):]:
-            if not self.student_row(list(row)):
-                break
+            if row:   # an empty list is a blank line, passed over
+                self.student_row(list(row))
 
     def header(self, kind, slot, text):
         a = self.assignments.setdefault(slot, {})
@@ -333,43 +360,57 @@ class Expectation:
 
     def student_row(self, row):
         take = lambda: row.pop(0) if row else ""  # noqa: E731
-        if "ids" in self.o or "names" in self.o:
-            sid = field(take(), CUT["id"], self.utf8) if "ids" in self.o else b""
-            name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
-            if not sid and not name:
-                return False
-            fits = [i for i, (i_id, i_name) in enumerate(self.students)
-                    if (not sid or i_id.lower() == sid.lower())
-                    and (not name or last_first(i_name) == last_first(name))]
-            # A row is never given to a student by guess: one that fits several students
-            # of the class, or one an earlier row took, is left out. A row that fits nobody,
-            # or only students the file added, is a new student when it has a name to
-            # give one, and room for one; otherwise it is left out.
-            of_class = [i for i in fits if i < self.first_new]
-            if of_class:
-                if len(fits) > 1 or fits[0] in self.taken:
-                    return True
-                slot = fits[0]
-            elif not name or len(self.students) >= 250:
-                return True
-            else:
-                self.students.append([b"", b""])
-                slot = len(self.students) - 1
-            self.taken.add(slot)
-            if sid:
-                self.students[slot][0] = sid
-            if name:
-                self.students[slot][1] = name
-        else:
+        if "ids" not in self.o and "names" not in self.o:
             raise ValueError("cases without IDs or names are not written")
+        sid = field(take(), CUT["id"], self.utf8) if "ids" in self.o else b""
+        name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
+        codes = list(self.codes)
+        staged = self.stage(take, codes)
+        if not sid and not name:
+            return   # left out
+        fits = [i for i, (i_id, i_name) in enumerate(self.students)
+                if (not sid or i_id.lower() == sid.lower())
+                and (not name or last_first(i_name) == last_first(name))]
+        # A row is never given to a student by guess: one that fits several students of the
+        # class is left out. A later row for a student is taken when it overwrites nothing
+        # an earlier row stored; when it would, it is left out, or, for a student the file
+        # added, added as a new student when it has a name. A row that fits nobody is a new
+        # student when it has a name to give one, and room for one.
+        of_class = [i for i in fits if i < self.first_new]
+        one = len(fits) == 1 and (fits[0] not in self.taken
+                                  or not self.overwrites(fits[0], sid, name, staged))
+        later = False
+        if of_class:
+            if not one:
+                return
+            slot = fits[0]
+        elif one:
+            slot = fits[0]
+        elif not name or len(self.students) >= 250:
+            return
+        else:
+            self.students.append([b"", b""])
+            slot = len(self.students) - 1
+        later = slot in self.taken
+        self.taken.add(slot)
+        self.codes = codes
+        if sid:
+            self.students[slot][0] = sid
+        if name:
+            self.students[slot][1] = name
+        self.store(slot, staged, later)
+
+    def stage(self, take, codes):
+        """The rest of a student row; the codes it adds go into codes."""
+        staged = {}
         if "comments" in self.o:
-            self.comments[slot] = field(take(), CUT["comment"], self.utf8)
+            staged["comment"] = field(take(), CUT["comment"], self.utf8)
         if "scores" in self.o:
-            self.scores[slot] = [take() for _ in range(1, 150)]
+            staged["scores"] = [take() for _ in range(1, 150)]
         if "email" in self.o:
-            self.emails[slot] = [re.sub(r"[,;]", " ", take()).strip() for _ in range(2)]
+            staged["emails"] = [re.sub(r"[,;]", " ", take()).strip() for _ in range(2)]
         if "attendance" in self.o:
-            pairs = self.attendance.setdefault(slot, {})
+            pairs = staged["attendance"] = {}
             while True:
                 date_text, code_text = take().strip(), None
                 if not date_text:
@@ -377,16 +418,64 @@ class Expectation:
                 code_text = field(take(), CUT["code"], self.utf8)
                 if not code_text:
                     break
-                if code_text not in self.codes[:7]:
-                    free = [i for i in range(7) if self.codes[i] == b""]
+                if code_text not in codes[:7]:
+                    free = [i for i in range(7) if codes[i] == b""]
                     if free:
-                        self.codes[free[0]] = code_text
-                code = self.codes.index(code_text) if code_text in self.codes else 0
+                        codes[free[0]] = code_text
+                code = codes.index(code_text) if code_text in codes else 0
                 date = date1904(date_text)
                 start, end = self.base["termDates"][0], self.base["termDates"][1]
                 if date and start <= date <= end:
                     pairs[(date - start) // 86400] = code
-        return True
+        return staged
+
+    def score_value(self, cell, slot):
+        """A score cell's value for telling rows apart: EMPTY for a blank or refused one."""
+        cell = cell.strip()
+        points = self.assignments.get(slot, {}).get("points", 0)
+        value = parse_score(cell, points)
+        if value is None:
+            return cell if cell == "B" else EMPTY_SCORE
+        return value
+
+    def overwrites(self, slot, sid, name, staged):
+        """Whether a later row would overwrite what the earlier rows stored for slot."""
+        def differs(stored, new):
+            return bool(stored) and bool(new) and stored != new
+        if differs(self.students[slot][0], sid) or differs(self.students[slot][1], name):
+            return True
+        if "comment" in staged and differs(self.comments[slot], staged["comment"]):
+            return True
+        if "scores" in staged:
+            for a, (old, new) in enumerate(zip(self.scores[slot], staged["scores"]), start=1):
+                old, new = self.score_value(old, a), self.score_value(new, a)
+                if EMPTY_SCORE not in (old, new) and old != new:
+                    return True
+        if "emails" in staged and any(differs(old, new) for old, new in
+                                      zip(self.emails[slot], staged["emails"])):
+            return True
+        marks = self.attendance.get(slot, {})
+        return any(day in marks and marks[day] != code
+                   for day, code in staged.get("attendance", {}).items())
+
+    def store(self, slot, staged, later):
+        """The first row for a student stores every chosen field, a later one what it holds."""
+        if "comment" in staged and (not later or staged["comment"]):
+            self.comments[slot] = staged["comment"]
+        if "scores" in staged:
+            if not later:
+                self.scores[slot] = staged["scores"]
+            else:
+                self.scores[slot] = [
+                    new if self.score_value(new, a) != EMPTY_SCORE else old
+                    for a, (old, new) in enumerate(zip(self.scores[slot], staged["scores"]),
+                                                   start=1)]
+        if "emails" in staged:
+            old = self.emails.get(slot, ["", ""])
+            self.emails[slot] = [new if new or not later else was
+                                 for was, new in zip(old, staged["emails"])]
+        if "attendance" in staged:
+            self.attendance.setdefault(slot, {}).update(staged["attendance"])
 
 
 def text(data):
