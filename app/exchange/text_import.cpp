@@ -28,6 +28,9 @@ char gImportPath[260];
 namespace {
 
 const char IMPORT_TITLE[] = "Import";
+const char NOT_TEXT_MESSAGE[] = "Cannot import because this file is not a text file. Save it "
+                                "as tab delimited text or as comma separated values, then "
+                                "import that file.";
 const uint32_t READ_SIZE = 1023;
 const uint32_t SECONDS_PER_DAY = 86400;
 const int LAST_STUDENT_SLOT = MAX_STUDENTS - 1;
@@ -40,8 +43,8 @@ const uint32_t MAX_POINTS_POSSIBLE = 1000;
 // The bytes of one field as read, before trimming and conversion: room for 255 characters
 // of UTF-8 at up to four bytes each.
 const size_t RAW_FIELD_SIZE = 1024;
-// The summary: its fixed pieces and five lists of rows of at most LISTED_RUNS runs each.
-const size_t SUMMARY_SIZE = 4096;
+// The summary: its fixed pieces and six lists of rows of at most LISTED_RUNS runs each.
+const size_t SUMMARY_SIZE = 8192;
 
 // How the file's bytes stand for text.
 enum FileEncoding { FILE_CODE_PAGE, FILE_UTF8, FILE_UTF16_LE, FILE_UTF16_BE };
@@ -49,11 +52,12 @@ enum FileEncoding { FILE_CODE_PAGE, FILE_UTF8, FILE_UTF16_LE, FILE_UTF16_BE };
 // The file has no more bytes, or no more can be read.
 const int FILE_END = -1;
 
-// What became of a row that names a student, counted for the summary.
+// What became of a row of an import of IDs or names, counted for the summary.
 enum RowFate {
+    ROW_NO_ID_OR_NAME,  // has neither: left out
     ROW_NAMELESS,       // matches nobody and has no name for a new student: left out
     ROW_SEVERAL,        // fits more than one student: left out
-    ROW_TAKEN,          // for a student an earlier row took: left out
+    ROW_OVERWRITES,     // would overwrite what an earlier row stored for its student: left out
     ROW_NO_ROOM,        // a new student the class has no slot for: left out
     ROW_ADDED_AGAIN,    // has the name of a student an earlier row added: added as another
     ROW_FATE_COUNT
@@ -91,6 +95,7 @@ struct ImportRun {
     uint32_t line;                  // the file's line being read, from 1
     int firstNewStudent;            // the slot of the first student this file adds
     bool taken[MAX_STUDENTS];       // students the rows read so far went to
+    bool marked[MAX_STUDENTS][MAX_SCHOOL_DAYS];   // attendance those rows stored
     RowList rows[ROW_FATE_COUNT];
     bool invalidEmail;
     bool missingRecipient;
@@ -366,11 +371,72 @@ FileEncoding EncodingOfMark(const uint8_t* bytes, int count, int* markLength)
     return FILE_CODE_PAGE;
 }
 
+// What the first reading of a file learns of its zero bytes. A text file of one byte per
+// letter holds none; a UTF-16 file without its mark holds them in the high bytes of its
+// units, and its line ends are units of their own. A stray zero byte in a file of one byte
+// per letter may fall on either side of a unit, but the CR or LF of that file never has a
+// zero byte as the other half of its unit.
+class ZeroByteSurvey {
+public:
+    void Add(uint32_t offset, unsigned byte)
+    {
+        zeros_ = zeros_ || byte == 0;
+        bool lineEnd = byte == '\r' || byte == '\n';
+        lineEnds_ = lineEnds_ || lineEnd;
+        for (int order = 0; order < 2; order++) {
+            Order& o = orders_[order];
+            // little-endian units hold their high byte at odd offsets, big-endian ones at even
+            bool high = (offset & 1) == (order == LITTLE_ENDIAN_UNITS ? 1u : 0u);
+            if (high) {
+                o.fits = o.fits && !lineEnd && !(o.lineEndAwaitsZero && byte != 0);
+                o.lineEndAwaitsZero = false;
+                o.highBytesZero = o.highBytesZero && byte == 0;
+            } else {
+                o.fits = o.fits && byte != 0;
+                if (lineEnd && order == LITTLE_ENDIAN_UNITS)
+                    o.lineEndAwaitsZero = true;
+                else if (lineEnd)
+                    o.fits = o.fits && previous_ == 0;
+            }
+        }
+        previous_ = byte;
+    }
+
+    bool HoldsZeros() const { return zeros_; }
+
+    // The UTF-16 byte order the whole file reads in, FILE_CODE_PAGE when none: its zero bytes
+    // all high bytes, its line ends whole units, and a file without a line end made of
+    // letters whose high bytes are all zero.
+    FileEncoding Utf16Order() const
+    {
+        for (int order = 0; order < 2; order++) {
+            const Order& o = orders_[order];
+            if (o.fits && !o.lineEndAwaitsZero && (lineEnds_ || o.highBytesZero))
+                return order == LITTLE_ENDIAN_UNITS ? FILE_UTF16_LE : FILE_UTF16_BE;
+        }
+        return FILE_CODE_PAGE;
+    }
+
+private:
+    static const int LITTLE_ENDIAN_UNITS = 0;
+    struct Order {
+        bool fits = true;
+        bool highBytesZero = true;
+        bool lineEndAwaitsZero = false;
+    };
+    Order orders_[2];
+    bool zeros_ = false;
+    bool lineEnds_ = false;
+    unsigned previous_ = 0;
+};
+
 // Learns how the file's bytes stand for text, then reads its first character, behind the
 // byte-order mark. A file without a mark is UTF-8 when every byte above 0x7F in the whole
 // of it belongs to a well-formed UTF-8 sequence, as a spreadsheet's UTF-8 file does; text in
-// the class's code page almost never does, so such a file is read in that code page.
-void StartReading(OwnerWindow window)
+// the class's code page almost never does, so such a file is read in that code page. A file
+// without a mark that holds zero bytes is UTF-16 when it reads so in one byte order; false,
+// with nothing read, when a file other than UTF-16 holds a zero byte, which no text has.
+bool StartReading(OwnerWindow window)
 {
     uint8_t start[3];
     int count = 0;
@@ -379,21 +445,37 @@ void StartReading(OwnerWindow window)
         start[count++] = static_cast<uint8_t>(c);
     int markLength = 0;
     gRun.encoding = EncodingOfMark(start, count, &markLength);
-    if (gRun.encoding == FILE_CODE_PAGE) {
+    if (gRun.encoding == FILE_CODE_PAGE || gRun.encoding == FILE_UTF8) {
         Utf8Check check;
-        for (int i = 0; i < count; i++)
+        ZeroByteSurvey survey;
+        uint32_t offset = 0;
+        for (int i = 0; i < count; i++) {
             check.Add(start[i]);
-        while (check.Valid() && (c = NextFileByte(window)) != FILE_END)
+            survey.Add(offset++, start[i]);
+        }
+        while ((c = NextFileByte(window)) != FILE_END) {
             check.Add(static_cast<unsigned>(c));
-        if (check.Complete())
+            survey.Add(offset++, static_cast<unsigned>(c));
+        }
+        if (gRun.readFailed)
+            return true;
+        if (survey.HoldsZeros()) {
+            FileEncoding order = FILE_CODE_PAGE;
+            if (gRun.encoding == FILE_CODE_PAGE)
+                order = survey.Utf16Order();
+            if (order == FILE_CODE_PAGE)
+                return false;
+            gRun.encoding = order;
+        } else if (gRun.encoding == FILE_CODE_PAGE && check.Complete()) {
             gRun.encoding = FILE_UTF8;
+        }
     }
     if (gRun.readFailed)
-        return;
+        return true;
     uint32_t error = 0;
     if (!CurrentExportPlatform().RewindImportFile(gRun.file, &error)) {
         StopReading(window, error);
-        return;
+        return true;
     }
     gRun.fill = 0;
     gRun.position = 0;
@@ -401,6 +483,7 @@ void StartReading(OwnerWindow window)
     for (int i = 0; i < markLength; i++)
         NextFileByte(window);
     NextImportChar(window);
+    return true;
 }
 
 // The highest named assignment slot of the current term, -1 when there is none.
@@ -480,8 +563,25 @@ void ReadHeaderRow(OwnerWindow window, HeaderRowKind kind, int lastAssignment)
     RecomputeAllGrades();
 }
 
+// What one student row holds for its student, read whole before any of it is stored, so that
+// a later row for the same student can be weighed against what the earlier rows stored. The
+// attendance holds the marks to store, each a day slot of the school year and a code.
+struct StudentRow {
+    char comment[IMPORT_FIELD_SIZE];
+    ScoreValue scores[MAX_ASSIGNMENTS];
+    bool invalidScore;
+    char recipients[IMPORT_FIELD_SIZE];
+    char blindCopies[IMPORT_FIELD_SIZE];
+    bool invalidEmail;
+    int marks;
+    uint16_t markDays[MAX_SCHOOL_DAYS];
+    uint8_t markCodes[MAX_SCHOOL_DAYS];
+};
+
+StudentRow gRow;
+
 // A score field by the first parser that takes it; a field none takes is left blank.
-ScoreValue ParseImportedScore(const char* field, int slot)
+ScoreValue ParseImportedScore(const char* field, int slot, bool* invalid)
 {
     char text[IMPORT_FIELD_SIZE];
     ScoreValue score = SCORE_INVALID;
@@ -498,38 +598,32 @@ ScoreValue ParseImportedScore(const char* field, int slot)
         return score;
     if (ParseRatioScore(field, slot, &score) != SCORE_INVALID)
         return score;
-    gRun.invalidScore = true;
+    *invalid = true;
     return SCORE_EMPTY;
 }
 
-void ReadStudentScores(OwnerWindow window, int student, int lastAssignment)
+void ReadRowScores(OwnerWindow window, int lastAssignment, StudentRow* row)
 {
-    int term = CurrentTerm();
     for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
         char field[IMPORT_FIELD_SIZE];
         ReadImportField(window, field);
-        gScores[student][term][slot] = ParseImportedScore(field, slot);
+        row->scores[slot] = ParseImportedScore(field, slot, &row->invalidScore);
     }
-    RecomputeAllGrades();
 }
 
-void ReadStudentEmail(OwnerWindow window, int student)
+void ReadRowEmail(OwnerWindow window, StudentRow* row)
 {
-    StudentEmail& email = gStudentEmails[student];
-    char field[IMPORT_FIELD_SIZE];
-    ReadImportField(window, field);
-    if (!CheckImportedEmailList(field))
-        gRun.invalidEmail = true;
-    CopyStringSafe(email.recipients, field);
-    ReadImportField(window, field);
-    if (!CheckImportedEmailList(field))
-        gRun.invalidEmail = true;
-    CopyStringSafe(email.blindCopies, field);
-    if (email.recipients[0] == 0 && email.blindCopies[0] != 0)
-        gRun.missingRecipient = true;
+    ReadImportField(window, row->recipients);
+    if (!CheckImportedEmailList(row->recipients))
+        row->invalidEmail = true;
+    ReadImportField(window, row->blindCopies);
+    if (!CheckImportedEmailList(row->blindCopies))
+        row->invalidEmail = true;
 }
 
-void ReadStudentAttendance(OwnerWindow window, int student)
+// The pairs of attendance fields; a code the class lacks is added as it is read, so that the
+// row's next pair finds it.
+void ReadRowAttendance(OwnerWindow window, StudentRow* row)
 {
     const TermDates& term = gTermDates[CurrentTerm()];
     Date1904 yearStart = gTermDates[0].start;
@@ -552,10 +646,101 @@ void ReadStudentAttendance(OwnerWindow window, int student)
             continue;
         // term dates may reach past the school year's day slots
         uint32_t day = (date - yearStart) / SECONDS_PER_DAY;
-        if (day < static_cast<uint32_t>(MAX_SCHOOL_DAYS))
-            gAttendance[student][day] = static_cast<uint8_t>(code);
+        if (day < static_cast<uint32_t>(MAX_SCHOOL_DAYS)) {
+            row->markDays[row->marks] = static_cast<uint16_t>(day);
+            row->markCodes[row->marks] = static_cast<uint8_t>(code);
+            row->marks++;
+        }
     }
-    ComputeAttendanceTotals();
+}
+
+// The chosen fields of a student row after its ID and name.
+void ReadStudentRow(OwnerWindow window, int lastAssignment, StudentRow* row)
+{
+    row->comment[0] = 0;
+    row->invalidScore = false;
+    row->recipients[0] = 0;
+    row->blindCopies[0] = 0;
+    row->invalidEmail = false;
+    row->marks = 0;
+    if (gImportComments)
+        ReadImportField(window, row->comment);
+    if (gImportScores)
+        ReadRowScores(window, lastAssignment, row);
+    if (gImportEmail)
+        ReadRowEmail(window, row);
+    if (gImportAttendance)
+        ReadRowAttendance(window, row);
+}
+
+// A text of a later row overwrites one an earlier row stored when both are there and differ.
+bool OverwritesText(const char* stored, const char* text)
+{
+    return text[0] != 0 && stored[0] != 0 && strcmp(stored, text) != 0;
+}
+
+// Whether a later row for a student would overwrite what an earlier row of the file stored
+// for him. The first row stores every chosen field, an empty one as empty; a later one sets
+// only what it holds.
+bool RowOverwrites(int student, const char* id, const char* name, const StudentRow& row,
+                   int lastAssignment)
+{
+    int term = CurrentTerm();
+    if (OverwritesText(gStudents[student].id, id) || OverwritesText(gStudents[student].name, name))
+        return true;
+    if (gImportComments && OverwritesText(gStudentComments[student][term], row.comment))
+        return true;
+    if (gImportScores) {
+        for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
+            ScoreValue stored = gScores[student][term][slot];
+            if (row.scores[slot] != SCORE_EMPTY && stored != SCORE_EMPTY &&
+                row.scores[slot] != stored)
+                return true;
+        }
+    }
+    if (gImportEmail && (OverwritesText(gStudentEmails[student].recipients, row.recipients) ||
+                         OverwritesText(gStudentEmails[student].blindCopies, row.blindCopies)))
+        return true;
+    for (int i = 0; i < row.marks; i++) {
+        int day = row.markDays[i];
+        if (gRun.marked[student][day] && gAttendance[student][day] != row.markCodes[i])
+            return true;
+    }
+    return false;
+}
+
+// Stores a row for its student: the first row for him every chosen field, a later one only
+// what it holds.
+void StoreStudentRow(int student, const StudentRow& row, int lastAssignment, bool later)
+{
+    int term = CurrentTerm();
+    if (gImportComments && (!later || row.comment[0] != 0))
+        CopyStringSafe(gStudentComments[student][term], row.comment);
+    if (gImportScores) {
+        for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
+            if (!later || row.scores[slot] != SCORE_EMPTY)
+                gScores[student][term][slot] = row.scores[slot];
+        }
+        gRun.invalidScore = gRun.invalidScore || row.invalidScore;
+        RecomputeAllGrades();
+    }
+    if (gImportEmail) {
+        StudentEmail& email = gStudentEmails[student];
+        if (!later || row.recipients[0] != 0)
+            CopyStringSafe(email.recipients, row.recipients);
+        if (!later || row.blindCopies[0] != 0)
+            CopyStringSafe(email.blindCopies, row.blindCopies);
+        gRun.invalidEmail = gRun.invalidEmail || row.invalidEmail;
+        if (email.recipients[0] == 0 && email.blindCopies[0] != 0)
+            gRun.missingRecipient = true;
+    }
+    if (gImportAttendance) {
+        for (int i = 0; i < row.marks; i++) {
+            gAttendance[student][row.markDays[i]] = row.markCodes[i];
+            gRun.marked[student][row.markDays[i]] = true;
+        }
+        ComputeAttendanceTotals();
+    }
 }
 
 // Counts a row of the line being read under its fate.
@@ -573,9 +758,9 @@ void NoteRow(RowFate fate)
     }
 }
 
-// Rows whose student the import cannot tell: ROW_LEFT_OUT, or the end of the rows.
-const int ROWS_END = -1;
-const int ROW_LEFT_OUT = -2;
+// A row whose student the import cannot tell, or which would overwrite what an earlier row
+// stored.
+const int ROW_LEFT_OUT = -1;
 
 int LeaveOutRow(RowFate fate)
 {
@@ -583,38 +768,34 @@ int LeaveOutRow(RowFate fate)
     return ROW_LEFT_OUT;
 }
 
-// The slot a row with an ID or a name goes to. A row is never matched by guess: one that
-// fits several students, or a student an earlier row of the file took, is left out, except
-// that a name the file has already added is added again as a student of its own. A row
-// that matches nobody opens a new slot only with a name, for the first slot without one
-// ends the class's list of students, and the grid would give its ID and addresses to the
-// next student typed there.
-int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
+// The slot a row with an ID or a name goes to, with *later set when an earlier row of the
+// file went there too. A row is never matched by guess: one with neither ID nor name, or
+// that fits several students, is left out. A later row for a student is taken when it sets
+// only what no earlier row set, and left out when it would overwrite that, except that a
+// name the file has already added is then added again as a student of its own. A row that
+// matches nobody opens a new slot only with a name, for the first slot without one ends the
+// class's list of students, and the grid would give its ID and addresses to the next
+// student typed there.
+int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int lastAssignment,
+                  int* lastStudent, bool* later)
 {
-    char id[IMPORT_FIELD_SIZE] = "";
-    char name[IMPORT_FIELD_SIZE] = "";
-    if (gImportStudentIds) {
-        ReadImportField(window, id);
-        id[sizeof(Student::id) - 1] = 0;
-    }
-    if (gImportStudentNames) {
-        ReadImportField(window, name);
-        name[sizeof(Student::name) - 1] = 0;
-    }
     int matches = 0;
     int slot = FindImportStudent(id, name, &matches);
     if (slot == LOOKUP_NOT_FOUND)
-        return ROWS_END;
+        return LeaveOutRow(ROW_NO_ID_OR_NAME);
     // students are added behind the class's own: a first match there means all are new
     bool addedByFile = matches > 0 && slot >= gRun.firstNewStudent;
-    if (matches > 0 && !addedByFile) {
-        if (matches > 1)
-            return LeaveOutRow(ROW_SEVERAL);
-        if (gRun.taken[slot])
-            return LeaveOutRow(ROW_TAKEN);
-    } else if (name[0] == 0) {
-        return LeaveOutRow(matches == 0 ? ROW_NAMELESS : matches > 1 ? ROW_SEVERAL : ROW_TAKEN);
-    } else {
+    bool ofClass = matches > 0 && !addedByFile;
+    bool fits = matches == 1 &&
+                (!gRun.taken[slot] || !RowOverwrites(slot, id, name, row, lastAssignment));
+    if (ofClass && matches > 1)
+        return LeaveOutRow(ROW_SEVERAL);
+    if (ofClass && !fits)
+        return LeaveOutRow(ROW_OVERWRITES);
+    if (!fits) {
+        if (name[0] == 0)
+            return LeaveOutRow(matches == 0 ? ROW_NAMELESS
+                                            : matches > 1 ? ROW_SEVERAL : ROW_OVERWRITES);
         if (gStudents[LAST_STUDENT_SLOT].name[0] != 0 || *lastStudent >= LAST_STUDENT_SLOT)
             return LeaveOutRow(ROW_NO_ROOM);
         if (addedByFile)
@@ -623,12 +804,22 @@ int TakeNamedStudentSlot(OwnerWindow window, int* lastStudent)
         slot = *lastStudent;
         InsertStudentSlot(slot);
     }
+    *later = gRun.taken[slot];
     gRun.taken[slot] = true;
     if (id[0] != 0)
         CopyStringSafe(gStudents[slot].id, id);
     if (name[0] != 0)
         CopyStringSafe(gStudents[slot].name, name);
     return slot;
+}
+
+// Passes over blank lines before a student row, whatever their line ends: only the end of the
+// file ends the rows.
+void PassBlankLines(OwnerWindow window)
+{
+    while ((gRun.current == '\r' || gRun.current == '\n') && !gRun.endOfFile &&
+           !gRun.readFailed)
+        SkipImportLine(window);
 }
 
 // Appends the line numbers of a list: "row 4", "rows 4 and 5", "rows 4, 9 and 12 to 15",
@@ -715,7 +906,13 @@ int ImportTextFile(OwnerWindow window)
     gRun.file = file;
     gRun.line = 1;
     gRun.firstNewStudent = CountStudents();
-    StartReading(window);
+    if (!StartReading(window)) {
+        platform.CloseImportFile(gRun.file);
+        gRun.file = nullptr;
+        CurrentPlatform().ShowMessageBox(window, NOT_TEXT_MESSAGE, IMPORT_TITLE,
+                                         MSGBOX_ICONSTOP);
+        return 1;
+    }
 
     int lastAssignment = FindLastAssignment();
     // Rows without an ID or a name apply to the students in order from the first; comments
@@ -755,13 +952,31 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
     // comments or addresses alone only reach the students the class has
     int lastUnnamedSlot = AnyHeaderRow() || gImportAttendance ? LAST_STUDENT_SLOT
                                                                 : CountStudents() - 1;
-    while (!gRun.endOfFile) {
+    for (PassBlankLines(window); !gRun.endOfFile; PassBlankLines(window)) {
         int student;
+        bool later = false;
         if (named) {
-            student = TakeNamedStudentSlot(window, &lastStudent);
-            if (student == ROWS_END)
-                return;
+            char id[IMPORT_FIELD_SIZE] = "";
+            char name[IMPORT_FIELD_SIZE] = "";
+            if (gImportStudentIds) {
+                ReadImportField(window, id);
+                id[sizeof(Student::id) - 1] = 0;
+            }
+            if (gImportStudentNames) {
+                ReadImportField(window, name);
+                name[sizeof(Student::name) - 1] = 0;
+            }
+            // the codes a row left out would have added are not kept
+            AttendanceCode codes[MAX_ATTENDANCE_CODES];
+            memcpy(codes, gAttendanceCodes, sizeof codes);
+            bool newCodes = gRun.newCodes;
+            bool tooManyCodes = gRun.tooManyCodes;
+            ReadStudentRow(window, lastAssignment, &gRow);
+            student = PlaceNamedRow(id, name, gRow, lastAssignment, &lastStudent, &later);
             if (student == ROW_LEFT_OUT) {
+                memcpy(gAttendanceCodes, codes, sizeof codes);
+                gRun.newCodes = newCodes;
+                gRun.tooManyCodes = tooManyCodes;
                 SkipImportLine(window);
                 continue;
             }
@@ -769,18 +984,9 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
             if (lastStudent >= lastUnnamedSlot)
                 return;
             student = ++lastStudent;
+            ReadStudentRow(window, lastAssignment, &gRow);
         }
-        if (gImportComments) {
-            char field[IMPORT_FIELD_SIZE];
-            ReadImportField(window, field);
-            CopyStringSafe(gStudentComments[student][CurrentTerm()], field);
-        }
-        if (gImportScores)
-            ReadStudentScores(window, student, lastAssignment);
-        if (gImportEmail)
-            ReadStudentEmail(window, student);
-        if (gImportAttendance)
-            ReadStudentAttendance(window, student);
+        StoreStudentRow(student, gRow, lastAssignment, later);
         SkipImportLine(window);
     }
 }
@@ -916,11 +1122,13 @@ void NextImportChar(OwnerWindow window)
 void ShowImportSummary(OwnerWindow window)
 {
     static const char* const ROW_FATE_TEXTS[ROW_FATE_COUNT] = {
+        "These rows have neither an ID nor a name, so they were not\n"
+        "imported: ",
         "These rows match no student and have no name to add one\n"
         "under, so they were not imported: ",
         "These rows fit more than one student, so they were not\nimported: ",
-        "These rows are for a student that an earlier row already\n"
-        "imported, so they were not imported: ",
+        "These rows would overwrite what an earlier row imported for\n"
+        "the same student, so they were not imported: ",
         "The class has no room for the new students of these rows\n"
         "(250 students at most), so they were not imported: ",
         "These rows have the name of a student that an earlier row\n"

@@ -11,9 +11,13 @@
 // recipients, blind copies, then pairs of attendance date and code, each only when chosen.
 // A file is read as UTF-8 when it starts with the UTF-8 byte-order mark, or has no mark and
 // every byte above 0x7F in it belongs to well-formed UTF-8; as UTF-16 when it starts with
-// that mark in either byte order; otherwise in the class's code page. Fields of UTF-8 and
-// UTF-16 files are converted to the class's code page. A row that names a student is never
-// matched by guess, and the summary names each row left out by its line in the file.
+// that mark in either byte order, or has no mark and its zero bytes are the high bytes of
+// UTF-16 units in one byte order; otherwise in the class's code page. Any other file that
+// holds a zero byte is no text and is refused. Fields of UTF-8 and UTF-16 files are converted
+// to the class's code page. Blank lines among the student rows are passed over. A row that
+// names a student is never matched by guess, a later row for a student an earlier row
+// imported is taken only where it overwrites nothing that row stored, and the summary names
+// each row left out by its line in the file.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +68,8 @@ struct ImportChoices {
 const char* FindImportConflict(const ImportChoices& choices);
 
 // The import driver: reads gImportPath into the class, marks it modified and shows what had
-// to be adjusted. 1, after the system's message, when the file cannot be opened.
+// to be adjusted. 1, after the message that says why, when the file cannot be opened or is
+// no text file; the class is left as it was.
 int ImportTextFile(OwnerWindow window);
 
 // The two passes over the file; new assignments take the slots after lastAssignment, and

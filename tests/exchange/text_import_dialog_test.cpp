@@ -431,6 +431,41 @@ TEST_F(ImportDialogTest, AnUnknownIdLeavesTheNextRowEmptyForTheStudentTyped)
     SaveClassForCheck(window_, "typed_after_ids.tbk");
 }
 
+// An attendance file of one row a mark, as attendance programs export it, with a blank line
+// and a row with neither ID nor name among its rows: every mark that overwrites no earlier
+// row's is imported, for a student of the class and for one the file adds; the empty row and
+// the row that would change an earlier row's mark are left out and named, and the rows after
+// them are read. The class is saved for the import_window_check test.
+TEST_F(ImportDialogTest, AnAttendanceFileOfARowAMarkImportsEveryMark)
+{
+    const Date1904 start = gTermDates[gCurrentTerm].start;
+    auto day = [start](int k) { return ShownDate(start + k * SECONDS_PER_DAY); };
+    const std::string path = WriteImportFile(
+        "tb-attendance-rows.csv", "1001,\"Adams, Ann\"," + day(0) + ",Ab\r\n"
+                                  "\r\n"
+                                  "1001,\"Adams, Ann\"," + day(1) + ",T\r\n"
+                                  ",," + day(2) + ",Ab\r\n"
+                                  "2001,\"Baker, Bo\"," + day(0) + ",Ab\r\n"
+                                  "2001,\"Baker, Bo\"," + day(2) + ",Ex\r\n"
+                                  "1001,\"Adams, Ann\"," + day(0) + ",T\r\n");
+    ImportCommaSeparated(path, {IDC_IMPORT_IDS, IDC_IMPORT_NAMES, IDC_IMPORT_ATTENDANCE});
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 2);
+    EXPECT_STREQ(gStudents[1].name, "Baker, Bo");
+    const uint32_t first = (start - gTermDates[0].start) / SECONDS_PER_DAY;
+    const uint8_t marks[2][4] = {{0, 2, ATTENDANCE_NONE, ATTENDANCE_NONE},
+                                 {0, ATTENDANCE_NONE, 1, ATTENDANCE_NONE}};
+    for (int s = 0; s < 2; s++) {
+        for (int k = 0; k < 4; k++)
+            EXPECT_EQ(gAttendance[s][first + k], marks[s][k]) << s << " " << k;
+    }
+    EXPECT_EQ(ImportSummary(), "These rows have neither an ID nor a name, so they were not\n"
+                               "imported: row 4.\n\n"
+                               "These rows would overwrite what an earlier row imported for\n"
+                               "the same student, so they were not imported: row 7.\n\n");
+    SaveClassForCheck(window_, "attendance_rows.tbk");
+}
+
 // A new category of the file leaves alone an unnamed category that scores are still graded
 // under: it takes a free slot, so no student's grade moves, and the summary's weight of 1
 // is the new category's. The import takes no undo step: Undo after it changes nothing.

@@ -1,6 +1,7 @@
 // The files of tests/tools/import_fixtures.py, written by Python's csv module and converted by
 // LibreOffice, imported into the class that script describes: the class is saved before and
-// after each import, and the script compares the two with its own reading of each file. The
+// after each import, and the script compares the two with its own reading of each file, or,
+// for a file it takes for no text, with the class before. The
 // Windows tree reads the files through its real export platform, the host tree through the
 // scripted one.
 #include <gtest/gtest.h>
@@ -112,12 +113,18 @@ TEST_F(TextImportFilesTest, SpreadsheetFilesImportCellByCell)
         TestExports().files[path].bytes = ReadFile(path);
 #endif
         ASSERT_TRUE(CopyStringSafe(gImportPath, path.c_str()));
-        ASSERT_EQ(0, ImportTextFile(TEST_WINDOW));
+        const size_t boxes = TestPlatform().messageBoxes.size();
+        // a file that is no text is refused with a message; the script finds the class as
+        // it was
+        if (ImportTextFile(TEST_WINDOW) != 0) {
+            ASSERT_EQ(TestPlatform().messageBoxes.size(), boxes + 1);
+            EXPECT_EQ(TestPlatform().messageBoxes.back().flags, MSGBOX_ICONSTOP);
+        }
         SaveClass(output + "/" + name + ".tbk");
         count++;
     }
     SetCurrentExportPlatform(&TestExports());
-    EXPECT_EQ(count, 18);
+    EXPECT_EQ(count, 25);
 }
 
 }  // namespace

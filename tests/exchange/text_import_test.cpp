@@ -99,6 +99,25 @@ protected:
         return text;
     }
 
+    // A student as the tests of later rows compare him: ID, name, comment, the scores of
+    // assignments 0 and 1 in tenths ("-" blank), the codes of days 1 to 4 ("." none), and the
+    // two address lists, "|" between them.
+    static std::string State(int s)
+    {
+        auto score = [s](int a) {
+            ScoreValue value = gScores[s][0][a];
+            return value == SCORE_EMPTY ? std::string("-") : std::to_string(value);
+        };
+        std::string marks;
+        for (int day = 1; day <= 4; day++) {
+            uint8_t code = gAttendance[s][day];
+            marks += code == ATTENDANCE_NONE ? '.' : static_cast<char>('0' + code);
+        }
+        return std::string(gStudents[s].id) + "|" + gStudents[s].name + "|" +
+               gStudentComments[s][0] + "|" + score(0) + "," + score(1) + "|" + marks + "|" +
+               gStudentEmails[s].recipients + "|" + gStudentEmails[s].blindCopies;
+    }
+
     static std::string DateText(int day)
     {
         char text[32];
@@ -183,7 +202,7 @@ TEST_F(TextImportTest, FieldReadersTakeWhatSpreadsheetsWrite)
          "\xFE\xFF\0" "1\0,\0\"\0\xE9\0,\0 \0x\0\"\0,\x20\x13\0\n\0" "2\0,\0y\0"s,
          {{"1", "\xE9, x", "?"}, {"2", "y", ""}}},
         {"a stray control byte inside a tab field is a blank", IMPORT_TAB_DELIMITED,
-         "1\tAdams,\x01" "Ann\tgood\x1F" "work\x7F\t\r\n2\tNul\0l, Ned\tx\x0B" "y\r\n"s,
+         "1\tAdams,\x01" "Ann\tgood\x1F" "work\x7F\t\r\n2\tNul\x1Al, Ned\tx\x0B" "y\r\n"s,
          {{"1", "Adams, Ann", "good work"}, {"2", "Nul l, Ned", "x y"}}},
         {"a stray control byte inside a comma-separated field is a blank",
          IMPORT_COMMA_SEPARATED, "1,\"Lee,\x02" "Al\",a\x1B" "b\x08\r\n",
@@ -388,8 +407,8 @@ TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
          {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""},
           {"2001", "Smith, John", ""}},
          {90, SCORE_EMPTY, SCORE_EMPTY, 20},
-         "These rows are for a student that an earlier row already\n"
-         "imported, so they were not imported: rows 3 and 4.\n\n"},
+         "These rows would overwrite what an earlier row imported for\n"
+         "the same student, so they were not imported: rows 3 and 4.\n\n"},
         {"new rows of one name", {"", ""}, "names anames scores",
          "\tQuiz\r\nLee, Al\t9\r\nAl Lee\t3\r\nLee, Al\t5\r\n",
          {{"1001", "Adams, Ann", ""}, {"", "Smith, John", ""}, {"", "Smith, John", ""},
@@ -404,8 +423,8 @@ TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
          {SCORE_EMPTY, SCORE_EMPTY, SCORE_EMPTY},
          "These rows match no student and have no name to add one\n"
          "under, so they were not imported: rows 2 and 3.\n\n"
-         "These rows are for a student that an earlier row already\n"
-         "imported, so they were not imported: row 4.\n\n"},
+         "These rows would overwrite what an earlier row imported for\n"
+         "the same student, so they were not imported: row 4.\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -429,11 +448,245 @@ TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
     }
 }
 
-TEST_F(TextImportTest, AnEmptyIdAndNameEndTheRows)
+// A later row for a student an earlier row of the file imported is taken where it sets only
+// what no earlier row set (other days, other assignments, a field the earlier row left
+// empty, or the same value again), and left out and named where it would overwrite what an
+// earlier row stored. Adams was marked Ex on day 4 before each import.
+TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
 {
-    Choose("ids names", IMPORT_COMMA_SEPARATED);
-    ASSERT_EQ(0, Import("1,\"A, B\"\r\n,\r\n2,\"C, D\"\r\n"));
-    EXPECT_EQ(Students(), (std::vector<Row>{{"1", "A, B", ""}}));
+    const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
+                                   "the same student, so they were not imported: ";
+    const std::string d1 = DateText(1), d2 = DateText(2), d3 = DateText(3), d4 = DateText(4);
+    struct Case {
+        const char* what;
+        const char* options;
+        uint32_t format;
+        std::string bytes;
+        std::vector<std::string> students;   // as State gives them
+        std::string summary;
+        const char* codes;                   // the texts of the class's attendance codes
+    } const cases[] = {
+        {"attendance, a row a mark, for a student of the class", "ids names attendance",
+         IMPORT_COMMA_SEPARATED,
+         "1001,\"Adams, Ann\"," + d1 + ",Ab\r\n1001,\"Adams, Ann\"," + d2 + ",T\r\n",
+         {"1001|Adams, Ann||-,-|02.1||", "1002|Baker, Ben||-,-|....||"}, "", "Ab Ex T"},
+        {"attendance, a row a mark, for a student the file adds", "ids names attendance",
+         IMPORT_COMMA_SEPARATED,
+         "2001,Cole Cy," + d1 + ",Ab\r\n2001,Cole Cy," + d2 + ",Sick\r\n2001,Cole Cy," + d3 +
+             ",Sick\r\n",
+         {"1001|Adams, Ann||-,-|...1||", "1002|Baker, Ben||-,-|....||",
+          "2001|Cole Cy||-,-|033.||"},
+         "One or more new attendance codes were imported. These were\n"
+         "added to the class with a category of full absence.\n\n",
+         "Ab Ex T Sick"},
+        {"a mark of a day the class had marked, and the same mark again", "names attendance",
+         IMPORT_TAB_DELIMITED,
+         "Adams, Ann\t" + d1 + "\tAb\r\nAdams, Ann\t" + d4 + "\tT\t" + d1 + "\tAb\r\n",
+         {"1001|Adams, Ann||-,-|0..2||", "1002|Baker, Ben||-,-|....||"}, "", "Ab Ex T"},
+        {"a mark over an earlier row's mark, with a code the class lacks", "names attendance",
+         IMPORT_TAB_DELIMITED,
+         "Adams, Ann\t" + d1 + "\tAb\r\nAdams, Ann\t" + d3 + "\tSick\t" + d1 + "\tT\r\n"
+         "Baker, Ben\t" + d2 + "\tT\r\n",
+         {"1001|Adams, Ann||-,-|0..1||", "1002|Baker, Ben||-,-|.2..||"},
+         OVERWRITES + "row 2.\n\n", "Ab Ex T"},
+        {"score rows, each for other assignments", "names anames scores", IMPORT_TAB_DELIMITED,
+         "\tQuiz\tLab\r\nAdams, Ann\t9\t\r\nAdams, Ann\t\t7\r\n",
+         {"1001|Adams, Ann||90,70|...1||", "1002|Baker, Ben||-,-|....||"}, "", "Ab Ex T"},
+        {"a repeated score row, and the same score written otherwise", "names anames scores",
+         IMPORT_TAB_DELIMITED,
+         "\tQuiz\tLab\r\nAdams, Ann\t9\t\r\nAdams, Ann\t9\t\r\nAdams, Ann\t9.0\t7\r\n",
+         {"1001|Adams, Ann||90,70|...1||", "1002|Baker, Ben||-,-|....||"}, "", "Ab Ex T"},
+        {"a score row over an earlier row's score", "names anames scores", IMPORT_TAB_DELIMITED,
+         "\tQuiz\tLab\r\nAdams, Ann\t9\t\r\nAdams, Ann\t5\t7\r\nBaker, Ben\t\t8\r\n",
+         {"1001|Adams, Ann||90,-|...1||", "1002|Baker, Ben||-,80|....||"},
+         OVERWRITES + "row 3.\n\n", "Ab Ex T"},
+        {"comments: a later row without one, then one with another", "ids names comments",
+         IMPORT_TAB_DELIMITED,
+         "1001\tAdams, Ann\tGood\r\n1001\tAdams, Ann\t\r\n1001\tAdams, Ann\tBad\r\n",
+         {"1001|Adams, Ann|Good|-,-|...1||", "1002|Baker, Ben||-,-|....||"},
+         OVERWRITES + "row 3.\n\n", "Ab Ex T"},
+        {"addresses: blind copies in a later row, other recipients in the next", "names email",
+         IMPORT_TAB_DELIMITED,
+         "Adams, Ann\ta@example.org\t\r\nAdams, Ann\t\tb@example.org\r\n"
+         "Adams, Ann\tc@example.org\t\r\n",
+         {"1001|Adams, Ann||-,-|...1|a@example.org|b@example.org", "1002|Baker, Ben||-,-|....||"},
+         OVERWRITES + "row 3.\n\n", "Ab Ex T"},
+        {"a later row that would write the name otherwise", "ids names comments",
+         IMPORT_TAB_DELIMITED, "1001\tAdams, Ann\tGood\r\n1001\tann adams\t\r\n",
+         {"1001|Adams, Ann|Good|-,-|...1||", "1002|Baker, Ben||-,-|....||"},
+         OVERWRITES + "row 2.\n\n", "Ab Ex T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        AddStudent(1, "1002", "Baker, Ben");
+        gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+        gAttendance[0][4] = 1;
+        Choose(c.options, c.format);
+        ASSERT_EQ(0, Import(c.bytes));
+        std::vector<std::string> students;
+        for (int s = 0; s < CountStudents(); s++)
+            students.push_back(State(s));
+        EXPECT_EQ(students, c.students);
+        EXPECT_EQ(Summary(), c.summary);
+        std::string codes;
+        for (const AttendanceCode& code : gAttendanceCodes)
+            codes += code.text[0] != 0 ? (codes.empty() ? "" : " ") + std::string(code.text) : "";
+        EXPECT_EQ(codes, c.codes);
+    }
+    // the totals count the marks of every row taken
+    ResetToNewClass();
+    AddStudent(0, "1001", "Adams, Ann");
+    gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+    Choose("names attendance", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import("Adams, Ann\t" + d1 + "\tAb\r\nAdams, Ann\t" + d2 + "\tAb\t" + d3 +
+                        "\tT\r\n"));
+    EXPECT_EQ(gStudents[0].absences[0], 20);
+    EXPECT_EQ(gStudents[0].tardies[0], 10);
+}
+
+// A file without a byte-order mark whose zero bytes are the high bytes of UTF-16 units in one
+// byte order, its line ends units of their own, is read as UTF-16 in that order; any other
+// file holding a zero byte is no text: it is refused with a message and nothing is imported.
+TEST_F(TextImportTest, AFileWithZeroBytesIsUtf16ElseRefused)
+{
+    auto le = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string(1, c) + '\0';
+        return bytes;
+    };
+    auto be = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string(1, '\0') + c;
+        return bytes;
+    };
+    const std::string rows = "Smith, Jo\tone\r\nLee, Al\ttwo\r\n";
+    const std::vector<Row> read = {{"", "Smith, Jo", "one"}, {"", "Lee, Al", "two"}};
+    struct Case {
+        const char* what;
+        uint32_t format;
+        std::string bytes;
+        std::vector<Row> students;   // after Adams; none when the file is refused
+    } const cases[] = {
+        {"UTF-16 without its mark, little-endian", IMPORT_TAB_DELIMITED, le(rows), read},
+        {"UTF-16 without its mark, big-endian", IMPORT_TAB_DELIMITED, be(rows), read},
+        {"little-endian, letters beyond one byte, LF, no final line end", IMPORT_COMMA_SEPARATED,
+         "\"\0M\0\xFC\0l\0l\0e\0r\0,\0 \0J\0\"\0,\0\xAC\x20\x19\x20s\0\n\0L\0,\0z\0"s,
+         {{"", "M\xFCller, J", "??s"}, {"", "L", "z"}}},
+        {"big-endian, one line without a line end", IMPORT_TAB_DELIMITED, be("Smith, Jo\tone"),
+         {{"", "Smith, Jo", "one"}}},
+        {"a stray zero byte in a field", IMPORT_TAB_DELIMITED,
+         "Smith,\0Jo\tone\r\nLee, Al\ttwo\r\n"s, {}},
+        {"stray zero bytes on both sides of a unit", IMPORT_TAB_DELIMITED,
+         "Smith, Jo\t\0one\r\nLee\0, Al\ttwo\r\n"s, {}},
+        {"a zero byte behind a line end in a file of one byte a letter", IMPORT_TAB_DELIMITED,
+         "Smith, Jo\tones\r\0Lee, Al\r\n"s, {}},
+        {"a zero byte before a line end", IMPORT_TAB_DELIMITED, "Smith, Jo\0\nLee, Al\n"s, {}},
+        {"one line without a line end, a zero byte at its end", IMPORT_TAB_DELIMITED,
+         "Smith, Jo\0"s, {}},
+        {"a UTF-8 file with its mark", IMPORT_TAB_DELIMITED,
+         "\xEF\xBB\xBFM\xC3\xBCller, J\0\tone\r\n"s, {}},
+        {"a workbook", IMPORT_COMMA_SEPARATED,
+         "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\0\0\0\0>\0\x03\0\xFE\xFF"s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        TestExports().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        gClassModified = 0;
+        Choose("names comments", c.format);
+        const bool refused = c.students.empty();
+        EXPECT_EQ(Import(c.bytes), refused ? 1 : 0);
+        std::vector<Row> students = {{"1001", "Adams, Ann", ""}};
+        students.insert(students.end(), c.students.begin(), c.students.end());
+        EXPECT_EQ(Students(), students);
+        EXPECT_FALSE(TestExports().IsOpen(FILE_PATH));
+        EXPECT_EQ(gClassModified, refused ? 0u : 1u);
+        const std::vector<FakePlatform::MessageBoxCall>& boxes = TestPlatform().messageBoxes;
+        EXPECT_EQ(boxes.size(), refused ? 1u : 0u);
+        if (refused && !boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, "Cannot import because this file is not a text file. Save "
+                                     "it as tab delimited text or as comma separated values, "
+                                     "then import that file.");
+            EXPECT_EQ(boxes[0].caption, "Import");
+            EXPECT_EQ(boxes[0].flags, MSGBOX_ICONSTOP);
+        }
+    }
+}
+
+// Only the end of the file ends the rows: a blank line is passed over whatever its line
+// end, at the start, among the rows and at the end of the file; a row with neither ID nor
+// name is left out and named, and the rows after it are read.
+TEST_F(TextImportTest, OnlyTheEndOfTheFileEndsTheRows)
+{
+    const std::string NO_ID_OR_NAME =
+        "These rows have neither an ID nor a name, so they were not\nimported: ";
+    struct Case {
+        const char* what;
+        const char* options;
+        uint32_t format;
+        std::string bytes;
+        std::vector<Row> students;
+        std::string summary;
+    } const cases[] = {
+        {"a blank line, CR LF", "names", IMPORT_TAB_DELIMITED,
+         "Adams, Ann\r\n\r\nBaker, Bo\r\nCole, Cy\r\n",
+         {{"", "Adams, Ann", ""}, {"", "Baker, Bo", ""}, {"", "Cole, Cy", ""}}, ""},
+        {"a blank line, LF", "names", IMPORT_TAB_DELIMITED, "Adams, Ann\n\nBaker, Bo\nCole, Cy\n",
+         {{"", "Adams, Ann", ""}, {"", "Baker, Bo", ""}, {"", "Cole, Cy", ""}}, ""},
+        {"a blank line, CR", "names", IMPORT_TAB_DELIMITED, "Adams, Ann\r\rBaker, Bo\rCole, Cy\r",
+         {{"", "Adams, Ann", ""}, {"", "Baker, Bo", ""}, {"", "Cole, Cy", ""}}, ""},
+        {"blank lines of each line end in a row", "names comments", IMPORT_COMMA_SEPARATED,
+         "\"Adams, Ann\",a\n\n\n\r\n\r\r\n\"Baker, Bo\",b\r\n\r\n\r\n\"Cole, Cy\",c\r\n",
+         {{"", "Adams, Ann", "a"}, {"", "Baker, Bo", "b"}, {"", "Cole, Cy", "c"}}, ""},
+        {"blank lines before the first row and at the end", "ids names", IMPORT_COMMA_SEPARATED,
+         "\r\n\r\n1,\"Adams, Ann\"\r\n\r\n\r\n",
+         {{"1", "Adams, Ann", ""}}, ""},
+        {"a blank line at the end of a file without a final line end", "names",
+         IMPORT_TAB_DELIMITED, "Adams, Ann\r\n\r\nBaker, Bo",
+         {{"", "Adams, Ann", ""}, {"", "Baker, Bo", ""}}, ""},
+        {"a comma-separated row with neither ID nor name", "ids names", IMPORT_COMMA_SEPARATED,
+         "1,\"A, B\"\r\n,\r\n2,\"C, D\"\r\n", {{"1", "A, B", ""}, {"2", "C, D", ""}},
+         NO_ID_OR_NAME + "row 2.\n\n"},
+        {"empty rows whose other fields are not", "ids names comments", IMPORT_TAB_DELIMITED,
+         "1\tAdams, Ann\ta\r\n\t\tfor nobody\r\n\r\n \t \tnor this\r\n2\tBaker, Bo\tb\r\n"
+         "\t\r\n",
+         {{"1", "Adams, Ann", "a"}, {"2", "Baker, Bo", "b"}},
+         NO_ID_OR_NAME + "rows 2, 4 and 6.\n\n"},
+        {"a line of blanks is an empty row", "names", IMPORT_TAB_DELIMITED,
+         "Adams, Ann\r\n   \r\nBaker, Bo\r\n", {{"", "Adams, Ann", ""}, {"", "Baker, Bo", ""}},
+         NO_ID_OR_NAME + "row 2.\n\n"},
+        {"a blank line between the header row and the students", "names anames",
+         IMPORT_TAB_DELIMITED, "\tQuiz\r\n\r\nAdams, Ann\r\n", {{"", "Adams, Ann", ""}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        Choose(c.options, c.format);
+        ASSERT_EQ(0, Import(c.bytes));
+        EXPECT_EQ(Students(), c.students);
+        EXPECT_EQ(Summary(), c.summary);
+    }
+    EXPECT_STREQ(gAssignments[0][0].name, "Quiz");
+
+    // Rows without IDs or names go to the students in order: a blank line takes no slot.
+    ResetToNewClass();
+    AddStudent(0, "1", "Adams, Ann");
+    AddStudent(1, "2", "Baker, Ben");
+    gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+    Choose("attendance", IMPORT_TAB_DELIMITED);
+    ASSERT_EQ(0, Import(DateText(1) + "\tAb\r\n\r\n" + DateText(2) + "\tT\r\n"));
+    EXPECT_EQ(gAttendance[0][1], 0);
+    EXPECT_EQ(gAttendance[1][2], 2);
+    EXPECT_EQ(gAttendance[1][1], ATTENDANCE_NONE);
+    EXPECT_EQ(gAttendance[2][2], ATTENDANCE_NONE);
 }
 
 // The summary lists the first 30 runs of rows of one kind and counts the rest.
@@ -442,18 +695,19 @@ TEST_F(TextImportTest, TheSummaryCountsTheRowsPastThoseItLists)
     AddStudent(0, "1001", "Adams, Ann");
     std::string bytes;
     for (int i = 0; i < 40; i++)
-        bytes += "1001\tknown\r\n9" + std::to_string(i) + "\tunknown\r\n";
+        bytes += "1001\tknown " + std::to_string(i) + "\r\n9" + std::to_string(i) +
+                 "\tunknown\r\n";
     Choose("ids comments", IMPORT_TAB_DELIMITED);
     ASSERT_EQ(0, Import(bytes));
     EXPECT_EQ(Summary(), "These rows match no student and have no name to add one\n"
                          "under, so they were not imported: rows 2, 4, 6, 8, 10, 12, 14, 16, "
                          "18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, "
                          "52, 54, 56, 58, 60 and 10 more.\n\n"
-                         "These rows are for a student that an earlier row already\n"
-                         "imported, so they were not imported: rows 3, 5, 7, 9, 11, 13, 15, 17, "
-                         "19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, "
-                         "53, 55, 57, 59, 61 and 9 more.\n\n");
-    EXPECT_STREQ(gStudentComments[0][0], "known");
+                         "These rows would overwrite what an earlier row imported for\n"
+                         "the same student, so they were not imported: rows 3, 5, 7, 9, 11, 13, "
+                         "15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, "
+                         "51, 53, 55, 57, 59, 61 and 9 more.\n\n");
+    EXPECT_STREQ(gStudentComments[0][0], "known 0");
     EXPECT_EQ(CountStudents(), 1);
 
     // runs of two rows are named row by row
@@ -461,42 +715,45 @@ TEST_F(TextImportTest, TheSummaryCountsTheRowsPastThoseItLists)
     bytes.clear();
     std::string listed;
     for (int i = 0; i < 32; i++) {
-        bytes += "1001\tknown\r\n8" + std::to_string(i) + "\tunknown\r\n9" + std::to_string(i) +
-                 "\tunknown\r\n";
+        bytes += "1001\tknown " + std::to_string(i) + "\r\n8" + std::to_string(i) +
+                 "\tunknown\r\n9" + std::to_string(i) + "\tunknown\r\n";
         if (i < 30)
             listed += std::to_string(3 * i + 2) + ", " + std::to_string(3 * i + 3) + ", ";
     }
     ASSERT_EQ(0, Import(bytes));
     const std::string summary = Summary();
-    EXPECT_EQ(summary.substr(0, summary.find("These rows are for")),
+    EXPECT_EQ(summary.substr(0, summary.find("These rows would overwrite")),
               "These rows match no student and have no name to add one\n"
               "under, so they were not imported: rows " +
                   listed.substr(0, listed.size() - 2) + " and 4 more.\n\n");
 }
 
-// Rows are named by the file's lines, whatever its line ends, and a blank line passed over
-// between two rows still counts.
+// Rows are named by the file's lines, whatever its line ends, and the blank lines passed over
+// between two rows still count.
 TEST_F(TextImportTest, TheSummaryNamesRowsByTheFilesLines)
 {
     struct Case {
         const char* lineEnd;
-        bool blankLine;
+        int blankLines;
         const char* rows;
     } const cases[] = {
-        {"\r\n", false, "rows 2 and 3"}, {"\n", false, "rows 2 and 3"},
-        {"\r", false, "rows 2 and 3"},   {"\n", true, "rows 3 and 4"},
-        {"\r", true, "rows 3 and 4"},
+        {"\r\n", 0, "rows 2 and 3"}, {"\n", 0, "rows 2 and 3"},   {"\r", 0, "rows 2 and 3"},
+        {"\r\n", 1, "rows 3 and 4"}, {"\n", 1, "rows 3 and 4"},   {"\r", 1, "rows 3 and 4"},
+        {"\r\n", 3, "rows 5 and 6"}, {"\n", 3, "rows 5 and 6"},   {"\r", 3, "rows 5 and 6"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.lineEnd)) +
-                     (c.blankLine ? " and a blank line" : ""));
+        SCOPED_TRACE(testing::PrintToString(std::string(c.lineEnd)) + " and " +
+                     std::to_string(c.blankLines) + " blank lines");
         ResetToNewClass();
         TestPlatform().Reset();
         AddStudent(0, "1001", "Adams, Ann");
-        const std::string end = c.lineEnd;
+        std::string end = c.lineEnd;
+        std::string blank;
+        for (int i = 0; i < c.blankLines; i++)
+            blank += end;
         Choose("ids comments", IMPORT_TAB_DELIMITED);
-        ASSERT_EQ(0, Import("1001\tknown" + end + (c.blankLine ? end : "") + "9999\tunknown" +
-                            end + "8888\tunknown" + end));
+        ASSERT_EQ(0, Import("1001\tknown" + end + blank + "9999\tunknown" + end +
+                            "8888\tunknown" + end));
         EXPECT_EQ(Summary(), std::string("These rows match no student and have no name to add "
                                          "one\nunder, so they were not imported: ") +
                                  c.rows + ".\n\n");
@@ -519,8 +776,8 @@ TEST_F(TextImportTest, TheClassEndsAt250Students)
     EXPECT_STREQ(gStudents[249].name, "Student248, Pat");
     EXPECT_STREQ(gStudentComments[0][0], "last");
     EXPECT_EQ(gClassModified, 1u);
-    EXPECT_EQ(Summary(), "These rows are for a student that an earlier row already\n"
-                         "imported, so they were not imported: row 262.\n\n"
+    EXPECT_EQ(Summary(), "These rows would overwrite what an earlier row imported for\n"
+                         "the same student, so they were not imported: row 262.\n\n"
                          "The class has no room for the new students of these rows\n"
                          "(250 students at most), so they were not imported: rows 250 to "
                          "260.\n\n");

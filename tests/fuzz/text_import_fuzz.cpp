@@ -7,7 +7,8 @@
 //           the quarter shown
 // Choices the dialog refuses are not imported. The file is imported into a small class,
 // which must then hold only what a class can carry, no student data past the end of its list
-// of students, and save to a file that reads back (class_checks.h).
+// of students, and save to a file that reads back (class_checks.h). Only a file that holds a
+// zero byte may be refused, and a refused one leaves the class unmodified.
 #include "app/exchange/text_import.h"
 #include "app/model/class_file.h"
 #include "app/model/class_tables.h"
@@ -127,7 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CopyStringSafe(gImportPath, IMPORT_PATH);
 
     PrepareClass(second >> 6);
-    if (ImportTextFile(nullptr) != 0)
+    gClassModified = 0;
+    // only a file holding a zero byte may be refused, and then whole
+    if (ImportTextFile(nullptr) != 0 &&
+        (memchr(data + 2, 0, size - 2) == nullptr || gClassModified != 0))
         abort();
     CheckImportedClass();
     ExpectSavedClassReadsBack();

@@ -13,6 +13,9 @@
   typed_after_ids.tbk     the address of the one known ID, and the student typed into the
                           next row after the import without the ID or the addresses of the
                           row the import left out;
+  attendance_rows.tbk     the student of the class and the one the file added, each with the
+                          marks of all his rows but the one that would have changed an
+                          earlier row's mark, and nobody with the marks of the empty row;
   category_after.tbk      beside category_before.tbk in the same folder: the class before
                           and after a new category was imported; every student's grades are
                           the same, the unnamed category scores are graded under kept its
@@ -75,6 +78,23 @@ EXPECTED = {
         (b"1001", b"Adams, Ann", b"", EMPTY, b"ann@example.org", b""),
         (b"", b"Baker, Ben") + NONE,
     ],
+    # days counted from the first day of the current term
+    #   1001,"Adams, Ann",day 0,Ab
+    #   (a blank line)
+    #   1001,"Adams, Ann",day 1,T
+    #   ,,day 2,Ab
+    #   2001,"Baker, Bo",day 0,Ab
+    #   2001,"Baker, Bo",day 2,Ex
+    #   1001,"Adams, Ann",day 0,T
+    "attendance_rows.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"2001", b"Baker, Bo") + NONE,
+    ],
+}
+
+# The attendance of each slot: {day of the current term: code text}.
+ATTENDANCE = {
+    "attendance_rows.tbk": [{0: b"Ab", 1: b"T"}, {0: b"Ab", 2: b"Ex"}],
 }
 
 
@@ -96,6 +116,20 @@ def students(cls):
         if record != (b"", b"") + NONE:
             got.append(record)
     return got
+
+
+def check_attendance(cls, expected):
+    """The faults of the marks of a class against {day of the current term: code} by slot."""
+    faults = []
+    term = cls["header"]["displayWord"] >> 8
+    first = (cls["termDates"][2 * term] - cls["termDates"][0]) // 86400
+    codes = [classfile.text_value(c["text"]) for c in cls["attendanceCodes"]]
+    for slot, row in enumerate(cls["attendance"]):
+        wanted = expected[slot] if slot < len(expected) else {}
+        got = {day - first: codes[code] for day, code in enumerate(row) if code != 0xFF}
+        if got != wanted:
+            faults.append("attendance of %d: got %r, expected %r" % (slot, got, wanted))
+    return faults
 
 
 def check_category(before, after):
@@ -137,7 +171,7 @@ def check(path):
     expected = EXPECTED[name]
     if got != expected:
         return ["students: got %r, expected %r" % (got, expected)], len(got)
-    return [], len(got)
+    return check_attendance(cls, ATTENDANCE[name]) if name in ATTENDANCE else [], len(got)
 
 
 def main(argv):

@@ -5,10 +5,12 @@ the program saved after importing them.
     import_fixtures.py generate OUTDIR FODS_FOLDER
         Writes the delimited files with Python's csv module (minimal and full quoting, CR LF
         and LF, doubled quotes, UTF-8 files with and without the byte-order mark, UTF-16
-        files with the mark in both byte orders, code page 1252 files that are no UTF-8,
-        no final line break, tab files with bytes above 0x7F, stray control bytes in
-        fields, rows whose student cannot be told; no cell holds a line break, which ends a
-        quoted field in the import) and has LibreOffice
+        files with and without the mark in both byte orders, code page 1252 files that are
+        no UTF-8, no final line break, tab files with bytes above 0x7F, stray control bytes
+        in fields, a stray zero byte, which no text holds, rows whose student cannot be
+        told, several rows for one student, blank lines and rows with neither ID nor name;
+        no cell holds a line break, which ends a quoted field in the import) and has
+        LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
         1252. OUTDIR/cases.txt names each file with its format (0 tab, 1 comma) and the
         options chosen for it.
@@ -16,7 +18,8 @@ the program saved after importing them.
         For each case of FIXTURE_DIR/cases.txt the test saved the class before (NAME.base.tbk) and after (NAME.tbk)
         the import; reads both with tests/tools/classfile.py and compares what was imported
         with this script's own reading of the file (or, for the LibreOffice files, of the
-        spreadsheet's cells), and everything else with the class before.
+        spreadsheet's cells), and everything else with the class before. A file the import
+        refuses leaves the whole class as it was.
 
 The classes the test starts from: students "1001" "Adams, Ann", "1002" "Baker, Ben", "1003"
 "Chen, Cy", "1004" "Müller, Jürgen" (in code page 1252), and "1005" and "1006" both
@@ -137,7 +140,11 @@ def python_cases():
                         dict(encoding="utf-16-be", mark=True)),
         "controls.txt": (TAB, "ids names comments",
                          [["1001", "Adams,\x01Ann", "good\x1fwork\x7f"],
-                          ["6001", "Nul\x00l, Ned", "x\x0by\x08z"]], None),
+                          ["6001", "Sub\x1al, Ned", "x\x0by\x08z"]], None),
+        # a zero byte is no text: the file is refused and the class left as it was
+        "stray_zero.txt": (TAB, "ids names comments",
+                           [["1001", "Adams, Ann", "new"], ["6002", "Nul\x00l, Ned", "x"]],
+                           None),
         "controls.csv": (COMMA, "names comments",
                          [["Chen,\x02Cy", "a\x1bb"], ["Baker, Ben", "one, \x03two"]], {}),
         # rows whose student cannot be told, and one the ID tells
@@ -148,6 +155,42 @@ def python_cases():
                             ["", "ann adams", "7"], ["2001", "", "5"], ["", "Fox, Flo", "6"],
                             ["", "Flo Fox", "2"], ["2002", "Fox, Flo", "1"],
                             ["1006", "", "10"]], {}),
+        # attendance as exported a row a mark, for students of the class and one new; a mark
+        # over an earlier row's mark of that day is left out
+        "attendance_rows.csv": (COMMA, "ids names attendance",
+                                [["1001", "Adams, Ann", day(1), "Ab"],
+                                 ["1002", "Baker, Ben", day(1), "T"],
+                                 ["1001", "Adams, Ann", day(2), "T"],
+                                 ["7001", "Gray, Gus", day(3), "Sick"],
+                                 ["7001", "Gray, Gus", day(4), "Sick"],
+                                 ["1001", "Adams, Ann", day(2), "T", day(5), "Ex"],
+                                 ["1002", "Baker, Ben", day(1), "Ab", day(6), "Trip"],
+                                 ["7001", "Gray, Gus", day(3), "Ab"]], {}),
+        # score rows for other assignments, the same score again, and an overwriting one
+        "score_rows.csv": (COMMA, "names anames points scores",
+                           [["", "Quiz 2", "Lab"], ["", "10", "20"],
+                            ["Adams, Ann", "9", ""], ["Baker, Ben", "", "15"],
+                            ["Adams, Ann", "9.0", "18"], ["Baker, Ben", "8", "12"],
+                            ["Hill, Hal", "7", ""], ["Hill, Hal", "", "11"],
+                            ["Hill, Hal", "6", ""]], {}),
+        # blank lines before, among and after the rows, and rows with neither ID nor name
+        "blank_lines.csv": (COMMA, "ids names comments",
+                            [[], ["1001", "Adams, Ann", "first"], [], [],
+                             ["", "", "for nobody"], ["8001", "Ivy, Ida", "new"], [],
+                             ["", " ", ""], ["1003", "Chen, Cy", "last"], [], []], {}),
+        "blank_lines_lf.txt": (TAB, "names comments",
+                               [["Adams, Ann", "a"], [], [], ["Kim, Kai", "b"], []],
+                               dict(delimiter="\t", line_end="\n")),
+        # UTF-16 without its mark, in both byte orders, with letters past one byte (none of
+        # code page 1252 beyond Latin-1, as above)
+        "utf16le_nomark.txt": (TAB, "ids names comments",
+                               [["1004", "Müller, Jürgen", "Grüße aus Łódź 张"],
+                                ["5003", "Öz, Ayşe", "\"quoted\""]],
+                               dict(encoding="utf-16-le", delimiter="\t")),
+        "utf16be_nomark.csv": (COMMA, "ids names comments",
+                               [["1002", "Baker, Ben", "£5, «paid»"],
+                                ["5004", "Ibáñez, Íñigo", "ñ"]],
+                               dict(encoding="utf-16-be", line_end="\n")),
     }
 
 
@@ -291,8 +334,8 @@ class Expectation:
                     break
                 self.header(kind, slot, text)
         for row in rows[len(header_kinds):]:
-            if not self.student_row(list(row)):
-                break
+            if row:   # an empty list is a blank line, passed over
+                self.student_row(list(row))
 
     def header(self, kind, slot, text):
         a = self.assignments.setdefault(slot, {})
@@ -317,43 +360,57 @@ class Expectation:
 
     def student_row(self, row):
         take = lambda: row.pop(0) if row else ""  # noqa: E731
-        if "ids" in self.o or "names" in self.o:
-            sid = field(take(), CUT["id"], self.utf8) if "ids" in self.o else b""
-            name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
-            if not sid and not name:
-                return False
-            fits = [i for i, (i_id, i_name) in enumerate(self.students)
-                    if (not sid or i_id.lower() == sid.lower())
-                    and (not name or last_first(i_name) == last_first(name))]
-            # A row is never given to a student by guess: one that fits several students
-            # of the class, or one an earlier row took, is left out. A row that fits nobody,
-            # or only students the file added, is a new student when it has a name to
-            # give one, and room for one; otherwise it is left out.
-            of_class = [i for i in fits if i < self.first_new]
-            if of_class:
-                if len(fits) > 1 or fits[0] in self.taken:
-                    return True
-                slot = fits[0]
-            elif not name or len(self.students) >= 250:
-                return True
-            else:
-                self.students.append([b"", b""])
-                slot = len(self.students) - 1
-            self.taken.add(slot)
-            if sid:
-                self.students[slot][0] = sid
-            if name:
-                self.students[slot][1] = name
-        else:
+        if "ids" not in self.o and "names" not in self.o:
             raise ValueError("cases without IDs or names are not written")
+        sid = field(take(), CUT["id"], self.utf8) if "ids" in self.o else b""
+        name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
+        codes = list(self.codes)
+        staged = self.stage(take, codes)
+        if not sid and not name:
+            return   # left out
+        fits = [i for i, (i_id, i_name) in enumerate(self.students)
+                if (not sid or i_id.lower() == sid.lower())
+                and (not name or last_first(i_name) == last_first(name))]
+        # A row is never given to a student by guess: one that fits several students of the
+        # class is left out. A later row for a student is taken when it overwrites nothing
+        # an earlier row stored; when it would, it is left out, or, for a student the file
+        # added, added as a new student when it has a name. A row that fits nobody is a new
+        # student when it has a name to give one, and room for one.
+        of_class = [i for i in fits if i < self.first_new]
+        one = len(fits) == 1 and (fits[0] not in self.taken
+                                  or not self.overwrites(fits[0], sid, name, staged))
+        later = False
+        if of_class:
+            if not one:
+                return
+            slot = fits[0]
+        elif one:
+            slot = fits[0]
+        elif not name or len(self.students) >= 250:
+            return
+        else:
+            self.students.append([b"", b""])
+            slot = len(self.students) - 1
+        later = slot in self.taken
+        self.taken.add(slot)
+        self.codes = codes
+        if sid:
+            self.students[slot][0] = sid
+        if name:
+            self.students[slot][1] = name
+        self.store(slot, staged, later)
+
+    def stage(self, take, codes):
+        """The rest of a student row; the codes it adds go into codes."""
+        staged = {}
         if "comments" in self.o:
-            self.comments[slot] = field(take(), CUT["comment"], self.utf8)
+            staged["comment"] = field(take(), CUT["comment"], self.utf8)
         if "scores" in self.o:
-            self.scores[slot] = [take() for _ in range(1, 150)]
+            staged["scores"] = [take() for _ in range(1, 150)]
         if "email" in self.o:
-            self.emails[slot] = [re.sub(r"[,;]", " ", take()).strip() for _ in range(2)]
+            staged["emails"] = [re.sub(r"[,;]", " ", take()).strip() for _ in range(2)]
         if "attendance" in self.o:
-            pairs = self.attendance.setdefault(slot, {})
+            pairs = staged["attendance"] = {}
             while True:
                 date_text, code_text = take().strip(), None
                 if not date_text:
@@ -361,33 +418,86 @@ class Expectation:
                 code_text = field(take(), CUT["code"], self.utf8)
                 if not code_text:
                     break
-                if code_text not in self.codes[:7]:
-                    free = [i for i in range(7) if self.codes[i] == b""]
+                if code_text not in codes[:7]:
+                    free = [i for i in range(7) if codes[i] == b""]
                     if free:
-                        self.codes[free[0]] = code_text
-                code = self.codes.index(code_text) if code_text in self.codes else 0
+                        codes[free[0]] = code_text
+                code = codes.index(code_text) if code_text in codes else 0
                 date = date1904(date_text)
                 start, end = self.base["termDates"][0], self.base["termDates"][1]
                 if date and start <= date <= end:
                     pairs[(date - start) // 86400] = code
-        return True
+        return staged
+
+    def score_value(self, cell, slot):
+        """A score cell's value for telling rows apart: EMPTY for a blank or refused one."""
+        cell = cell.strip()
+        points = self.assignments.get(slot, {}).get("points", 0)
+        value = parse_score(cell, points)
+        if value is None:
+            return cell if cell == "B" else EMPTY_SCORE
+        return value
+
+    def overwrites(self, slot, sid, name, staged):
+        """Whether a later row would overwrite what the earlier rows stored for slot."""
+        def differs(stored, new):
+            return bool(stored) and bool(new) and stored != new
+        if differs(self.students[slot][0], sid) or differs(self.students[slot][1], name):
+            return True
+        if "comment" in staged and differs(self.comments[slot], staged["comment"]):
+            return True
+        if "scores" in staged:
+            for a, (old, new) in enumerate(zip(self.scores[slot], staged["scores"]), start=1):
+                old, new = self.score_value(old, a), self.score_value(new, a)
+                if EMPTY_SCORE not in (old, new) and old != new:
+                    return True
+        if "emails" in staged and any(differs(old, new) for old, new in
+                                      zip(self.emails[slot], staged["emails"])):
+            return True
+        marks = self.attendance.get(slot, {})
+        return any(day in marks and marks[day] != code
+                   for day, code in staged.get("attendance", {}).items())
+
+    def store(self, slot, staged, later):
+        """The first row for a student stores every chosen field, a later one what it holds."""
+        if "comment" in staged and (not later or staged["comment"]):
+            self.comments[slot] = staged["comment"]
+        if "scores" in staged:
+            if not later:
+                self.scores[slot] = staged["scores"]
+            else:
+                self.scores[slot] = [
+                    new if self.score_value(new, a) != EMPTY_SCORE else old
+                    for a, (old, new) in enumerate(zip(self.scores[slot], staged["scores"]),
+                                                   start=1)]
+        if "emails" in staged:
+            old = self.emails.get(slot, ["", ""])
+            self.emails[slot] = [new if new or not later else was
+                                 for was, new in zip(old, staged["emails"])]
+        if "attendance" in staged:
+            self.attendance.setdefault(slot, {}).update(staged["attendance"])
 
 
 def text(data):
     return data.split(b"\0")[0]
 
 
-def check_case(outdir, name, fmt, options, rows, utf8):
+def check_case(outdir, name, fmt, options, rows, utf8, refused):
     problems = []
     with open(os.path.join(outdir, name + ".base.tbk"), "rb") as f:
         base = classfile.decode(f.read())[2]
     with open(os.path.join(outdir, name + ".tbk"), "rb") as f:
         saved = classfile.decode(f.read())[2]
-    e = Expectation(base, options, rows, utf8)
 
     def expect(what, got, wanted):
         if got != wanted:
             problems.append("%s: %s: got %r, expected %r" % (name, what, got, wanted))
+
+    if refused:
+        for key in base:
+            expect("refused file, " + key, saved[key], base[key])
+        return problems
+    e = Expectation(base, options, rows, utf8)
 
     got_students = [[text(s["id"]), text(s["name"])] for s in saved["students"]]
     expect("students", got_students, e.students)
@@ -446,16 +556,20 @@ def check(fixtures, outdir):
     with open(os.path.join(fixtures, "cases.txt")) as f:
         entries = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     for name, fmt, options in entries:
+        refused = False
         if name in cases:
             rows, utf8 = cases[name][2], cases[name][3] and "utf" in cases[name][3].get(
                 "encoding", "")
+            # a zero byte anywhere but in UTF-16 text makes the file no text
+            refused = not (cases[name][3] and "utf-16" in cases[name][3].get("encoding", "")) \
+                and any("\x00" in cell for row in rows for cell in row)
         else:
             fods = LIBREOFFICE_CASES[name][0]
             folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
                                   "import")
             rows = fods_rows.setdefault(fods, read_fods(os.path.join(folder, fods)))
             utf8 = False
-        problems += check_case(outdir, name, int(fmt), options, rows, bool(utf8))
+        problems += check_case(outdir, name, int(fmt), options, rows, bool(utf8), refused)
     for p in problems:
         print(p)
     print("import_fixtures: %d cases, %d differences" % (len(entries), len(problems)))
