@@ -99,6 +99,9 @@ void PlacePartedBlock(StudentReportPages* plan, BlockCursor* at, int room,
             end = first + 1;
             while (end + 1 < rows && PartLines(groups, first, end + 1) <= room)
                 end++;
+            // The last row (the term's or the year's) does not stand alone under the heading.
+            if (end == rows - 1 && end - first > 1)
+                end--;
         }
         PlacePart(plan, at, block, first, end, end == rows, PartLines(groups, first, end));
         if (end == rows)

@@ -459,9 +459,9 @@ TEST_F(ReportStatsTest, StudentBlocksStayTogetherWhereverTheyFitAPage)
 
 // A summary block too tall for a page with what must stand below it goes on over the pages
 // it needs from the top of a page of its own, each page as many of its rows as fit under its
-// heading, a rule closing a part that goes on: the ten categories and the exam (fifteen lines,
-// three more for the signature line) on a page of sixteen, its term row with the signature on
-// the next; whole on a page of eighteen. The grades summary of six terms with semesters and
+// heading, a rule closing a part that goes on, the last row never alone: the ten categories
+// and the exam (fifteen lines, three more for the signature line) on a page of sixteen, the
+// exam and the term row with the signature on the next; whole on a page of eighteen. The grades summary of six terms with semesters and
 // the year (thirteen lines) on pages of ten: its terms on one, the rest on the next. The
 // comment text is never parted: it takes a page's room above the signature line.
 TEST_F(ReportStatsTest, ABlockTallerThanAPageGoesOnOverThePagesItNeeds)
@@ -484,7 +484,7 @@ TEST_F(ReportStatsTest, ABlockTallerThanAPageGoesOnOverThePagesItNeeds)
         {{"ten and the exam", VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, 10, true, 0, SIGNATURE, 0},
          14,
          2,
-         {{CATEGORIES, 0, 0, 14, 0, 11, false}, {CATEGORIES, 1, 0, 3, 11, 12, true}}},
+         {{CATEGORIES, 0, 0, 13, 0, 10, false}, {CATEGORIES, 1, 0, 5, 10, 12, true}}},
         {{"ten and the exam, room for all", VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, 10, true, 0,
           SIGNATURE, 0},
          16,
@@ -494,7 +494,7 @@ TEST_F(ReportStatsTest, ABlockTallerThanAPageGoesOnOverThePagesItNeeds)
           REPORT_CATEGORY_SUMMARY | SIGNATURE, 0},
          14,
          4,
-         {{CATEGORIES, 2, 0, 14, 0, 11, false}, {CATEGORIES, 3, 0, 3, 11, 12, true}}},
+         {{CATEGORIES, 2, 0, 13, 0, 10, false}, {CATEGORIES, 3, 0, 5, 10, 12, true}}},
         {{"six terms", VIEW_STUDENT_SCORES, LAYOUT_SIX_TERMS, 3, false, 8, GRADES, 0},
          8,
          3,
