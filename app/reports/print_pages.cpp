@@ -68,14 +68,20 @@ int PageOfPosition(const RowPages& p, int64_t position)
 }
 
 // A student's pages in Student Scores and Student Summary: the positions of the score
-// table's rows, then one for each block below them, then the student's end, which his last
-// page holds with the signature line.
+// table's rows, then those of each block's rows, then the student's end, which his last page
+// holds with the signature line.
+const int BLOCK_POSITIONS = 64;   // more than a block has rows
+
 struct StudentPages {
     int units;
     int rows;
     StudentReportPages plan;
 
-    int64_t End() const { return rows + STUDENT_BLOCKS; }
+    int64_t Position(int block, int row) const
+    {
+        return rows + int64_t(block) * BLOCK_POSITIONS + row;
+    }
+    int64_t End() const { return Position(STUDENT_BLOCKS, 0); }
 };
 
 StudentPages StudentPagesOf(ViewMode view, const ReportPageMetrics& m)
@@ -96,11 +102,11 @@ PageSpan SpanOfPage(const StudentPages& p, int page)
         first = int64_t(k) * plan.rowsPerPage;
         last = MinInt(k * plan.rowsPerPage + plan.rowsPerPage, p.rows) - 1;
     }
-    for (int b = 0; b < STUDENT_BLOCKS; b++) {
-        if (plan.page[b] != k)
+    for (const StudentBlockPart& part : plan.parts) {
+        if (part.page != k)
             continue;
-        first = std::min<int64_t>(first, p.rows + b);
-        last = p.rows + b;
+        first = std::min(first, p.Position(part.block, part.firstRow));
+        last = std::max(last, p.Position(part.block, part.endRow - 1));
     }
     if (k + 1 == plan.pages)
         last = p.End();
@@ -112,12 +118,17 @@ int PageOfPosition(const StudentPages& p, int64_t position)
 {
     const StudentReportPages& plan = p.plan;
     int unit = static_cast<int>(position / UNIT_SPAN);
-    int item = static_cast<int>(position % UNIT_SPAN);
+    int64_t item = position % UNIT_SPAN;
     int k = plan.pages - 1;
-    if (item < p.rows)
-        k = MinInt(item / plan.rowsPerPage, plan.tablePages - 1);
-    else if (item < p.End() && plan.page[item - p.rows] >= 0)
-        k = plan.page[item - p.rows];
+    if (item < p.rows) {
+        k = MinInt(static_cast<int>(item) / plan.rowsPerPage, plan.tablePages - 1);
+    } else {
+        for (const StudentBlockPart& part : plan.parts) {
+            if (item >= p.Position(part.block, part.firstRow) &&
+                item < p.Position(part.block, part.endRow))
+                k = part.page;
+        }
+    }
     return unit * plan.pages + k;
 }
 

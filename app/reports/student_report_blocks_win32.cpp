@@ -1,6 +1,8 @@
 #include "app/reports/student_report_blocks_win32.h"
 
+#include <climits>
 #include <cstdio>
+#include <functional>
 
 #include "app/drawing/text_measure.h"
 #include "app/model/calendar.h"
@@ -205,6 +207,26 @@ bool ExamCountsIn(uint16_t mode)
     return gClassHeader.finalExamMode == mode;
 }
 
+// Rows first to end of a block's groups, the first D + L below the block's heading at y, each
+// drawn by paintRow at its top; a rule D below each group that has one, and below the last
+// row of a part that the next page goes on with.
+void PaintBlockRows(HDC dc, const RECT& clip, const BlockRowGroups& groups, int first, int end,
+                    int x, int y, int ruleEnd, const std::function<void(int row, int top)>& paintRow)
+{
+    ReportUnits u = CurrentReportUnits();
+    int rows = groups.Rows();
+    end = MinInt(end, rows);
+    int rowY = y + u.D + u.L;
+    for (int row = first; row < end; row++) {
+        paintRow(row, rowY);
+        rowY += u.L;
+        if (groups.RuleBelowRow(row) || (row + 1 == end && end < rows)) {
+            DrawReportRule(dc, clip, x, ruleEnd, rowY + u.D);
+            rowY += 2 * u.D;
+        }
+    }
+}
+
 }  // namespace
 
 void PaintStudentHeading(HDC dc, const RECT& clip, int student, int x, int y, int dateRight)
@@ -251,7 +273,8 @@ void PaintStudentGradeHeader(HDC dc, const RECT& clip, int student, int x, int y
     PaintStudentHeading(dc, clip, student, x, y, right);
 }
 
-void PaintCategorySummary(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintCategorySummary(HDC dc, const RECT& clip, int student, int x, int y, int firstRow,
+                          int endRow)
 {
     ReportUnits u = CurrentReportUnits();
     CategoryColumns c = CategorySummaryColumns(u);
@@ -266,29 +289,22 @@ void PaintCategorySummary(HDC dc, const RECT& clip, int student, int x, int y)
     int end = heading.RuleEnd();
     DrawReportRule(dc, clip, x, end, y + u.L);
 
-    int rowY = y + u.D + u.L;
-    int rows = 0;
-    const CategorySet& set = gCategorySets[CurrentTerm()];
-    for (int category = 0; category < CATEGORY_FINAL_EXAMS; category++) {
-        const Category& record = set.categories[category];
-        if (record.name[0] == 0 || record.weight == WEIGHT_NOT_GRADED)
-            continue;
-        PaintCategorySummaryRow(dc, clip, student, category, x, rowY + rows * u.L);
-        rows++;
-    }
-    if (gClassHeader.finalExamWeight > 0 && ExamCountsIn(FINAL_EXAM_IN_TERM)) {
-        PaintFinalExamSummaryRow(dc, clip, student, x, rowY + rows * u.L);
-        rows++;
-    }
-    if (rows == 0) {
-        if (BlockMeetsClip(clip, x, rowY, u.D + u.L))
-            DrawReportText(dc, x, rowY, "No categories");
-        rows = 1;
-    }
-    int ruleY = rowY + rows * u.L + u.D;
-    DrawReportRule(dc, clip, x, end, ruleY);
-    if (PercentsShown() || LettersShown())
-        PaintTermGradeSummaryRow(dc, clip, student, x, ruleY + u.D);
+    int categories[CATEGORY_FINAL_EXAMS + 1];
+    int listed = ListCategorySummaryRows(categories);
+    BlockRowGroups groups = CategorySummaryRowGroups();
+    int termRow = groups.rows[0];
+    PaintBlockRows(dc, clip, groups, firstRow, endRow, x, y, end, [&](int row, int top) {
+        if (row == termRow) {
+            PaintTermGradeSummaryRow(dc, clip, student, x, top);
+        } else if (listed == 0) {
+            if (BlockMeetsClip(clip, x, top, u.D + u.L))
+                DrawReportText(dc, x, top, "No categories");
+        } else if (categories[row] == CATEGORY_FINAL_EXAMS) {
+            PaintFinalExamSummaryRow(dc, clip, student, x, top);
+        } else {
+            PaintCategorySummaryRow(dc, clip, student, categories[row], x, top);
+        }
+    });
 }
 
 void PaintCategorySummaryRow(HDC dc, const RECT& clip, int student, int category, int x, int y)
@@ -333,7 +349,8 @@ void PaintTermGradeSummaryRow(HDC dc, const RECT& clip, int student, int x, int 
                        GetAttendanceDeduction(term, student), " 999.9%");
 }
 
-void PaintGradesSummary(HDC dc, const RECT& clip, int student, int x, int y)
+void PaintGradesSummary(HDC dc, const RECT& clip, int student, int x, int y, int firstRow,
+                        int endRow)
 {
     int layout = LastTermIndex();
     if (layout == LAYOUT_ONE_TERM) {
@@ -356,21 +373,17 @@ void PaintGradesSummary(HDC dc, const RECT& clip, int student, int x, int y)
     int end = heading.RuleEnd();
     DrawReportRule(dc, clip, x, end, y + u.L);
 
-    int rowY = y + u.D + u.L;
-    for (int term = 0; term <= layout; term++)
-        PaintGradesSummaryTermRow(dc, clip, student, term, x, rowY + term * u.L);
-    int ruleY = rowY + (layout + 1) * u.L + u.D;
-    DrawReportRule(dc, clip, x, end, ruleY);
-    rowY = ruleY + u.D;
-    if (ShowsSemesterRows()) {
-        PaintGradesSummarySemesterRow(dc, clip, student, 0, x, rowY);
-        PaintGradesSummarySemesterRow(dc, clip, student, 1, x, rowY + u.L);
-        ruleY = rowY + 2 * u.L + u.D;
-        DrawReportRule(dc, clip, x, end, ruleY);
-        rowY = ruleY + u.D;
-    }
-    if (gReportOptions & REPORT_YEAR_GRADE)
-        PaintGradesSummaryYearRow(dc, clip, student, x, rowY);
+    BlockRowGroups groups = GradesSummaryRowGroups();
+    int terms = groups.rows[0];
+    int semesters = groups.rows[1];
+    PaintBlockRows(dc, clip, groups, firstRow, endRow, x, y, end, [&](int row, int top) {
+        if (row < terms)
+            PaintGradesSummaryTermRow(dc, clip, student, row, x, top);
+        else if (row < terms + semesters)
+            PaintGradesSummarySemesterRow(dc, clip, student, row - terms, x, top);
+        else
+            PaintGradesSummaryYearRow(dc, clip, student, x, top);
+    });
 }
 
 void PaintGradesSummaryTermRow(HDC dc, const RECT& clip, int student, int term, int x, int y)
@@ -464,14 +477,22 @@ void PaintStudentReportBlocks(HDC dc, const RECT& clip, int student, const Stude
                               int k, int x, int tableTop, int top)
 {
     int L = CurrentReportMetrics().lineHeight;
-    if (plan.page[STUDENT_CATEGORY_SUMMARY] == k)
-        PaintCategorySummary(dc, clip, student, x,
-                             tableTop + plan.line[STUDENT_CATEGORY_SUMMARY] * L);
-    if (plan.page[STUDENT_GRADES_SUMMARY] == k)
-        PaintGradesSummary(dc, clip, student, x, tableTop + plan.line[STUDENT_GRADES_SUMMARY] * L);
-    if (plan.page[STUDENT_COMMENTS] == k)
-        PaintStudentComments(dc, clip, student, x, tableTop + plan.line[STUDENT_COMMENTS] * L,
-                             StudentPageBottom(top));
+    for (const StudentBlockPart& part : plan.parts) {
+        if (part.page != k)
+            continue;
+        int y = tableTop + part.line * L;
+        switch (part.block) {
+        case STUDENT_CATEGORY_SUMMARY:
+            PaintCategorySummary(dc, clip, student, x, y, part.firstRow, part.endRow);
+            break;
+        case STUDENT_GRADES_SUMMARY:
+            PaintGradesSummary(dc, clip, student, x, y, part.firstRow, part.endRow);
+            break;
+        default:
+            PaintStudentComments(dc, clip, student, x, y, StudentPageBottom(top));
+            break;
+        }
+    }
     if (k + 1 == plan.pages && (gReportOptions & REPORT_SIGNATURE_LINE))
         PaintSignatureLines(dc, clip, x, SignatureLineY(top));
 }

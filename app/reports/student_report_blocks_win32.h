@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 #include "app/model/class_tables.h"
 #include "app/reports/student_report_layout.h"
 
@@ -24,16 +26,20 @@ void PaintStudentGradeHeader(HDC dc, const RECT& clip, int student, int x, int y
 int ScoreTableRight(HDC dc);
 
 // The category summary: each graded category of the current term with the student's points
-// and percent, the final exam when it counts by term, and the term's grade.
-void PaintCategorySummary(HDC dc, const RECT& clip, int student, int x, int y);
+// and percent, the final exam when it counts by term, and the term's grade; of its rows
+// (CategorySummaryRowGroups) those from firstRow to endRow, under its heading.
+void PaintCategorySummary(HDC dc, const RECT& clip, int student, int x, int y, int firstRow = 0,
+                          int endRow = INT_MAX);
 void PaintCategorySummaryRow(HDC dc, const RECT& clip, int student, int category, int x, int y);
 void PaintFinalExamSummaryRow(HDC dc, const RECT& clip, int student, int x, int y);
 void PaintTermGradeSummaryRow(HDC dc, const RECT& clip, int student, int x, int y);
 
 // The grades summary (options 0x0080 grades, 0x0040 attendance): a row per term, the
 // semesters (option 0x0002) and the year (option 0x0001); in a one-term class the attendance
-// lines alone.
-void PaintGradesSummary(HDC dc, const RECT& clip, int student, int x, int y);
+// lines alone. Of its rows (GradesSummaryRowGroups) those from firstRow to endRow, under its
+// heading.
+void PaintGradesSummary(HDC dc, const RECT& clip, int student, int x, int y, int firstRow = 0,
+                        int endRow = INT_MAX);
 void PaintGradesSummaryTermRow(HDC dc, const RECT& clip, int student, int term, int x, int y);
 void PaintGradesSummarySemesterRow(HDC dc, const RECT& clip, int student, int semester, int x,
                                    int y);
@@ -54,8 +60,8 @@ void PaintSignatureLines(HDC dc, const RECT& clip, int x, int y);
 int SignatureLineY(int top);
 int StudentPageBottom(int top);
 
-// The blocks the plan puts on page k of the student whose page top is top, below the table
-// top tableTop, and the signature line on the student's last page.
+// The parts of the blocks the plan puts on page k of the student whose page top is top, below
+// the table top tableTop, and the signature line on the student's last page.
 void PaintStudentReportBlocks(HDC dc, const RECT& clip, int student, const StudentReportPages& plan,
                               int k, int x, int tableTop, int top);
 

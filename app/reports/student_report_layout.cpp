@@ -44,10 +44,77 @@ void AppendSeparatorAfterText(char* text, size_t size)
         AppendStringSafe(text, size, COMMENT_SEPARATOR);
 }
 
-// Places the blocks of the given heights (0: not shown) after rows table rows, or from the
-// table's top of the first page when there are none.
+// A block below the table: the lines it takes whole (0: not shown), and the rows a page may
+// part between them (none: it goes whole).
+struct BlockShape {
+    int lines;
+    BlockRowGroups groups;
+};
+
+const BlockRowGroups NO_ROW_GROUPS = {0, {}, {}};
+
+// Lines a part of a block's rows first to end takes when parted: its heading line, its rows, a
+// line for each rule below them (that of a group they end, or the one closing a part that the
+// next page goes on with) and one below them.
+int PartLines(const BlockRowGroups& groups, int first, int end)
+{
+    int rules = 0;
+    for (int row = first; row < end; row++)
+        rules += groups.RuleBelowRow(row) ? 1 : 0;
+    if (end < groups.Rows() && !groups.RuleBelowRow(end - 1))
+        rules++;
+    return 1 + (end - first) + rules + 1;
+}
+
+// Where the next part goes: a page of the student's and a line below the table's top on it.
+struct BlockCursor {
+    int page;
+    int line;
+};
+
+void NextPage(BlockCursor* at)
+{
+    at->page++;
+    at->line = 0;
+}
+
+void PlacePart(StudentReportPages* plan, BlockCursor* at, StudentReportBlock block, int first,
+               int end, bool last, int lines)
+{
+    plan->parts.push_back({block, at->page, at->line, lines, first, end, last});
+    at->line += lines;
+}
+
+// A block from the top of a page: whole when what it shows fits there with reserve lines below
+// it, else parted over the pages it takes, each as many of its rows as fit in room lines, the
+// last leaving room below it for the reserve where it can.
+void PlacePartedBlock(StudentReportPages* plan, BlockCursor* at, int room,
+                      StudentReportBlock block, const BlockRowGroups& groups, int reserve)
+{
+    int rows = groups.Rows();
+    int first = 0;
+    for (;;) {
+        int end = rows;
+        if (PartLines(groups, first, rows) + reserve > room) {
+            end = first + 1;
+            while (end + 1 < rows && PartLines(groups, first, end + 1) <= room)
+                end++;
+            // The last row (the term's or the year's) does not stand alone under the heading.
+            if (end == rows - 1 && end - first > 1)
+                end--;
+        }
+        PlacePart(plan, at, block, first, end, end == rows, PartLines(groups, first, end));
+        if (end == rows)
+            return;
+        NextPage(at);
+        first = end;
+    }
+}
+
+// Places the blocks after rows table rows, or from the table's top of the first page when
+// there are none.
 StudentReportPages PlanStudentBlocks(int linesPerPage, int rows,
-                                     const int (&heights)[STUDENT_BLOCKS])
+                                     const BlockShape (&blocks)[STUDENT_BLOCKS])
 {
     StudentReportPages plan;
     // A page too small for a single line still shows one.
@@ -56,33 +123,52 @@ StudentReportPages PlanStudentBlocks(int linesPerPage, int rows,
     int room = plan.rowsPerPage + TABLE_EXTRA_LINES;
 
     int lastShown = -1;
-    for (int b = 0; b < STUDENT_BLOCKS; b++)
-        lastShown = heights[b] > 0 ? b : lastShown;
+    int tail = 0;
+    for (int b = 0; b < STUDENT_BLOCKS; b++) {
+        lastShown = blocks[b].lines > 0 ? b : lastShown;
+        tail += blocks[b].lines;
+    }
     int signature = (gReportOptions & REPORT_SIGNATURE_LINE) ? SIGNATURE_LINES : 0;
 
-    int page = 0;
-    int line = 0;
+    BlockCursor at = {0, 0};
     if (rows > 0) {
-        page = plan.tablePages - 1;
-        line = rows - page * plan.rowsPerPage + TAIL_OFFSET_LINES;
+        at.page = plan.tablePages - 1;
+        at.line = rows - at.page * plan.rowsPerPage + TAIL_OFFSET_LINES;
+    }
+    if (tail + signature == 0) {
+        plan.pages = at.page + 1;
+        return plan;
+    }
+    // Together below the rows, else together on a page of their own.
+    bool together = at.line + tail + signature <= room;
+    if (!together && tail + signature <= room) {
+        NextPage(&at);
+        together = true;
     }
     for (int b = 0; b < STUDENT_BLOCKS; b++) {
-        plan.page[b] = plan.line[b] = -1;
-        if (heights[b] == 0)
+        const BlockShape& shape = blocks[b];
+        if (shape.lines == 0)
             continue;
-        // The last block keeps the signature line's room below it on its page.
-        int needed = heights[b] + (b == lastShown ? signature : 0);
-        if (line > 0 && line + needed > room) {
-            page++;
-            line = 0;
+        StudentReportBlock block = static_cast<StudentReportBlock>(b);
+        int rowsOfBlock = MaxInt(shape.groups.Rows(), 1);
+        int reserve = b == lastShown ? signature : 0;
+        if (together || at.line + shape.lines + reserve <= room) {
+            PlacePart(&plan, &at, block, 0, rowsOfBlock, true, shape.lines);
+            continue;
         }
-        plan.page[b] = page;
-        plan.line[b] = line;
-        line += heights[b];
+        if (at.line > 0)
+            NextPage(&at);
+        if (shape.groups.Rows() > 0) {
+            PlacePartedBlock(&plan, &at, room, block, shape.groups, reserve);
+            continue;
+        }
+        // The comment text is cut to the room above the signature line.
+        int lines = b == STUDENT_COMMENTS ? MinInt(shape.lines, MaxInt(room - signature, 1))
+                                          : shape.lines;
+        PlacePart(&plan, &at, block, 0, rowsOfBlock, true, lines);
     }
-    if (lastShown < 0 && signature > 0 && line + signature > room)
-        page++;
-    plan.pages = page + 1;
+    bool signatureAlone = signature > 0 && at.line + signature > room;
+    plan.pages = at.page + (signatureAlone ? 2 : 1);
     return plan;
 }
 
@@ -116,17 +202,73 @@ int CommentLines()
     return parts * COMMENT_PART_LINES;
 }
 
+int BlockRowGroups::Rows() const
+{
+    int rows = 0;
+    for (int g = 0; g < count; g++)
+        rows += this->rows[g];
+    return rows;
+}
+
+bool BlockRowGroups::RuleBelowRow(int row) const
+{
+    int end = 0;
+    for (int g = 0; g < count; g++) {
+        end += rows[g];
+        if (row == end - 1)
+            return ruleBelow[g];
+        if (row < end)
+            return false;
+    }
+    return false;
+}
+
+int ListCategorySummaryRows(int categories[CATEGORY_FINAL_EXAMS + 1])
+{
+    const CategorySet& set = gCategorySets[CurrentTerm()];
+    int count = 0;
+    for (int category = 0; category < CATEGORY_FINAL_EXAMS; category++) {
+        const Category& record = set.categories[category];
+        if (record.name[0] != 0 && record.weight != WEIGHT_NOT_GRADED)
+            categories[count++] = category;
+    }
+    if (gClassHeader.finalExamWeight > 0 && gClassHeader.finalExamMode == FINAL_EXAM_IN_TERM)
+        categories[count++] = CATEGORY_FINAL_EXAMS;
+    return count;
+}
+
+BlockRowGroups CategorySummaryRowGroups()
+{
+    int categories[CATEGORY_FINAL_EXAMS + 1];
+    // Without a category the row "No categories" stands in.
+    int listed = MaxInt(ListCategorySummaryRows(categories), 1);
+    bool termRow = !(gClassHeader.displayFlags & DISPLAY_HIDE_PERCENTS) ||
+                   (gClassHeader.displayFlags & DISPLAY_SHOW_LETTERS);
+    return {2, {listed, termRow ? 1 : 0}, {true, false}};
+}
+
+BlockRowGroups GradesSummaryRowGroups()
+{
+    if (OneTermClass())
+        return NO_ROW_GROUPS;
+    return {3,
+            {LastTermIndex() + 1, ShowsSemesterRows() ? SEMESTER_ROWS : 0,
+             (gReportOptions & REPORT_YEAR_GRADE) ? 1 : 0},
+            {true, true, false}};
+}
+
 StudentReportPages PlanStudentScoresPages(int linesPerPage)
 {
     uint16_t options = gReportOptions;
     // Without a listed assignment the table still shows its row "No assignments".
     int rows = MaxInt(CountGradedAssignments(), 1);
-    int heights[STUDENT_BLOCKS] = {
-        (options & REPORT_CATEGORY_SUMMARY) ? CategorySummaryLines() : 0,
-        (options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) ? GradesSummaryLines()
-                                                                        : 0,
-        CommentLines()};
-    return PlanStudentBlocks(linesPerPage, rows, heights);
+    BlockShape blocks[STUDENT_BLOCKS] = {
+        {(options & REPORT_CATEGORY_SUMMARY) ? CategorySummaryLines() : 0,
+         CategorySummaryRowGroups()},
+        {(options & (REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS)) ? GradesSummaryLines() : 0,
+         GradesSummaryRowGroups()},
+        {CommentLines(), NO_ROW_GROUPS}};
+    return PlanStudentBlocks(linesPerPage, rows, blocks);
 }
 
 StudentReportPages PlanStudentSummaryPages(int linesPerPage)
@@ -136,9 +278,11 @@ StudentReportPages PlanStudentSummaryPages(int linesPerPage)
     uint16_t asked = OneTermClass() ? REPORT_ATTENDANCE_TOTALS
                                     : REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS;
     // The category summary stands whatever option 0x0020 says.
-    int heights[STUDENT_BLOCKS] = {CategorySummaryLines(),
-                                   (options & asked) ? GradesSummaryLines() : 0, CommentLines()};
-    return PlanStudentBlocks(linesPerPage, 0, heights);
+    BlockShape blocks[STUDENT_BLOCKS] = {
+        {CategorySummaryLines(), CategorySummaryRowGroups()},
+        {(options & asked) ? GradesSummaryLines() : 0, GradesSummaryRowGroups()},
+        {CommentLines(), NO_ROW_GROUPS}};
+    return PlanStudentBlocks(linesPerPage, 0, blocks);
 }
 
 StudentAttendancePages PlanStudentAttendancePages(const ReportPageMetrics& m, int student)

@@ -27,24 +27,63 @@ const int SIGNATURE_LINES = 3;
 // or six terms.
 bool ShowsSemesterRows();
 
+// The rows of a summary block, which a page may part between them: groups drawn one below the
+// other, each closed by a rule when it says so. The category summary: its categories (or the
+// row "No categories"), with a rule, then the term's row when percents or letters are shown.
+// The grades summary of a class of several terms: its terms, with a rule; the semesters, with
+// a rule; the year. A one-term class has none to part: its attendance lines go whole.
+const int MAX_BLOCK_ROW_GROUPS = 3;
+struct BlockRowGroups {
+    int count;
+    int rows[MAX_BLOCK_ROW_GROUPS];
+    bool ruleBelow[MAX_BLOCK_ROW_GROUPS];
+
+    int Rows() const;
+    // Whether a rule closes the group that row ends.
+    bool RuleBelowRow(int row) const;
+};
+BlockRowGroups CategorySummaryRowGroups();
+BlockRowGroups GradesSummaryRowGroups();
+
+// The categories the category summary lists, in order: the graded categories 0 to 9 of the
+// current term, then Final Exams (10) when the exam counts by term with a weight. Returns
+// their number.
+int ListCategorySummaryRows(int categories[CATEGORY_FINAL_EXAMS + 1]);
+
 // Where a student's pages put the blocks of the per-student reports: in Student Scores what
 // follows the score table, in Student Summary everything below the heading. The blocks keep
-// their order; each goes below the one before it when it fits above the page's foot, else at
-// the table's top of a page of its own, so that no block runs off the paper however many
-// lines it leaves. The signature line stands at the foot of the student's last page, under
-// the last block. A block too tall for a page of its own still gets one.
+// their order and stay together: below the table's last row when they fit above the page's
+// foot with the signature line's room under them, else at the table's top of a page of their
+// own, one below the other. Only blocks that do not fit one page together are parted: each
+// goes below the one before it where it fits, else from the top of a page of its own, where
+// a summary block that still does not fit (the last with the signature line's room below it)
+// goes on over as many pages as it needs, its heading again above the rows each page takes.
+// The comment text is never parted: from the top of a page it takes the page's room above
+// the signature line, and what passes it is cut there. The signature line stands at the foot
+// of the student's last page, under the last block, on a page of its own when no room is left
+// there.
 enum StudentReportBlock {
     STUDENT_CATEGORY_SUMMARY,   // Student Scores with option 0x0020; Student Summary always
     STUDENT_GRADES_SUMMARY,     // options 0x0080 and 0x0040
     STUDENT_COMMENTS,           // when some part of the comment text has something to say
     STUDENT_BLOCKS
 };
+// What one page shows of a block: its rows first to end (not included) below its heading, at
+// a line below the table's top. A block that is not parted has one part of all its rows.
+struct StudentBlockPart {
+    StudentReportBlock block;
+    int page;       // of the student's pages
+    int line;
+    int lines;      // it takes there
+    int firstRow;
+    int endRow;
+    bool last;      // of the block's parts
+};
 struct StudentReportPages {
     int rowsPerPage;              // table rows a page holds, at least 1
     int tablePages;               // the first pages, which list the rows; none in the summary
     int pages;                    // pages of the student
-    int page[STUDENT_BLOCKS];     // page of each block within the student's; -1 not shown
-    int line[STUDENT_BLOCKS];     // its top, in lines below the table's top on that page
+    std::vector<StudentBlockPart> parts;   // in the order the pages show them
 };
 // For pages whose room below the heading holds linesPerPage table rows (the page height less
 // ten lines and both margins, in lines).

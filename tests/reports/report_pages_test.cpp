@@ -15,6 +15,7 @@
 #include "app/reports/print_pages.h"
 #include "app/reports/report_pages.h"
 #include "app/reports/report_stats.h"
+#include "app/reports/student_report_layout.h"
 #include "tests/model/fake_platform.h"
 
 namespace {
@@ -605,9 +606,13 @@ TEST_F(ReportPagesTest, AttendanceStudentsTakeThePagesTheirListsNeed)
         EXPECT_EQ(FirstStudentReportPage(small, VIEW_STUDENT_ATTENDANCE, s),
                   (std::vector<int>{0, 2, 5, 7})[s]) << s;
 
-    // Students of the same number of pages each: the blocks of Student Scores and Summary.
-    EXPECT_EQ(LocateStudentReportPage(small, VIEW_STUDENT_SUMMARY, 2).student, 2);
-    EXPECT_EQ(FirstStudentReportPage(small, VIEW_STUDENT_SUMMARY, 3), 3);
+    // Students of the same number of pages each: the blocks of Student Scores and Summary
+    // (here the category summary's six lines, parted over two pages of five).
+    EXPECT_EQ(LocateStudentReportPage(small, VIEW_STUDENT_SUMMARY, 4).student, 2);
+    EXPECT_EQ(LocateStudentReportPage(small, VIEW_STUDENT_SUMMARY, 3).student, 1);
+    EXPECT_EQ(FirstStudentReportPage(small, VIEW_STUDENT_SUMMARY, 3), 6);
+    EXPECT_EQ(LocateStudentReportPage(roomy, VIEW_STUDENT_SUMMARY, 2).student, 2);
+    EXPECT_EQ(FirstStudentReportPage(roomy, VIEW_STUDENT_SUMMARY, 3), 3);
 }
 
 // A student's pages on screen become the printout's pages of the same student that hold the
@@ -639,19 +644,19 @@ TEST_F(ReportPagesTest, AStudentsPagesMapToThePagesHoldingTheSameThings)
     };
     const Case CASES[] = {
         // Scores at 10 rows: three pages of rows, then the category summary, the grades
-        // summary and the comment a page each; at 40 rows: the rows and the category summary,
-        // then the rest.
+        // summary and the comment a page each; at 40 rows: the rows, then the blocks together
+        // on a page of their own.
         {"scores",
          VIEW_STUDENT_SCORES,
          Page(HeightForRows(10)),
          Page(HeightForRows(40)),
-         {{1, 1, 1, 1}, {3, 3, 1, 1}, {4, 4, 1, 1}, {5, 5, 2, 2}, {6, 6, 2, 2}, {4, 6, 1, 2},
+         {{1, 1, 1, 1}, {3, 3, 1, 1}, {4, 4, 2, 2}, {5, 5, 2, 2}, {6, 6, 2, 2}, {4, 6, 2, 2},
           {7, 7, 3, 3}, {5, 8, 2, 3}, {1, 18, 1, 6}}},
         {"scores, back",
          VIEW_STUDENT_SCORES,
          Page(HeightForRows(40)),
          Page(HeightForRows(10)),
-         {{1, 1, 1, 4}, {2, 2, 5, 6}, {3, 3, 7, 10}}},
+         {{1, 1, 1, 3}, {2, 2, 4, 6}, {3, 3, 7, 9}}},
         // Summary at 10 lines: the three blocks a page each; at 23 lines all on one page.
         {"summary",
          VIEW_STUDENT_SUMMARY,
@@ -679,6 +684,34 @@ TEST_F(ReportPagesTest, AStudentsPagesMapToThePagesHoldingTheSameThings)
         SCOPED_TRACE(c.what);
         ExpectPrintoutPages(c.view, c.screen, c.printer, c.ranges);
     }
+}
+
+// A block parted over two pages on one device and whole on the other: each screen page maps
+// to the printout's pages that hold its rows of the block. Student Summary with ten
+// categories, the term's final exam and the signature line: fifteen lines and three; at 10
+// rows a page the first nine categories on the student's first page, the rest with the term
+// row and the signature on his second; at 16 rows a page all on one.
+TEST_F(ReportPagesTest, APartedBlockMapsToThePagesHoldingItsRows)
+{
+    AddStudents(3);
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        snprintf(gCategorySets[0].categories[c].name, 22, "Unit %d", c + 1);
+        gCategorySets[0].categories[c].weight = 10;
+    }
+    gClassHeader.finalExamWeight = 20;
+    gClassHeader.finalExamMode = FINAL_EXAM_IN_TERM;
+    gReportOptions = REPORT_SIGNATURE_LINE;
+    ReportPageMetrics parted = Page(HeightForRows(10));
+    ReportPageMetrics whole = Page(HeightForRows(16));
+    StudentReportPages plan = PlanStudentSummaryPages(ClassListRowsPerPage(parted));
+    ASSERT_EQ(plan.pages, 2);
+    ASSERT_EQ(plan.parts.size(), 2u);
+    EXPECT_EQ(plan.parts[0].endRow, 9);
+    EXPECT_EQ(PlanStudentSummaryPages(ClassListRowsPerPage(whole)).pages, 1);
+    ExpectPrintoutPages(VIEW_STUDENT_SUMMARY, parted, whole,
+                        {{1, 1, 1, 1}, {2, 2, 1, 1}, {3, 3, 2, 2}, {2, 3, 1, 2}, {1, 6, 1, 3}});
+    ExpectPrintoutPages(VIEW_STUDENT_SUMMARY, whole, parted,
+                        {{1, 1, 1, 2}, {2, 2, 3, 4}, {3, 3, 5, 6}, {1, 3, 1, 6}});
 }
 
 }  // namespace

@@ -166,8 +166,9 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
         // (6), the grades summary (11) and the comment with the signature (5 + 3) a page each.
         {LAYOUT_QUARTERS, SEMESTERS | REPORT_CATEGORY_SUMMARY | REPORT_SIGNATURE_LINE, true, 10,
          6},
-        // A block taller than a page's room has a page of its own.
-        {LAYOUT_QUARTERS, SEMESTERS, false, 5, 6},
+        // A block taller than a page's room goes on over the pages it needs: the grades
+        // summary's terms (7 lines) on one, its semesters on the next.
+        {LAYOUT_QUARTERS, SEMESTERS, false, 5, 7},
     };
     for (const Case& c : CASES) {
         gClassHeader.lastTermIndex = static_cast<int16_t>(c.layout);
@@ -178,11 +179,22 @@ TEST_F(ReportStatsTest, StudentScoresPagesFitTheListAndTheBlocksBelowIt)
     }
 }
 
-// Where the blocks stand: in Student Scores below the rows while they fit, four lines under
-// the last row's top; in Student Summary from the table's top of the first page (the category
-// summary whatever option 0x0020 says). Then at the table's top of the next page, one below
-// the other; the last block keeps the signature line's three lines below it. Everything
-// that fits stays on the one page.
+std::vector<StudentBlockPart> PartsOfBlock(const StudentReportPages& plan, int block)
+{
+    std::vector<StudentBlockPart> parts;
+    for (const StudentBlockPart& part : plan.parts) {
+        if (part.block == block)
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+// Where the blocks stand: together, in Student Scores four lines under the last row's top when
+// they fit there with the signature line's three lines below them, else from the table's top
+// of a page of their own; in Student Summary from the table's top of the first page (the
+// category summary whatever option 0x0020 says). Only blocks that do not fit one page together
+// go on one by one: each below the one before where it fits, else on a page of its own, the
+// last keeping the signature line's room below it.
 TEST_F(ReportStatsTest, StudentReportBlocksGoWhereTheyFit)
 {
     for (int a = 0; a < 25; a++)
@@ -200,14 +212,16 @@ TEST_F(ReportStatsTest, StudentReportBlocksGoWhereTheyFit)
         int tablePages, pages;
         int page[STUDENT_BLOCKS], line[STUDENT_BLOCKS];
     } const CASES[] = {
-        // 25 rows on one page, room 42 below the table's top: the category summary stays
-        // below the rows (29 + 6), the grades summary would reach 46.
-        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 40, 1, 2, {0, 1, 1}, {29, 0, 11}},
+        // 25 rows on one page, room 42 below the table's top: the category summary would fit
+        // below the rows (29 + 6), the blocks together (25 with the signature) do not; they
+        // stay together on a page of their own.
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 40, 1, 2, {1, 1, 1}, {0, 6, 17}},
         // Room 54: everything below the rows, the signature's lines just fit; a line less
-        // and the comment goes on with the signature.
+        // and the blocks go together to the next page.
         {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 52, 1, 1, {0, 0, 0}, {29, 35, 46}},
-        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 51, 1, 2, {0, 0, 1}, {29, 35, 0}},
-        // 5 rows on the third page, room 12: each block on a page of its own.
+        {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 51, 1, 2, {1, 1, 1}, {0, 6, 17}},
+        // 5 rows on the third page, room 12: the blocks do not fit one page together, and
+        // each goes on a page of its own.
         {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, ALL, true, 10, 3, 6, {3, 4, 5}, {0, 0, 0}},
         // The grades summary alone, up to the page's foot.
         {VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, GRADES, false, 38, 1, 1, {-1, 0, -1},
@@ -248,8 +262,268 @@ TEST_F(ReportStatsTest, StudentReportBlocksGoWhereTheyFit)
         EXPECT_EQ(plan.tablePages, c.tablePages);
         EXPECT_EQ(plan.pages, c.pages);
         for (int b = 0; b < STUDENT_BLOCKS; b++) {
-            EXPECT_EQ(plan.page[b], c.page[b]) << b;
-            EXPECT_EQ(plan.line[b], c.line[b]) << b;
+            // Each block shown stands whole on one page.
+            std::vector<StudentBlockPart> parts = PartsOfBlock(plan, b);
+            ASSERT_LE(parts.size(), 1u) << b;
+            EXPECT_EQ(parts.empty() ? -1 : parts[0].page, c.page[b]) << b;
+            EXPECT_EQ(parts.empty() ? -1 : parts[0].line, c.line[b]) << b;
+            if (!parts.empty()) {
+                EXPECT_EQ(parts[0].firstRow, 0) << b;
+                EXPECT_TRUE(parts[0].last) << b;
+            }
+        }
+    }
+}
+
+// A class of the given shape in its first term: categories 0 to categories - 1 graded (and the
+// final exam counting by term with a weight, when asked), assignments listed ones spread over
+// them, the report options, and the comment parts with something to say: the term's text
+// before, the students' comments (shown with option 0x1000), the term's text after.
+void ShapeClass(int layout, int categories, bool examInTerm, int assignments, uint16_t options,
+                int commentParts)
+{
+    ResetToNewClass();
+    CopyStringSafe(gStudents[0].name, "Smith, Anna");
+    gClassHeader.lastTermIndex = static_cast<int16_t>(layout);
+    for (int c = 0; c < CATEGORY_FINAL_EXAMS; c++) {
+        Category& category = gCategorySets[0].categories[c];
+        snprintf(category.name, sizeof category.name, "%s", c < categories ? "Unit" : "");
+        category.weight = 10;
+    }
+    gClassHeader.finalExamWeight = examInTerm ? 20 : 0;
+    gClassHeader.finalExamMode = FINAL_EXAM_IN_TERM;
+    for (int a = 0; a < assignments; a++) {
+        snprintf(gAssignments[0][a].name, sizeof gAssignments[0][a].name, "A%d", a);
+        gAssignments[0][a].category = static_cast<uint16_t>(a % MaxInt(categories, 1));
+        gAssignments[0][a].pointsPossible = 10;
+        gScores[0][0][a] = 50;
+    }
+    RecountScoresAndGrades();
+    gReportOptions = static_cast<uint16_t>(options | (commentParts > 1 ? REPORT_STUDENT_COMMENTS : 0));
+    CopyStringSafe(gGlobalCommentBefore[0], commentParts > 0 ? "Before." : "");
+    CopyStringSafe(gStudentComments[0][0], commentParts > 1 ? "Hers." : "");
+    CopyStringSafe(gGlobalCommentAfter[0], commentParts > 2 ? "After." : "");
+}
+
+struct ClassShape {
+    const char* what;
+    ViewMode view;
+    int layout;
+    int categories;
+    bool examInTerm;
+    int assignments;
+    uint16_t options;
+    int commentParts;
+};
+
+// The lines of each block as the painters advance past them (the category summary's
+// categories, the exam's row and four; the grades summary's terms and six, two more with
+// semesters, four in a one-term class; five a comment part), 0 when not shown.
+std::vector<int> BlockLines(const ClassShape& c)
+{
+    bool scores = c.view == VIEW_STUDENT_SCORES;
+    bool oneTerm = c.layout == LAYOUT_ONE_TERM;
+    bool semesters = (c.options & REPORT_SEMESTER_GRADES) &&
+                     (c.layout == LAYOUT_QUARTERS || c.layout == LAYOUT_SIX_TERMS);
+    uint16_t grades = REPORT_GRADES_SUMMARY | REPORT_ATTENDANCE_TOTALS;
+    if (!scores && oneTerm)
+        grades = REPORT_ATTENDANCE_TOTALS;
+    return {!scores || (c.options & REPORT_CATEGORY_SUMMARY)
+                ? c.categories + (c.examInTerm ? 1 : 0) + 4
+                : 0,
+            (c.options & grades) ? (oneTerm ? 4 : c.layout + 6 + (semesters ? 2 : 0)) : 0,
+            5 * c.commentParts};
+}
+
+const uint16_t ALL_BLOCKS = REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY |
+                            REPORT_ATTENDANCE_TOTALS | REPORT_SEMESTER_GRADES |
+                            REPORT_YEAR_GRADE | REPORT_SIGNATURE_LINE;
+
+const ClassShape CLASS_SHAPES[] = {
+    // Letter paper, portrait, 100 %: a quarter of 40 listed assignments, 4 categories, both
+    // summaries, comments and the signature line.
+    {"quarter of 40", VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, 4, false, 40, ALL_BLOCKS, 3},
+    {"six terms, all", VIEW_STUDENT_SCORES, LAYOUT_SIX_TERMS, 10, true, 150, ALL_BLOCKS, 3},
+    {"one term", VIEW_STUDENT_SCORES, LAYOUT_ONE_TERM, 2, false, 20,
+     REPORT_GRADES_SUMMARY | REPORT_SIGNATURE_LINE, 1},
+    {"nothing listed", VIEW_STUDENT_SCORES, LAYOUT_SEMESTERS, 0, false, 0,
+     REPORT_CATEGORY_SUMMARY | REPORT_ATTENDANCE_TOTALS | REPORT_SIGNATURE_LINE, 0},
+    {"signature alone", VIEW_STUDENT_SCORES, LAYOUT_TRIMESTERS, 3, false, 25,
+     REPORT_SIGNATURE_LINE, 0},
+    {"no signature", VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, 6, true, 60,
+     REPORT_ATTENDANCE_TOTALS | REPORT_YEAR_GRADE | REPORT_CATEGORY_SUMMARY, 3},
+    {"comments alone", VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, 3, false, 33, REPORT_SIGNATURE_LINE,
+     2},
+    {"summary, quarters", VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, 10, true, 12, ALL_BLOCKS, 3},
+    {"summary, one term", VIEW_STUDENT_SUMMARY, LAYOUT_ONE_TERM, 5, false, 12,
+     REPORT_ATTENDANCE_TOTALS | REPORT_SIGNATURE_LINE, 1},
+    {"summary, six terms", VIEW_STUDENT_SUMMARY, LAYOUT_SIX_TERMS, 2, false, 12,
+     ALL_BLOCKS & ~REPORT_CATEGORY_SUMMARY, 0},
+};
+
+// Wherever everything fits one page, the blocks stand as they always have: together after the
+// score table's rows, four lines below the last row's top when they fit there above the page's
+// foot with the signature line's three lines, else from the table's top of a page of their
+// own (in Student Summary below the heading of the student's one page), with the pages
+// counted as before. Where they do not, each block goes on where it fits: every block's rows
+// once and in order, nothing past the page's foot, the signature line's room on the last page,
+// no page without something to show. Every shape at every page size from 1 to 70 rows.
+TEST_F(ReportStatsTest, StudentBlocksStayTogetherWhereverTheyFitAPage)
+{
+    int fitting = 0, parted = 0;
+    for (const ClassShape& c : CLASS_SHAPES) {
+        ShapeClass(c.layout, c.categories, c.examInTerm, c.assignments, c.options,
+                   c.commentParts);
+        std::vector<int> lines = BlockLines(c);
+        int tail = lines[0] + lines[1] + lines[2];
+        int signature = (c.options & REPORT_SIGNATURE_LINE) ? 3 : 0;
+        bool scores = c.view == VIEW_STUDENT_SCORES;
+        for (int L = 1; L <= 70; L++) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(L) + " rows");
+            StudentReportPages plan =
+                scores ? PlanStudentScoresPages(L) : PlanStudentSummaryPages(L);
+            int room = L + 2;
+            // The pages as counted before, and the line of the blocks on the last of them.
+            int pages = 1, top = 0;
+            if (scores) {
+                int listed = std::max(c.assignments, 1);
+                int rest = listed % L;
+                int extra = rest + (tail + signature > 0 ? 2 + tail + signature : 0);
+                pages = listed / L + (extra > 0 ? 1 : 0) + (extra > L && rest > 0 ? 1 : 0);
+                int first = (pages - 1) * L + 1;
+                top = c.assignments == 0 ? 5 : first <= c.assignments ? c.assignments - first + 5 : 0;
+            }
+            if (top + tail + signature <= room) {
+                fitting++;
+                EXPECT_EQ(plan.pages, pages);
+                int line = top;
+                size_t next = 0;
+                for (int b = 0; b < STUDENT_BLOCKS; b++) {
+                    if (lines[b] == 0)
+                        continue;
+                    ASSERT_LT(next, plan.parts.size()) << b;
+                    const StudentBlockPart& part = plan.parts[next++];
+                    EXPECT_EQ(part.block, b);
+                    EXPECT_EQ(part.page, pages - 1) << b;
+                    EXPECT_EQ(part.line, line) << b;
+                    EXPECT_EQ(part.lines, lines[b]) << b;
+                    EXPECT_EQ(part.firstRow, 0) << b;
+                    EXPECT_TRUE(part.last) << b;
+                    line += lines[b];
+                }
+                EXPECT_EQ(next, plan.parts.size());
+                continue;
+            }
+            // What does not fit goes on.
+            int page = scores ? plan.tablePages - 1 : 0;
+            int bottom = scores ? std::max(c.assignments, 1) - page * L + 4 : 0;
+            int block = -1, nextRow = 0;
+            for (const StudentBlockPart& part : plan.parts) {
+                if (part.block != block) {
+                    EXPECT_GT(part.block, block);
+                    EXPECT_TRUE(block < 0 || nextRow == 0) << "block " << block << " left unended";
+                    block = part.block;
+                    nextRow = 0;
+                }
+                EXPECT_EQ(part.firstRow, nextRow) << part.block;
+                EXPECT_GT(part.endRow, part.firstRow) << part.block;
+                nextRow = part.last ? 0 : part.endRow;
+                EXPECT_TRUE(part.page > page || (part.page == page && part.line >= bottom))
+                    << part.block << " on page " << part.page;
+                // A page of one row holds a row of a block and its heading a page, one line
+                // more than its room.
+                EXPECT_LE(part.line + part.lines, room + (L == 1 ? 1 : 0))
+                    << part.block << " on page " << part.page;
+                if (!(part.firstRow == 0 && part.last)) {
+                    parted++;
+                    EXPECT_GE(part.lines, 2 + part.endRow - part.firstRow);
+                }
+                page = part.page;
+                bottom = part.line + part.lines;
+            }
+            EXPECT_EQ(nextRow, 0) << "the last block left unended";
+            for (int b = 0; b < STUDENT_BLOCKS; b++)
+                EXPECT_EQ(PartsOfBlock(plan, b).empty(), lines[b] == 0) << b;
+            // The signature below the last block, or alone on the page after it when it has
+            // no room there.
+            if (!plan.parts.empty() && L > 1) {
+                bool below = bottom + signature <= room;
+                EXPECT_EQ(plan.pages, page + (below ? 1 : 2));
+            }
+        }
+    }
+    // Both sides of the boundary, and blocks taller than a page.
+    EXPECT_GT(fitting, 100);
+    EXPECT_GT(parted, 10);
+}
+
+// A summary block too tall for a page with what must stand below it goes on over the pages
+// it needs from the top of a page of its own, each page as many of its rows as fit under its
+// heading, a rule closing a part that goes on, the last row never alone: the ten categories
+// and the exam (fifteen lines, three more for the signature line) on a page of sixteen, the
+// exam and the term row with the signature on the next; whole on a page of eighteen. The grades summary of six terms with semesters and
+// the year (thirteen lines) on pages of ten: its terms on one, the rest on the next. The
+// comment text is never parted: it takes a page's room above the signature line.
+TEST_F(ReportStatsTest, ABlockTallerThanAPageGoesOnOverThePagesItNeeds)
+{
+    const uint16_t SIGNATURE = REPORT_SIGNATURE_LINE;
+    const uint16_t GRADES = REPORT_GRADES_SUMMARY | REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE;
+    struct Part {
+        int block, page, line, lines, firstRow, endRow;
+        bool last;
+    };
+    struct Case {
+        ClassShape shape;
+        int rows;
+        int pages;
+        std::vector<Part> parts;
+    };
+    const int CATEGORIES = STUDENT_CATEGORY_SUMMARY, GRADES_BLOCK = STUDENT_GRADES_SUMMARY,
+              COMMENTS = STUDENT_COMMENTS;
+    const Case CASES[] = {
+        {{"ten and the exam", VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, 10, true, 0, SIGNATURE, 0},
+         14,
+         2,
+         {{CATEGORIES, 0, 0, 13, 0, 10, false}, {CATEGORIES, 1, 0, 5, 10, 12, true}}},
+        {{"ten and the exam, room for all", VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, 10, true, 0,
+          SIGNATURE, 0},
+         16,
+         1,
+         {{CATEGORIES, 0, 0, 15, 0, 12, true}}},
+        {{"ten and the exam after the table", VIEW_STUDENT_SCORES, LAYOUT_QUARTERS, 10, true, 20,
+          REPORT_CATEGORY_SUMMARY | SIGNATURE, 0},
+         14,
+         4,
+         {{CATEGORIES, 2, 0, 13, 0, 10, false}, {CATEGORIES, 3, 0, 5, 10, 12, true}}},
+        {{"six terms", VIEW_STUDENT_SCORES, LAYOUT_SIX_TERMS, 3, false, 8, GRADES, 0},
+         8,
+         3,
+         {{GRADES_BLOCK, 1, 0, 9, 0, 6, false}, {GRADES_BLOCK, 2, 0, 6, 6, 9, true}}},
+        {{"comments", VIEW_STUDENT_SUMMARY, LAYOUT_QUARTERS, 2, false, 0, SIGNATURE, 3},
+         10,
+         2,
+         {{CATEGORIES, 0, 0, 6, 0, 3, true}, {COMMENTS, 1, 0, 9, 0, 1, true}}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.shape.what);
+        ShapeClass(c.shape.layout, c.shape.categories, c.shape.examInTerm, c.shape.assignments,
+                   c.shape.options, c.shape.commentParts);
+        StudentReportPages plan = c.shape.view == VIEW_STUDENT_SCORES
+                                      ? PlanStudentScoresPages(c.rows)
+                                      : PlanStudentSummaryPages(c.rows);
+        EXPECT_EQ(plan.pages, c.pages);
+        ASSERT_EQ(plan.parts.size(), c.parts.size());
+        for (size_t i = 0; i < c.parts.size(); i++) {
+            SCOPED_TRACE(i);
+            const StudentBlockPart& got = plan.parts[i];
+            const Part& want = c.parts[i];
+            EXPECT_EQ(got.block, want.block);
+            EXPECT_EQ(got.page, want.page);
+            EXPECT_EQ(got.line, want.line);
+            EXPECT_EQ(got.lines, want.lines);
+            EXPECT_EQ(got.firstRow, want.firstRow);
+            EXPECT_EQ(got.endRow, want.endRow);
+            EXPECT_EQ(got.last, want.last);
         }
     }
 }

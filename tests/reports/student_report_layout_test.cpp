@@ -98,8 +98,7 @@ TEST_F(StudentReportLayoutTest, CommentLinesCountTheParts)
     gReportOptions = 0;
     gGlobalCommentBefore[1][0] = gGlobalCommentAfter[1][0] = 0;
     StudentReportPages plan = PlanStudentScoresPages(1);
-    for (int b = 0; b < STUDENT_BLOCKS; b++)
-        EXPECT_EQ(plan.page[b], -1) << b;
+    EXPECT_TRUE(plan.parts.empty());
     EXPECT_EQ(plan.pages, plan.tablePages);
 }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "app/model/grade_engine.h"
 #include "app/model/score_text.h"
 #include "app/model/text_utils.h"
+#include "app/reports/page_setup.h"
 #include "app/reports/report_dispatch_win32.h"
 #include "app/reports/report_stats.h"
 #include "app/reports/student_report_blocks_win32.h"
@@ -675,6 +677,111 @@ TEST_F(StudentReportsTest, LongCommentsStopAboveTheSignatureLine)
         EXPECT_EQ(last.substr(last.size() - 3), "...");
         last.resize(last.size() - 3);
         EXPECT_EQ(words, std::vector<std::string>(written.begin(), written.begin() + words.size()));
+    }
+}
+
+// Pages with less room below the table's top than the category summary of ten categories and
+// the term's final exam takes (fifteen lines), or takes with the signature line's three below
+// it when it is the last block: executive paper and A5 in landscape at 150 % on screen. In
+// Student Summary and Student Scores that block goes on over the pages it needs, its heading
+// again above the rows of each page: every category, the exam, the term row and every row of
+// the grades summary stand once; nothing is drawn past the page's foot, nor on the student's
+// last page over the signature line.
+TEST_F(StudentReportsTest, ABlockTallerThanAPageGoesOnWithinThePages)
+{
+    const uint16_t EVERY = REPORT_CATEGORY_SUMMARY | REPORT_GRADES_SUMMARY |
+                           REPORT_SEMESTER_GRADES | REPORT_YEAR_GRADE | REPORT_SIGNATURE_LINE |
+                           REPORT_STUDENT_COMMENTS;
+    struct Case {
+        const char* what;
+        int paperWidth, paperHeight;
+        uint16_t options;
+        int minimumHeadings;   // pages showing a part of the category summary
+    };
+    const Case cases[] = {
+        {"executive, every block", 10500, 7250, EVERY, 2},
+        {"executive, the categories last", 10500, 7250,
+         REPORT_CATEGORY_SUMMARY | REPORT_SIGNATURE_LINE, 2},
+        {"A5, every block", 8268, 5827, EVERY, 3},
+    };
+    for (ViewMode view : {VIEW_STUDENT_SUMMARY, VIEW_STUDENT_SCORES}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(view == VIEW_STUDENT_SUMMARY ? "summary, " : "scores, ") +
+                         c.what);
+            ReadGeneratedClass(PROGRESS_FIXTURE);
+            int term = gCurrentTerm;
+            std::vector<std::string> listed;
+            for (int k = 0; k < CATEGORY_FINAL_EXAMS; k++) {
+                Category& category = gCategorySets[term].categories[k];
+                snprintf(category.name, sizeof category.name, "Unit %d", k + 1);
+                category.weight = 10;
+                listed.push_back(category.name);
+            }
+            listed.push_back("Final Exam");
+            gClassHeader.finalExamWeight = 20;
+            gClassHeader.finalExamMode = FINAL_EXAM_IN_TERM;
+            gReportOptions = c.options;
+            bool grades = (c.options & REPORT_GRADES_SUMMARY) != 0;
+            if (!(c.options & REPORT_STUDENT_COMMENTS)) {
+                gGlobalCommentBefore[term][0] = 0;
+                gGlobalCommentAfter[term][0] = 0;
+            }
+            RecountScoresAndGrades();
+            ASSERT_EQ(CountGradedCategories(), 11);
+            gPageSettings.orientation = 2;
+            gPageSettings.scale = 150;
+            gPageGeometry = {1000, 1000, 1000, 1000, c.paperHeight, c.paperWidth};
+            LayOutReportView(view);
+            ASSERT_LT(RowsPerPage() + 2, 11 + 4 + (grades ? 0 : 3));
+
+            const GridLayout& g = gGridLayout;
+            int foot = g.pageHeight - g.bottomMargin;
+            std::vector<std::vector<PaintRecording>> students = PagesByStudent();
+            ASSERT_EQ(students.size(), static_cast<size_t>(PROGRESS_STUDENTS));
+            for (int s : {0, 17, 29}) {
+                SCOPED_TRACE(gStudents[s].name);
+                const std::vector<PaintRecording>& pages = students[s];
+                std::map<std::string, int> found;
+                for (size_t k = 0; k < pages.size(); k++) {
+                    SCOPED_TRACE("page " + std::to_string(k));
+                    const PaintRecording& page = pages[k];
+                    bool last = k + 1 == pages.size();
+                    EXPECT_EQ(page.Has("Signature "), last);
+                    int bottom = last ? SignatureY() : foot;
+                    int heading = INT_MAX, firstCategory = INT_MAX;
+                    for (const RecordedText& text : page.texts) {
+                        if (text.text == "Signature " || text.text == "Date ")
+                            continue;
+                        EXPECT_LE(text.y + L(), bottom) << text.text;
+                        if (text.x != g.leftMargin)
+                            continue;
+                        found[text.text]++;
+                        if (text.text == "Category")
+                            heading = std::min(heading, text.y);
+                        if (std::find(listed.begin(), listed.end(), text.text) != listed.end())
+                            firstCategory = std::min(firstCategory, text.y);
+                    }
+                    // The signature's own rules stand a line below it.
+                    for (const RecordedLine& line : page.lines) {
+                        int y = std::max(line.y1, line.y2);
+                        if (!(last && y == SignatureY() + L()))
+                            EXPECT_LE(y, bottom);
+                    }
+                    // A page's categories stand below the block's heading on that page.
+                    if (firstCategory != INT_MAX)
+                        EXPECT_LT(heading, firstCategory);
+                }
+                for (const std::string& row : listed)
+                    EXPECT_EQ(found[row], 1) << row;
+                if (grades) {
+                    for (const char* row : {"1st Semester", "2nd Semester", "Year Grade"})
+                        EXPECT_EQ(found[row], 1) << row;
+                }
+                // The term's row in the category summary, and in the grades summary.
+                EXPECT_EQ(found[gTermNames[term]], grades ? 2 : 1);
+                EXPECT_GE(found["Category"], c.minimumHeadings);
+            }
+        }
     }
 }
 
