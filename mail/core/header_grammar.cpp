@@ -19,12 +19,6 @@ struct ZoneName {
 const ZoneName kZoneNames[] = {{"UT", 0},   {"GMT", 0},  {"EST", -5}, {"EDT", -4}, {"CST", -6},
                                {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
 
-bool IsControl(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F;
-}
-
 bool IsAtext(char c)
 {
     return IsLetter(c) || IsDigit(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
@@ -136,7 +130,7 @@ const char* ScanQuotedString(const char* p, std::string& text)
 
 bool EndsWord(char c)
 {
-    return c == '\0' || IsHeaderBlank(c) || IsRfc822Special(c) || IsControl(c);
+    return c == '\0' || IsHeaderBlank(c) || IsRfc822Special(c) || IsAsciiControl(c);
 }
 
 // Past blanks and comments around an address, collecting the comments' text; the texts
@@ -213,8 +207,7 @@ EntryScan ScanEntry(const char* p)
     if (angles > 1)
         scan.angle = nullptr;
     scan.end = p;
-    for (const char* q = start; q != p; ++q)
-        scan.control = scan.control || (IsControl(*q) && *q != '\t');
+    scan.control = HoldsControl(start, p);
     return scan;
 }
 
@@ -549,7 +542,7 @@ const char* SkipPhrase(const char* p)
 
 const char* ScanToken(const char* p)
 {
-    while (*p != '\0' && !IsMimeTSpecial(*p) && !IsHeaderBlank(*p) && !IsControl(*p))
+    while (*p != '\0' && !IsMimeTSpecial(*p) && !IsHeaderBlank(*p) && !IsAsciiControl(*p))
         ++p;
     return p;
 }

@@ -2,6 +2,7 @@
 // it was, and contact lists moved into and out of the address fields of a message.
 #include "mail/api/quelto_results.h"
 #include "mail/core/address.h"
+#include "mail/core/ascii.h"
 #include "tests/mail_core/mime_test_util.h"
 
 #include <gtest/gtest.h>
@@ -302,9 +303,30 @@ TEST(AddressFields, OnlyMailAddressesAreWrittenIntoAField)
     EXPECT_TRUE(helper.AppendAddress(*message, u"Ann", "ann@example.org"));
 }
 
+// The lines of the header block, without their line ends.
+std::vector<std::string> HeaderLines(QLMessage& message)
+{
+    std::vector<std::string> lines;
+    const std::string header = HeaderOf(message);
+    for (std::size_t start = 0; start < header.size();) {
+        const std::size_t end = header.find("\r\n", start);
+        lines.push_back(header.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// No line of the header block holds a control character other than a tab.
+void ExpectNoControlInHeader(QLMessage& message)
+{
+    for (const std::string& line : HeaderLines(message))
+        EXPECT_FALSE(HoldsControl(line)) << line;
+}
+
 // Display names that bare would read as something else (a comment, a quoted string, a
 // group, another address, the end of the entry) are written so that each reads back as
-// itself among the others, and the field holds exactly the addresses set.
+// itself among the others, and the field holds exactly the addresses set. A name holding a
+// control character is written in encoded words, so the header carries none.
 TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
 {
     const mbyte_string names[] = {
@@ -332,6 +354,10 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
         u" leading and trailing ",
         u"[192.0.2.1]",
         u"@",
+        u"Bob\u0001",
+        u"line\nbreak",
+        u"Ann\u001b[31m Lee",
+        u"del\u007f",
     };
     QLAddress list;
     for (const mbyte_string& name : names)
@@ -340,6 +366,7 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
     const std::unique_ptr<QLMessage> message = Message("Subject: s");
     for (const int type : {ADDRESS_FIELD_TO, ADDRESS_FIELD_FROM}) {
         ASSERT_EQ(SetContactListField(list, *message, type), QUEL_OK);
+        ExpectNoControlInHeader(*message);
         const std::unique_ptr<QLMessage> received = ParseBytes(Rendered(*message, true));
         QLAddress back;
         ASSERT_EQ(CopyContactListField(back, *received, type), QUEL_OK) << HeaderOf(*message);
@@ -362,19 +389,6 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
     ASSERT_TRUE(ParseBytes(Rendered(*reply, true))->GetToAddresses(recipients));
     EXPECT_EQ(recipients, (std::vector<std::string>{"ann@school.example", "bob@school.example"}))
         << HeaderOf(*reply);
-}
-
-// The lines of the header block, without their line ends.
-std::vector<std::string> HeaderLines(QLMessage& message)
-{
-    std::vector<std::string> lines;
-    const std::string header = HeaderOf(message);
-    for (std::size_t start = 0; start < header.size();) {
-        const std::size_t end = header.find("\r\n", start);
-        lines.push_back(header.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
 }
 
 // No line of an address field passes 998 octets, and every text reads back exactly: a name
