@@ -391,6 +391,33 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
         << HeaderOf(*reply);
 }
 
+// Display names read from a received field that hold a control character (written bare or
+// quoted) reach no header the library writes: a reply given the copied list, or the field
+// with an address appended, carries them in encoded words, and they read back as they were.
+TEST(AddressFields, ControlCharactersOfReceivedNamesAreWrittenEncoded)
+{
+    const std::unique_ptr<QLMessage> received =
+        Message("To: Bob\x01 <bob@school.example>, \"Ann\x1b\" <ann@school.example>, Cy <cy@school.example>");
+    QLAddress copied;
+    ASSERT_EQ(CopyContactListField(copied, *received, ADDRESS_FIELD_TO), QUEL_OK);
+    ASSERT_EQ(copied.GetCount(), 3u);
+    const mbyte_string names[] = {u"Bob\u0001", u"Ann\u001b", u"Cy"};
+    const std::unique_ptr<QLMessage> reply = Message("Subject: Re");
+    ASSERT_EQ(SetContactListField(copied, *reply, ADDRESS_FIELD_TO), QUEL_OK);
+    QLAddressHelper<ADDRESS_FIELD_TO> helper;
+    ASSERT_TRUE(helper.AppendAddress(*received, u"New", "new@school.example"));
+    for (QLMessage* written : {reply.get(), received.get()}) {
+        ExpectNoControlInHeader(*written);
+        QLAddress back;
+        ASSERT_EQ(CopyContactListField(back, *ParseBytes(Rendered(*written, true)), ADDRESS_FIELD_TO), QUEL_OK);
+        ASSERT_GE(back.GetCount(), 3u) << HeaderOf(*written);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Name(back, i), names[i]) << HeaderOf(*written);
+            EXPECT_EQ(Address(back, i), Address(copied, i));
+        }
+    }
+}
+
 // No line of an address field passes 998 octets, and every text reads back exactly: a name
 // with no blank to fold at is encoded again with room for what shares its lines (the field's
 // name, its quotes, the longest address, the comma), entries are folded between addresses,

@@ -33,7 +33,7 @@ protected:
                 Decoding(fields);
             else if (kind == 'A')
                 Addresses(fields);
-            else if (kind == 'L')
+            else if (kind == 'L' || kind == 'G')
                 OddEntries(fields);
             else
                 Date(fields);
@@ -103,7 +103,7 @@ private:
         const std::string header = Field(text);
         QLAddressLists lists;
         ReadAddressField(header.c_str(), lists);
-        bool agree = lists.addresses == expected.addresses;
+        bool agree = lists.addresses == expected.addresses && lists.leftOut.empty();
         for (std::size_t i = 0; agree && i < expected.names.size(); ++i)
             agree = i == odd || lists.names[i] == expected.names[i];
         if (!agree)
@@ -168,6 +168,13 @@ TEST_F(CrossCheck, ListsWithAnOddEntryAgreeWithPythonsDefaultPolicy)
 TEST_F(CrossCheck, DatesAgreeWithPythonsParsedateTz)
 {
     Run('T');
+}
+
+// A group's ";" ends it, whether or not a "," follows, and a display text with a control
+// character costs its entry nothing: the whole list reads as getaddresses reads it.
+TEST_F(CrossCheck, ListsOfGroupsAndControlCharactersAgreeWithPythonsGetaddresses)
+{
+    Run('G');
 }
 
 } // namespace

@@ -399,6 +399,51 @@ TEST(HeaderGrammar, OneOddEntryOfAReceivedFieldCostsOnlyItself)
     }
 }
 
+// In a received field a group ends at its own ";", where the next entry begins with or
+// without a "," (a group among a group's members is read as one), and an entry whose angle
+// address is well formed is that address, whatever its display text holds. An entry that
+// holds a control character and no such address can be no address: it is left out of the
+// entries and listed, as written, among the left-out ones.
+TEST(HeaderGrammar, GroupsAndControlCharactersCostNoOtherEntry)
+{
+    struct Case {
+        const char* text;
+        Expected expected;
+        std::vector<std::string> leftOut;
+    } cases[] = {
+        {"Bob\x01 <bob@school.example>, c@school.example",
+         {{"Bob\x01", ""}, {"bob@school.example", "c@school.example"}},
+         {}},
+        {"\x7f" "Ann\x1b Lee <a@x.org>", {{"\x7f" "Ann\x1b Lee"}, {"a@x.org"}}, {}},
+        {"Team: Bob\x01 <b@x.org>; c@x.org", {{"Bob\x01", ""}, {"b@x.org", "c@x.org"}}, {}},
+        {"Bob\x01 <>, c@x.org", {{"Bob\x01", ""}, {"", "c@x.org"}}, {}},
+        {"bo\x01" "b@school.example, c@x.org", {{""}, {"c@x.org"}}, {"bo\x01" "b@school.example"}},
+        {"Bob\x01 <bo\x01" "b@x.org>, c@x.org", {{""}, {"c@x.org"}}, {"Bob\x01 <bo\x01" "b@x.org>"}},
+        {"Bob\x01 <\"b\x01\"@x.org>, c@x.org", {{""}, {"c@x.org"}}, {"Bob\x01 <\"b\x01\"@x.org>"}},
+        {"Bob <b@x.org>\x01 , c@x.org", {{""}, {"c@x.org"}}, {"Bob <b@x.org>\x01"}},
+        {"a@x.org\r\nBcc: evil@y.org, c@x.org", {{""}, {"c@x.org"}}, {"a@x.org\r\nBcc: evil@y.org"}},
+        {"Team: a@x.org, b@x.org; c@x.org", {{"", "", ""}, {"a@x.org", "b@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org;c@x.org", {{"", ""}, {"a@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org; Bob <c@x.org>", {{"", "Bob"}, {"a@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org; Other: d@x.org; c@x.org", {{"", "", ""}, {"a@x.org", "d@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org; Bob\x01 <b@x.org>", {{"", "Bob\x01"}, {"a@x.org", "b@x.org"}}, {}},
+        {"Team: a@x.org; b c@x.org", {{"", ""}, {"a@x.org", "b c@x.org"}}, {}},
+        {"Team:; c@x.org", {{""}, {"c@x.org"}}, {}},
+        {"Team: (none) ; c@x.org", {{""}, {"c@x.org"}}, {}},
+        {"Team: a@x.org;, c@x.org", {{"", ""}, {"a@x.org", "c@x.org"}}, {}},
+        {"A: B: c@x.org; d@x.org", {{"", ""}, {"c@x.org", "d@x.org"}}, {}},
+        {"A: B: c@x.org, e@x.org; d@x.org; f@x.org",
+         {{"", "", "", ""}, {"c@x.org", "e@x.org", "d@x.org", "f@x.org"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists lists;
+        ReadAddressField(c.text, lists);
+        ExpectLists(lists, c.expected, c.text);
+        EXPECT_EQ(lists.leftOut, c.leftOut) << c.text;
+    }
+}
+
 TEST(HeaderGrammar, GroupsAndMalformedLists)
 {
     QLAddressLists lists;
@@ -414,6 +459,8 @@ TEST(HeaderGrammar, GroupsAndMalformedLists)
         bool (*parse)(const char*, QLAddressLists&);
     } malformed[] = {
         {"Team: a@x.test, b@x.test", IsAddressList},  // no ";"
+        {"Team: a@x.test; b@x.test", IsAddressList},  // no "," after the group
+        {"A: B: a@x.test;;", IsAddressList},          // a group among a group's members
         {"John", IsMailboxList},                      // a bare word
         {"John Doe <jd@x.test", IsMailbox},           // unterminated angle address
         {"<jd@x.test> trailing", IsMailbox},
