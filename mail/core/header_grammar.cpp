@@ -932,13 +932,66 @@ bool ParseDateTime(const char* text, std::tm& local)
     return ParseDateTimeFields(text, fields) && UtcSecondsToLocalTime(DateTimeToUtcSeconds(fields), local);
 }
 
+namespace {
+
+// The ";" before which a date may stand: a ";" counts once something other than blanks and
+// further ";" follows it.
+class LastSemicolon {
+public:
+    void See(const char* p, bool something)
+    {
+        if (*p == ';') {
+            pending_ = p;
+        } else if (pending_ != nullptr && something) {
+            found_ = pending_;
+            pending_ = nullptr;
+        }
+    }
+    const char* Found() const { return found_; }
+
+private:
+    const char* pending_ = nullptr;
+    const char* found_ = nullptr;
+};
+
+} // namespace
+
 bool ParseReceivedDate(const char* text, std::tm& local)
 {
-    // A date-time holds no ";", so the date is what follows the last one. The tokens before
-    // it are left unread: whatever they hold (an unclosed "[" or comment among them), the
-    // field is passed once.
-    const char* semicolon = std::strrchr(text, ';');
-    return semicolon != nullptr && ParseDateTime(semicolon + 1, local);
+    // A date-time holds no ";". The tokens before it are left unread: the field is passed
+    // once, read as the grammar reads it (comments and quoted strings hide a ";", and count as
+    // nothing after one, a quoted string as something) and as plain text, for the case where
+    // a comment or quoted string left open took the field's ";" in.
+    LastSemicolon outside, plain;
+    const char* opening = nullptr;  // of the comment or quoted string the scan is in
+    std::size_t depth = 0;          // of nested comments; 0 in a quoted string
+    bool escaped = false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        plain.See(p, !IsHeaderBlank(*p));
+        if (escaped) {
+            escaped = false;
+        } else if (opening != nullptr) {
+            if (*p == '\\')
+                escaped = true;
+            else if (depth == 0 ? *p == '"' : (*p == ')' && --depth == 0))
+                opening = nullptr;
+            else if (depth != 0 && *p == '(')
+                ++depth;
+        } else if (*p == '(' || *p == '"') {
+            outside.See(p, *p == '"');
+            opening = p;
+            depth = *p == '(' ? 1 : 0;
+        } else {
+            outside.See(p, !IsHeaderBlank(*p));
+        }
+    }
+    const char* open = nullptr;
+    if (opening != nullptr && plain.Found() != nullptr && plain.Found() > opening)
+        open = plain.Found();
+    for (const char* semicolon : {outside.Found(), open})
+        if (semicolon != nullptr && ParseDateTime(semicolon + 1, local))
+            return true;
+    return false;
 }
 
 bool ParseAngleBracketId(const char* text, std::string& id, bool bracketsOptional)

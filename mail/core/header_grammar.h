@@ -173,8 +173,12 @@ std::int64_t DateTimeToUtcSeconds(const QLDateTimeFields& fields);
 bool UtcSecondsToLocalTime(std::int64_t seconds, std::tm& local);
 // A date-time converted into local time.
 bool ParseDateTime(const char* text, std::tm& local);
-// The date-time after the last ";" of a Received field (RFC 5322 section 3.6.7: the tokens
-// before it are not read); false without a ";".
+// The date-time of a Received field (RFC 5322 section 3.6.7): after its last ";" outside
+// comments and quoted strings, a ";" with nothing but blanks, comments and further ";" after
+// it passed over; the tokens before it are not read. A comment or quoted string left open to
+// the end of the field may hold the ";": when no date follows the ";" found outside, the last
+// ";" after the opening, the field read there as plain text. One pass; false when neither
+// gives a date.
 bool ParseReceivedDate(const char* text, std::tm& local);
 // After blanks and comments, the text between "<" and the next ">". With bracketsOptional
 // a missing "<" takes the id from its first character and a missing ">" to the end.

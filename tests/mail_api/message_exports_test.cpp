@@ -4,6 +4,7 @@
 #include "mail/api/handles.h"
 #include "mail/api/message_objects.h"
 #include "mail/api/quelto.h"
+#include "mail/core/header_grammar.h"
 #include "mail/core/message_part.h"
 #include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/received_scores.h"
@@ -698,6 +699,34 @@ TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
 TEST(MessageExports, ACopiedListOfGroupsAndControlCharactersHasEveryAddressPythonReads)
 {
     ExpectCopiedListsAsPythonReadsThem('G');
+}
+
+// The date of a received message is that of its first Received field, read after the
+// field's own ";": a ";" in a comment or quoted string after the date, or one ending the
+// field, neither hides it (the message would count as received now) nor passes the date to
+// an older field.
+TEST(MessageExports, TheReceivedDateFollowsTheFieldsOwnSemicolon)
+{
+    const std::string older = "Received: from a by b; Mon, 4 Mar 2024 08:00:00 +0000\r\n";
+    for (const char* newest : {"from c by d; Tue, 5 Mar 2024 10:00:00 +0100 (comment; with a semicolon)",
+                               "from c by d; Tue, 5 Mar 2024 10:00:00 +0100 (envelope-from <x@y>; tls)",
+                               "from c by d; Tue, 5 Mar 2024 10:00:00 +0100;",
+                               "from c by d; Tue, 5 Mar 2024 10:00:00 +0100 (queued; Wed, 6 Mar 2024 11:00:00 +0100)",
+                               "from c (helo; x) by d \"id;1\";\r\n\tTue, 5 Mar 2024 10:00:00 +0100 ;"}) {
+        SCOPED_TRACE(newest);
+        for (const bool withOlder : {false, true}) {
+            const std::string source = "From: ann@example.org\r\nReceived: " + std::string(newest) + "\r\n" +
+                                       (withOlder ? older : std::string()) + "Subject: s\r\n\r\nbody\r\n";
+            QuelOpaqueMessage message = 0;
+            ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+            std::tm when = {};
+            ASSERT_EQ(QuelMessageGetReceivedDateTime(message, &when), QUEL_OK);
+            std::tm expected = {};
+            ASSERT_TRUE(ParseDateTime("Tue, 5 Mar 2024 10:00:00 +0100", expected));
+            EXPECT_EQ(std::mktime(&when), std::mktime(&expected));
+            EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        }
+    }
 }
 
 TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +36,8 @@ protected:
                 Addresses(fields);
             else if (kind == 'L' || kind == 'G')
                 OddEntries(fields);
+            else if (kind == 'R')
+                ReceivedDate(fields);
             else
                 Date(fields);
         }
@@ -118,13 +121,41 @@ private:
         return text;
     }
 
+    static void ReadFields(std::istringstream& fields, std::string& text, QLDateTimeFields& expected)
+    {
+        fields >> text >> expected.year >> expected.month >> expected.day >> expected.hour >> expected.minute >>
+            expected.second >> expected.zoneMinutes;
+        --expected.month;
+    }
+
+    // The field's date, in local time, against the time of what Python read.
+    void ReceivedDate(std::istringstream& fields)
+    {
+        std::string text;
+        QLDateTimeFields expected;
+        ReadFields(fields, text, expected);
+        const std::string header = Field(text);
+        std::tm got, wanted;
+        if (!UtcSecondsToLocalTime(DateTimeToUtcSeconds(expected), wanted)) {
+            Fail(header, "Python's date has no local time");
+            return;
+        }
+        if (!ParseReceivedDate(header.c_str(), got)) {
+            Fail(header, "no date");
+            return;
+        }
+        if (std::mktime(&got) != std::mktime(&wanted)) {
+            // asctime's text is overwritten by its next call
+            std::string detail = std::string("read ") + std::asctime(&got);
+            Fail(header, detail + "Python " + std::asctime(&wanted));
+        }
+    }
+
     void Date(std::istringstream& fields)
     {
         std::string text;
         QLDateTimeFields expected;
-        fields >> text >> expected.year >> expected.month >> expected.day >> expected.hour >> expected.minute >>
-            expected.second >> expected.zoneMinutes;
-        --expected.month;
+        ReadFields(fields, text, expected);
         const std::string header = Field(text);
         QLDateTimeFields got;
         if (!ParseDateTimeFields(header.c_str(), got)) {
@@ -175,6 +206,13 @@ TEST_F(CrossCheck, DatesAgreeWithPythonsParsedateTz)
 TEST_F(CrossCheck, ListsOfGroupsAndControlCharactersAgreeWithPythonsGetaddresses)
 {
     Run('G');
+}
+
+// The date of a Received field is the one after its own ";", whatever ";" stand in its
+// comments, quoted strings and end: the one Python reads there.
+TEST_F(CrossCheck, ReceivedDatesAgreeWithPythonsParsedateTz)
+{
+    Run('R');
 }
 
 } // namespace

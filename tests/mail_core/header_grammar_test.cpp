@@ -661,6 +661,53 @@ TEST(HeaderGrammar, ReceivedDates)
     EXPECT_FALSE(ParseReceivedDate((std::string("by x; ") + date + "; id 1").c_str(), local));
 }
 
+// The date of a Received field follows its last ";" outside comments and quoted strings; a
+// ";" with nothing after it but blanks, comments and further ";" is passed over. A date
+// that stands only in a comment or quoted string is none; a comment or quoted string left
+// open to the end is read as text where it took the field's ";" in.
+TEST(HeaderGrammar, AReceivedDateFollowsTheFieldsOwnSemicolon)
+{
+    const std::string tue = "Tue, 5 Mar 2024 10:00:00 +0100", wed = "Wed, 6 Mar 2024 11:00:00 +0100";
+    const struct {
+        std::string text;
+        const std::string* date;
+    } cases[] = {
+        {"from a by b; " + tue + " (comment; with a semicolon)", &tue},
+        {"from a by b; " + tue + " (envelope-from <x@y>; tls)", &tue},
+        {"from a by b; " + tue + ";", &tue},
+        {"from a by b; " + tue + " ; ;\t", &tue},
+        {"from a by b; " + tue + "; (note)", &tue},
+        {"from a by b; " + tue + " (queued; " + wed + ")", &tue},
+        {"from a by b; " + tue + " (x \\) ; " + wed + ")", &tue},
+        {"from a by b; " + tue + " for \"x; " + wed + "\"", &tue},
+        {"from a by b; " + tue + " for \"x \\\" ; " + wed + "\"", &tue},
+        {"from a (helo x; y) by b with \"id;1\"; " + tue, &tue},
+        {"from a by b; (c; d) " + tue, &tue},
+        {"from a by b; id 1; " + tue, &tue},
+        {"from a by b; " + tue + "; " + wed, &wed},
+        {"from a (b by c; " + tue, &tue},
+        {"from a \"b by c; " + tue, &tue},
+        {"from a by c; " + tue + " (unclosed; x", &tue},
+        {"from a by b; " + tue + "; id 1", nullptr},
+        {"from a (by b; " + tue + ")", nullptr},
+        {"from a \"by b; " + tue + "\"", nullptr},
+        {"from a by b " + tue, nullptr},
+        {"from a by b;", nullptr},
+        {";", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::tm local;
+        const bool found = ParseReceivedDate(c.text.c_str(), local);
+        ASSERT_EQ(found, c.date != nullptr) << c.text;
+        if (!found)
+            continue;
+        std::tm expected;
+        ASSERT_TRUE(ParseDateTime(c.date->c_str(), expected));
+        EXPECT_EQ(std::mktime(&local), std::mktime(&expected)) << c.text;
+    }
+}
+
 // The date of a Received field is read in one pass, however the tokens before it are
 // written: an unclosed "[" or comment at each of many words is passed once, not once a word
 // to the end of the field. Counted where each pass would collect the rest of the field (a
@@ -670,7 +717,7 @@ TEST(HeaderGrammar, AReceivedDateIsReadInOnePass)
     const std::string date = "Tue, 1 Jul 2003 10:52:37 +0200";
     std::tm expected;
     ASSERT_TRUE(ParseDateTime(date.c_str(), expected));
-    for (const char* opening : {"<(a ", "[a ", "(a ", "\"a ", "<a "}) {
+    for (const char* opening : {"<(a ", "[a ", "(a ", "\"a ", "<a ", "(a; ", "(a;) ", "\"a;\" ", "; "}) {
         for (const std::size_t count : {std::size_t(1) << 12, std::size_t(1) << 18}) {
             std::string text = "from ";
             for (std::size_t i = 0; i < count; ++i)

@@ -26,6 +26,11 @@ byte first; "-" for an empty field):
         character, bare before an angle address or quoted: what email.utils.getaddresses
         reads (which the default policy cannot read), an empty group's empty pair left out.
         In the place of an L line's odd index stands the count: every name is compared.
+    R <header bytes> <year> <month 1-12> <day> <hour> <minute> <second> <zone minutes>
+        A Received field whose date-time follows its last ";" outside comments and quoted
+        strings, with others before and after it, in comments, in quoted strings and at the
+        end: email.utils.parsedate_tz of that date-time (the email package finds no date in
+        a Received field itself).
 
 The texts are made from a fixed seed. They keep to what RFC 2047, RFC 5322 and the
 library agree on with Python, and stay clear of the places where Python's readers differ
@@ -290,6 +295,26 @@ def date_case(rng):
     return text
 
 
+RECEIVED_TOKENS = ['from mail.example.com', '(mail.example.com [192.0.2.1])', 'by mx.school.example',
+                   '(Postfix)', 'with ESMTPS', 'id 4B2C1', 'for <ann@school.example>', 'id 1;',
+                   '(helo=x; tls)', '(envelope-from <x@y>; esmtp)', '"a;b"@school.example',
+                   '(nested (a; b) c)', '(esc \\) ;)']
+RECEIVED_ENDS = ['', ' (comment; with a semicolon)', ' (envelope-from <x@y>; tls)', ';', ' ;', '; ;',
+                 '; (note)', ' (queued; Mon, 1 Jan 2001 00:00:00 +0000)',
+                 ' for "x; Mon, 1 Jan 2001 00:00:00 +0000"']
+
+
+def received_case(rng):
+    """The field and the date-time the field's own ";" is followed by."""
+    date = date_case(rng)
+    tokens = ' '.join(rng.choice(RECEIVED_TOKENS) for _ in range(rng.randint(0, 5)))
+    field = tokens + rng.choice(['; ', ';', ' ; ', ';\t']) + date + rng.choice(RECEIVED_ENDS)
+    if rng.random() < 0.2:
+        later = date_case(rng)
+        return field + '; ' + later, later
+    return field, date
+
+
 def main():
     out_path = sys.argv[1]
     rng = random.Random(SEED)
@@ -326,6 +351,15 @@ def main():
         for name, address in pairs:
             fields += [bytes_hex(name.encode('ascii')), bytes_hex(address.encode('ascii'))]
         lines.append(' '.join(fields))
+    for _ in range(600):
+        text, date = received_case(rng)
+        parsed = email.utils.parsedate_tz(date)
+        if parsed is None:
+            raise SystemExit('Python does not read the date %r' % date)
+        year, month, day, hour, minute, second = parsed[:6]
+        zone = (parsed[9] or 0) // 60
+        lines.append('R %s %d %d %d %d %d %d %d' % (bytes_hex(text.encode('ascii')), year, month, day, hour,
+                                                     minute, second, zone))
     with open(out_path, 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
