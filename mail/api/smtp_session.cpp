@@ -73,11 +73,15 @@ int QuelSMTPSessionObject::SendMessage(QLMessage& message, QuelHandle refused)
         message.GetSenderAddresses(sender) && !sender.empty() ? sender.front() : from.front();
     // Each field is read whole, an entry the grammar cannot take costing only itself (kept as
     // written, it is refused below as a recipient), so no field here is lost to one odd entry.
+    // An entry left out of its field holds a control character, which no envelope path can
+    // carry: it is refused below too, never skipped unheard of.
     std::vector<std::string> recipients, more;
     message.GetToAddresses(recipients);
     message.GetCcAddresses(more);
     recipients.insert(recipients.end(), more.begin(), more.end());
     message.GetBccAddresses(more);
+    recipients.insert(recipients.end(), more.begin(), more.end());
+    message.GetLeftOutRecipients(more);
     recipients.insert(recipients.end(), more.begin(), more.end());
     // known before the server is asked anything, so no transaction is left open for it
     if (recipients.empty())

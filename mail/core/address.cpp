@@ -1,6 +1,7 @@
 #include "mail/core/address.h"
 
 #include "mail/api/quelto_results.h"
+#include "mail/core/ascii.h"
 #include "mail/core/character_set.h"
 #include "mail/core/debug_log.h"
 #include "mail/core/header_encoding.h"
@@ -257,14 +258,16 @@ bool QLAddressHelperBase::WriteField(QLMessage& message, const std::vector<std::
         if (!IsValidMailAddress(address.c_str()))
             return false;
     // No line passes 998 octets: each entry after the first has a line of its own behind the
-    // fold's tab, and a display text is encoded again when it leaves no room for the rest.
+    // fold's tab, and a display text is encoded again when it leaves no room for the rest, or
+    // when it holds a control character (one read from a received field), which quotes would
+    // carry into the header as it is.
     const std::size_t nameColumn = std::strlen(GetFieldName()) + 2;
     std::string value;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const bool more = i + 1 < texts.size();
         const std::size_t column = i == 0 ? nameColumn : 1;
         std::string entry = FieldEntry(texts[i], addresses[i], more);
-        if (!LinesFit(entry, column)) {
+        if (!LinesFit(entry, column) || HoldsControl(UnfoldHeaderText(texts[i]))) {
             const std::size_t tail = addresses[i].size() + (more ? 4 : 3);  // " <", ">" and ","
             std::string refolded;
             if (!RefoldDisplayText(message, texts[i], column, tail, refolded))

@@ -17,6 +17,28 @@ inline bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// A C0 control character or DEL.
+inline bool IsAsciiControl(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+// The text holds a control character other than a tab: one that a header line may not
+// carry as it is.
+inline bool HoldsControl(const char* begin, const char* end)
+{
+    for (; begin != end; ++begin)
+        if (IsAsciiControl(*begin) && *begin != '\t')
+            return true;
+    return false;
+}
+
+inline bool HoldsControl(const std::string& text)
+{
+    return HoldsControl(text.data(), text.data() + text.size());
+}
+
 // The value of a hex digit of either case; -1 for any other character.
 inline int HexValue(char c)
 {

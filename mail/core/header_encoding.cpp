@@ -1,5 +1,6 @@
 #include "mail/core/header_encoding.h"
 
+#include "mail/core/ascii.h"
 #include "mail/core/header_grammar.h"
 #include "mail/core/transfer_encoding.h"
 
@@ -331,7 +332,8 @@ bool EncodeHeaderText(const char* bytes, std::size_t length, const CS::Character
 
     bool encode = form == HeaderTextForm::EncodedWords || set != QLCharacterSet::GetUSASCIICharacterSet();
     const std::string text(bytes, length);
-    if (!encode && text.find_first_of("\r\n\"") != std::string::npos)
+    // a control character (a line break among them) no header line may carry as it is
+    if (!encode && (HoldsControl(text) || text.find('"') != std::string::npos))
         encode = true;
     if (!encode) {
         // text that would read back as something else (it holds what looks like an

@@ -9,6 +9,7 @@ const char* const kPropertyContentId = "content_id";
 const char* const kPropertyMimeType = "mimetype";
 const char* const kPropertyAddresses = "addresses";
 const char* const kPropertyAddressTexts = "addresstexts";
+const char* const kPropertyLeftOut = "leftout";
 
 // ---- QLHeaderField
 
@@ -127,9 +128,15 @@ bool QLHeaderField::ParseValue(const char* text, bool contentIdBracketsOptional)
         ReadAddressField(text, lists);
     else if (!HasName("Sender") || !IsMailbox(text, lists))
         return false;
+    StoreAddresses(lists);
+    return true;
+}
+
+void QLHeaderField::StoreAddresses(const QLAddressLists& lists)
+{
     properties_[kPropertyAddresses] = lists.addresses;
     properties_[kPropertyAddressTexts] = lists.names;
-    return true;
+    properties_[kPropertyLeftOut] = lists.leftOut;
 }
 
 // ---- QLHeader

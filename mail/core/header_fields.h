@@ -17,6 +17,7 @@ extern const char* const kPropertyContentId;         // "content_id"
 extern const char* const kPropertyMimeType;          // "mimetype"
 extern const char* const kPropertyAddresses;         // "addresses": the bare addresses
 extern const char* const kPropertyAddressTexts;      // "addresstexts": display texts as written
+extern const char* const kPropertyLeftOut;           // "leftout": entries that can be no address
 
 class QLHeaderField {
 public:
@@ -116,8 +117,8 @@ public:
     // A parameter of the named field given in the form of RFC 2231: its bytes and the
     // charset it declares (GetExtendedParameter); false when the field gives no such form.
     bool GetExtendedParameter(const char* fieldName, const char* name, std::string& value, std::string& charset);
-    // fieldName: From, To, CC, BCC, Sender or Reply-To; property: kPropertyAddresses or
-    // kPropertyAddressTexts.
+    // fieldName: From, To, CC, BCC, Sender or Reply-To; property: kPropertyAddresses,
+    // kPropertyAddressTexts or kPropertyLeftOut.
     bool GetAddressProperty(const char* fieldName, const char* property, std::vector<std::string>& values);
     // Inside multipart/digest a part without Content-Type is message/rfc822 (RFC 2046
     // section 5.1.5): GetMimeType and the requests built on it give that type.

@@ -19,12 +19,6 @@ struct ZoneName {
 const ZoneName kZoneNames[] = {{"UT", 0},   {"GMT", 0},  {"EST", -5}, {"EDT", -4}, {"CST", -6},
                                {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
 
-bool IsControl(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F;
-}
-
 bool IsAtext(char c)
 {
     return IsLetter(c) || IsDigit(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
@@ -136,7 +130,7 @@ const char* ScanQuotedString(const char* p, std::string& text)
 
 bool EndsWord(char c)
 {
-    return c == '\0' || IsHeaderBlank(c) || IsRfc822Special(c) || IsControl(c);
+    return c == '\0' || IsHeaderBlank(c) || IsRfc822Special(c) || IsAsciiControl(c);
 }
 
 // Past blanks and comments around an address, collecting the comments' text; the texts
@@ -165,13 +159,34 @@ bool AtEnd(const char* p)
 
 const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient);
 
-// A mailbox, or when groups are allowed a group or a mailbox.
-const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups, bool lenient)
+// How far the lists went, for a reading that gives up to take back what it added.
+struct ListsMark {
+    std::size_t entries;
+    std::size_t leftOut;
+};
+
+ListsMark Mark(const QLAddressLists& lists)
 {
+    return ListsMark{lists.addresses.size(), lists.leftOut.size()};
+}
+
+void TakeBack(QLAddressLists& lists, const ListsMark& mark)
+{
+    lists.names.resize(mark.entries);
+    lists.addresses.resize(mark.entries);
+    lists.leftOut.resize(mark.leftOut);
+}
+
+// A mailbox, or when groups are allowed a group or a mailbox; `group` tells which was read.
+const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups, bool lenient, bool& group)
+{
+    group = false;
     if (allowGroups) {
         const char* q = ReadGroup(p, lists, lenient);
-        if (q != p)
+        if (q != p) {
+            group = true;
             return q;
+        }
     }
     return ReadMailbox(p, lists);
 }
@@ -213,30 +228,31 @@ EntryScan ScanEntry(const char* p)
     if (angles > 1)
         scan.angle = nullptr;
     scan.end = p;
-    for (const char* q = start; q != p; ++q)
-        scan.control = scan.control || (IsControl(*q) && *q != '\t');
+    scan.control = HoldsControl(start, p);
     return scan;
 }
 
-// An entry the grammar cannot take: one that ends in its one angle address is that address,
-// with the text before it as its display text (a name written bare that needed quotes, an
-// address written as a name); any other is kept as an address as it stands, with no display
-// text, which every road that writes or sends an address checks. One that holds a line break
-// or another control character can be neither and is left out. Returns the entry's end.
+// An entry the grammar cannot take: one that ends in its one angle address, well formed, is
+// that address, with the text before it as its display text, whatever that holds (a name
+// written bare that needed quotes or holds a control character, an address written as a
+// name); any other is kept as an address as it stands, with no display text, which every
+// road that writes or sends an address checks. One that holds a control character (a line
+// break among them) and no such angle address can be no address and is left out, noted in
+// the lists' left-out entries. Returns the entry's end.
 const char* ReadOddEntry(const char* p, QLAddressLists& lists)
 {
     const EntryScan scan = ScanEntry(p);
-    const std::string text(p, scan.end);
-    if (scan.control) {
-        PrintLog("Address list entry left out: %s", text.c_str());
-        return scan.end;
-    }
+    std::string text(p, scan.end);
+    TrimTrailingBlanks(text);
     std::string name, address;
-    if (scan.angle != nullptr && ParseAngleAddr(scan.angle, address) == scan.end) {
+    if (scan.angle != nullptr && ParseAngleAddr(scan.angle, address) == scan.end && !HoldsControl(address)) {
         name.assign(p, scan.angle);
+    } else if (scan.control) {
+        PrintLog("Address list entry left out: %s", text.c_str());
+        lists.leftOut.push_back(text);
+        return scan.end;
     } else {
         address = text;
-        TrimTrailingBlanks(address);
     }
     TrimTrailingBlanks(name);
     PrintLog("Address list entry kept as written: %s", text.c_str());
@@ -247,29 +263,33 @@ const char* ReadOddEntry(const char* p, QLAddressLists& lists)
 
 // Elements separated by any of `separators`; empty entries are passed over. Strict, the list
 // ends at an entry it cannot take; lenient, such an entry is kept as written and the list
-// goes on, an entry ending at a "," or ";" of its own level. Returns the position after the
-// last element or separator consumed.
+// goes on, an entry ending at a "," or ";" of its own level, and a group at its own ";",
+// where the next entry begins. Returns the position after the last element or separator
+// consumed.
 const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups,
                          bool lenient)
 {
     const char* end = p;
     const char* q = SkipCFWS(p);
     for (;;) {
-        const std::size_t count = lists.names.size();
-        const char* r = ReadListElement(q, lists, allowGroups, lenient);
+        const ListsMark mark = Mark(lists);
+        bool group = false;
+        const char* r = ReadListElement(q, lists, allowGroups, lenient, group);
         const char* next = r != q ? SkipCFWS(r) : q;
-        if (lenient && !EndsEntry(*next)) {
+        if (lenient && !group && !EndsEntry(*next)) {
             // what the element read of the entry, if anything, is not the entry
-            lists.names.resize(count);
-            lists.addresses.resize(count);
+            TakeBack(lists, mark);
             r = next = ReadOddEntry(q, lists);
         }
         if (r != q) {
             end = r;
             q = next;
         }
-        if (*q == '\0' || std::strchr(separators, *q) == nullptr)
+        if (*q == '\0' || std::strchr(separators, *q) == nullptr) {
+            if (lenient && group && *q != '\0')
+                continue;
             break;
+        }
         end = ++q;
         q = SkipCFWS(q);
     }
@@ -292,7 +312,8 @@ const char* ParseLocalPart(const char* p, std::string& local)
     }
 }
 
-// A group; lenient, one whose ";" is missing at the end of the text ends there.
+// A group; lenient, one whose ";" is missing at the end of the text ends there, and a group
+// written among the members is read as one.
 const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient)
 {
     const char* q = SkipPhrase(SkipCFWS(p));
@@ -301,13 +322,12 @@ const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient)
     q = SkipCFWS(q);
     if (*q != ':')
         return p;
-    const std::size_t count = lists.names.size();
-    q = SkipCFWS(ReadElements(q + 1, ",", lists, false, lenient));
+    const ListsMark mark = Mark(lists);
+    q = SkipCFWS(ReadElements(q + 1, ",", lists, lenient, lenient));
     if (lenient && *q == '\0')
         return q;
     if (*q != ';') {
-        lists.names.resize(count);
-        lists.addresses.resize(count);
+        TakeBack(lists, mark);
         return p;
     }
     return SkipCFWS(q + 1);
@@ -549,7 +569,7 @@ const char* SkipPhrase(const char* p)
 
 const char* ScanToken(const char* p)
 {
-    while (*p != '\0' && !IsMimeTSpecial(*p) && !IsHeaderBlank(*p) && !IsControl(*p))
+    while (*p != '\0' && !IsMimeTSpecial(*p) && !IsHeaderBlank(*p) && !IsAsciiControl(*p))
         ++p;
     return p;
 }
@@ -912,13 +932,66 @@ bool ParseDateTime(const char* text, std::tm& local)
     return ParseDateTimeFields(text, fields) && UtcSecondsToLocalTime(DateTimeToUtcSeconds(fields), local);
 }
 
+namespace {
+
+// The ";" before which a date may stand: a ";" counts once something other than blanks and
+// further ";" follows it.
+class LastSemicolon {
+public:
+    void See(const char* p, bool something)
+    {
+        if (*p == ';') {
+            pending_ = p;
+        } else if (pending_ != nullptr && something) {
+            found_ = pending_;
+            pending_ = nullptr;
+        }
+    }
+    const char* Found() const { return found_; }
+
+private:
+    const char* pending_ = nullptr;
+    const char* found_ = nullptr;
+};
+
+} // namespace
+
 bool ParseReceivedDate(const char* text, std::tm& local)
 {
-    // A date-time holds no ";", so the date is what follows the last one. The tokens before
-    // it are left unread: whatever they hold (an unclosed "[" or comment among them), the
-    // field is passed once.
-    const char* semicolon = std::strrchr(text, ';');
-    return semicolon != nullptr && ParseDateTime(semicolon + 1, local);
+    // A date-time holds no ";". The tokens before it are left unread: the field is passed
+    // once, read as the grammar reads it (comments and quoted strings hide a ";", and count as
+    // nothing after one, a quoted string as something) and as plain text, for the case where
+    // a comment or quoted string left open took the field's ";" in.
+    LastSemicolon outside, plain;
+    const char* opening = nullptr;  // of the comment or quoted string the scan is in
+    std::size_t depth = 0;          // of nested comments; 0 in a quoted string
+    bool escaped = false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        plain.See(p, !IsHeaderBlank(*p));
+        if (escaped) {
+            escaped = false;
+        } else if (opening != nullptr) {
+            if (*p == '\\')
+                escaped = true;
+            else if (depth == 0 ? *p == '"' : (*p == ')' && --depth == 0))
+                opening = nullptr;
+            else if (depth != 0 && *p == '(')
+                ++depth;
+        } else if (*p == '(' || *p == '"') {
+            outside.See(p, *p == '"');
+            opening = p;
+            depth = *p == '(' ? 1 : 0;
+        } else {
+            outside.See(p, !IsHeaderBlank(*p));
+        }
+    }
+    const char* open = nullptr;
+    if (opening != nullptr && plain.Found() != nullptr && plain.Found() > opening)
+        open = plain.Found();
+    for (const char* semicolon : {outside.Found(), open})
+        if (semicolon != nullptr && ParseDateTime(semicolon + 1, local))
+            return true;
+    return false;
 }
 
 bool ParseAngleBracketId(const char* text, std::string& id, bool bracketsOptional)

@@ -112,10 +112,12 @@ bool IsValidBoundary(const std::string& boundary);
 const char* ParseAngleAddr(const char* p, std::string& address);
 
 // The address scanners append to two parallel lists: the display texts as written (still in
-// header encoding; quoted strings without their quotes) and the bare addresses.
+// header encoding; quoted strings without their quotes) and the bare addresses. The entries
+// of a received field that can be no address go to a third list, as written.
 struct QLAddressLists {
     std::vector<std::string> names;
     std::vector<std::string> addresses;
+    std::vector<std::string> leftOut;
 };
 
 // Comments and a phrase as the display name, then an angle address; without one, from the
@@ -138,11 +140,13 @@ bool IsMailboxList(const char* text, QLAddressLists& lists);
 bool IsAddressList(const char* text, QLAddressLists& lists);
 // Reads the whole of a received message's address field (From, To, CC, BCC, Reply-To) so
 // that an entry the grammar cannot take costs only itself. Such an entry, up to the "," or
-// ";" that ends it, is kept as written: when it ends in its one angle address, as that
-// address with the text before it as its display text, else as an address as it stands with
-// no display text; one holding a control character other than a tab is left out. Entries
-// are separated by ";" as by ","; groups are read in any field, and one whose ";" is missing
-// at the end of the text ends there.
+// ";" that ends it, is kept as written: when it ends in its one angle address and that holds
+// no control character, as that address with the text before it as its display text
+// (whatever that holds), else as an address as it stands with no display text; one that
+// holds a control character other than a tab and no such address is left out of the entries
+// and put, as written, among the left-out ones. Entries are separated by ";" as by ","; groups
+// are read in any field, the next entry beginning after a group's ";", and one whose ";" is
+// missing at the end of the text ends there.
 void ReadAddressField(const char* text, QLAddressLists& lists);
 
 // ---- field values
@@ -169,8 +173,12 @@ std::int64_t DateTimeToUtcSeconds(const QLDateTimeFields& fields);
 bool UtcSecondsToLocalTime(std::int64_t seconds, std::tm& local);
 // A date-time converted into local time.
 bool ParseDateTime(const char* text, std::tm& local);
-// The date-time after the last ";" of a Received field (RFC 5322 section 3.6.7: the tokens
-// before it are not read); false without a ";".
+// The date-time of a Received field (RFC 5322 section 3.6.7): after its last ";" outside
+// comments and quoted strings, a ";" with nothing but blanks, comments and further ";" after
+// it passed over; the tokens before it are not read. A comment or quoted string left open to
+// the end of the field may hold the ";": when no date follows the ";" found outside, the last
+// ";" after the opening, the field read there as plain text. One pass; false when neither
+// gives a date.
 bool ParseReceivedDate(const char* text, std::tm& local);
 // After blanks and comments, the text between "<" and the next ">". With bracketsOptional
 // a missing "<" takes the id from its first character and a missing ">" to the end.

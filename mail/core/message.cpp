@@ -325,6 +325,18 @@ bool QLMessage::GetSenderAddresses(std::vector<std::string>& addresses)
     return GetAddresses("Sender", addresses);
 }
 
+void QLMessage::GetLeftOutRecipients(std::vector<std::string>& entries)
+{
+    entries.clear();
+    if (root_ == nullptr)
+        return;
+    for (const char* field : {"To", "CC", "BCC"}) {
+        std::vector<std::string> leftOut;
+        if (root_->GetHeader().GetAddressProperty(field, kPropertyLeftOut, leftOut))
+            entries.insert(entries.end(), leftOut.begin(), leftOut.end());
+    }
+}
+
 bool EndsWithLineEnd(const char* bytes, std::size_t length)
 {
     return length == 0 || bytes[length - 1] == '\r' || bytes[length - 1] == '\n';

@@ -93,6 +93,9 @@ public:
     bool GetCcAddresses(std::vector<std::string>& addresses);
     bool GetBccAddresses(std::vector<std::string>& addresses);
     bool GetSenderAddresses(std::vector<std::string>& addresses);
+    // The entries of To, CC and BCC, in that order, that can be no address (each holds a
+    // control character and no well-formed angle address), as written.
+    void GetLeftOutRecipients(std::vector<std::string>& entries);
 
 protected:
     // What Write puts out before it ends the last line: the root part. `lineEnded` tells

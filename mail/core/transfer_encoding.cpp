@@ -178,6 +178,9 @@ constexpr char QuotedPrintableForm(unsigned char byte, int flags)
         if (byte == static_cast<unsigned char>(*special))
             return 0;
     }
+    // in a header DEL is a control character, which no line may carry as it is
+    if (byte == 0x7F && qMode)
+        return 0;
     return byte < 0x20 || byte >= 0x80 ? 0 : static_cast<char>(byte);
 }
 

@@ -4,6 +4,7 @@
 #include "mail/api/handles.h"
 #include "mail/api/message_objects.h"
 #include "mail/api/quelto.h"
+#include "mail/core/header_grammar.h"
 #include "mail/core/message_part.h"
 #include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/received_scores.h"
@@ -637,17 +638,16 @@ TEST(MessageExports, FieldsAddressesAndRendering)
     EXPECT_EQ(GetRegistry(QUEL_HANDLE_MESSAGE_PART).CountLive(), 0u);
 }
 
-// The To field of a received message in which one entry is odd (two full stops in a row, a
-// full stop at either end of a local part, an address written as a display name) is copied
-// whole: every address as Python's email package reads it (tests/tools/header_crosscheck.py
-// writes what its default policy reads), and every display name but the odd entry's.
-TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
+// The To fields of the header cases of one kind (tests/tools/header_crosscheck.py writes what
+// Python's email package reads in them), each in a received message, are copied whole: every
+// address Python reads, and every display name but the odd entry's.
+void ExpectCopiedListsAsPythonReadsThem(char kind)
 {
     std::ifstream file(MAIL_API_HEADER_CASES);
     ASSERT_TRUE(file) << "missing " << MAIL_API_HEADER_CASES;
     int cases = 0;
     for (std::string line; std::getline(file, line);) {
-        if (line.compare(0, 2, "L ") != 0)
+        if (line.size() < 2 || line[0] != kind || line[1] != ' ')
             continue;
         ++cases;
         std::istringstream fields(line.substr(2));
@@ -659,12 +659,13 @@ TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
         const std::string source = "From: teacher@school.example\r\nTo: " + to + "\r\n\r\nGrades\r\n";
         QuelOpaqueMessage message = 0;
         ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+        // the handles go back whatever the list holds, so that no later test counts them
         QuelOpaqueContactList list = 0;
-        ASSERT_EQ(QuelMessageCopyContactList(message, &list, QUEL_FIELD_TO), QUEL_OK);
+        EXPECT_EQ(QuelMessageCopyContactList(message, &list, QUEL_FIELD_TO), QUEL_OK);
         int copied = 0;
-        ASSERT_EQ(QuelContactListGetCount(list, &copied), QUEL_OK);
-        ASSERT_EQ(static_cast<std::size_t>(copied), count);
-        for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(QuelContactListGetCount(list, &copied), QUEL_OK);
+        EXPECT_EQ(static_cast<std::size_t>(copied), count);
+        for (std::size_t i = 0; i < count && i < static_cast<std::size_t>(copied); ++i) {
             std::string name, address;
             fields >> name >> address;
             const int index = static_cast<int>(i);
@@ -677,10 +678,55 @@ TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
             EXPECT_EQ(std::wstring(QuelContactListGetContactAddress(list, index)),
                       std::wstring(expected.begin(), expected.end()));
         }
-        EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+        if (list != 0) {
+            EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+        }
         EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
     }
     EXPECT_GT(cases, 500);
+}
+
+// One entry is odd (two full stops in a row, a full stop at either end of a local part, an
+// address written as a display name), as the default policy reads it.
+TEST(MessageExports, ACopiedListWithAnOddEntryHasEveryAddressPythonReads)
+{
+    ExpectCopiedListsAsPythonReadsThem('L');
+}
+
+// Groups followed by the next entry without a "," and display names holding a control
+// character, as getaddresses reads them: each group's ";" ends it, and the control character
+// costs its entry nothing.
+TEST(MessageExports, ACopiedListOfGroupsAndControlCharactersHasEveryAddressPythonReads)
+{
+    ExpectCopiedListsAsPythonReadsThem('G');
+}
+
+// The date of a received message is that of its first Received field, read after the
+// field's own ";": a ";" in a comment or quoted string after the date, or one ending the
+// field, neither hides it (the message would count as received now) nor passes the date to
+// an older field.
+TEST(MessageExports, TheReceivedDateFollowsTheFieldsOwnSemicolon)
+{
+    const std::string older = "Received: from a by b; Mon, 4 Mar 2024 08:00:00 +0000\r\n";
+    for (const char* newest : {"from c by d; Tue, 5 Mar 2024 10:00:00 +0100 (comment; with a semicolon)",
+                               "from c by d; Tue, 5 Mar 2024 10:00:00 +0100 (envelope-from <x@y>; tls)",
+                               "from c by d; Tue, 5 Mar 2024 10:00:00 +0100;",
+                               "from c by d; Tue, 5 Mar 2024 10:00:00 +0100 (queued; Wed, 6 Mar 2024 11:00:00 +0100)",
+                               "from c (helo; x) by d \"id;1\";\r\n\tTue, 5 Mar 2024 10:00:00 +0100 ;"}) {
+        SCOPED_TRACE(newest);
+        for (const bool withOlder : {false, true}) {
+            const std::string source = "From: ann@example.org\r\nReceived: " + std::string(newest) + "\r\n" +
+                                       (withOlder ? older : std::string()) + "Subject: s\r\n\r\nbody\r\n";
+            QuelOpaqueMessage message = 0;
+            ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+            std::tm when = {};
+            ASSERT_EQ(QuelMessageGetReceivedDateTime(message, &when), QUEL_OK);
+            std::tm expected = {};
+            ASSERT_TRUE(ParseDateTime("Tue, 5 Mar 2024 10:00:00 +0100", expected));
+            EXPECT_EQ(std::mktime(&when), std::mktime(&expected));
+            EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        }
+    }
 }
 
 TEST(MessageExports, ParsedMessagesHaveAHandleForEveryPart)

@@ -401,14 +401,17 @@ TEST_F(AiosmtpdTest, ARecipientNoEnvelopeCanHoldIsRefusedAndTheOthersGetTheMessa
 
 // A received message whose To field holds one odd entry beside good ones goes to every
 // recipient of that field and of its CC field: an address whose local part is no dot-atom
-// goes out quoted, an entry no envelope can hold costs its own delivery only (a refused
-// recipient the caller hears of), and never is the To field dropped while the send reports
+// goes out quoted, a display name with a control character costs its address nothing, a
+// group's ";" ends it with or without a "," after it, an entry no envelope can hold (one with
+// a control character and no address among them) costs its own delivery only (a refused
+// recipient the caller hears of), and never is a recipient dropped while the send reports
 // success.
 TEST_F(AiosmtpdTest, AnOddEntryOfTheToFieldCostsOnlyItsOwnDelivery)
 {
     const std::string run = std::to_string(GetTickCount());
     const std::string anna = "anna." + run + "@school.example", ben = "ben." + run + "@school.example",
-                      cc = "cc." + run + "@school.example";
+                      cc = "cc." + run + "@school.example", dave = "dave." + run + "@school.example";
+    const std::string control = "bo\x01" "b." + run + "@school.example";
     const struct {
         std::string to;
         std::vector<std::string> recipients;
@@ -418,6 +421,11 @@ TEST_F(AiosmtpdTest, AnOddEntryOfTheToFieldCostsOnlyItsOwnDelivery)
          {anna, "\"taro..yamada\"@docomo.ne.jp", ben, cc}, {}},
         {ben + " <" + ben + ">", {ben, cc}, {}},
         {"Anna <" + anna + "> (our class), <unclosed", {anna, cc}, {L"<unclosed"}},
+        {"Bob\x01 <" + anna + ">", {anna, cc}, {}},
+        {"Team: " + anna + ", Ben <" + ben + ">; Dave <" + dave + ">", {anna, ben, dave, cc}, {}},
+        {"Team: " + anna + ";" + ben + ", Class:; " + dave, {anna, ben, dave, cc}, {}},
+        {"A: B: " + anna + "; " + ben + "; " + dave, {anna, ben, dave, cc}, {}},
+        {control + ", Ben\x1b <" + ben + ">", {ben, cc}, {Widen(control)}},
     };
     const QuelHandle session = Keep(RecordedSession());
     for (const auto& c : cases) {
@@ -437,7 +445,62 @@ TEST_F(AiosmtpdTest, AnOddEntryOfTheToFieldCostsOnlyItsOwnDelivery)
         EXPECT_EQ(CommandLines(heard, "RCPT"), expected) << heard;
         EXPECT_EQ(CommandLines(heard, "DATA"), std::vector<std::string>{"DATA"}) << heard;
     }
+
+    // An entry that can be no address fails a send that has no refused list to name it in,
+    // before the server hears of the message; with no other recipient the server's refusal
+    // of DATA is the send's.
+    const QuelHandle leftOut =
+        Keep(ParsedMessage("From: teacher@school.example\r\nTo: " + control + "\r\nCC: " + cc + "\r\n\r\nbody\r\n"));
+    std::size_t before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, leftOut, nullptr), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(CommandLines(Recorded().substr(before), "DATA"), std::vector<std::string>{});
+    const QuelHandle alone =
+        Keep(ParsedMessage("From: teacher@school.example\r\nTo: " + control + "\r\n\r\nbody\r\n"));
+    QuelOpaqueStringList refused = 0;
+    ASSERT_EQ(QuelStringListCreate(&refused), QUEL_OK);
+    Keep(refused);
+    before = Recorded().size();
+    EXPECT_EQ(QuelSmtpSendMessageEx(session, alone, &refused), QUEL_ERR_COMMAND_FAILED);
+    EXPECT_EQ(Strings(refused), std::vector<std::wstring>{Widen(control)});
+    EXPECT_TRUE(CommandLines(Recorded().substr(before), "RCPT").empty());
     EXPECT_EQ(QuelSmtpDisconnect(session), QUEL_OK);
+}
+
+// Display names with a control character, copied from a received message into a reply, reach
+// no header line of the reply: they go out in encoded words and read back as they were, and
+// the reply goes to their addresses.
+TEST_F(AiosmtpdTest, ControlCharactersOfCopiedNamesGoOutEncoded)
+{
+    QuelOpaqueContactList list = 0;
+    const std::string heard =
+        HeardOfAReplyTo("From: Parent <parent@school.example>\r\n"
+                        "To: Bob\x01 <bob@school.example>, \"Ann\x1b\x7f\" <ann@school.example>\r\n"
+                        "Subject: Question\r\n\r\nbody\r\n",
+                        &list);
+    ASSERT_NE(list, 0u);
+    EXPECT_EQ(CommandLines(heard, "RCPT TO:"),
+              (std::vector<std::string>{"RCPT TO:<bob@school.example>", "RCPT TO:<ann@school.example>"}))
+        << heard;
+    const std::size_t data = heard.find("DATA\r\n");
+    const std::size_t end = heard.find("\r\n\r\n", data);
+    ASSERT_TRUE(data != std::string::npos && end != std::string::npos) << heard;
+    const std::string header = heard.substr(data + 6, end + 2 - data - 6);
+    for (const char c : header)
+        EXPECT_TRUE(c == '\r' || c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) << int(c) << " in\n" << header;
+    const QuelHandle received = Keep(ParsedMessage(header + "\r\nbody\r\n"));
+    QuelOpaqueContactList back = 0;
+    ASSERT_EQ(QuelMessageCopyContactList(received, &back, QUEL_FIELD_TO), QUEL_OK);
+    Keep(back);
+    for (const QuelOpaqueContactList names : {list, back}) {
+        int count = 0;
+        ASSERT_EQ(QuelContactListGetCount(names, &count), QUEL_OK);
+        ASSERT_EQ(count, 2);
+    }
+    const std::wstring names[] = {L"Bob\x01", L"Ann\x1b\x7f"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(std::wstring(QuelContactListGetContactName(list, i)), names[i]);
+        EXPECT_EQ(std::wstring(QuelContactListGetContactName(back, i)), names[i]);
+    }
 }
 
 // An address the header reader takes whose local part is no dot-atom (full stops doubled or

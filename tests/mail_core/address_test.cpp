@@ -2,6 +2,7 @@
 // it was, and contact lists moved into and out of the address fields of a message.
 #include "mail/api/quelto_results.h"
 #include "mail/core/address.h"
+#include "mail/core/ascii.h"
 #include "tests/mail_core/mime_test_util.h"
 
 #include <gtest/gtest.h>
@@ -302,9 +303,30 @@ TEST(AddressFields, OnlyMailAddressesAreWrittenIntoAField)
     EXPECT_TRUE(helper.AppendAddress(*message, u"Ann", "ann@example.org"));
 }
 
+// The lines of the header block, without their line ends.
+std::vector<std::string> HeaderLines(QLMessage& message)
+{
+    std::vector<std::string> lines;
+    const std::string header = HeaderOf(message);
+    for (std::size_t start = 0; start < header.size();) {
+        const std::size_t end = header.find("\r\n", start);
+        lines.push_back(header.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// No line of the header block holds a control character other than a tab.
+void ExpectNoControlInHeader(QLMessage& message)
+{
+    for (const std::string& line : HeaderLines(message))
+        EXPECT_FALSE(HoldsControl(line)) << line;
+}
+
 // Display names that bare would read as something else (a comment, a quoted string, a
 // group, another address, the end of the entry) are written so that each reads back as
-// itself among the others, and the field holds exactly the addresses set.
+// itself among the others, and the field holds exactly the addresses set. A name holding a
+// control character is written in encoded words, so the header carries none.
 TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
 {
     const mbyte_string names[] = {
@@ -332,6 +354,10 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
         u" leading and trailing ",
         u"[192.0.2.1]",
         u"@",
+        u"Bob\u0001",
+        u"line\nbreak",
+        u"Ann\u001b[31m Lee",
+        u"del\u007f",
     };
     QLAddress list;
     for (const mbyte_string& name : names)
@@ -340,6 +366,7 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
     const std::unique_ptr<QLMessage> message = Message("Subject: s");
     for (const int type : {ADDRESS_FIELD_TO, ADDRESS_FIELD_FROM}) {
         ASSERT_EQ(SetContactListField(list, *message, type), QUEL_OK);
+        ExpectNoControlInHeader(*message);
         const std::unique_ptr<QLMessage> received = ParseBytes(Rendered(*message, true));
         QLAddress back;
         ASSERT_EQ(CopyContactListField(back, *received, type), QUEL_OK) << HeaderOf(*message);
@@ -364,17 +391,31 @@ TEST(AddressFields, HostileDisplayNamesReadBackAsThemselves)
         << HeaderOf(*reply);
 }
 
-// The lines of the header block, without their line ends.
-std::vector<std::string> HeaderLines(QLMessage& message)
+// Display names read from a received field that hold a control character (written bare or
+// quoted) reach no header the library writes: a reply given the copied list, or the field
+// with an address appended, carries them in encoded words, and they read back as they were.
+TEST(AddressFields, ControlCharactersOfReceivedNamesAreWrittenEncoded)
 {
-    std::vector<std::string> lines;
-    const std::string header = HeaderOf(message);
-    for (std::size_t start = 0; start < header.size();) {
-        const std::size_t end = header.find("\r\n", start);
-        lines.push_back(header.substr(start, end - start));
-        start = end + 2;
+    const std::unique_ptr<QLMessage> received =
+        Message("To: Bob\x01 <bob@school.example>, \"Ann\x1b\" <ann@school.example>, Cy <cy@school.example>");
+    QLAddress copied;
+    ASSERT_EQ(CopyContactListField(copied, *received, ADDRESS_FIELD_TO), QUEL_OK);
+    ASSERT_EQ(copied.GetCount(), 3u);
+    const mbyte_string names[] = {u"Bob\u0001", u"Ann\u001b", u"Cy"};
+    const std::unique_ptr<QLMessage> reply = Message("Subject: Re");
+    ASSERT_EQ(SetContactListField(copied, *reply, ADDRESS_FIELD_TO), QUEL_OK);
+    QLAddressHelper<ADDRESS_FIELD_TO> helper;
+    ASSERT_TRUE(helper.AppendAddress(*received, u"New", "new@school.example"));
+    for (QLMessage* written : {reply.get(), received.get()}) {
+        ExpectNoControlInHeader(*written);
+        QLAddress back;
+        ASSERT_EQ(CopyContactListField(back, *ParseBytes(Rendered(*written, true)), ADDRESS_FIELD_TO), QUEL_OK);
+        ASSERT_GE(back.GetCount(), 3u) << HeaderOf(*written);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Name(back, i), names[i]) << HeaderOf(*written);
+            EXPECT_EQ(Address(back, i), Address(copied, i));
+        }
     }
-    return lines;
 }
 
 // No line of an address field passes 998 octets, and every text reads back exactly: a name

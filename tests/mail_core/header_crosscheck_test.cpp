@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,8 +34,10 @@ protected:
                 Decoding(fields);
             else if (kind == 'A')
                 Addresses(fields);
-            else if (kind == 'L')
+            else if (kind == 'L' || kind == 'G')
                 OddEntries(fields);
+            else if (kind == 'R')
+                ReceivedDate(fields);
             else
                 Date(fields);
         }
@@ -103,7 +106,7 @@ private:
         const std::string header = Field(text);
         QLAddressLists lists;
         ReadAddressField(header.c_str(), lists);
-        bool agree = lists.addresses == expected.addresses;
+        bool agree = lists.addresses == expected.addresses && lists.leftOut.empty();
         for (std::size_t i = 0; agree && i < expected.names.size(); ++i)
             agree = i == odd || lists.names[i] == expected.names[i];
         if (!agree)
@@ -118,13 +121,41 @@ private:
         return text;
     }
 
+    static void ReadFields(std::istringstream& fields, std::string& text, QLDateTimeFields& expected)
+    {
+        fields >> text >> expected.year >> expected.month >> expected.day >> expected.hour >> expected.minute >>
+            expected.second >> expected.zoneMinutes;
+        --expected.month;
+    }
+
+    // The field's date, in local time, against the time of what Python read.
+    void ReceivedDate(std::istringstream& fields)
+    {
+        std::string text;
+        QLDateTimeFields expected;
+        ReadFields(fields, text, expected);
+        const std::string header = Field(text);
+        std::tm got, wanted;
+        if (!UtcSecondsToLocalTime(DateTimeToUtcSeconds(expected), wanted)) {
+            Fail(header, "Python's date has no local time");
+            return;
+        }
+        if (!ParseReceivedDate(header.c_str(), got)) {
+            Fail(header, "no date");
+            return;
+        }
+        if (std::mktime(&got) != std::mktime(&wanted)) {
+            // asctime's text is overwritten by its next call
+            std::string detail = std::string("read ") + std::asctime(&got);
+            Fail(header, detail + "Python " + std::asctime(&wanted));
+        }
+    }
+
     void Date(std::istringstream& fields)
     {
         std::string text;
         QLDateTimeFields expected;
-        fields >> text >> expected.year >> expected.month >> expected.day >> expected.hour >> expected.minute >>
-            expected.second >> expected.zoneMinutes;
-        --expected.month;
+        ReadFields(fields, text, expected);
         const std::string header = Field(text);
         QLDateTimeFields got;
         if (!ParseDateTimeFields(header.c_str(), got)) {
@@ -168,6 +199,20 @@ TEST_F(CrossCheck, ListsWithAnOddEntryAgreeWithPythonsDefaultPolicy)
 TEST_F(CrossCheck, DatesAgreeWithPythonsParsedateTz)
 {
     Run('T');
+}
+
+// A group's ";" ends it, whether or not a "," follows, and a display text with a control
+// character costs its entry nothing: the whole list reads as getaddresses reads it.
+TEST_F(CrossCheck, ListsOfGroupsAndControlCharactersAgreeWithPythonsGetaddresses)
+{
+    Run('G');
+}
+
+// The date of a Received field is the one after its own ";", whatever ";" stand in its
+// comments, quoted strings and end: the one Python reads there.
+TEST_F(CrossCheck, ReceivedDatesAgreeWithPythonsParsedateTz)
+{
+    Run('R');
 }
 
 } // namespace

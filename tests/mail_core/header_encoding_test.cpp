@@ -2,6 +2,7 @@
 // folding, long words split within the line limit, display-name quoting and field names.
 #include "mail/core/header_encoding.h"
 
+#include "mail/core/ascii.h"
 #include "mail/core/header_grammar.h"
 #include "mail/core/transfer_encoding.h"
 #include "tests/mail_core/mime_test_util.h"
@@ -289,6 +290,9 @@ TEST(HeaderEncoding, PlainAsciiStaysReadable)
     EXPECT_EQ(EncodeW(u"say \"hi\""), "=?us-ascii?B?c2F5IA==?= =?us-ascii?B?ImhpIg==?=");
     EXPECT_EQ(Decode(EncodeW(u"a =?utf-8?q?x?= b")), u"a =?utf-8?q?x?= b");
     EXPECT_EQ(Decode(UnfoldHeaderText(EncodeW(u"line\r\nBcc: x@y"))), u"line\r\nBcc: x@y");
+    // so is a control character, which no header line may carry as it is; a tab is a blank
+    EXPECT_EQ(EncodeW(u"Bob\u0001"), "=?us-ascii?Q?Bob=01?=");
+    EXPECT_EQ(EncodeW(u"a\tb"), "a\tb");
 
     // folded once the column has passed the width, before the space between two words, so
     // that taking the line break out gives the text back
@@ -522,6 +526,7 @@ TEST(HeaderEncoding, RandomTextsReadBackUnchanged)
         mbyte_string decoded;
         ASSERT_TRUE(DecodeHeaderText(nullptr, UnfoldHeaderText(encoded).c_str(), Latin1(), false, decoded));
         ASSERT_EQ(decoded, text) << encoded;
+        ASSERT_FALSE(HoldsControl(UnfoldHeaderText(encoded))) << encoded;
     }
 }
 

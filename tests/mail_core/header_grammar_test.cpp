@@ -399,6 +399,51 @@ TEST(HeaderGrammar, OneOddEntryOfAReceivedFieldCostsOnlyItself)
     }
 }
 
+// In a received field a group ends at its own ";", where the next entry begins with or
+// without a "," (a group among a group's members is read as one), and an entry whose angle
+// address is well formed is that address, whatever its display text holds. An entry that
+// holds a control character and no such address can be no address: it is left out of the
+// entries and listed, as written, among the left-out ones.
+TEST(HeaderGrammar, GroupsAndControlCharactersCostNoOtherEntry)
+{
+    struct Case {
+        const char* text;
+        Expected expected;
+        std::vector<std::string> leftOut;
+    } cases[] = {
+        {"Bob\x01 <bob@school.example>, c@school.example",
+         {{"Bob\x01", ""}, {"bob@school.example", "c@school.example"}},
+         {}},
+        {"\x7f" "Ann\x1b Lee <a@x.org>", {{"\x7f" "Ann\x1b Lee"}, {"a@x.org"}}, {}},
+        {"Team: Bob\x01 <b@x.org>; c@x.org", {{"Bob\x01", ""}, {"b@x.org", "c@x.org"}}, {}},
+        {"Bob\x01 <>, c@x.org", {{"Bob\x01", ""}, {"", "c@x.org"}}, {}},
+        {"bo\x01" "b@school.example, c@x.org", {{""}, {"c@x.org"}}, {"bo\x01" "b@school.example"}},
+        {"Bob\x01 <bo\x01" "b@x.org>, c@x.org", {{""}, {"c@x.org"}}, {"Bob\x01 <bo\x01" "b@x.org>"}},
+        {"Bob\x01 <\"b\x01\"@x.org>, c@x.org", {{""}, {"c@x.org"}}, {"Bob\x01 <\"b\x01\"@x.org>"}},
+        {"Bob <b@x.org>\x01 , c@x.org", {{""}, {"c@x.org"}}, {"Bob <b@x.org>\x01"}},
+        {"a@x.org\r\nBcc: evil@y.org, c@x.org", {{""}, {"c@x.org"}}, {"a@x.org\r\nBcc: evil@y.org"}},
+        {"Team: a@x.org, b@x.org; c@x.org", {{"", "", ""}, {"a@x.org", "b@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org;c@x.org", {{"", ""}, {"a@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org; Bob <c@x.org>", {{"", "Bob"}, {"a@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org; Other: d@x.org; c@x.org", {{"", "", ""}, {"a@x.org", "d@x.org", "c@x.org"}}, {}},
+        {"Team: a@x.org; Bob\x01 <b@x.org>", {{"", "Bob\x01"}, {"a@x.org", "b@x.org"}}, {}},
+        {"Team: a@x.org; b c@x.org", {{"", ""}, {"a@x.org", "b c@x.org"}}, {}},
+        {"Team:; c@x.org", {{""}, {"c@x.org"}}, {}},
+        {"Team: (none) ; c@x.org", {{""}, {"c@x.org"}}, {}},
+        {"Team: a@x.org;, c@x.org", {{"", ""}, {"a@x.org", "c@x.org"}}, {}},
+        {"A: B: c@x.org; d@x.org", {{"", ""}, {"c@x.org", "d@x.org"}}, {}},
+        {"A: B: c@x.org, e@x.org; d@x.org; f@x.org",
+         {{"", "", "", ""}, {"c@x.org", "e@x.org", "d@x.org", "f@x.org"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists lists;
+        ReadAddressField(c.text, lists);
+        ExpectLists(lists, c.expected, c.text);
+        EXPECT_EQ(lists.leftOut, c.leftOut) << c.text;
+    }
+}
+
 TEST(HeaderGrammar, GroupsAndMalformedLists)
 {
     QLAddressLists lists;
@@ -414,6 +459,8 @@ TEST(HeaderGrammar, GroupsAndMalformedLists)
         bool (*parse)(const char*, QLAddressLists&);
     } malformed[] = {
         {"Team: a@x.test, b@x.test", IsAddressList},  // no ";"
+        {"Team: a@x.test; b@x.test", IsAddressList},  // no "," after the group
+        {"A: B: a@x.test;;", IsAddressList},          // a group among a group's members
         {"John", IsMailboxList},                      // a bare word
         {"John Doe <jd@x.test", IsMailbox},           // unterminated angle address
         {"<jd@x.test> trailing", IsMailbox},
@@ -614,6 +661,53 @@ TEST(HeaderGrammar, ReceivedDates)
     EXPECT_FALSE(ParseReceivedDate((std::string("by x; ") + date + "; id 1").c_str(), local));
 }
 
+// The date of a Received field follows its last ";" outside comments and quoted strings; a
+// ";" with nothing after it but blanks, comments and further ";" is passed over. A date
+// that stands only in a comment or quoted string is none; a comment or quoted string left
+// open to the end is read as text where it took the field's ";" in.
+TEST(HeaderGrammar, AReceivedDateFollowsTheFieldsOwnSemicolon)
+{
+    const std::string tue = "Tue, 5 Mar 2024 10:00:00 +0100", wed = "Wed, 6 Mar 2024 11:00:00 +0100";
+    const struct {
+        std::string text;
+        const std::string* date;
+    } cases[] = {
+        {"from a by b; " + tue + " (comment; with a semicolon)", &tue},
+        {"from a by b; " + tue + " (envelope-from <x@y>; tls)", &tue},
+        {"from a by b; " + tue + ";", &tue},
+        {"from a by b; " + tue + " ; ;\t", &tue},
+        {"from a by b; " + tue + "; (note)", &tue},
+        {"from a by b; " + tue + " (queued; " + wed + ")", &tue},
+        {"from a by b; " + tue + " (x \\) ; " + wed + ")", &tue},
+        {"from a by b; " + tue + " for \"x; " + wed + "\"", &tue},
+        {"from a by b; " + tue + " for \"x \\\" ; " + wed + "\"", &tue},
+        {"from a (helo x; y) by b with \"id;1\"; " + tue, &tue},
+        {"from a by b; (c; d) " + tue, &tue},
+        {"from a by b; id 1; " + tue, &tue},
+        {"from a by b; " + tue + "; " + wed, &wed},
+        {"from a (b by c; " + tue, &tue},
+        {"from a \"b by c; " + tue, &tue},
+        {"from a by c; " + tue + " (unclosed; x", &tue},
+        {"from a by b; " + tue + "; id 1", nullptr},
+        {"from a (by b; " + tue + ")", nullptr},
+        {"from a \"by b; " + tue + "\"", nullptr},
+        {"from a by b " + tue, nullptr},
+        {"from a by b;", nullptr},
+        {";", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::tm local;
+        const bool found = ParseReceivedDate(c.text.c_str(), local);
+        ASSERT_EQ(found, c.date != nullptr) << c.text;
+        if (!found)
+            continue;
+        std::tm expected;
+        ASSERT_TRUE(ParseDateTime(c.date->c_str(), expected));
+        EXPECT_EQ(std::mktime(&local), std::mktime(&expected)) << c.text;
+    }
+}
+
 // The date of a Received field is read in one pass, however the tokens before it are
 // written: an unclosed "[" or comment at each of many words is passed once, not once a word
 // to the end of the field. Counted where each pass would collect the rest of the field (a
@@ -623,7 +717,7 @@ TEST(HeaderGrammar, AReceivedDateIsReadInOnePass)
     const std::string date = "Tue, 1 Jul 2003 10:52:37 +0200";
     std::tm expected;
     ASSERT_TRUE(ParseDateTime(date.c_str(), expected));
-    for (const char* opening : {"<(a ", "[a ", "(a ", "\"a ", "<a "}) {
+    for (const char* opening : {"<(a ", "[a ", "(a ", "\"a ", "<a ", "(a; ", "(a;) ", "\"a;\" ", "; "}) {
         for (const std::size_t count : {std::size_t(1) << 12, std::size_t(1) << 18}) {
             std::string text = "from ";
             for (std::size_t i = 0; i < count; ++i)

@@ -229,6 +229,7 @@ TEST(QuotedPrintable, ByteForms)
         {'\r', 0, "=0D"},        {'\n', 0, "=0A"},   {'"', 0, "\""},          {'"', 3, "=22"},
         {'"', QP_Q_MODE, "\""},  {'@', QP_Q_MODE, "=40"}, {'(', QP_Q_MODE, "=28"}, {'(', 0, "("},
         {0x7F, 0, "\x7f"},       {0x80, 0, "=80"},  {0xE9, QP_Q_MODE, "=E9"}, {'a', 3, "a"},
+        {0x7F, QP_Q_MODE, "=7F"}, {0x01, QP_Q_MODE, "=01"},
     };
     for (const Case& c : cases) {
         auto_buffer<char> out;

@@ -20,6 +20,17 @@ byte first; "-" for an empty field):
         grammar cannot take: consecutive full stops or a full stop at either end of a local
         part, an address written as a display name. What a message's To field gives under
         the email package's default policy: the display names and the addresses.
+    G <header bytes> <count> <count> <name bytes> <address bytes> ...
+        An address list whose groups may be followed by the next entry without a "," (and
+        may stand among a group's members), and whose display names may hold a control
+        character, bare before an angle address or quoted: what email.utils.getaddresses
+        reads (which the default policy cannot read), an empty group's empty pair left out.
+        In the place of an L line's odd index stands the count: every name is compared.
+    R <header bytes> <year> <month 1-12> <day> <hour> <minute> <second> <zone minutes>
+        A Received field whose date-time follows its last ";" outside comments and quoted
+        strings, with others before and after it, in comments, in quoted strings and at the
+        end: email.utils.parsedate_tz of that date-time (the email package finds no date in
+        a Received field itself).
 
 The texts are made from a fixed seed. They keep to what RFC 2047, RFC 5322 and the
 library agree on with Python, and stay clear of the places where Python's readers differ
@@ -214,6 +225,39 @@ def odd_list_case(rng):
     return text, sum(count for _, count in items[:odd]), pairs
 
 
+CONTROLS = ['\x01', '\x02', '\x1b', '\x1f', '\x7f', '\x0b', '\x0c']
+
+
+def control_mailbox(rng):
+    """A display name with a control character in it, bare or quoted, and an angle address."""
+    text = ' '.join(rng.choice(['Ann', 'Bob', 'Lee', "O'Neil", 'van']) for _ in range(rng.randint(1, 3)))
+    cut = rng.randint(0, len(text))
+    text = text[:cut] + rng.choice(CONTROLS) + text[cut:]
+    if rng.random() < 0.3:
+        text = '"%s"' % text
+    return '%s <%s@%s>' % (text, local_part(rng), domain(rng))
+
+
+def group_entry(rng, depth=0):
+    kind = rng.random()
+    if kind < 0.35 and depth < 2:
+        members = [group_entry(rng, depth + 1) for _ in range(rng.randint(0, 3))]
+        return '%s:%s;' % (rng.choice(['Class', 'Team', 'Parents of Ann']), ', '.join(members))
+    if kind < 0.65:
+        return control_mailbox(rng)
+    return mailbox(rng, True)
+
+
+def group_list_case(rng):
+    """The text, in which an entry after a group's ";" may follow without a ","."""
+    text = ''
+    for i in range(rng.randint(2, 5)):
+        if i > 0:
+            text += rng.choice(['', ' ', ', ']) if text.endswith(';') else ', '
+        text += group_entry(rng)
+    return text
+
+
 def getaddresses(text):
     # Pythons with the stricter reading of address lists keep the classic one on request
     try:
@@ -251,6 +295,26 @@ def date_case(rng):
     return text
 
 
+RECEIVED_TOKENS = ['from mail.example.com', '(mail.example.com [192.0.2.1])', 'by mx.school.example',
+                   '(Postfix)', 'with ESMTPS', 'id 4B2C1', 'for <ann@school.example>', 'id 1;',
+                   '(helo=x; tls)', '(envelope-from <x@y>; esmtp)', '"a;b"@school.example',
+                   '(nested (a; b) c)', '(esc \\) ;)']
+RECEIVED_ENDS = ['', ' (comment; with a semicolon)', ' (envelope-from <x@y>; tls)', ';', ' ;', '; ;',
+                 '; (note)', ' (queued; Mon, 1 Jan 2001 00:00:00 +0000)',
+                 ' for "x; Mon, 1 Jan 2001 00:00:00 +0000"']
+
+
+def received_case(rng):
+    """The field and the date-time the field's own ";" is followed by."""
+    date = date_case(rng)
+    tokens = ' '.join(rng.choice(RECEIVED_TOKENS) for _ in range(rng.randint(0, 5)))
+    field = tokens + rng.choice(['; ', ';', ' ; ', ';\t']) + date + rng.choice(RECEIVED_ENDS)
+    if rng.random() < 0.2:
+        later = date_case(rng)
+        return field + '; ' + later, later
+    return field, date
+
+
 def main():
     out_path = sys.argv[1]
     rng = random.Random(SEED)
@@ -280,6 +344,22 @@ def main():
         for name, address in pairs:
             fields += [bytes_hex(name.encode('ascii')), bytes_hex(address.encode('ascii'))]
         lines.append(' '.join(fields))
+    for _ in range(600):
+        text = group_list_case(rng)
+        pairs = [pair for pair in getaddresses(text) if pair != ('', '')]
+        fields = ['G', bytes_hex(text.encode('ascii')), str(len(pairs)), str(len(pairs))]
+        for name, address in pairs:
+            fields += [bytes_hex(name.encode('ascii')), bytes_hex(address.encode('ascii'))]
+        lines.append(' '.join(fields))
+    for _ in range(600):
+        text, date = received_case(rng)
+        parsed = email.utils.parsedate_tz(date)
+        if parsed is None:
+            raise SystemExit('Python does not read the date %r' % date)
+        year, month, day, hour, minute, second = parsed[:6]
+        zone = (parsed[9] or 0) // 60
+        lines.append('R %s %d %d %d %d %d %d %d' % (bytes_hex(text.encode('ascii')), year, month, day, hour,
+                                                     minute, second, zone))
     with open(out_path, 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
