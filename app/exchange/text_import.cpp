@@ -813,8 +813,8 @@ int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int l
     return slot;
 }
 
-// Passes over blank lines before a student row, whatever their line ends: only the end of the
-// file ends the rows.
+// Passes over blank lines before a row that names its student, whatever their line ends: only
+// the end of the file ends the rows.
 void PassBlankLines(OwnerWindow window)
 {
     while ((gRun.current == '\r' || gRun.current == '\n') && !gRun.endOfFile &&
@@ -952,7 +952,12 @@ void ReadImportStudentRows(OwnerWindow window, int lastAssignment, int lastStude
     // comments or addresses alone only reach the students the class has
     int lastUnnamedSlot = AnyHeaderRow() || gImportAttendance ? LAST_STUDENT_SLOT
                                                                 : CountStudents() - 1;
-    for (PassBlankLines(window); !gRun.endOfFile; PassBlankLines(window)) {
+    // where rows go to the students in order, a blank line is a row and keeps its student's place
+    for (;;) {
+        if (named)
+            PassBlankLines(window);
+        if (gRun.endOfFile)
+            return;
         int student;
         bool later = false;
         if (named) {
@@ -1087,15 +1092,12 @@ void SkipImportLine(OwnerWindow window)
         NextImportChar(window);
     if (gRun.readFailed)
         return;
+    // CR LF and LF CR are each one line end, LF LF and CR CR two, so that a blank line is a
+    // line of its own in a file of CR LF, LF or CR ends alike
     unsigned end = gRun.current;
     NextImportChar(window);
-    if (gRun.current == '\r' || gRun.current == '\n') {
-        // a blank line is passed over with the line end before it, but counted, so that
-        // the summary's row numbers are the file's lines
-        if (!(end == '\r' && gRun.current == '\n') && !gRun.endOfFile)
-            gRun.line++;
+    if ((gRun.current == '\r' || gRun.current == '\n') && gRun.current != end)
         NextImportChar(window);
-    }
     gRun.line++;
 }
 

@@ -4,8 +4,8 @@
 // code over the file's bytes, read through the export platform; the dialog and the command
 // are in text_import_dialog_win32.cpp.
 //
-// The file: lines end at CR or LF, one further CR or LF directly behind belonging to the
-// same line end. First the chosen header rows in the order dates, names, categories, points
+// The file: lines end at CR, LF, CR LF or LF CR, so that a blank line is a line whatever the
+// file's line ends. First the chosen header rows in the order dates, names, categories, points
 // possible, each with one ignored field per chosen student column and then one field per new
 // assignment; then one row per student: ID, name, comment, one score per new assignment,
 // recipients, blind copies, then pairs of attendance date and code, each only when chosen.
@@ -14,10 +14,11 @@
 // that mark in either byte order, or has no mark and its zero bytes are the high bytes of
 // UTF-16 units in one byte order; otherwise in the class's code page. Any other file that
 // holds a zero byte is no text and is refused. Fields of UTF-8 and UTF-16 files are converted
-// to the class's code page. Blank lines among the student rows are passed over. A row that
-// names a student is never matched by guess, a later row for a student an earlier row
-// imported is taken only where it overwrites nothing that row stored, and the summary names
-// each row left out by its line in the file.
+// to the class's code page. Where the rows name their students by ID or name, blank lines
+// among them are passed over; where they go to the students in order, every line, blank or
+// not, is the next student's row. A row that names a student is never matched by guess, a
+// later row for a student an earlier row imported is taken only where it overwrites nothing
+// that row stored, and the summary names each row left out by its line in the file.
 #pragma once
 
 #include <cstddef>

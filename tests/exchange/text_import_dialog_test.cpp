@@ -49,16 +49,22 @@ protected:
 
     void Import() { SendMessageA(window_, WM_COMMAND, IDM_IMPORT, 0); }
 
-    // File > Import of the file at path with only the boxes given checked, comma-separated.
-    void ImportCommaSeparated(const std::string& path, std::vector<int> boxes)
+    // File > Import of the file at path with only the boxes given checked, in the format
+    // given.
+    void ImportFile(const std::string& path, std::vector<int> boxes, uint32_t format)
     {
         TestUiSeams().fileDialogAnswers.push_back(path);
-        RunDialogScript([&] { Import(); }, {[&boxes](HWND dialog) {
+        RunDialogScript([&] { Import(); }, {[&boxes, format](HWND dialog) {
                             CheckOnly(dialog, boxes);
                             SendMessageA(GetDlgItem(dialog, IDC_IMPORT_FORMAT), CB_SETCURSEL,
-                                         1, 0);
+                                         format, 0);
                             ClickButton(dialog, IDOK);
                         }});
+    }
+
+    void ImportCommaSeparated(const std::string& path, std::vector<int> boxes)
+    {
+        ImportFile(path, boxes, IMPORT_COMMA_SEPARATED);
     }
 
     // Checks exactly the boxes given.
@@ -464,6 +470,89 @@ TEST_F(ImportDialogTest, AnAttendanceFileOfARowAMarkImportsEveryMark)
                                "These rows would overwrite what an earlier row imported for\n"
                                "the same student, so they were not imported: row 7.\n\n");
     SaveClassForCheck(window_, "attendance_rows.tbk");
+}
+
+// The program's own tab export of comments alone, and of dates and codes alone, for a class
+// whose second student has neither: a line for every student, an empty one for him. Each is
+// imported back through File > Import over other comments and without the marks: every
+// student gets his own again, those after the empty line too, and nothing is said. The class
+// is saved for the import_window_check test.
+TEST_F(ImportDialogTest, AnExportInStudentOrderImportsBackOntoEachStudent)
+{
+    const int term = gCurrentTerm;
+    const Date1904 start = gTermDates[term].start;
+    const uint32_t first = (start - gTermDates[0].start) / SECONDS_PER_DAY;
+    auto day = [start](int k) { return ShownDate(start + k * SECONDS_PER_DAY); };
+    const char* const NAMES[] = {"Adams, Ann", "Baker, Bo", "Cole, Cy", "Diaz, Di"};
+    const char* const COMMENTS[] = {"Works hard.", "", "Must revise.", "Excellent."};
+    for (int s = 0; s < 4; s++) {
+        CopyStringSafe(gStudents[s].name, NAMES[s]);
+        CopyStringSafe(gStudentComments[s][term], COMMENTS[s]);
+        if (s != 1) {
+            gAttendance[s][first + s] = 0;
+            gAttendance[s][first + s + 1] = 2;
+        }
+    }
+    struct Case {
+        const char* file;
+        int exportBox;
+        int importBox;
+        std::string bytes;
+    } const cases[] = {
+        {"tb-comments-export.txt", IDC_EXPORT_COMMENTS, IDC_IMPORT_COMMENTS,
+         "Works hard.\r\n\r\nMust revise.\r\nExcellent.\r\n"},
+        {"tb-codes-export.txt", IDC_EXPORT_CODES, IDC_IMPORT_ATTENDANCE,
+         day(0) + "\tAb\t" + day(1) + "\tT\r\n\r\n" + day(2) + "\tAb\t" + day(3) + "\tT\r\n" +
+             day(3) + "\tAb\t" + day(4) + "\tT\r\n"},
+    };
+    std::string paths[2];
+    for (int i = 0; i < 2; i++) {
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        paths[i] = std::string(folder) + cases[i].file;
+        TestUiSeams().fileDialogAnswers.push_back(paths[i]);
+        const int box = cases[i].exportBox;
+        RunDialogScript([&] { SendMessageA(window_, WM_COMMAND, IDM_EXPORT_TEXT, 0); },
+                        {[box](HWND dialog) {
+                            const int boxes[] = {IDC_EXPORT_NAMES, IDC_EXPORT_COMMENTS,
+                                                 IDC_EXPORT_CODES};
+                            for (int b : boxes) {
+                                if (IsChecked(dialog, b) != (b == box))
+                                    ClickButton(dialog, b);
+                            }
+                            ClickButton(dialog, IDOK);
+                        }});
+    }
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty());
+    for (int s = 0; s < 4; s++) {
+        CopyStringSafe(gStudentComments[s][term], "stale");
+        memset(gAttendance[s], ATTENDANCE_NONE, sizeof gAttendance[s]);
+    }
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(cases[i].file);
+        HANDLE file = CreateFileA(paths[i].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        char bytes[512];
+        DWORD read = 0;
+        ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+        CloseHandle(file);
+        EXPECT_EQ(std::string(bytes, read), cases[i].bytes);
+        ImportFile(paths[i], {cases[i].importBox}, IMPORT_TAB_DELIMITED);
+        DeleteFileA(paths[i].c_str());
+    }
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty()) << "nothing to say";
+    ASSERT_EQ(CountStudents(), 4);
+    const uint8_t marks[4][5] = {{0, 2, ATTENDANCE_NONE, ATTENDANCE_NONE, ATTENDANCE_NONE},
+                                 {ATTENDANCE_NONE, ATTENDANCE_NONE, ATTENDANCE_NONE,
+                                  ATTENDANCE_NONE, ATTENDANCE_NONE},
+                                 {ATTENDANCE_NONE, ATTENDANCE_NONE, 0, 2, ATTENDANCE_NONE},
+                                 {ATTENDANCE_NONE, ATTENDANCE_NONE, ATTENDANCE_NONE, 0, 2}};
+    for (int s = 0; s < 4; s++) {
+        EXPECT_STREQ(gStudentComments[s][term], COMMENTS[s]) << s;
+        for (int k = 0; k < 5; k++)
+            EXPECT_EQ(gAttendance[s][first + k], marks[s][k]) << s << " " << k;
+    }
+    SaveClassForCheck(window_, "student_order_exports.tbk");
 }
 
 // A new category of the file leaves alone an unnamed category that scores are still graded

@@ -124,7 +124,7 @@ TEST_F(TextImportFilesTest, SpreadsheetFilesImportCellByCell)
         count++;
     }
     SetCurrentExportPlatform(&TestExports());
-    EXPECT_EQ(count, 25);
+    EXPECT_EQ(count, 28);
 }
 
 }  // namespace

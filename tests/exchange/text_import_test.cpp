@@ -620,9 +620,9 @@ TEST_F(TextImportTest, AFileWithZeroBytesIsUtf16ElseRefused)
     }
 }
 
-// Only the end of the file ends the rows: a blank line is passed over whatever its line
-// end, at the start, among the rows and at the end of the file; a row with neither ID nor
-// name is left out and named, and the rows after it are read.
+// Only the end of the file ends the rows: where rows name their students, a blank line is
+// passed over whatever its line end, at the start, among the rows and at the end of the file;
+// a row with neither ID nor name is left out and named, and the rows after it are read.
 TEST_F(TextImportTest, OnlyTheEndOfTheFileEndsTheRows)
 {
     const std::string NO_ID_OR_NAME =
@@ -676,17 +676,185 @@ TEST_F(TextImportTest, OnlyTheEndOfTheFileEndsTheRows)
     }
     EXPECT_STREQ(gAssignments[0][0].name, "Quiz");
 
-    // Rows without IDs or names go to the students in order: a blank line takes no slot.
+    // Rows without IDs or names go to the students in order: a blank line is the row of the
+    // student in its place, and the rows after it keep theirs.
     ResetToNewClass();
     AddStudent(0, "1", "Adams, Ann");
     AddStudent(1, "2", "Baker, Ben");
+    AddStudent(2, "3", "Cole, Cy");
     gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
     Choose("attendance", IMPORT_TAB_DELIMITED);
     ASSERT_EQ(0, Import(DateText(1) + "\tAb\r\n\r\n" + DateText(2) + "\tT\r\n"));
     EXPECT_EQ(gAttendance[0][1], 0);
-    EXPECT_EQ(gAttendance[1][2], 2);
     EXPECT_EQ(gAttendance[1][1], ATTENDANCE_NONE);
-    EXPECT_EQ(gAttendance[2][2], ATTENDANCE_NONE);
+    EXPECT_EQ(gAttendance[1][2], ATTENDANCE_NONE);
+    EXPECT_EQ(gAttendance[2][2], 2);
+    EXPECT_EQ(gAttendance[3][2], ATTENDANCE_NONE);
+}
+
+// Where rows go to the students in order (comments, addresses, attendance or scores alone),
+// every line is the row of the student in its place, a blank one too, whatever the file's
+// line ends: the blank line's student gets an empty row (no comment, no addresses, no new
+// mark, no score) and every later row its own student. The line end that closes the last
+// row adds no row; a blank last line is the next student's row. Each student had a comment,
+// addresses and a mark on day 4 before the import.
+TEST_F(TextImportTest, RowsInStudentOrderKeepTheirPlacesAcrossBlankLines)
+{
+    const std::string d1 = DateText(1), d2 = DateText(2), d3 = DateText(3);
+    struct Case {
+        const char* what;
+        const char* options;
+        uint32_t format;
+        std::vector<std::string> lines;   // "" a blank line
+        std::vector<std::string> students;   // as State gives them
+    } const cases[] = {
+        {"comments", "comments", IMPORT_TAB_DELIMITED, {"a", "", "c", "d"},
+         {"1|Adams, Ann|a|-,-|...1|old0@example.org|",
+          "2|Baker, Bo||-,-|...1|old1@example.org|",
+          "3|Cole, Cy|c|-,-|...1|old2@example.org|",
+          "4|Diaz, Di|d|-,-|...1|old3@example.org|",
+          "5|Eng, Ed|old 4|-,-|...1|old4@example.org|"}},
+        {"comments, a blank last line", "comments", IMPORT_TAB_DELIMITED, {"a", "b", "c", "d", ""},
+         {"1|Adams, Ann|a|-,-|...1|old0@example.org|",
+          "2|Baker, Bo|b|-,-|...1|old1@example.org|",
+          "3|Cole, Cy|c|-,-|...1|old2@example.org|",
+          "4|Diaz, Di|d|-,-|...1|old3@example.org|",
+          "5|Eng, Ed||-,-|...1|old4@example.org|"}},
+        {"comments, two blank lines first", "comments", IMPORT_COMMA_SEPARATED,
+         {"", "", "c", "\"d, e\""},
+         {"1|Adams, Ann||-,-|...1|old0@example.org|",
+          "2|Baker, Bo||-,-|...1|old1@example.org|",
+          "3|Cole, Cy|c|-,-|...1|old2@example.org|",
+          "4|Diaz, Di|d, e|-,-|...1|old3@example.org|",
+          "5|Eng, Ed|old 4|-,-|...1|old4@example.org|"}},
+        {"addresses", "email", IMPORT_COMMA_SEPARATED,
+         {"a@example.org,", "", "c@example.org,cc@example.org", "d@example.org,"},
+         {"1|Adams, Ann|old 0|-,-|...1|a@example.org|",
+          "2|Baker, Bo|old 1|-,-|...1||",
+          "3|Cole, Cy|old 2|-,-|...1|c@example.org|cc@example.org",
+          "4|Diaz, Di|old 3|-,-|...1|d@example.org|",
+          "5|Eng, Ed|old 4|-,-|...1|old4@example.org|"}},
+        {"attendance", "attendance", IMPORT_TAB_DELIMITED,
+         {d1 + "\tAb", "", d2 + "\tT", d3 + "\tAb\t" + d1 + "\tT"},
+         {"1|Adams, Ann|old 0|-,-|0..1|old0@example.org|",
+          "2|Baker, Bo|old 1|-,-|...1|old1@example.org|",
+          "3|Cole, Cy|old 2|-,-|.2.1|old2@example.org|",
+          "4|Diaz, Di|old 3|-,-|2.01|old3@example.org|",
+          "5|Eng, Ed|old 4|-,-|...1|old4@example.org|"}},
+        {"scores under a row of assignment names", "anames scores", IMPORT_TAB_DELIMITED,
+         {"Quiz\tLab", "9\t8", "", "7", "\t5"},
+         {"1|Adams, Ann|old 0|90,80|...1|old0@example.org|",
+          "2|Baker, Bo|old 1|-,-|...1|old1@example.org|",
+          "3|Cole, Cy|old 2|70,-|...1|old2@example.org|",
+          "4|Diaz, Di|old 3|-,50|...1|old3@example.org|",
+          "5|Eng, Ed|old 4|-,-|...1|old4@example.org|"}},
+    };
+    const char* const LINE_ENDS[] = {"\r\n", "\n", "\r"};
+    const char* const NAMES[] = {"Adams, Ann", "Baker, Bo", "Cole, Cy", "Diaz, Di", "Eng, Ed"};
+    for (const Case& c : cases) {
+        for (const char* end : LINE_ENDS) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testing::PrintToString(std::string(end)));
+            ResetToNewClass();
+            TestPlatform().Reset();
+            gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+            for (int s = 0; s < 5; s++) {
+                AddStudent(s, std::to_string(s + 1).c_str(), NAMES[s]);
+                CopyStringSafe(gStudentComments[s][0], ("old " + std::to_string(s)).c_str());
+                CopyStringSafe(gStudentEmails[s].recipients,
+                               ("old" + std::to_string(s) + "@example.org").c_str());
+                gAttendance[s][4] = 1;
+            }
+            std::string bytes;
+            for (const std::string& line : c.lines)
+                bytes += line + end;
+            Choose(c.options, c.format);
+            ASSERT_EQ(0, Import(bytes));
+            std::vector<std::string> students;
+            for (int s = 0; s < CountStudents(); s++)
+                students.push_back(State(s));
+            EXPECT_EQ(students, c.students);
+            EXPECT_EQ(Summary(), "");
+        }
+    }
+}
+
+// The text export of one kind of student data alone writes a line for every student, an
+// empty one for a student without it where the format writes no quotes for an empty field;
+// imported back in student order over other data of that kind, each student gets his own
+// again, in every format, and the class is as it was exported.
+TEST_F(TextImportTest, AnExportInStudentOrderImportsBackOntoEachStudent)
+{
+    const uint32_t FORMATS[] = {TEXT_FORMAT_TAB, TEXT_FORMAT_QUOTE_COMMA, TEXT_FORMAT_COMMA};
+    struct Case {
+        const char* what;
+        void (*choose)(ExportSelection& s);
+        void (*replace)(int student);   // what the class holds in its place before the import
+        const char* options;
+        bool blankLine[3];              // in each format
+    } const cases[] = {
+        {"comments", [](ExportSelection& s) { s.comments = 1; },
+         [](int s) { CopyStringSafe(gStudentComments[s][0], "stale"); }, "comments",
+         {true, false, true}},
+        {"dates and codes", [](ExportSelection& s) { s.datesAndCodes = 1; },
+         [](int s) { memset(gAttendance[s], ATTENDANCE_NONE, sizeof gAttendance[s]); },
+         "attendance", {true, true, true}},
+        {"one assignment's scores", [](ExportSelection& s) { s.assignmentNames = s.scores = 1; },
+         [](int s) {
+             gAssignments[0][0].name[0] = 0;
+             gScores[s][0][0] = 50;
+         },
+         "anames scores", {true, false, true}},
+        {"addresses", [](ExportSelection& s) { s.emailAddresses = 1; },
+         [](int s) { CopyStringSafe(gStudentEmails[s].recipients, "stale@example.org"); },
+         "email", {false, false, false}},
+    };
+    const char* const NAMES[] = {"Adams, Ann", "Baker, Bo", "Cole, Cy", "Diaz, Di"};
+    // the second student has nothing of each kind
+    const char* const COMMENTS[] = {"Works hard.", "", "Must revise.", "Excellent."};
+    const char* const ADDRESSES[] = {"a@example.org", "", "c@example.org", "d@example.org"};
+    const ScoreValue SCORES[] = {90, SCORE_EMPTY, 75, 100};
+    for (const Case& c : cases) {
+        for (int f = 0; f < 3; f++) {
+            SCOPED_TRACE(std::string(c.what) + ", format " + std::to_string(FORMATS[f]));
+            ResetToNewClass();
+            TestPlatform().Reset();
+            gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+            CopyStringSafe(gAssignments[0][0].name, "Quiz");
+            gAssignments[0][0].pointsPossible = 10;
+            for (int s = 0; s < 4; s++) {
+                AddStudent(s, "", NAMES[s]);
+                CopyStringSafe(gStudentComments[s][0], COMMENTS[s]);
+                CopyStringSafe(gStudentEmails[s].recipients, ADDRESSES[s]);
+                if (s != 1) {
+                    gAttendance[s][s + 1] = 0;
+                    gAttendance[s][s + 5] = 2;
+                }
+                gScores[s][0][0] = SCORES[s];
+            }
+            RecountScoresAndGrades();
+            ComputeAttendanceTotals();
+            const std::string exported = EncodedClass();
+            memset(&gExportSelection, 0, sizeof gExportSelection);
+            c.choose(gExportSelection);
+            gHtmlExportMode = 0;
+            SetTextExportFormat(FORMATS[f]);
+            CopyStringSafe(gExportPath, "out.txt");
+            ASSERT_EQ(0, WriteClassTextExport(TEST_WINDOW, -1));
+            const std::string bytes = TestExports().Contents("out.txt");
+            EXPECT_EQ(bytes.find("\r\n\r\n") != std::string::npos, c.blankLine[f])
+                << testing::PrintToString(bytes);
+
+            for (int s = 0; s < 4; s++)
+                c.replace(s);
+            Choose(c.options, FORMATS[f] == TEXT_FORMAT_TAB ? IMPORT_TAB_DELIMITED
+                                                            : IMPORT_COMMA_SEPARATED);
+            ASSERT_EQ(0, Import(bytes));
+            RecountScoresAndGrades();
+            ComputeAttendanceTotals();
+            EXPECT_EQ(EncodedClass(), exported) << testing::PrintToString(bytes);
+            EXPECT_EQ(Summary(), "");
+        }
+    }
 }
 
 // The summary lists the first 30 runs of rows of one kind and counts the rest.

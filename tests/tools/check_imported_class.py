@@ -16,6 +16,11 @@
   attendance_rows.tbk     the student of the class and the one the file added, each with the
                           marks of all his rows but the one that would have changed an
                           earlier row's mark, and nobody with the marks of the empty row;
+  student_order_exports.tbk
+                          the class's own tab exports of comments alone and of dates and
+                          codes alone, whose second student had neither, imported back over
+                          other comments and without the marks: every student has his own
+                          comment and marks again, the second none;
   category_after.tbk      beside category_before.tbk in the same folder: the class before
                           and after a new category was imported; every student's grades are
                           the same, the unnamed category scores are graded under kept its
@@ -90,11 +95,23 @@ EXPECTED = {
         (b"1001", b"Adams, Ann") + NONE,
         (b"2001", b"Baker, Bo") + NONE,
     ],
+    # the exports were
+    #   Works hard. / (an empty line) / Must revise. / Excellent.
+    #   day 0,Ab,day 1,T / (an empty line) / day 2,Ab,day 3,T / day 3,Ab,day 4,T
+    # tab-delimited, imported over "stale" comments and without marks
+    "student_order_exports.tbk": [
+        (b"1001", b"Adams, Ann", b"Works hard.", EMPTY, b"", b""),
+        (b"", b"Baker, Bo") + NONE,
+        (b"", b"Cole, Cy", b"Must revise.", EMPTY, b"", b""),
+        (b"", b"Diaz, Di", b"Excellent.", EMPTY, b"", b""),
+    ],
 }
 
 # The attendance of each slot: {day of the current term: code text}.
 ATTENDANCE = {
     "attendance_rows.tbk": [{0: b"Ab", 1: b"T"}, {0: b"Ab", 2: b"Ex"}],
+    "student_order_exports.tbk": [{0: b"Ab", 1: b"T"}, {}, {2: b"Ab", 3: b"T"},
+                                  {3: b"Ab", 4: b"T"}],
 }
 
 

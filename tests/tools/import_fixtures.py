@@ -8,7 +8,8 @@ the program saved after importing them.
         files with and without the mark in both byte orders, code page 1252 files that are
         no UTF-8, no final line break, tab files with bytes above 0x7F, stray control bytes
         in fields, a stray zero byte, which no text holds, rows whose student cannot be
-        told, several rows for one student, blank lines and rows with neither ID nor name;
+        told, several rows for one student, blank lines and rows with neither ID nor name,
+        blank lines among rows in student order in files of each line end;
         no cell holds a line break, which ends a quoted field in the import) and has
         LibreOffice
         convert the flat spreadsheets of FODS_FOLDER to a CSV and a tab file in code page
@@ -181,6 +182,16 @@ def python_cases():
         "blank_lines_lf.txt": (TAB, "names comments",
                                [["Adams, Ann", "a"], [], [], ["Kim, Kai", "b"], []],
                                dict(delimiter="\t", line_end="\n")),
+        # rows in student order, neither IDs nor names: a blank line is the row of the student
+        # in its place, in files of CR LF, LF and CR line ends
+        "order_comments.csv": (COMMA, "comments",
+                               [["Works hard."], [], ["Must revise."], ["Excellent, really"]], {}),
+        "order_attendance_lf.txt": (TAB, "attendance",
+                                    [[day(1), "Ab"], [], [day(2), "T", day(3), "Sick"]],
+                                    dict(delimiter="\t", line_end="\n")),
+        "order_email_cr.csv": (COMMA, "email",
+                               [["a@example.org", ""], [], ["c@example.org", "cc@example.org"]],
+                               dict(line_end="\r")),
         # UTF-16 without its mark, in both byte orders, with letters past one byte (none of
         # code page 1252 beyond Latin-1, as above)
         "utf16le_nomark.txt": (TAB, "ids names comments",
@@ -333,9 +344,22 @@ class Expectation:
                 if text.strip() == "" or slot >= 150:
                     break
                 self.header(kind, slot, text)
-        for row in rows[len(header_kinds):]:
-            if row:   # an empty list is a blank line, passed over
-                self.student_row(list(row))
+        if "ids" in self.o or "names" in self.o:
+            for row in rows[len(header_kinds):]:
+                if row:   # an empty list is a blank line, passed over
+                    self.student_row(list(row))
+            return
+        # rows go to the students in order from the first, a blank line too; comments or
+        # addresses alone only to the students the class has
+        last = 249 if header_kinds or "attendance" in self.o else len(self.students) - 1
+        for slot, row in enumerate(rows[len(header_kinds):]):
+            if slot > last:
+                break
+            cells = list(row)
+            codes = list(self.codes)
+            staged = self.stage(lambda: cells.pop(0) if cells else "", codes)
+            self.codes = codes
+            self.store(slot, staged, False)
 
     def header(self, kind, slot, text):
         a = self.assignments.setdefault(slot, {})
@@ -360,8 +384,6 @@ class Expectation:
 
     def student_row(self, row):
         take = lambda: row.pop(0) if row else ""  # noqa: E731
-        if "ids" not in self.o and "names" not in self.o:
-            raise ValueError("cases without IDs or names are not written")
         sid = field(take(), CUT["id"], self.utf8) if "ids" in self.o else b""
         name = field(take(), CUT["name"], self.utf8) if "names" in self.o else b""
         codes = list(self.codes)
