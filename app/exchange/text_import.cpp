@@ -43,7 +43,7 @@ const uint32_t MAX_POINTS_POSSIBLE = 1000;
 // The bytes of one field as read, before trimming and conversion: room for 255 characters
 // of UTF-8 at up to four bytes each.
 const size_t RAW_FIELD_SIZE = 1024;
-// The summary: its fixed pieces and six lists of rows of at most LISTED_RUNS runs each.
+// The summary: its fixed pieces and seven lists of rows of at most LISTED_RUNS runs each.
 const size_t SUMMARY_SIZE = 8192;
 
 // How the file's bytes stand for text.
@@ -60,6 +60,7 @@ enum RowFate {
     ROW_OVERWRITES,     // would overwrite what an earlier row stored for its student: left out
     ROW_NO_ROOM,        // a new student the class has no slot for: left out
     ROW_ADDED_AGAIN,    // has the name of a student an earlier row added: added as another
+    ROW_REPEATS,        // adds nothing to the student an earlier row went to: read as him
     ROW_FATE_COUNT
 };
 
@@ -673,40 +674,53 @@ void ReadStudentRow(OwnerWindow window, int lastAssignment, StudentRow* row)
         ReadRowAttendance(window, row);
 }
 
-// A text of a later row overwrites one an earlier row stored when both are there and differ.
-bool OverwritesText(const char* stored, const char* text)
+// What a later row for a student does to what the rows before it stored for him.
+enum RowEffect { SETS_NOTHING, ADDS, OVERWRITES };
+
+// A value of a later row sets nothing when it is empty or the same as the stored one, adds
+// to the student where nothing was stored, and overwrites what was.
+RowEffect WeighValue(bool empty, bool same, bool storedEmpty)
 {
-    return text[0] != 0 && stored[0] != 0 && strcmp(stored, text) != 0;
+    if (empty || same)
+        return SETS_NOTHING;
+    return storedEmpty ? ADDS : OVERWRITES;
 }
 
-// Whether a later row for a student would overwrite what an earlier row of the file stored
-// for him. The first row stores every chosen field, an empty one as empty; a later one sets
-// only what it holds.
-bool RowOverwrites(int student, const char* id, const char* name, const StudentRow& row,
-                   int lastAssignment)
+RowEffect WeighText(const char* stored, const char* text)
+{
+    return WeighValue(text[0] == 0, strcmp(stored, text) == 0, stored[0] == 0);
+}
+
+// What a later row for a student would do to what the earlier rows of the file stored for
+// him, the weightiest of its values. The first row stores every chosen field, an empty one as
+// empty; a later one sets only what it holds. Its marks overwrite only marks of those rows.
+RowEffect WeighLaterRow(int student, const char* id, const char* name, const StudentRow& row,
+                        int lastAssignment)
 {
     int term = CurrentTerm();
-    if (OverwritesText(gStudents[student].id, id) || OverwritesText(gStudents[student].name, name))
-        return true;
-    if (gImportComments && OverwritesText(gStudentComments[student][term], row.comment))
-        return true;
+    RowEffect effect = SETS_NOTHING;
+    auto weigh = [&effect](RowEffect value) { effect = value > effect ? value : effect; };
+    weigh(WeighText(gStudents[student].id, id));
+    weigh(WeighText(gStudents[student].name, name));
+    if (gImportComments)
+        weigh(WeighText(gStudentComments[student][term], row.comment));
     if (gImportScores) {
         for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
             ScoreValue stored = gScores[student][term][slot];
-            if (row.scores[slot] != SCORE_EMPTY && stored != SCORE_EMPTY &&
-                row.scores[slot] != stored)
-                return true;
+            weigh(WeighValue(row.scores[slot] == SCORE_EMPTY, row.scores[slot] == stored,
+                             stored == SCORE_EMPTY));
         }
     }
-    if (gImportEmail && (OverwritesText(gStudentEmails[student].recipients, row.recipients) ||
-                         OverwritesText(gStudentEmails[student].blindCopies, row.blindCopies)))
-        return true;
+    if (gImportEmail) {
+        weigh(WeighText(gStudentEmails[student].recipients, row.recipients));
+        weigh(WeighText(gStudentEmails[student].blindCopies, row.blindCopies));
+    }
     for (int i = 0; i < row.marks; i++) {
         int day = row.markDays[i];
-        if (gRun.marked[student][day] && gAttendance[student][day] != row.markCodes[i])
-            return true;
+        weigh(WeighValue(false, gAttendance[student][day] == row.markCodes[i],
+                         !gRun.marked[student][day]));
     }
-    return false;
+    return effect;
 }
 
 // Stores a row for its student: the first row for him every chosen field, a later one only
@@ -771,11 +785,12 @@ int LeaveOutRow(RowFate fate)
 // The slot a row with an ID or a name goes to, with *later set when an earlier row of the
 // file went there too. A row is never matched by guess: one with neither ID nor name, or
 // that fits several students, is left out. A later row for a student is taken when it sets
-// only what no earlier row set, and left out when it would overwrite that, except that a
-// name the file has already added is then added again as a student of its own. A row that
-// matches nobody opens a new slot only with a name, for the first slot without one ends the
-// class's list of students, and the grid would give its ID and addresses to the next
-// student typed there.
+// only what no earlier row set, and named when it sets nothing, so that a repeated name is
+// never one student without a word; it is left out when it would overwrite what an earlier
+// row set, except that a name the file has already added is then added again as a student
+// of its own. A row that matches nobody opens a new slot only with a name, for the first
+// slot without one ends the class's list of students, and the grid would give its ID and
+// addresses to the next student typed there.
 int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int lastAssignment,
                   int* lastStudent, bool* later)
 {
@@ -786,8 +801,9 @@ int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int l
     // students are added behind the class's own: a first match there means all are new
     bool addedByFile = matches > 0 && slot >= gRun.firstNewStudent;
     bool ofClass = matches > 0 && !addedByFile;
-    bool fits = matches == 1 &&
-                (!gRun.taken[slot] || !RowOverwrites(slot, id, name, row, lastAssignment));
+    bool again = matches == 1 && gRun.taken[slot];
+    RowEffect effect = again ? WeighLaterRow(slot, id, name, row, lastAssignment) : ADDS;
+    bool fits = matches == 1 && effect != OVERWRITES;
     if (ofClass && matches > 1)
         return LeaveOutRow(ROW_SEVERAL);
     if (ofClass && !fits)
@@ -803,6 +819,8 @@ int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int l
         *lastStudent += 1;
         slot = *lastStudent;
         InsertStudentSlot(slot);
+    } else if (again && effect == SETS_NOTHING) {
+        NoteRow(ROW_REPEATS);
     }
     *later = gRun.taken[slot];
     gRun.taken[slot] = true;
@@ -1135,6 +1153,8 @@ void ShowImportSummary(OwnerWindow window)
         "(250 students at most), so they were not imported: ",
         "These rows have the name of a student that an earlier row\n"
         "added, so each was added as a new student: ",
+        "These rows name the same student as an earlier row and add\n"
+        "nothing, so they were read as that one student: ",
     };
     char text[SUMMARY_SIZE] = "";
     for (int fate = 0; fate < ROW_FATE_COUNT; fate++) {

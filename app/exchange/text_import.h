@@ -18,7 +18,8 @@
 // among them are passed over; where they go to the students in order, every line, blank or
 // not, is the next student's row. A row that names a student is never matched by guess, a
 // later row for a student an earlier row imported is taken only where it overwrites nothing
-// that row stored, and the summary names each row left out by its line in the file.
+// that row stored, and the summary names by its line in the file each row left out and each
+// that adds nothing to the student an earlier row imported.
 #pragma once
 
 #include <cstddef>

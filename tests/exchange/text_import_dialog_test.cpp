@@ -555,6 +555,24 @@ TEST_F(ImportDialogTest, AnExportInStudentOrderImportsBackOntoEachStudent)
     SaveClassForCheck(window_, "student_order_exports.tbk");
 }
 
+// A roster without IDs that lists one new name twice makes one student, and the summary names
+// the second row, read as the student of the first. The class is saved for the
+// import_window_check test.
+TEST_F(ImportDialogTest, ARosterRepeatingANewNameSaysItMadeOneStudent)
+{
+    const std::string path = WriteImportFile("tb-repeated-name.txt", "Smith, John\r\n"
+                                                                     "Lee, Al\r\n"
+                                                                     "Smith, John\r\n");
+    ImportFile(path, {IDC_IMPORT_NAMES}, IMPORT_TAB_DELIMITED);
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(CountStudents(), 3);
+    EXPECT_STREQ(gStudents[1].name, "Smith, John");
+    EXPECT_STREQ(gStudents[2].name, "Lee, Al");
+    EXPECT_EQ(ImportSummary(), "These rows name the same student as an earlier row and add\n"
+                               "nothing, so they were read as that one student: row 3.\n\n");
+    SaveClassForCheck(window_, "repeated_name.tbk");
+}
+
 // A new category of the file leaves alone an unnamed category that scores are still graded
 // under: it takes a free slot, so no student's grade moves, and the summary's weight of 1
 // is the new category's. The import takes no undo step: Undo after it changes nothing.

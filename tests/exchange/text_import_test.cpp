@@ -456,6 +456,8 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
 {
     const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
                                    "the same student, so they were not imported: ";
+    const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
+                                "nothing, so they were read as that one student: ";
     const std::string d1 = DateText(1), d2 = DateText(2), d3 = DateText(3), d4 = DateText(4);
     struct Case {
         const char* what;
@@ -495,7 +497,8 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
         {"a repeated score row, and the same score written otherwise", "names anames scores",
          IMPORT_TAB_DELIMITED,
          "\tQuiz\tLab\r\nAdams, Ann\t9\t\r\nAdams, Ann\t9\t\r\nAdams, Ann\t9.0\t7\r\n",
-         {"1001|Adams, Ann||90,70|...1||", "1002|Baker, Ben||-,-|....||"}, "", "Ab Ex T"},
+         {"1001|Adams, Ann||90,70|...1||", "1002|Baker, Ben||-,-|....||"}, REPEATS + "row 3.\n\n",
+         "Ab Ex T"},
         {"a score row over an earlier row's score", "names anames scores", IMPORT_TAB_DELIMITED,
          "\tQuiz\tLab\r\nAdams, Ann\t9\t\r\nAdams, Ann\t5\t7\r\nBaker, Ben\t\t8\r\n",
          {"1001|Adams, Ann||90,-|...1||", "1002|Baker, Ben||-,80|....||"},
@@ -504,7 +507,7 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
          IMPORT_TAB_DELIMITED,
          "1001\tAdams, Ann\tGood\r\n1001\tAdams, Ann\t\r\n1001\tAdams, Ann\tBad\r\n",
          {"1001|Adams, Ann|Good|-,-|...1||", "1002|Baker, Ben||-,-|....||"},
-         OVERWRITES + "row 3.\n\n", "Ab Ex T"},
+         OVERWRITES + "row 3.\n\n" + REPEATS + "row 2.\n\n", "Ab Ex T"},
         {"addresses: blind copies in a later row, other recipients in the next", "names email",
          IMPORT_TAB_DELIMITED,
          "Adams, Ann\ta@example.org\t\r\nAdams, Ann\t\tb@example.org\r\n"
@@ -545,6 +548,74 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
                         "\tT\r\n"));
     EXPECT_EQ(gStudents[0].absences[0], 20);
     EXPECT_EQ(gStudents[0].tardies[0], 10);
+}
+
+// A row that names the student an earlier row of the file named, and adds nothing to what
+// the rows before it stored, is read as that student and named in the summary: a roster
+// without IDs that lists one new name twice makes one student, and says so. Rows that add
+// something to the student (a mark a row, a comment the first row lacked) go to him without
+// a word; a row that would overwrite is a student of its own (a name written otherwise too),
+// or left out for a student of the class, as before.
+TEST_F(TextImportTest, ARowThatAddsNothingToItsStudentIsNamed)
+{
+    const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
+                                "nothing, so they were read as that one student: ";
+    const std::string ADDED_AGAIN = "These rows have the name of a student that an earlier row\n"
+                                    "added, so each was added as a new student: ";
+    const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
+                                   "the same student, so they were not imported: ";
+    const std::string d1 = DateText(1), d2 = DateText(2);
+    struct Case {
+        const char* what;
+        const char* options;
+        std::string bytes;
+        std::vector<std::string> students;   // after Adams, as State gives them
+        std::string summary;
+    } const cases[] = {
+        {"a names-only roster repeating a new name", "names",
+         "Smith, John\r\nLee, Al\r\nSmith, John\r\nJohn Smith\r\n",
+         {"|Smith, John||-,-|....||", "|Lee, Al||-,-|....||", "|John Smith||-,-|....||"},
+         ADDED_AGAIN + "row 4.\n\n" + REPEATS + "row 3.\n\n"},
+        {"a names-only roster repeating a name of the class", "names",
+         "Adams, Ann\r\nLee, Al\r\nann adams\r\nAdams, Ann\r\n",
+         {"|Lee, Al||-,-|....||"}, OVERWRITES + "row 3.\n\n" + REPEATS + "row 4.\n\n"},
+        {"IDs and names, one row twice", "ids names",
+         "2001\tSmith, John\r\n2001\tSmith, John\r\n\tSmith, John\r\n2001\t\r\n",
+         {"2001|Smith, John||-,-|....||"}, REPEATS + "rows 2 to 4.\n\n"},
+        {"IDs and names, one name with two IDs", "ids names",
+         "2001\tSmith, John\r\n2002\tSmith, John\r\n",
+         {"2001|Smith, John||-,-|....||", "2002|Smith, John||-,-|....||"}, ""},
+        {"addresses: blind copies added, then the recipients again", "names email",
+         "Smith, John\ta@example.org\t\r\nSmith, John\t\tb@example.org\r\n"
+         "Smith, John\ta@example.org\t\r\n",
+         {"|Smith, John||-,-|....|a@example.org|b@example.org"}, REPEATS + "row 3.\n\n"},
+        {"attendance a row a mark, and one mark again", "names attendance",
+         "Smith, John\t" + d1 + "\tAb\r\nSmith, John\t" + d2 + "\tT\r\nSmith, John\t" + d1 +
+             "\tAb\r\n",
+         {"|Smith, John||-,-|02..||"}, REPEATS + "row 3.\n\n"},
+        {"comments: none, then one, then the same again", "names comments",
+         "Smith, John\t\r\nSmith, John\tGood\r\nSmith, John\tGood\r\nSmith, John\t\r\n",
+         {"|Smith, John|Good|-,-|....||"}, REPEATS + "rows 3 and 4.\n\n"},
+        {"comments that differ", "names comments",
+         "Smith, John\tGood\r\nSmith, John\tBad\r\n",
+         {"|Smith, John|Good|-,-|....||", "|Smith, John|Bad|-,-|....||"},
+         ADDED_AGAIN + "row 2.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetToNewClass();
+        TestPlatform().Reset();
+        AddStudent(0, "1001", "Adams, Ann");
+        gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
+        Choose(c.options, IMPORT_TAB_DELIMITED);
+        ASSERT_EQ(0, Import(c.bytes));
+        std::vector<std::string> students;
+        for (int s = 1; s < CountStudents(); s++)
+            students.push_back(State(s));
+        EXPECT_EQ(students, c.students);
+        EXPECT_EQ(State(0), "1001|Adams, Ann||-,-|....||");
+        EXPECT_EQ(Summary(), c.summary);
+    }
 }
 
 // A file without a byte-order mark whose zero bytes are the high bytes of UTF-16 units in one

@@ -21,6 +21,8 @@
                           codes alone, whose second student had neither, imported back over
                           other comments and without the marks: every student has his own
                           comment and marks again, the second none;
+  repeated_name.tbk       a roster without IDs listing one new name twice: one student of
+                          that name beside the other new one;
   category_after.tbk      beside category_before.tbk in the same folder: the class before
                           and after a new category was imported; every student's grades are
                           the same, the unnamed category scores are graded under kept its
@@ -104,6 +106,12 @@ EXPECTED = {
         (b"", b"Baker, Bo") + NONE,
         (b"", b"Cole, Cy", b"Must revise.", EMPTY, b"", b""),
         (b"", b"Diaz, Di", b"Excellent.", EMPTY, b"", b""),
+    ],
+    #   Smith, John / Lee, Al / Smith, John
+    "repeated_name.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"", b"Smith, John") + NONE,
+        (b"", b"Lee, Al") + NONE,
     ],
 }
 
