@@ -157,7 +157,7 @@ bool AtEnd(const char* p)
     return *SkipCFWS(p) == '\0';
 }
 
-const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient);
+const char* ReadGroup(const char* p, QLAddressLists& lists);
 
 // How far the lists went, for a reading that gives up to take back what it added.
 struct ListsMark {
@@ -177,16 +177,13 @@ void TakeBack(QLAddressLists& lists, const ListsMark& mark)
     lists.leftOut.resize(mark.leftOut);
 }
 
-// A mailbox, or when groups are allowed a group or a mailbox; `group` tells which was read.
-const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups, bool lenient, bool& group)
+// A mailbox, or when groups are allowed a group or a mailbox.
+const char* ReadListElement(const char* p, QLAddressLists& lists, bool allowGroups)
 {
-    group = false;
     if (allowGroups) {
-        const char* q = ReadGroup(p, lists, lenient);
-        if (q != p) {
-            group = true;
+        const char* q = ReadGroup(p, lists);
+        if (q != p)
             return q;
-        }
     }
     return ReadMailbox(p, lists);
 }
@@ -261,35 +258,37 @@ const char* ReadOddEntry(const char* p, QLAddressLists& lists)
     return scan.end;
 }
 
-// Elements separated by any of `separators`; empty entries are passed over. Strict, the list
-// ends at an entry it cannot take; lenient, such an entry is kept as written and the list
-// goes on, an entry ending at a "," or ";" of its own level, and a group at its own ";",
-// where the next entry begins. Returns the position after the last element or separator
-// consumed.
-const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups,
-                         bool lenient)
+// p is at an entry of a received field, after blanks and comments: a mailbox when that is
+// the whole entry, else the entry as written. Returns at the "," or ";" that ends it, or at
+// the end of the text.
+const char* ReadFieldEntry(const char* p, QLAddressLists& lists)
+{
+    const ListsMark mark = Mark(lists);
+    const char* end = ReadMailbox(p, lists);
+    if (end != p) {
+        end = SkipCFWS(end);
+        if (EndsEntry(*end))
+            return end;
+    }
+    // what the mailbox read of the entry, if anything, is not the entry
+    TakeBack(lists, mark);
+    return ReadOddEntry(p, lists);
+}
+
+// Elements separated by any of `separators`; empty entries are passed over; the list ends at
+// an entry it cannot take. Returns the position after the last element or separator consumed.
+const char* ReadElements(const char* p, const char* separators, QLAddressLists& lists, bool allowGroups)
 {
     const char* end = p;
     const char* q = SkipCFWS(p);
     for (;;) {
-        const ListsMark mark = Mark(lists);
-        bool group = false;
-        const char* r = ReadListElement(q, lists, allowGroups, lenient, group);
-        const char* next = r != q ? SkipCFWS(r) : q;
-        if (lenient && !group && !EndsEntry(*next)) {
-            // what the element read of the entry, if anything, is not the entry
-            TakeBack(lists, mark);
-            r = next = ReadOddEntry(q, lists);
-        }
+        const char* r = ReadListElement(q, lists, allowGroups);
         if (r != q) {
             end = r;
-            q = next;
+            q = SkipCFWS(r);
         }
-        if (*q == '\0' || std::strchr(separators, *q) == nullptr) {
-            if (lenient && group && *q != '\0')
-                continue;
+        if (*q == '\0' || std::strchr(separators, *q) == nullptr)
             break;
-        }
         end = ++q;
         q = SkipCFWS(q);
     }
@@ -312,20 +311,25 @@ const char* ParseLocalPart(const char* p, std::string& local)
     }
 }
 
-// A group; lenient, one whose ";" is missing at the end of the text ends there, and a group
-// written among the members is read as one.
-const char* ReadGroup(const char* p, QLAddressLists& lists, bool lenient)
+// The name of a group and its ":": the position after the ":", or null when there is none.
+const char* SkipGroupName(const char* p)
 {
-    const char* q = SkipPhrase(SkipCFWS(p));
-    if (q == SkipCFWS(p))
-        return p;
+    const char* start = SkipCFWS(p);
+    const char* q = SkipPhrase(start);
+    if (q == start)
+        return nullptr;
     q = SkipCFWS(q);
-    if (*q != ':')
+    return *q == ':' ? q + 1 : nullptr;
+}
+
+// A group ended by its ";"; its members are mailboxes, so no group reads another.
+const char* ReadGroup(const char* p, QLAddressLists& lists)
+{
+    const char* members = SkipGroupName(p);
+    if (members == nullptr)
         return p;
     const ListsMark mark = Mark(lists);
-    q = SkipCFWS(ReadElements(q + 1, ",", lists, lenient, lenient));
-    if (lenient && *q == '\0')
-        return q;
+    const char* q = SkipCFWS(ReadElements(members, ",", lists, false));
     if (*q != ';') {
         TakeBack(lists, mark);
         return p;
@@ -793,22 +797,35 @@ const char* ReadMailbox(const char* p, QLAddressLists& lists)
 
 const char* ReadMailboxList(const char* p, QLAddressLists& lists)
 {
-    return ReadElements(p, ",;", lists, false, false);
+    return ReadElements(p, ",;", lists, false);
 }
 
 const char* ParseGroup(const char* p, QLAddressLists& lists)
 {
-    return ReadGroup(p, lists, false);
+    return ReadGroup(p, lists);
 }
 
 const char* ParseAddressList(const char* p, QLAddressLists& lists)
 {
-    return ReadElements(p, ",", lists, true, false);
+    return ReadElements(p, ",", lists, true);
 }
 
 void ReadAddressField(const char* text, QLAddressLists& lists)
 {
-    ReadElements(text, ",;", lists, true, true);
+    // A group's name is dropped and its members join the lists as any other entries, and a
+    // group ends at its own ";" or at the end of the text, where the next entry begins as it
+    // would after a separator. So the field is one run of entries, separators and group
+    // names, read in this one loop however deep a sender nests the groups.
+    const char* p = SkipCFWS(text);
+    while (*p != '\0') {
+        if (*p == ',' || *p == ';') {
+            p = SkipCFWS(p + 1);
+        } else if (const char* members = SkipGroupName(p)) {
+            p = SkipCFWS(members);
+        } else {
+            p = ReadFieldEntry(p, lists);
+        }
+    }
 }
 
 bool IsMailbox(const char* text, QLAddressLists& lists)

@@ -146,7 +146,8 @@ bool IsAddressList(const char* text, QLAddressLists& lists);
 // holds a control character other than a tab and no such address is left out of the entries
 // and put, as written, among the left-out ones. Entries are separated by ";" as by ","; groups
 // are read in any field, the next entry beginning after a group's ";", and one whose ";" is
-// missing at the end of the text ends there.
+// missing at the end of the text ends there; a group among a group's members is read as one,
+// however deep they nest, without a call for each.
 void ReadAddressField(const char* text, QLAddressLists& lists);
 
 // ---- field values

@@ -303,6 +303,15 @@ std::vector<ImapResponseCase> MakeCases()
         {"0001", R"(* 7 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL NIL NIL "loc" 5 ("x" (1 NIL)))))",
          R"(fetch 7 flags=0x0 - bs=(3 text/plain size=1 id=null desc=null enc="7bit" lines=1 ext(md5=null disp=- lang=- loc="loc")))"},
         {"0001", R"f(* 7 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL NIL NIL "loc" (1 2)"x")))f", "unparsed"},
+        // lists among them nest as deep as body structures, not one more
+        {"0001",
+         R"(* 7 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL NIL NIL "loc" )" +
+             std::string(63, '(') + "1" + std::string(63, ')') + "))",
+         R"(fetch 7 flags=0x0 - bs=(3 text/plain size=1 id=null desc=null enc="7bit" lines=1 ext(md5=null disp=- lang=- loc="loc")))"},
+        {"0001",
+         R"(* 7 FETCH (BODYSTRUCTURE ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL NIL NIL "loc" )" +
+             std::string(64, '(') + "1" + std::string(64, ')') + "))",
+         "unparsed"},
         // BODY carries no extension data
         {"0001", R"(* 8 FETCH (BODY ("text" "plain" NIL NIL NIL "7bit" 1 1 NIL)))", "unparsed"},
         // a message/rfc822 part with its envelope and body

@@ -6,6 +6,7 @@
 #include "mail/api/quelto.h"
 #include "mail/core/header_grammar.h"
 #include "mail/core/message_part.h"
+#include "tests/mail_api/counted_allocations.h"
 #include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/received_scores.h"
 #include "tests/mail_core/hex_text.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -725,6 +727,95 @@ TEST(MessageExports, TheReceivedDateFollowsTheFieldsOwnSemicolon)
             ASSERT_TRUE(ParseDateTime("Tue, 5 Mar 2024 10:00:00 +0100", expected));
             EXPECT_EQ(std::mktime(&when), std::mktime(&expected));
             EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+        }
+    }
+}
+
+// Runs the call on a thread of its own with the program's default stack, and tells whether
+// it returned. Under Wine a stack that overflows can end its thread without a word, and a
+// program of several threads with status 0, so the end of the thread is what is checked.
+bool ReturnsOnAThreadOfItsOwn(const std::function<void()>& call)
+{
+    const DWORD kReturned = 0x600D;
+    const HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* argument) -> DWORD {
+            (*static_cast<const std::function<void()>*>(argument))();
+            return kReturned;
+        },
+        const_cast<std::function<void()>*>(&call), 0, nullptr);
+    if (thread == nullptr)
+        return false;
+    WaitForSingleObject(thread, INFINITE);
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    return code == kReturned;
+}
+
+// A received address field of groups nested 30,000 deep, or of 12,000 groups never closed, is
+// read whole by the copy of every address field a caller reads (To, CC, From, Reply-To), on a
+// thread with the default stack that lives on, each member once, and the cost follows the
+// field's length: twice the field, about twice the bytes allocated.
+TEST(MessageExports, AddressFieldsOfGroupsNestedAnyNumberDeepAreReadWhole)
+{
+    const struct {
+        const char* repeated;  // written `count` times
+        const char* middle;    // then this
+        const char* closing;   // then this `count` times
+        std::size_t count;
+        bool eachMember;       // "b@c.org" is read once for each repetition, else once
+    } shapes[] = {
+        {"a:", "", "", 30000, false},
+        {"a:", "b@c.org", ";", 30000, false},
+        {"a:b@c.org,", "", "", 12000, true},
+    };
+    const struct {
+        QuelFieldId type;
+        const char* name;
+    } fields[] = {{QUEL_FIELD_TO, "To"}, {QUEL_FIELD_CC, "CC"}, {QUEL_FIELD_FROM, "From"},
+                  {QUEL_FIELD_REPLY_TO, "Reply-To"}};
+    for (const auto& shape : shapes) {
+        for (const auto& field : fields) {
+            std::size_t cost[2] = {0, 0};
+            for (const std::size_t times : {std::size_t(1), std::size_t(2)}) {
+                const std::size_t count = shape.count * times;
+                std::string value;
+                for (std::size_t i = 0; i < count; ++i)
+                    value += shape.repeated;
+                value += shape.middle;
+                for (std::size_t i = 0; i < count; ++i)
+                    value += shape.closing;
+                SCOPED_TRACE(std::string(field.name) + ": " + shape.repeated + shape.middle + " x " +
+                             std::to_string(count));
+                const std::string source = "Subject: groups\r\n" + std::string(field.name) + ": " + value +
+                                           "\r\nMIME-Version: 1.0\r\n\r\nGrades\r\n";
+                QuelOpaqueMessage message = 0;
+                ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())),
+                          QUEL_OK);
+                QuelOpaqueContactList list = 0;
+                int copy = QUEL_ERR_UNEXPECTED;
+                ASSERT_TRUE(ReturnsOnAThreadOfItsOwn([&] {
+                    const std::size_t before = CountedAllocations::Allocated();
+                    copy = QuelMessageCopyContactList(message, &list, field.type);
+                    cost[times - 1] = CountedAllocations::Allocated() - before;
+                }));
+                ASSERT_EQ(copy, QUEL_OK);
+                int copied = -1;
+                EXPECT_EQ(QuelContactListGetCount(list, &copied), QUEL_OK);
+                const std::size_t members = shape.eachMember ? count : *shape.middle != '\0' ? 1 : 0;
+                EXPECT_EQ(static_cast<std::size_t>(copied), members);
+                for (const int index : {0, copied - 1}) {
+                    if (copied <= 0)
+                        break;
+                    EXPECT_EQ(std::wstring(QuelContactListGetContactAddress(list, index)), L"b@c.org");
+                    EXPECT_EQ(std::wstring(QuelContactListGetContactName(list, index)), L"");
+                }
+                EXPECT_LE(cost[times - 1], 64 * source.size());
+                EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+                EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+            }
+            EXPECT_LE(cost[1], 3 * cost[0] + 4096) << field.name << ": " << shape.repeated;
         }
     }
 }

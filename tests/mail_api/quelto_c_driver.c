@@ -1,12 +1,14 @@
 /* A C program that uses quelto.dll as a program written in C would: it loads the DLL by
  * path with LoadLibrary, looks up all 102 exported functions with GetProcAddress, and
  * drives the object, contact-list, string-list, content-field and sequence-set families
- * through them.
+ * through them, and reads the address fields of received messages whose groups nest deeper
+ * than any stack would hold a call for each, at this program's default stack.
  * Then it unloads the DLL and loads it again, which must give fresh registries.
  * Exit status 0 when every check holds; each failed check is printed. */
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -231,6 +233,54 @@ static void DrivePop3Families(void)
     CHECK(QUEL(QuelObjectRelease)(list) == QUEL_OK);
 }
 
+/* A message whose To, CC, From and Reply-To fields each hold `repeated` `count` times, then
+ * `middle`, then `closing` `count` times; each field copies whole into a contact list of
+ * `members` entries, each b@c.org. */
+static void ReadGroupsOfAReceivedMessage(const char* repeated, const char* middle, const char* closing, int count,
+                                         int members)
+{
+    static const char* const kNames[] = {"To", "CC", "From", "Reply-To"};
+    static const QuelFieldId kFields[] = {QUEL_FIELD_TO, QUEL_FIELD_CC, QUEL_FIELD_FROM, QUEL_FIELD_REPLY_TO};
+    const size_t value = strlen(repeated) * count + strlen(middle) + strlen(closing) * count;
+    char* source = malloc(4 * (value + 16) + 64);
+    char* end = source;
+    QuelOpaqueMessage message = 0;
+    int field, i;
+    if (source == NULL) {
+        CHECK(source != NULL);
+        return;
+    }
+    for (field = 0; field < 4; ++field) {
+        end += sprintf(end, "%s: ", kNames[field]);
+        for (i = 0; i < count; ++i)
+            end += sprintf(end, "%s", repeated);
+        end += sprintf(end, "%s", middle);
+        for (i = 0; i < count; ++i)
+            end += sprintf(end, "%s", closing);
+        end += sprintf(end, "\r\n");
+    }
+    end += sprintf(end, "MIME-Version: 1.0\r\n\r\nGrades\r\n");
+    CHECK(QUEL(QuelMessageCreateFromData)(&message, source, (int)(end - source)) == QUEL_OK);
+    for (field = 0; field < 4; ++field) {
+        QuelOpaqueContactList list = 0;
+        int copied = -1;
+        CHECK(QUEL(QuelMessageCopyContactList)(message, &list, kFields[field]) == QUEL_OK);
+        CHECK(QUEL(QuelContactListGetCount)(list, &copied) == QUEL_OK && copied == members);
+        if (members > 0)
+            CHECK(SameText(QUEL(QuelContactListGetContactAddress)(list, members - 1), L"b@c.org"));
+        CHECK(QUEL(QuelObjectRelease)(list) == QUEL_OK);
+    }
+    CHECK(QUEL(QuelObjectRelease)(message) == QUEL_OK);
+    free(source);
+}
+
+static void DriveReceivedGroups(void)
+{
+    ReadGroupsOfAReceivedMessage("a:", "", "", 30000, 0);
+    ReadGroupsOfAReceivedMessage("a:", "b@c.org", ";", 30000, 1);
+    ReadGroupsOfAReceivedMessage("a:b@c.org,", "", "", 12000, 12000);
+}
+
 int main(int argc, char** argv)
 {
     wchar_t path[MAX_PATH];
@@ -248,6 +298,7 @@ int main(int argc, char** argv)
     DriveContentFields();
     DriveSequenceSets();
     DrivePop3Families();
+    DriveReceivedGroups();
 
     /* A handle still alive at unload is not released; a new load starts from empty
      * registries. */

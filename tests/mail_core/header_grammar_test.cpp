@@ -444,6 +444,66 @@ TEST(HeaderGrammar, GroupsAndControlCharactersCostNoOtherEntry)
     }
 }
 
+// However deep a sender nests groups in a received field, and however many he leaves open, the
+// field is read whole without a call for each group, so nothing in it sets the depth of the
+// stack, and in work that follows its length: each shape is read at a size and at twice that
+// size, which may cost about twice the bytes allocated, and never more than a few dozen bytes
+// for each byte of the field.
+TEST(HeaderGrammar, GroupsNestedOrLeftOpenAnyNumberDeepAreReadAsFlatAsTheyAre)
+{
+    struct Shape {
+        const char* repeated;          // written `count` times
+        const char* middle;            // then this
+        const char* closing;           // then this `count` times
+        const char* end;               // then this
+        std::size_t count;
+        const char* eachAddress;       // read once for each repetition, or null
+        std::vector<std::string> last;  // read after those
+    } shapes[] = {
+        {"a:", "", "", "", 30000, nullptr, {}},
+        {"a:b@c.org,", "", "", "", 12000, "b@c.org", {}},
+        {"a:", "b@c.org", ";", ", d@e.org", 30000, nullptr, {"b@c.org", "d@e.org"}},
+        {"Team (c) :Ann <a@x.org>; B: ", "", "", "c@x.org", 12000, "a@x.org", {"c@x.org"}},
+        {"a:", "b@c.org", ";", "", 30000, nullptr, {"b@c.org"}},
+    };
+    for (const Shape& shape : shapes) {
+        std::size_t cost[2] = {0, 0};
+        for (const std::size_t times : {std::size_t(1), std::size_t(2)}) {
+            const std::size_t count = shape.count * times;
+            std::string text;
+            for (std::size_t i = 0; i < count; ++i)
+                text += shape.repeated;
+            text += shape.middle;
+            for (std::size_t i = 0; i < count; ++i)
+                text += shape.closing;
+            text += shape.end;
+            SCOPED_TRACE(std::string(shape.repeated) + " x " + std::to_string(count));
+
+            Expected expected;
+            if (shape.eachAddress != nullptr)
+                expected.addresses.assign(count, shape.eachAddress);
+            expected.addresses.insert(expected.addresses.end(), shape.last.begin(), shape.last.end());
+            expected.names.assign(expected.addresses.size(), "");
+            if (std::string(shape.repeated).find("Ann") != std::string::npos)
+                for (std::size_t i = 0; i < count; ++i)
+                    expected.names[i] = "Ann";
+
+            QLAddressLists lists;
+            const std::size_t before = CountedAllocations::Allocated();
+            ReadAddressField(text.c_str(), lists);
+            cost[times - 1] = CountedAllocations::Allocated() - before;
+            EXPECT_LE(cost[times - 1], 64 * text.size());
+            ExpectLists(lists, expected, text.substr(0, 60));
+            EXPECT_TRUE(lists.leftOut.empty());
+
+            // the grammar's own list takes no group among a group's members
+            QLAddressLists strict;
+            EXPECT_EQ(IsAddressList(text.c_str(), strict), false);
+        }
+        EXPECT_LE(cost[1], 3 * cost[0] + 4096) << shape.repeated;
+    }
+}
+
 TEST(HeaderGrammar, GroupsAndMalformedLists)
 {
     QLAddressLists lists;
