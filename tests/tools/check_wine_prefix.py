@@ -28,6 +28,9 @@ import time
 SHARED = ("drive_c/windows/system32", "drive_c/windows/syswow64",
           "drive_c/windows/globalization", "drive_c/windows/resources")
 EARLIER_WINE = "wine-7.0 (an earlier Wine)"
+# Wine's own programs by their full paths, which Wine starts without its shell.
+PING = "C:\\windows\\system32\\ping.exe"
+CMD = "C:\\windows\\system32\\cmd.exe"
 # Room for one set-up on a busy machine; the limits under test are far shorter.
 SET_UP_TIME = 400
 
@@ -129,7 +132,7 @@ def check_failures(args, checks):
     prefix = Prefix(args, "failures")
     log = prefix.path + ".log"
     # A step that hangs: ping with an hour of packets.
-    prefix.write_setup("ping.exe", "-n", "3600", "127.0.0.1")
+    prefix.write_setup(PING, "-n", "3600", "127.0.0.1")
 
     # wineboot outlasting its limit, then said again at once, without a new set-up.
     first = prefix.set_up(TB_PREFIX_WINEBOOT_LIMIT="1")
@@ -149,7 +152,7 @@ def check_failures(args, checks):
     hung = prefix.set_up(TB_PREFIX_STEP_LIMIT="5")
     expect_failure(checks, hung, "a hanging step",
                    ["the prefix's own step (ping.exe) did not finish within 5 s",
-                    "the end of %s:" % log, "setup: ping.exe -n 3600 127.0.0.1"], SET_UP_TIME)
+                    "the end of %s:" % log, "setup: %s -n 3600 127.0.0.1" % PING], SET_UP_TIME)
     checks.expect("failed before" not in hung[1], "the removed marker was still read")
     checks.expect(prefix.stamp() is None, "a prefix whose step hung got its stamp")
     again = prefix.set_up(TB_PREFIX_STEP_LIMIT="5")
@@ -158,7 +161,7 @@ def check_failures(args, checks):
 
     # A new stamp (another own step) sets the prefix up anew. Three callers at once: one sets it
     # up and its step fails; the two that waited for it fail with its message, untried.
-    prefix.write_setup("cmd.exe", "/c", "exit 3")
+    prefix.write_setup(CMD, "/c", "exit 3")
     callers = [subprocess.Popen(["bash", os.path.join(args.root, "scripts", "wine-prefix"),
                                  args.tree, prefix.path], env=prefix.env(),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -171,7 +174,7 @@ def check_failures(args, checks):
     checks.expect(all(named in errors for errors in said), "a caller did not say %r" % named)
     tried = [errors for errors in said if "failed before" not in errors]
     checks.expect(len(tried) == 1, "%d of 3 callers set the prefix up" % len(tried))
-    checks.expect(open(log).read().count("setup: cmd.exe /c exit 3") == 1,
+    checks.expect(open(log).read().count("setup: %s /c exit 3" % CMD) == 1,
                   "the log does not hold one set-up")
 
 
@@ -198,7 +201,7 @@ def changed(before, after):
 
 def check_upgrade(args, checks):
     prefix = Prefix(args, "upgrade")
-    prefix.write_setup("cmd.exe", "/c", "exit 0")
+    prefix.write_setup(CMD, "/c", "exit 0")
     made = prefix.set_up(TB_WINE_VERSION=EARLIER_WINE)
     if not checks.expect(made[0] == 0, "the template of the earlier Wine was not made"):
         return
@@ -221,7 +224,7 @@ def check_upgrade(args, checks):
                             os.path.join(held, shared)], check=True)
 
     # A test run whose Wine is not the template's: its copy stays as it is.
-    status, output, _ = prefix.run_program(["cmd.exe", "/c", "exit 0"], TB_WINE_VERSION=EARLIER_WINE)
+    status, output, _ = prefix.run_program([CMD, "/c", "exit 0"], TB_WINE_VERSION=EARLIER_WINE)
     checks.expect(status == 0, "a run in a copy of the earlier Wine's template failed")
     rewritten = changed(before, file_states(prefix.path))
     checks.expect(not rewritten, "a run of a copy wrote %d of the template's %d files in place, "
@@ -231,14 +234,14 @@ def check_upgrade(args, checks):
     started = os.path.join(prefix.folder, "started")
     release = os.path.join(prefix.folder, "release")
     waiting = prefix.start_program(
-        ["cmd.exe", "/c", "echo started>started & for /l %%i in (1,1,%d) do @if exist release "
+        [CMD, "/c", "echo started>started & for /l %%i in (1,1,%d) do @if exist release "
          "(exit 0) else ping -n 2 127.0.0.1 >nul" % SET_UP_TIME],
         {"TB_WINE_VERSION": EARLIER_WINE}, folder=prefix.folder)
     deadline = time.monotonic() + SET_UP_TIME
     while not os.path.exists(started) and waiting.poll() is None and time.monotonic() < deadline:
         time.sleep(0.2)
     checks.expect(os.path.exists(started), "the run of the old template did not start")
-    status, _, _ = prefix.run_program(["cmd.exe", "/c", "exit 0"])
+    status, _, _ = prefix.run_program([CMD, "/c", "exit 0"])
     checks.expect(status == 0, "the run of this Wine failed")
     open(release, "w").close()
     output, _ = waiting.communicate(timeout=SET_UP_TIME)
