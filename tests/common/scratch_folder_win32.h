@@ -1,9 +1,19 @@
-// Clean-up of the flat scratch folders the Windows tests write their files into.
+// The Windows tests' scratch files and folders, and the clean-up of flat scratch folders.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+// A path in the temporary folder (under scripts/wine-run --scratch, in the run's own copy of
+// the prefix) named with this process's id: a file no other test program writes, even one
+// running beside it.
+inline std::string RunScratchPath(const std::string& name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + "tallowbrook " + std::to_string(GetCurrentProcessId()) + " " + name;
+}
 
 // Deletes the files in folder, then the folder itself.
 inline void RemoveScratchFolder(const std::string& folder)

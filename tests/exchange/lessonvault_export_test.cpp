@@ -18,6 +18,7 @@
 #include "app/model/class_tables.h"
 #include "app/model/recent_lists_win32.h"
 #include "app/resources/resource.h"
+#include "tests/common/scratch_folder_win32.h"
 #include "tests/exchange/full_disk_platform.h"
 #include "tests/exchange/service_test_files.h"
 #include "tests/exchange/program_credentials.h"
@@ -51,6 +52,10 @@ protected:
         DeleteProgramCredentials();
         gProxyUserName[0] = 0;
         gProxyPassword[0] = 0;
+        // The classes and the export's temporary files beside them, in a folder of this
+        // run's own: the test without qzv.dll runs beside this one.
+        folder_ = RunScratchPath("lessonvault");
+        CreateDirectoryA(folder_.c_str(), nullptr);
         CreateWindowUnderTest();
     }
 
@@ -59,13 +64,14 @@ protected:
         WindowTest::TearDown();
         gClassModified = 0;
         DeleteProgramCredentials();
+        RemoveScratchFolder(folder_);
     }
 
     void Command(int id) { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
     void OpenCopy(const char* copy)
     {
-        std::string path = Backslashed(LESSONVAULT_OUTPUT_DIR) + "\\" + copy;
+        std::string path = folder_ + "\\" + copy;
         ASSERT_TRUE(CopyFileA((Backslashed(SERVICE_FIXTURE_DIR) + "\\service_letters.tbk").c_str(),
                               path.c_str(), FALSE));
         TestUiSeams().fileDialogAnswers.push_back(path);
@@ -95,7 +101,7 @@ protected:
     std::string ClassFileAsSent()
     {
         std::string saved = gExportPath;
-        std::string path = Backslashed(LESSONVAULT_OUTPUT_DIR) + "\\expected.xml";
+        std::string path = folder_ + "\\expected.xml";
         strcpy(gExportPath, path.c_str());
         EXPECT_EQ(OpenExportFile(nullptr, gExportPath), 0);
         EXPECT_EQ(WriteLessonvaultXml(nullptr), 0);
@@ -117,6 +123,8 @@ protected:
         EXPECT_EQ(boxes.back().caption, TITLE);
         EXPECT_EQ(boxes.back().flags, icon);
     }
+
+    std::string folder_;
 };
 
 // The stand-in's side of the tests: qzv.ini beside this program names it.
@@ -180,7 +188,7 @@ TEST_F(LessonvaultServiceTest, TheClassIsPostedAsAFormTheServiceReadsBackExactly
     ExpectLastMessage(Subject() + " has been sent to Lessonvault.", MSGBOX_ICONINFORMATION);
 
     // The day's temporary file beside the class, gone after the post.
-    std::string folder = Backslashed(LESSONVAULT_OUTPUT_DIR) + "\\";
+    std::string folder = folder_ + "\\";
     EXPECT_EQ(std::string(gExportPath).substr(0, folder.size() + 3), folder + "TBK");
     EXPECT_FALSE(Exists(gExportPath)) << "the class file stayed behind";
 

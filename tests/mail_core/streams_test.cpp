@@ -1,5 +1,6 @@
 // Byte streams and the exception type.
 #include "mail/core/streams.h"
+#include "tests/common/fresh_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -250,14 +251,19 @@ class FileStreamTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        folder_ = FreshTempFolder("quelto-stream");
         // a name outside Latin-1 shows that the path reaches the system as UTF-16
-        path_ = std::filesystem::temp_directory_path() / std::filesystem::u8path(u8"quelto_\u00e9\u6587_stream.tmp");
-        std::filesystem::remove(path_);
+        path_ = folder_ / std::filesystem::u8path(u8"quelto_\u00e9\u6587_stream.tmp");
     }
-    void TearDown() override { std::filesystem::remove(path_); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
 
     mbyte_string Path() const { return path_.u16string(); }
 
+    std::filesystem::path folder_;
     std::filesystem::path path_;
 };
 

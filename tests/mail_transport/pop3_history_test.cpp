@@ -4,6 +4,7 @@
 // that fail or are cut off, and writers at once.
 #include "mail/transport/pop3_history.h"
 #include "mail/api/quelto_results.h"
+#include "tests/common/fresh_temp_folder.h"
 #include "tests/common/save_cut.h"
 #include "tests/mail_core/forwarding_platform.h"
 
@@ -35,10 +36,7 @@ class HistoryFile {
 public:
     HistoryFile()
     {
-        static int serial = 0;
-        folder_ = fs::temp_directory_path() /
-                  ("quelto-history-" + std::to_string(QLPop3Cache::Now()) + "-" + std::to_string(++serial));
-        fs::create_directories(folder_);
+        folder_ = FreshTempFolder("quelto-history");
         path_ = folder_ / "quelto.3.uidl";
     }
     ~HistoryFile()

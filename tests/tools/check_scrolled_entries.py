@@ -4,16 +4,17 @@ into a scrolled grid by real keys and clicks, read with classfile.py's reader.
 
 Usage: check_scrolled_entries.py FOLDER
 
-FOLDER holds scrolled_base.tbk, the class every road started from, the classes the roads
-saved, and scrolled_entries.txt, one line per value typed: the saved file, the term (from
-0), "gradebook" or "attendance", the heading the screen showed at the cell (an assignment's
-name, or the day's long date such as "December 15, 2026"), the student slot and the text
-typed. Each value must be stored under that heading: a score in the assignment of that
-name, in tenths of a point; an attendance code on the day of that date. Every other score
-and attendance entry must be as in the starting class. Prints each difference; exit
-status 1 when there is one.
+FOLDER holds, for each test's roads, scrolled_ROADS_base.tbk, the class its roads started
+from, and scrolled_ROADS_entries.txt, one line per value typed: the saved file, the term
+(from 0), "gradebook" or "attendance", the heading the screen showed at the cell (an
+assignment's name, or the day's long date such as "December 15, 2026"), the student slot and
+the text typed; and the classes the roads saved. Each value must be stored under that
+heading: a score in the assignment of that name, in tenths of a point; an attendance code on
+the day of that date. Every other score and attendance entry must be as in the road's
+starting class. Prints each difference; exit status 1 when there is one.
 """
 import datetime
+import glob
 import os
 import sys
 
@@ -81,18 +82,21 @@ def cells(cls):
 
 
 def check(folder):
-    base = read(os.path.join(folder, "scrolled_base.tbk"))
+    bases = {}
     roads = {}
-    with open(os.path.join(folder, "scrolled_entries.txt"), encoding="latin-1") as listed:
-        for line in listed:
-            name, term, kind, heading, student, typed = line.rstrip("\n").split("\t")
-            roads.setdefault(name, []).append((int(term), kind, heading, int(student), typed))
+    for listing in sorted(glob.glob(os.path.join(folder, "scrolled_*_entries.txt"))):
+        base = listing[:-len("_entries.txt")] + "_base.tbk"
+        with open(listing, encoding="latin-1") as listed:
+            for line in listed:
+                name, term, kind, heading, student, typed = line.rstrip("\n").split("\t")
+                bases[name] = base
+                roads.setdefault(name, []).append((int(term), kind, heading, int(student), typed))
     faults = []
     if len(roads) != ROADS:
         faults.append("%d roads listed, not %d" % (len(roads), ROADS))
     for name, entries in sorted(roads.items()):
         saved = read(os.path.join(folder, name))
-        expected = cells(base)
+        expected = cells(read(bases[name]))
         for term, kind, heading, student, typed in entries:
             where = "%s, %r under %r" % (name, typed, heading)
             cell = expected_cell(saved, term, kind, heading, typed, faults, where)

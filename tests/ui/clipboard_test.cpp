@@ -18,6 +18,7 @@
 #include "app/resources/resource.h"
 #include "app/ui/selection.h"
 #include "app/ui/undo.h"
+#include "tests/common/scratch_folder_win32.h"
 #include "tests/model/class_pattern.h"
 #include "tests/model/fake_platform.h"
 #include "tests/ui/class_fixture.h"
@@ -56,12 +57,14 @@ DWORD RunClipboardTool(const char* verb, const char* format, const std::string& 
     return code;
 }
 
-// A block put on the clipboard by another program.
+// A block put on the clipboard by another program, handed to it in a file of this run's own.
 void PutBlock(const char* format, const std::vector<uint8_t>& block)
 {
-    std::string path = OutputPath("clipboard_block.bin");
+    const std::string path = RunScratchPath("clipboard_block.bin");
     WriteFileBytes(path, block);
-    ASSERT_EQ(RunClipboardTool("put", format, path), 0u);
+    DWORD code = RunClipboardTool("put", format, path);
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(code, 0u);
 }
 
 std::vector<uint8_t> BytesOf(const void* record, size_t size)

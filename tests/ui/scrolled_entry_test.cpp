@@ -7,10 +7,11 @@
 // entry the screen must be what the grid paints for the first column it holds and the bar
 // must stand at that column; the heading the screen shows at the cell typed into is found by
 // matching the screen's pixels with the grid's own paint of each column, and read back from
-// that paint as text. Save As writes each road's class to class_output, and
-// tests/tools/check_scrolled_entries.py (the ui_scrolled_entries_check test) reads it with
-// the independent reader: each value must sit under the heading the screen showed, and
-// nothing else may differ from the class the road started from.
+// that paint as text. Save As writes each test's starting class and each road's class to
+// class_output, in files named for the test's roads (the window tests' shares run side by
+// side), and tests/tools/check_scrolled_entries.py (the ui_scrolled_entries_check test) reads
+// them with the independent reader: each value must sit under the heading the screen showed,
+// and nothing else may differ from the class the road started from.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -35,8 +36,6 @@
 namespace {
 
 const int WIDE_ASSIGNMENTS = 40;   // named slots 0 to 39 of the second quarter
-const char BASE_CLASS[] = "scrolled_base.tbk";
-const char ENTRIES_FILE[] = "scrolled_entries.txt";
 
 // The client area as 32-bit pixels, top row first.
 struct Picture {
@@ -131,8 +130,7 @@ protected:
     }
 
     // The fixture with assignments of 100 points, without scores, in every slot of its first
-    // quarter (the gradebook scrolled to its end shows named columns) and in 40 of its second,
-    // saved as the roads' starting class.
+    // quarter (the gradebook scrolled to its end shows named columns) and in 40 of its second.
     void MakeWideClass()
     {
         gCategorySets[1] = gCategorySets[0];
@@ -157,17 +155,26 @@ protected:
         // The students as opening the class leaves them: the one after the empty slot in it.
         SettleStudentSlots();
         RecountScoresAndGrades();
-        TestUiSeams().fileDialogAnswers.push_back(OutputPath(BASE_CLASS));
+    }
+
+    // The wide class saved as the starting class of the test's roads, ROADS_base.tbk, and
+    // the list of what they type, ROADS_entries.txt, begun empty.
+    void SaveBaseClass(const std::string& roads)
+    {
+        base_ = OutputPath(roads + "_base.tbk");
+        entries_ = OutputPath(roads + "_entries.txt");
+        DeleteFileA(entries_.c_str());
+        TestUiSeams().fileDialogAnswers.push_back(base_);
         Command(IDM_SAVE_AS);
+        ASSERT_EQ(std::string(gClassPath), base_);
     }
 
     // The road's starting class opened as File > Open opens it, the window in front.
     void OpenBaseClass()
     {
-        const std::string base = OutputPath(BASE_CLASS);
-        TestUiSeams().fileDialogAnswers.push_back(base);
+        TestUiSeams().fileDialogAnswers.push_back(base_);
         Command(IDM_OPEN);
-        ASSERT_EQ(std::string(gClassPath), base);
+        ASSERT_EQ(std::string(gClassPath), base_);
         ASSERT_EQ(gCurrentTerm, 0);
         ASSERT_EQ(gViewMode, VIEW_GRADEBOOK);
         ASSERT_EQ(gClassModified, 0u);
@@ -404,7 +411,7 @@ protected:
         TestUiSeams().fileDialogAnswers.push_back(output);
         Command(IDM_SAVE_AS);
         ASSERT_EQ(gClassModified, 0u);
-        std::ofstream list(OutputPath(ENTRIES_FILE), std::ios::app);
+        std::ofstream list(entries_, std::ios::app);
         for (const Entry& e : entries)
             list << file << '\t' << e.term << '\t' << (gViewMode == VIEW_ATTENDANCE ? "attendance" : "gradebook")
                  << '\t' << e.heading << '\t' << e.student << '\t' << e.typed << '\n';
@@ -454,6 +461,8 @@ protected:
     }
 
     HACCEL accelerators_ = nullptr;
+    std::string base_;
+    std::string entries_;
 };
 
 // A road to one value typed after one step of the bar's arrow: the gradebook scrolled 20
@@ -475,6 +484,7 @@ TEST_F(ScrolledEntryTest, ValuesTypedAfterTheBarsArrowLandUnderTheirHeadings)
         {"scrolled_term_attendance.tbk", true, true, "Ab", "November 9, 2026"},
         {"scrolled_same_term_attendance.tbk", true, false, "Ab", "October 6, 2026"},
     };
+    SaveBaseClass("scrolled_arrow");
     for (const ArrowRoad& road : roads) {
         SCOPED_TRACE(road.file);
         OpenBaseClass();
@@ -526,6 +536,7 @@ TEST_F(ScrolledEntryTest, ValuesTypedAfterTheLayoutChangesLandUnderTheirHeadings
         {"layout_show_both_attendance.tbk", true, 0, IDM_SHOW_NAME_AND_ID, false},
         {"layout_hide_days_attendance.tbk", true, 0, IDM_HIDE_NONCLASS_DAYS, true},
     };
+    SaveBaseClass("scrolled_layout");
     for (const LayoutRoad& road : roads) {
         SCOPED_TRACE(road.file);
         OpenBaseClass();
@@ -555,6 +566,7 @@ TEST_F(ScrolledEntryTest, ValuesTypedAfterTheLayoutChangesLandUnderTheirHeadings
 // Tab.
 TEST_F(ScrolledEntryTest, ScoresTypedAfterCtrl2AndTheRightKeyLandUnderTheirHeadings)
 {
+    SaveBaseClass("scrolled_key");
     OpenBaseClass();
     Press(VK_RIGHT, false, 20);
     Press('2', true);
