@@ -167,10 +167,10 @@ public:
 
     QLMessagePart* AsAnyPart() override { return this; }
     bool IsAttachedToOwner() const override { return (this->GetFlags() & PART_FLAG_ATTACHED) != 0; }
-    void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth) override
+    void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth, std::size_t limit) override
     {
         CountPartWalked();
-        Model::CollectParts(parts, selection, depth);
+        Model::CollectParts(parts, selection, depth, limit);
     }
     Emberwick_::RefCountedObj* GetObject() override { return static_cast<QuelBaseMessagePartObject*>(this); }
     void Dispose() override { DisposeHandle(); }

@@ -95,9 +95,9 @@ const CS::CharacterSet* QLMessage::GetCharacterSet()
     if (root_ == nullptr)
         return FindCharacterSet("iso-8859-1");
     std::vector<QLMessagePart*> parts;
-    root_->CollectParts(parts, PART_SELECT_HTML_BODIES);
+    root_->CollectParts(parts, PART_SELECT_HTML_BODIES, 0, 1);
     if (parts.empty())
-        root_->CollectParts(parts, PART_SELECT_PLAIN_BODIES);
+        root_->CollectParts(parts, PART_SELECT_PLAIN_BODIES, 0, 1);
     return FindCharacterSet((parts.empty() ? root_ : parts.front())->GetCharset());
 }
 
@@ -110,12 +110,12 @@ const CS::CharacterSet* QLMessage::FindCharacterSet(const char* name)
     return QLCharacterSet::GetCharacterSetByName(name);
 }
 
-bool QLMessage::GetParts(unsigned selection, std::vector<QLMessagePart*>& parts)
+bool QLMessage::GetParts(unsigned selection, std::vector<QLMessagePart*>& parts, std::size_t limit)
 {
     parts.clear();
     parts.reserve(32);
     if (root_ != nullptr)
-        root_->CollectParts(parts, selection);
+        root_->CollectParts(parts, selection, 0, limit);
     return !parts.empty();
 }
 
@@ -150,8 +150,10 @@ bool QLMessage::GetHtmlText(mbyte_string& text)
 
 QLMessagePart* QLMessage::PartAt(unsigned selection, std::size_t index)
 {
+    // the parts up to the one asked for: a caller going through a message part by part
+    // walks only as far as each
     std::vector<QLMessagePart*> parts;
-    GetParts(selection, parts);
+    GetParts(selection, parts, index + 1);
     return index < parts.size() ? parts[index] : nullptr;
 }
 

@@ -45,8 +45,9 @@ public:
     const CS::CharacterSet* GetCharacterSet() override;
     virtual bool GetPlainText(mbyte_string& text);
     virtual bool GetHtmlText(mbyte_string& text);
-    // The parts of a PartSelection kind, in the order of the message; true when there are any.
-    virtual bool GetParts(unsigned selection, std::vector<QLMessagePart*>& parts);
+    // The parts of a PartSelection kind, in the order of the message (the first `limit` of
+    // them at least); true when there are any.
+    virtual bool GetParts(unsigned selection, std::vector<QLMessagePart*>& parts, std::size_t limit = kAllParts);
     // The index must be below the count of the kind's parts; null when it is not.
     virtual basic_buffer<char>* GetPartData(unsigned selection, std::size_t index, bool resourceFork);
     // The part's name decoded from header encoding (a default name when it has none);

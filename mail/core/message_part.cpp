@@ -92,7 +92,7 @@ QLMessagePart* QLMessagePart::Clone(int)
     return copy.release();
 }
 
-void QLMessagePart::CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int)
+void QLMessagePart::CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int, std::size_t)
 {
     const bool plain = IsPlainText();
     const bool html = HasContentType("text", "html");
@@ -287,23 +287,28 @@ QLMessagePart* QLMessageCompositePart::Clone(int depth)
     return copy.release();
 }
 
-void QLMessageCompositePart::CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth)
+void QLMessageCompositePart::CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth,
+                                          std::size_t limit)
 {
     if (depth >= kMaxMultipartDepth) {
-        QLMessagePart::CollectParts(parts, selection, depth);
+        QLMessagePart::CollectParts(parts, selection, depth, limit);
         return;
     }
-    CollectSubParts(parts, selection, depth);
+    CollectSubParts(parts, selection, depth, limit);
 }
 
-void QLMessageCompositePart::CollectSubParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth)
+void QLMessageCompositePart::CollectSubParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth,
+                                             std::size_t limit)
 {
     if (HasContentType("multipart", "related"))
         selection |= PART_SELECT_IN_RELATED;
     else
         selection &= ~static_cast<unsigned>(PART_SELECT_IN_RELATED);
-    for (QLMessagePart* part : subParts_)
-        part->CollectParts(parts, selection, depth + 1);
+    for (QLMessagePart* part : subParts_) {
+        if (parts.size() >= limit)
+            return;
+        part->CollectParts(parts, selection, depth + 1, limit);
+    }
 }
 
 basic_buffer<char>* QLMessageCompositePart::GetDecodedData(bool resourceFork)

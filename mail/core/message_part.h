@@ -43,6 +43,8 @@ const int kMaxMultipartDepth = 50;
 // mail holds that many; a message that did would hold that many handles of the exported
 // interface while it lives.
 const std::size_t kMaxMessageParts = 4096;
+// No limit on the parts CollectParts gathers.
+const std::size_t kAllParts = SIZE_MAX;
 
 // Why the reader gave no message.
 enum class QLReadFailure {
@@ -67,8 +69,10 @@ public:
     // caches, flags, owner and file name are not copied.
     virtual QLMessagePart* Clone(int depth = 0);
     // Appends this part when it matches the selection (a multipart passes the request to
-    // its sub-parts), so the vector lists leaves in the order of the message.
-    virtual void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth = 0);
+    // its sub-parts), so the vector lists leaves in the order of the message. A multipart
+    // walks no further once the vector holds `limit` parts.
+    virtual void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth = 0,
+                              std::size_t limit = kAllParts);
     // The cached name, else the "filename" parameter of Content-Disposition, else the
     // "name" parameter of Content-Type (still in header encoding): true. Otherwise a
     // default name for the part's type: false.
@@ -135,7 +139,8 @@ public:
     ~QLMessageCompositePart() override;
 
     QLMessagePart* Clone(int depth = 0) override;
-    void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth = 0) override;
+    void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth = 0,
+                      std::size_t limit = kAllParts) override;
     // Without the resource-fork flag, the decoded data of the first sub-part that is not
     // application/applefile; with it, the resource fork of the application/applefile
     // sub-part (multipart/appledouble).
@@ -149,7 +154,8 @@ public:
     bool RemoveMarkedSubParts() override;
     // Stores the message in this part and every part below it.
     void SetOwnerMessage(QLMessage* message) override;
-    virtual void CollectSubParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth);
+    virtual void CollectSubParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth,
+                                 std::size_t limit);
     // Removes the sub-part and disposes of it; nothing when it is not there.
     virtual void RemoveSubPart(QLMessagePart* part);
 

@@ -51,7 +51,7 @@ bool QLTextMessage::GetHtmlText(mbyte_string& text)
     return true;
 }
 
-bool QLTextMessage::GetParts(unsigned selection, std::vector<QLMessagePart*>& parts)
+bool QLTextMessage::GetParts(unsigned selection, std::vector<QLMessagePart*>& parts, std::size_t)
 {
     parts.clear();
     parts.reserve(32);

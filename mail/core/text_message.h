@@ -41,7 +41,7 @@ public:
     bool GetHtmlText(mbyte_string& text) override;
     // Attachments (kinds 1 and 4) are the uuencoded files, the plain-text body (kind 2) is
     // the root part; no part is inline or HTML.
-    bool GetParts(unsigned selection, std::vector<QLMessagePart*>& parts) override;
+    bool GetParts(unsigned selection, std::vector<QLMessagePart*>& parts, std::size_t limit = kAllParts) override;
     bool GetRawHeaderText(mbyte_string& text) override;
 
 protected:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -110,6 +111,60 @@ TEST(PartSelection, LeavesComeInMessageOrder)
     root->AddSubPart(inner, false);
     root->AddSubPart(c, false);
     EXPECT_EQ(Collect(*root, PART_SELECT_ATTACHMENTS), (std::vector<QLMessagePart*>{a, b, c}));
+}
+
+// A walk told to stop at a count gives the first parts of the whole walk and visits no part
+// past the last of them, for each kind, in nested and related multiparts alike.
+TEST(PartSelection, AWalkWithALimitStopsAtItsLastPart)
+{
+    // notes each time a walk reaches it
+    class VisitedPart : public QLMessagePart {
+    public:
+        VisitedPart(const char* name, const char* value, std::vector<QLMessagePart*>& visits)
+            : QLMessagePart(false), visits_(visits)
+        {
+            SetField(name, value);
+        }
+        void CollectParts(std::vector<QLMessagePart*>& parts, unsigned selection, int depth,
+                          std::size_t limit) override
+        {
+            visits_.push_back(this);
+            QLMessagePart::CollectParts(parts, selection, depth, limit);
+        }
+
+    private:
+        std::vector<QLMessagePart*>& visits_;
+    };
+    const char* const fields[][2] = {{"Content-Type", "text/plain"}, {"Content-Type", "image/png"},
+                                     {"Content-Type", "text/html"}, {"Content-Type", "application/pdf"},
+                                     {"Content-Disposition", "inline"}};
+    std::vector<QLMessagePart*> visits;
+    std::unique_ptr<QLMessageCompositePart> root(Multipart("mixed"));
+    for (int i = 0; i < 12; ++i) {
+        QLMessageCompositePart* inner = Multipart(i % 3 == 0 ? "related" : "mixed");
+        for (int j = 0; j <= i % 4; ++j)
+            inner->AddSubPart(new VisitedPart(fields[(i + j) % 5][0], fields[(i + j) % 5][1], visits), false);
+        root->AddSubPart(inner, false);
+        root->AddSubPart(new VisitedPart(fields[i % 5][0], fields[i % 5][1], visits), false);
+    }
+    Collect(*root, PART_SELECT_NON_BODIES);
+    const std::vector<QLMessagePart*> leaves = visits;
+    for (unsigned kind = PART_SELECT_INLINE; kind <= PART_SELECT_NON_BODIES; ++kind) {
+        const std::vector<QLMessagePart*> all = Collect(*root, kind);
+        ASSERT_GE(all.size(), 3u) << kind;
+        for (std::size_t limit = 1; limit <= all.size() + 1; ++limit) {
+            std::vector<QLMessagePart*> parts;
+            visits.clear();
+            root->CollectParts(parts, kind, 0, limit);
+            const std::size_t found = std::min(limit, all.size());
+            EXPECT_EQ(parts, std::vector<QLMessagePart*>(all.begin(), all.begin() + found)) << kind << " " << limit;
+            const std::size_t reached = limit > all.size()
+                ? leaves.size()
+                : std::find(leaves.begin(), leaves.end(), all[limit - 1]) - leaves.begin() + 1;
+            EXPECT_EQ(visits, std::vector<QLMessagePart*>(leaves.begin(), leaves.begin() + reached))
+                << kind << " " << limit;
+        }
+    }
 }
 
 TEST(PartFileName, ParametersThenDefaults)
