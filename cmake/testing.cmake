@@ -5,7 +5,9 @@
 # (GoogleTest's shards), so that a long program's tests run side by side.
 # ${name}_TESTS names the entries, in the caller's scope.
 # Under the Windows tree ctest runs it through scripts/wine-run, in a scratch copy of the
-# tree's prepared prefix.
+# tree's prepared prefix. tests/tools/run_gtest.sh passes a run only when the program gave
+# GoogleTest's summary too, for under Wine a program can end mid-way with status 0.
+set(TB_RUN_GTEST bash ${CMAKE_SOURCE_DIR}/tests/tools/run_gtest.sh)
 function(tb_add_test name)
   cmake_parse_arguments(T "OWN_MAIN" "SHARES" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -14,8 +16,9 @@ function(tb_add_test name)
     target_link_libraries(${name} PRIVATE gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set(command ${TB_RUN_GTEST} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_brief=1)
   if(NOT T_SHARES)
-    add_test(NAME ${TB_TREE}.${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${TB_TREE}.${name} COMMAND ${command})
     set_tests_properties(${TB_TREE}.${name} PROPERTIES TIMEOUT 900)
     set(${name}_TESTS ${TB_TREE}.${name} PARENT_SCOPE)
     return()
@@ -24,7 +27,7 @@ function(tb_add_test name)
   foreach(share RANGE 1 ${T_SHARES})
     set(test ${TB_TREE}.${name}_${share}_of_${T_SHARES})
     math(EXPR index "${share} - 1")
-    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${test} COMMAND ${command})
     set_tests_properties(${test} PROPERTIES TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARES};GTEST_SHARD_INDEX=${index}")
     list(APPEND tests ${test})
