@@ -4,6 +4,10 @@
 #                             afterwards "$TB_WINE" PROGRAM ARGS... runs one and
 #                             "$TB_WINESERVER" -w waits for the prefix's server.
 #   tb_win32_probe            succeeds where 32-bit Windows programs run; else prints why.
+#   tb_choose_trees           sets TB_TESTED_TREES to the Windows trees whose tests run here:
+#                             those TB_WINDOWS_TREES names (win32, win64 or both), else both
+#                             where 32-bit programs run, else win64; TB_WIN32_WHY says why
+#                             32-bit programs cannot run, where the probe found so.
 #   tb_start_xvfb LOG [ARGS]  starts an X server of its own on a free display (ARGS go to
 #                             Xvfb), exports DISPLAY and sets TB_XVFB_PID; LOG keeps its output.
 #
@@ -43,6 +47,24 @@ tb_win32_probe() {
   fi
   echo "${out:-/usr/lib/wine/wine --version failed}" | tail -n 1 | sed -E "s/^.*: line [0-9]+: //"
   return 1
+}
+
+tb_choose_trees() {
+  TB_WIN32_WHY=""
+  if [ -n "${TB_WINDOWS_TREES:-}" ]; then
+    IFS=', ' read -r -a TB_TESTED_TREES <<< "$TB_WINDOWS_TREES"
+    local tree
+    for tree in "${TB_TESTED_TREES[@]}"; do
+      case "$tree" in
+        win32|win64) ;;
+        *) echo "no Windows tree named '$tree' (win32 or win64)" >&2; return 1 ;;
+      esac
+    done
+  elif TB_WIN32_WHY=$(tb_win32_probe); then
+    TB_TESTED_TREES=(win32 win64)
+  else
+    TB_TESTED_TREES=(win64)
+  fi
 }
 
 # Xvfb picks the display itself (-displayfd), so runs started side by side never race for

@@ -116,7 +116,11 @@ def main():
         entries = json.load(f)
     for entry in entries:
         entry["source"] = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    entries = [e for e in entries if e["source"].startswith(root + os.sep)]
+    # the sources of the source tree: a tree built only as far as its static checks read it
+    # has not written its generated ones
+    binary = os.path.dirname(os.path.realpath(args.compile_commands))
+    entries = [e for e in entries
+               if e["source"].startswith(root + os.sep) and not e["source"].startswith(binary + os.sep)]
     asserting = size_asserts(root)
     units, unused = compile_units(root, asserting, entries)
 
