@@ -66,10 +66,15 @@ IconvPlatform& Platform()
     return static_cast<IconvPlatform&>(GetPlatform());
 }
 
-// Leaves the scripted associations and database as it found them.
+// Starts and leaves the scripted associations, database and questions empty: tests that read
+// messages ask the platform too, in whatever order a share runs them.
 class MimeTypesHost : public testing::Test {
 protected:
-    void TearDown() override
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+
+private:
+    static void Clear()
     {
         Platform().associations.clear();
         Platform().mimeDatabase.clear();

@@ -764,12 +764,14 @@ TEST_F(StudentReportsTest, ABlockTallerThanAPageGoesOnWithinThePages)
                     // The signature's own rules stand a line below it.
                     for (const RecordedLine& line : page.lines) {
                         int y = std::max(line.y1, line.y2);
-                        if (!(last && y == SignatureY() + L()))
+                        if (!(last && y == SignatureY() + L())) {
                             EXPECT_LE(y, bottom);
+                        }
                     }
                     // A page's categories stand below the block's heading on that page.
-                    if (firstCategory != INT_MAX)
+                    if (firstCategory != INT_MAX) {
                         EXPECT_LT(heading, firstCategory);
+                    }
                 }
                 for (const std::string& row : listed)
                     EXPECT_EQ(found[row], 1) << row;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Round trips of MIME messages between the mail library and Python's email package.
 
-    mime_roundtrip.py --corpus DIR -- COMMAND...
+    mime_roundtrip.py --corpus DIR [--bounds] -- COMMAND...
 
 COMMAND runs the library's dumper (tests/mail_core/mime_dump.cpp; under Wine in the Windows
-tree). Three sets of messages go through it:
+tree). These sets of messages go through it, the last one alone with --bounds (the message
+of the most parts costs about as much as all the others together, so the two runs go side
+by side):
 
   built    messages the library builds from descriptions made here (several charsets,
            base64, quoted-printable and 7bit, nested multiparts, attachments with
@@ -16,7 +18,7 @@ tree). Three sets of messages go through it:
   line ends  Python's messages again with their lines ended by LF alone (mail saved on
            another system) and by CR LF and LF in turn, and messages with a CR alone in a
            header value: the library reads what Python reads in the same bytes.
-  refused  messages of more parts, or of multiparts nested deeper, than the library reads:
+  bounds   messages of more parts, or of multiparts nested deeper, than the library reads:
            refused, as such; those up to the bounds are read.
 
 Every message the library reads is also written out again: Python must read the same in
@@ -589,26 +591,30 @@ def deep_message(levels):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--corpus', required=True)
+    parser.add_argument('--bounds', action='store_true', help='only the messages at and past the bounds')
     parser.add_argument('command', nargs='+')
     args = parser.parse_args()
 
-    builds = build_descriptions()
+    builds, parsed, line_ends, refused = [], [], [], []
+    if args.bounds:
+        parsed = [('deep %d' % MAX_MULTIPART_DEPTH, deep_message(MAX_MULTIPART_DEPTH)),
+                  ('%d parts' % MAX_MESSAGE_PARTS, many_parts(MAX_MESSAGE_PARTS - 1))]
+        refused = [('deep %d' % (MAX_MULTIPART_DEPTH + 1), deep_message(MAX_MULTIPART_DEPTH + 1)),
+                   ('%d parts' % (MAX_MESSAGE_PARTS + 1), many_parts(MAX_MESSAGE_PARTS))]
+    else:
+        builds = build_descriptions()
+        python = python_messages()
+        parsed = [('python ' + name, data) for name, data in python]
+        for file in sorted(os.listdir(args.corpus)):
+            if file.endswith('.eml'):
+                with open(os.path.join(args.corpus, file), 'rb') as handle:
+                    parsed.append(('corpus ' + file, handle.read()))
+        line_ends = line_end_messages(python)
     records = []
     for name, fields, parts in builds:
         lines = ['field\t%s\t%s' % (f, hexed(v.encode('utf-8'))) for f, v in fields]
         lines += ['\t'.join(str(x) for x in description) for description, _ in parts]
         records.append(('build', '\n'.join(lines).encode()))
-    python = python_messages()
-    parsed = [('python ' + name, data) for name, data in python]
-    for file in sorted(os.listdir(args.corpus)):
-        if file.endswith('.eml'):
-            with open(os.path.join(args.corpus, file), 'rb') as handle:
-                parsed.append(('corpus ' + file, handle.read()))
-    parsed.append(('deep %d' % MAX_MULTIPART_DEPTH, deep_message(MAX_MULTIPART_DEPTH)))
-    parsed.append(('%d parts' % MAX_MESSAGE_PARTS, many_parts(MAX_MESSAGE_PARTS - 1)))
-    line_ends = line_end_messages(python)
-    refused = [('deep %d' % (MAX_MULTIPART_DEPTH + 1), deep_message(MAX_MULTIPART_DEPTH + 1)),
-               ('%d parts' % (MAX_MESSAGE_PARTS + 1), many_parts(MAX_MESSAGE_PARTS))]
     records += [('parse', data) for _, data in parsed + line_ends + refused]
 
     answers = run_dumper(args.command, records)
