@@ -734,16 +734,17 @@ TEST(MessageExports, TheReceivedDateFollowsTheFieldsOwnSemicolon)
 // Runs the call on a thread of its own with the program's default stack, and tells whether
 // it returned. Under Wine a stack that overflows can end its thread without a word, and a
 // program of several threads with status 0, so the end of the thread is what is checked.
+constexpr DWORD kReturned = 0x600D;
+
+DWORD WINAPI RunCall(void* argument)
+{
+    (*static_cast<const std::function<void()>*>(argument))();
+    return kReturned;
+}
+
 bool ReturnsOnAThreadOfItsOwn(const std::function<void()>& call)
 {
-    const DWORD kReturned = 0x600D;
-    const HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* argument) -> DWORD {
-            (*static_cast<const std::function<void()>*>(argument))();
-            return kReturned;
-        },
-        const_cast<std::function<void()>*>(&call), 0, nullptr);
+    const HANDLE thread = CreateThread(nullptr, 0, RunCall, const_cast<std::function<void()>*>(&call), 0, nullptr);
     if (thread == nullptr)
         return false;
     WaitForSingleObject(thread, INFINITE);
