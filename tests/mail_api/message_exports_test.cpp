@@ -10,6 +10,7 @@
 #include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/received_scores.h"
 #include "tests/mail_core/hex_text.h"
+#include "tests/mail_core/nested_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -781,12 +782,7 @@ TEST(MessageExports, AddressFieldsOfGroupsNestedAnyNumberDeepAreReadWhole)
             std::size_t cost[2] = {0, 0};
             for (const std::size_t times : {std::size_t(1), std::size_t(2)}) {
                 const std::size_t count = shape.count * times;
-                std::string value;
-                for (std::size_t i = 0; i < count; ++i)
-                    value += shape.repeated;
-                value += shape.middle;
-                for (std::size_t i = 0; i < count; ++i)
-                    value += shape.closing;
+                const std::string value = NestedGroups(shape.repeated, shape.middle, shape.closing, count);
                 SCOPED_TRACE(std::string(field.name) + ": " + shape.repeated + shape.middle + " x " +
                              std::to_string(count));
                 const std::string source = "Subject: groups\r\n" + std::string(field.name) + ": " + value +

@@ -2,6 +2,7 @@
 // examples of RFC 5322 Appendix A), dates, ids, MIME-Version and parameter lists.
 #include "mail/core/header_grammar.h"
 #include "tests/mail_api/counted_allocations.h"
+#include "tests/mail_core/nested_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -470,13 +471,7 @@ TEST(HeaderGrammar, GroupsNestedOrLeftOpenAnyNumberDeepAreReadAsFlatAsTheyAre)
         std::size_t cost[2] = {0, 0};
         for (const std::size_t times : {std::size_t(1), std::size_t(2)}) {
             const std::size_t count = shape.count * times;
-            std::string text;
-            for (std::size_t i = 0; i < count; ++i)
-                text += shape.repeated;
-            text += shape.middle;
-            for (std::size_t i = 0; i < count; ++i)
-                text += shape.closing;
-            text += shape.end;
+            const std::string text = NestedGroups(shape.repeated, shape.middle, shape.closing, count) + shape.end;
             SCOPED_TRACE(std::string(shape.repeated) + " x " + std::to_string(count));
 
             Expected expected;
