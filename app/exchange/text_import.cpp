@@ -43,8 +43,8 @@ const uint32_t MAX_POINTS_POSSIBLE = 1000;
 // The bytes of one field as read, before trimming and conversion: room for 255 characters
 // of UTF-8 at up to four bytes each.
 const size_t RAW_FIELD_SIZE = 1024;
-// The summary: its fixed pieces and seven lists of rows of at most LISTED_RUNS runs each.
-const size_t SUMMARY_SIZE = 8192;
+// The summary: its fixed pieces and nine lists of rows of at most LISTED_RUNS runs each.
+const size_t SUMMARY_SIZE = 16384;
 
 // How the file's bytes stand for text.
 enum FileEncoding { FILE_CODE_PAGE, FILE_UTF8, FILE_UTF16_LE, FILE_UTF16_BE };
@@ -52,14 +52,18 @@ enum FileEncoding { FILE_CODE_PAGE, FILE_UTF8, FILE_UTF16_LE, FILE_UTF16_BE };
 // The file has no more bytes, or no more can be read.
 const int FILE_END = -1;
 
-// What became of a row of an import of IDs or names, counted for the summary.
+// What became of a row, counted for the summary: a header row, then a row of an import of
+// IDs or names.
 enum RowFate {
+    ROW_BLANK_HEADER,   // a header row of nothing but blanks: read as one that sets nothing
     ROW_NO_ID_OR_NAME,  // has neither: left out
     ROW_NAMELESS,       // matches nobody and has no name for a new student: left out
     ROW_SEVERAL,        // fits more than one student: left out
     ROW_OVERWRITES,     // would overwrite what an earlier row stored for its student: left out
     ROW_NO_ROOM,        // a new student the class has no slot for: left out
     ROW_ADDED_AGAIN,    // has the name of a student an earlier row added: added as another
+    ROW_ADDS_TEXT,      // without an ID, adds a comment or addresses to the student an
+                        // earlier row went to: read as him
     ROW_REPEATS,        // adds nothing to the student an earlier row went to: read as him
     ROW_FATE_COUNT
 };
@@ -94,6 +98,7 @@ struct ImportRun {
     bool unitHeld;
     uint32_t heldUnit;
     uint32_t line;                  // the file's line being read, from 1
+    bool lineHoldsText;             // it held more than blanks up to the character read
     int firstNewStudent;            // the slot of the first student this file adds
     bool taken[MAX_STUDENTS];       // students the rows read so far went to
     bool marked[MAX_STUDENTS][MAX_SCHOOL_DAYS];   // attendance those rows stored
@@ -110,9 +115,31 @@ struct ImportRun {
 
 ImportRun gRun;
 
+// Counts a row of the line being read under its fate.
+void NoteRow(RowFate fate)
+{
+    RowList& list = gRun.rows[fate];
+    if (list.runs > 0 && list.last[list.runs - 1] + 1 == gRun.line) {
+        list.last[list.runs - 1] = gRun.line;
+    } else if (list.runs < LISTED_RUNS) {
+        list.first[list.runs] = gRun.line;
+        list.last[list.runs] = gRun.line;
+        list.runs++;
+    } else {
+        list.unlisted++;
+    }
+}
+
 bool AtLineEnd()
 {
     return gRun.current == '\r' || gRun.current == '\n' || gRun.readFailed;
+}
+
+// A space, or a tab where tabs are no delimiters: a line of nothing else is blank, while a
+// tab-delimited line of tabs alone holds empty fields.
+bool IsBlank(unsigned c)
+{
+    return c == ' ' || (c == '\t' && gImportFormat == IMPORT_COMMA_SEPARATED);
 }
 
 // A field's bytes as read, zero-terminated, the surplus of an overlong field dropped.
@@ -484,6 +511,7 @@ bool StartReading(OwnerWindow window)
     for (int i = 0; i < markLength; i++)
         NextFileByte(window);
     NextImportChar(window);
+    gRun.lineHoldsText = false;
     return true;
 }
 
@@ -550,6 +578,8 @@ void StoreHeaderField(HeaderRowKind kind, int slot, char* field)
     }
 }
 
+// A header row that is blank, or missing at the end of the file, sets nothing, and is named:
+// where it was a stray blank line, the header row below it was read as the next row.
 void ReadHeaderRow(OwnerWindow window, HeaderRowKind kind, int lastAssignment)
 {
     SkipStudentColumns(window);
@@ -560,6 +590,9 @@ void ReadHeaderRow(OwnerWindow window, HeaderRowKind kind, int lastAssignment)
             break;
         StoreHeaderField(kind, slot, field);
     }
+    // every field read was empty and no delimiter was passed, so the line ends here
+    if (!gRun.lineHoldsText && !gRun.readFailed)
+        NoteRow(ROW_BLANK_HEADER);
     SkipImportLine(window);
     RecomputeAllGrades();
 }
@@ -692,18 +725,25 @@ RowEffect WeighText(const char* stored, const char* text)
 }
 
 // What a later row for a student would do to what the earlier rows of the file stored for
-// him, the weightiest of its values. The first row stores every chosen field, an empty one as
-// empty; a later one sets only what it holds. Its marks overwrite only marks of those rows.
+// him, the weightiest of its values, with *addsText set when it adds a comment or addresses.
+// The first row stores every chosen field, an empty one as empty; a later one sets only what
+// it holds. Its marks overwrite only marks of those rows.
 RowEffect WeighLaterRow(int student, const char* id, const char* name, const StudentRow& row,
-                        int lastAssignment)
+                        int lastAssignment, bool* addsText)
 {
     int term = CurrentTerm();
     RowEffect effect = SETS_NOTHING;
+    *addsText = false;
     auto weigh = [&effect](RowEffect value) { effect = value > effect ? value : effect; };
+    auto weighText = [&weigh, addsText](const char* stored, const char* text) {
+        RowEffect value = WeighText(stored, text);
+        *addsText = *addsText || value == ADDS;
+        weigh(value);
+    };
     weigh(WeighText(gStudents[student].id, id));
     weigh(WeighText(gStudents[student].name, name));
     if (gImportComments)
-        weigh(WeighText(gStudentComments[student][term], row.comment));
+        weighText(gStudentComments[student][term], row.comment);
     if (gImportScores) {
         for (int slot = lastAssignment + 1; slot < MAX_ASSIGNMENTS; slot++) {
             ScoreValue stored = gScores[student][term][slot];
@@ -712,8 +752,8 @@ RowEffect WeighLaterRow(int student, const char* id, const char* name, const Stu
         }
     }
     if (gImportEmail) {
-        weigh(WeighText(gStudentEmails[student].recipients, row.recipients));
-        weigh(WeighText(gStudentEmails[student].blindCopies, row.blindCopies));
+        weighText(gStudentEmails[student].recipients, row.recipients);
+        weighText(gStudentEmails[student].blindCopies, row.blindCopies);
     }
     for (int i = 0; i < row.marks; i++) {
         int day = row.markDays[i];
@@ -757,21 +797,6 @@ void StoreStudentRow(int student, const StudentRow& row, int lastAssignment, boo
     }
 }
 
-// Counts a row of the line being read under its fate.
-void NoteRow(RowFate fate)
-{
-    RowList& list = gRun.rows[fate];
-    if (list.runs > 0 && list.last[list.runs - 1] + 1 == gRun.line) {
-        list.last[list.runs - 1] = gRun.line;
-    } else if (list.runs < LISTED_RUNS) {
-        list.first[list.runs] = gRun.line;
-        list.last[list.runs] = gRun.line;
-        list.runs++;
-    } else {
-        list.unlisted++;
-    }
-}
-
 // A row whose student the import cannot tell, or which would overwrite what an earlier row
 // stored.
 const int ROW_LEFT_OUT = -1;
@@ -785,12 +810,13 @@ int LeaveOutRow(RowFate fate)
 // The slot a row with an ID or a name goes to, with *later set when an earlier row of the
 // file went there too. A row is never matched by guess: one with neither ID nor name, or
 // that fits several students, is left out. A later row for a student is taken when it sets
-// only what no earlier row set, and named when it sets nothing, so that a repeated name is
-// never one student without a word; it is left out when it would overwrite what an earlier
-// row set, except that a name the file has already added is then added again as a student
-// of its own. A row that matches nobody opens a new slot only with a name, for the first
-// slot without one ends the class's list of students, and the grid would give its ID and
-// addresses to the next student typed there.
+// only what no earlier row set, and named when it sets nothing or, found by its name alone,
+// adds a comment or addresses, so that two pupils of one name are never one student without
+// a word (rows that add only scores or marks, a row a mark, are taken without one); it is
+// left out when it would overwrite what an earlier row set, except that a name the file has
+// already added is then added again as a student of its own. A row that matches nobody opens
+// a new slot only with a name, for the first slot without one ends the class's list of
+// students, and the grid would give its ID and addresses to the next student typed there.
 int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int lastAssignment,
                   int* lastStudent, bool* later)
 {
@@ -802,7 +828,9 @@ int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int l
     bool addedByFile = matches > 0 && slot >= gRun.firstNewStudent;
     bool ofClass = matches > 0 && !addedByFile;
     bool again = matches == 1 && gRun.taken[slot];
-    RowEffect effect = again ? WeighLaterRow(slot, id, name, row, lastAssignment) : ADDS;
+    bool addsText = false;
+    RowEffect effect = again ? WeighLaterRow(slot, id, name, row, lastAssignment, &addsText)
+                             : ADDS;
     bool fits = matches == 1 && effect != OVERWRITES;
     if (ofClass && matches > 1)
         return LeaveOutRow(ROW_SEVERAL);
@@ -821,6 +849,8 @@ int PlaceNamedRow(const char* id, const char* name, const StudentRow& row, int l
         InsertStudentSlot(slot);
     } else if (again && effect == SETS_NOTHING) {
         NoteRow(ROW_REPEATS);
+    } else if (again && addsText && id[0] == 0) {
+        NoteRow(ROW_ADDS_TEXT);
     }
     *later = gRun.taken[slot];
     gRun.taken[slot] = true;
@@ -1117,12 +1147,15 @@ void SkipImportLine(OwnerWindow window)
     if ((gRun.current == '\r' || gRun.current == '\n') && gRun.current != end)
         NextImportChar(window);
     gRun.line++;
+    gRun.lineHoldsText = false;
 }
 
 void NextImportChar(OwnerWindow window)
 {
     if (gRun.readFailed)
         return;
+    if (!AtLineEnd() && !IsBlank(gRun.current))
+        gRun.lineHoldsText = true;
     bool utf16 = gRun.encoding == FILE_UTF16_LE || gRun.encoding == FILE_UTF16_BE;
     int c = utf16 ? NextUtf16Byte(window) : NextFileByte(window);
     if (gRun.readFailed)
@@ -1142,6 +1175,9 @@ void NextImportChar(OwnerWindow window)
 void ShowImportSummary(OwnerWindow window)
 {
     static const char* const ROW_FATE_TEXTS[ROW_FATE_COUNT] = {
+        "These header rows are blank, so they were read as header rows\n"
+        "that set nothing; a header row below one of them was read as\n"
+        "the row after it, a student row after the last: ",
         "These rows have neither an ID nor a name, so they were not\n"
         "imported: ",
         "These rows match no student and have no name to add one\n"
@@ -1153,6 +1189,8 @@ void ShowImportSummary(OwnerWindow window)
         "(250 students at most), so they were not imported: ",
         "These rows have the name of a student that an earlier row\n"
         "added, so each was added as a new student: ",
+        "These rows name the same student as an earlier row, so the\n"
+        "comment or addresses they add went to that one student: ",
         "These rows name the same student as an earlier row and add\n"
         "nothing, so they were read as that one student: ",
     };

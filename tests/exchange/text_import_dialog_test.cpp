@@ -573,6 +573,76 @@ TEST_F(ImportDialogTest, ARosterRepeatingANewNameSaysItMadeOneStudent)
     SaveClassForCheck(window_, "repeated_name.tbk");
 }
 
+// A blank line where the Points possible row stands, in a file of LF line ends: the import
+// reads it as a points row that sets nothing, as it always did, and says so, naming the
+// line, so the teacher learns that "Points possible" became a student. The same file without
+// the blank line gives the points and no message. Both classes are saved for the
+// import_window_check test.
+TEST_F(ImportDialogTest, ABlankLineWhereAHeaderRowStandsIsNamed)
+{
+    const std::string header = "Student\tQuiz A\tQuiz B\n";
+    const std::string rest = "Points possible\t10\t20\nEvans, Eve\t9\t18\n";
+    const std::vector<int> boxes = {IDC_IMPORT_NAMES, IDC_IMPORT_ASSIGNMENT_NAMES,
+                                    IDC_IMPORT_POINTS, IDC_IMPORT_SCORES};
+    const std::string path = WriteImportFile("tb-blank-header.txt", header + "\n" + rest);
+    ImportFile(path, boxes, IMPORT_TAB_DELIMITED);
+    DeleteFileA(path.c_str());
+    const int term = gCurrentTerm;
+    EXPECT_EQ(ImportSummary(),
+              "These header rows are blank, so they were read as header rows\n"
+              "that set nothing; a header row below one of them was read as\n"
+              "the row after it, a student row after the last: row 2.\n\n");
+    ASSERT_EQ(CountStudents(), 3);
+    EXPECT_STREQ(gStudents[1].name, "Points possible");
+    EXPECT_EQ(gAssignments[term][0].pointsPossible, 0);
+    SaveClassForCheck(window_, "blank_header_row.tbk");
+
+    SendMessageA(window_, WM_COMMAND, IDM_NEW, 0);
+    CopyStringSafe(gStudents[0].id, "1001");
+    CopyStringSafe(gStudents[0].name, "Adams, Ann");
+    TestPlatform().messageBoxes.clear();
+    const std::string control = WriteImportFile("tb-header-rows.txt", header + rest);
+    ImportFile(control, boxes, IMPORT_TAB_DELIMITED);
+    DeleteFileA(control.c_str());
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty()) << "nothing to say";
+    ASSERT_EQ(CountStudents(), 2);
+    EXPECT_EQ(gAssignments[gCurrentTerm][1].pointsPossible, 20);
+    SaveClassForCheck(window_, "header_rows.tbk");
+}
+
+// A roster without IDs that names one student twice, the later row with a comment, and then
+// with addresses, reads the rows as that one student and names each later row; two names of
+// one family are two students without a word. The class is saved for the
+// import_window_check test.
+TEST_F(ImportDialogTest, ARepeatedNameThatAddsACommentOrAddressesIsNamed)
+{
+    const std::string ADDS = "These rows name the same student as an earlier row, so the\n"
+                             "comment or addresses they add went to that one student: row 2.\n\n";
+    const std::string names = WriteImportFile("tb-two-names.txt", "Smith, Jane\t\r\n"
+                                                                  "Smith, John\tKind.\r\n");
+    ImportFile(names, {IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS}, IMPORT_TAB_DELIMITED);
+    DeleteFileA(names.c_str());
+    EXPECT_TRUE(TestPlatform().messageBoxes.empty()) << "two names, two students";
+    ASSERT_EQ(CountStudents(), 3);
+
+    const std::string comment = WriteImportFile("tb-repeated-comment.txt", "Lee, Al\t\r\n"
+                                                                          "Lee, Al\tGood.\r\n");
+    ImportFile(comment, {IDC_IMPORT_NAMES, IDC_IMPORT_COMMENTS}, IMPORT_TAB_DELIMITED);
+    DeleteFileA(comment.c_str());
+    EXPECT_EQ(ImportSummary(), ADDS);
+    TestPlatform().messageBoxes.clear();
+
+    const std::string addresses = WriteImportFile("tb-repeated-addresses.txt",
+                                                  "Lee, Al\ta@x.org\t\r\n"
+                                                  "Lee, Al\t\tb@x.org\r\n");
+    ImportFile(addresses, {IDC_IMPORT_NAMES, IDC_IMPORT_EMAIL}, IMPORT_TAB_DELIMITED);
+    DeleteFileA(addresses.c_str());
+    EXPECT_EQ(ImportSummary(), ADDS);
+    ASSERT_EQ(CountStudents(), 4);
+    EXPECT_STREQ(gStudents[3].name, "Lee, Al");
+    SaveClassForCheck(window_, "repeated_name_texts.tbk");
+}
+
 // A new category of the file leaves alone an unnamed category that scores are still graded
 // under: it takes a free slot, so no student's grade moves, and the summary's weight of 1
 // is the new category's. The import takes no undo step: Undo after it changes nothing.

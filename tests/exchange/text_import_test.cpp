@@ -458,6 +458,8 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
                                    "the same student, so they were not imported: ";
     const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
                                 "nothing, so they were read as that one student: ";
+    const std::string ADDS_TEXT = "These rows name the same student as an earlier row, so the\n"
+                                  "comment or addresses they add went to that one student: ";
     const std::string d1 = DateText(1), d2 = DateText(2), d3 = DateText(3), d4 = DateText(4);
     struct Case {
         const char* what;
@@ -513,7 +515,7 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
          "Adams, Ann\ta@example.org\t\r\nAdams, Ann\t\tb@example.org\r\n"
          "Adams, Ann\tc@example.org\t\r\n",
          {"1001|Adams, Ann||-,-|...1|a@example.org|b@example.org", "1002|Baker, Ben||-,-|....||"},
-         OVERWRITES + "row 3.\n\n", "Ab Ex T"},
+         OVERWRITES + "row 3.\n\n" + ADDS_TEXT + "row 2.\n\n", "Ab Ex T"},
         {"a later row that would write the name otherwise", "ids names comments",
          IMPORT_TAB_DELIMITED, "1001\tAdams, Ann\tGood\r\n1001\tann adams\t\r\n",
          {"1001|Adams, Ann|Good|-,-|...1||", "1002|Baker, Ben||-,-|....||"},
@@ -552,11 +554,13 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
 
 // A row that names the student an earlier row of the file named, and adds nothing to what
 // the rows before it stored, is read as that student and named in the summary: a roster
-// without IDs that lists one new name twice makes one student, and says so. Rows that add
-// something to the student (a mark a row, a comment the first row lacked) go to him without
-// a word; a row that would overwrite is a student of its own (a name written otherwise too),
-// or left out for a student of the class, as before.
-TEST_F(TextImportTest, ARowThatAddsNothingToItsStudentIsNamed)
+// without IDs that lists one new name twice makes one student, and says so. A row found by
+// its name alone that adds a comment or addresses is read as that student too, and named in
+// a list of its own, so that two pupils of one name never become one without a word; rows
+// that add only scores or marks (a mark a row) go to him without a word, and so does a row
+// with an ID. A row that would overwrite is a student of its own (a name written otherwise
+// too), or left out for a student of the class, as before.
+TEST_F(TextImportTest, ARowReadAsTheStudentOfAnEarlierRowIsNamed)
 {
     const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
                                 "nothing, so they were read as that one student: ";
@@ -564,6 +568,8 @@ TEST_F(TextImportTest, ARowThatAddsNothingToItsStudentIsNamed)
                                     "added, so each was added as a new student: ";
     const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
                                    "the same student, so they were not imported: ";
+    const std::string ADDS_TEXT = "These rows name the same student as an earlier row, so the\n"
+                                  "comment or addresses they add went to that one student: ";
     const std::string d1 = DateText(1), d2 = DateText(2);
     struct Case {
         const char* what;
@@ -588,14 +594,33 @@ TEST_F(TextImportTest, ARowThatAddsNothingToItsStudentIsNamed)
         {"addresses: blind copies added, then the recipients again", "names email",
          "Smith, John\ta@example.org\t\r\nSmith, John\t\tb@example.org\r\n"
          "Smith, John\ta@example.org\t\r\n",
-         {"|Smith, John||-,-|....|a@example.org|b@example.org"}, REPEATS + "row 3.\n\n"},
+         {"|Smith, John||-,-|....|a@example.org|b@example.org"},
+         ADDS_TEXT + "row 2.\n\n" + REPEATS + "row 3.\n\n"},
         {"attendance a row a mark, and one mark again", "names attendance",
          "Smith, John\t" + d1 + "\tAb\r\nSmith, John\t" + d2 + "\tT\r\nSmith, John\t" + d1 +
              "\tAb\r\n",
          {"|Smith, John||-,-|02..||"}, REPEATS + "row 3.\n\n"},
         {"comments: none, then one, then the same again", "names comments",
          "Smith, John\t\r\nSmith, John\tGood\r\nSmith, John\tGood\r\nSmith, John\t\r\n",
-         {"|Smith, John|Good|-,-|....||"}, REPEATS + "rows 3 and 4.\n\n"},
+         {"|Smith, John|Good|-,-|....||"},
+         ADDS_TEXT + "row 2.\n\n" + REPEATS + "rows 3 and 4.\n\n"},
+        {"comments: one, then none", "names comments",
+         "Smith, John\tGood.\r\nSmith, John\t\r\n", {"|Smith, John|Good.|-,-|....||"},
+         REPEATS + "row 2.\n\n"},
+        {"addresses: recipients, then blind copies", "names email",
+         "Smith, John\ta@x.org\t\r\nSmith, John\t\tb@x.org\r\n",
+         {"|Smith, John||-,-|....|a@x.org|b@x.org"}, ADDS_TEXT + "row 2.\n\n"},
+        {"IDs and names: a comment added under the ID is taken without a word, one added by "
+         "the name alone is named", "ids names comments",
+         "2001\tSmith, John\t\r\n2001\tSmith, John\tGood\r\n2002\tLee, Al\t\r\n"
+         "\tLee, Al\tQuiet\r\n",
+         {"2001|Smith, John|Good|-,-|....||", "2002|Lee, Al|Quiet|-,-|....||"},
+         ADDS_TEXT + "row 4.\n\n"},
+        {"scores added row by row, then a score with a comment", "names comments anames scores",
+         "\t\tQuiz\tLab\r\nSmith, John\t\t9\t\r\nSmith, John\t\t\t7\r\n"
+         "Lee, Al\t\t8\t\r\nLee, Al\tLate\t\t6\r\n",
+         {"|Smith, John||90,70|....||", "|Lee, Al|Late|80,60|....||"},
+         ADDS_TEXT + "row 5.\n\n"},
         {"comments that differ", "names comments",
          "Smith, John\tGood\r\nSmith, John\tBad\r\n",
          {"|Smith, John|Good|-,-|....||", "|Smith, John|Bad|-,-|....||"},
@@ -1106,6 +1131,88 @@ TEST_F(TextImportTest, HeaderRowsMakeAssignmentsWithScores)
               "possible. These were given 0 points possible.\n\n"
               "One or more invalid scores were imported. These were\n"
               "left blank.");
+}
+
+// A chosen header row that is blank (or that the file ends before) sets nothing and is named,
+// in every line-end form, so that a stray blank line among the header rows, which makes the
+// header row below it the next row and the last one a student, never passes without a word.
+// What is stored is as it always was. A header row of delimiters between empty fields is an
+// empty header row and is not named, nor is a blank line between the students.
+TEST_F(TextImportTest, ABlankHeaderRowIsNamed)
+{
+    const std::string BLANK = "These header rows are blank, so they were read as header rows\n"
+                              "that set nothing; a header row below one of them was read as\n"
+                              "the row after it, a student row after the last: ";
+    const std::string INVALID_SCORE = "One or more invalid scores were imported. These were\n"
+                                      "left blank.";
+    const std::string NO_ID_OR_NAME =
+        "These rows have neither an ID nor a name, so they were not\nimported: ";
+    struct Case {
+        const char* what;
+        const char* options;
+        uint32_t format;
+        std::vector<std::string> lines;   // "" a blank line
+        std::vector<std::string> students;   // after Adams, as State gives them
+        std::string assignments;             // name:points of the new ones
+        std::string summary;
+    } const cases[] = {
+        {"a blank line where the points row stands", "names anames points scores",
+         IMPORT_TAB_DELIMITED,
+         {"Student\tQuiz A\tQuiz B", "", "Points possible\t10\t20", "Evans, Eve\t9\t18"},
+         {"|Points possible||100,200|....||", "|Evans, Eve||90,180|....||"},
+         "Quiz A:0 Quiz B:0", BLANK + "row 2.\n\n"},
+        {"the same file without the blank line", "names anames points scores",
+         IMPORT_TAB_DELIMITED,
+         {"Student\tQuiz A\tQuiz B", "Points possible\t10\t20", "Evans, Eve\t9\t18"},
+         {"|Evans, Eve||90,180|....||"}, "Quiz A:10 Quiz B:20", ""},
+        {"a blank line before the names row, in student order", "anames scores",
+         IMPORT_TAB_DELIMITED, {"", "Quiz A\tQuiz B", "9\t18"}, {}, "",
+         BLANK + "row 1.\n\n" + INVALID_SCORE},
+        {"a comma-separated line of blanks where the names row stands", "names anames",
+         IMPORT_COMMA_SEPARATED, {" \t ", ",Quiz A", "\"Evans, Eve\""},
+         {"|Evans, Eve||-,-|....||"}, "", BLANK + "row 1.\n\n" + NO_ID_OR_NAME + "row 2.\n\n"},
+        {"a tab-delimited line of spaces", "names anames", IMPORT_TAB_DELIMITED,
+         {"   ", "Evans, Eve"}, {"|Evans, Eve||-,-|....||"}, "", BLANK + "row 1.\n\n"},
+        {"header rows of empty fields", "names dates anames points", IMPORT_TAB_DELIMITED,
+         {"\t\t", "\tQuiz A", "\t", "Evans, Eve"}, {"|Evans, Eve||-,-|....||"}, "Quiz A:0",
+         ""},
+        {"comma-separated header rows of empty fields", "dates anames points",
+         IMPORT_COMMA_SEPARATED, {",", "Quiz A", "\"\""}, {}, "Quiz A:0", ""},
+        {"a file that ends before the last header row", "names anames points",
+         IMPORT_TAB_DELIMITED, {"\tQuiz A"}, {}, "Quiz A:0", BLANK + "row 2.\n\n"},
+        {"two header rows blank", "names dates anames categories points", IMPORT_TAB_DELIMITED,
+         {"", "\tQuiz A", "", "\t10", "Evans, Eve"}, {"|Evans, Eve||-,-|....||"}, "Quiz A:10",
+         BLANK + "rows 1 and 3.\n\n"},
+        {"a blank line between the students", "names anames", IMPORT_TAB_DELIMITED,
+         {"\tQuiz A", "", "Evans, Eve"}, {"|Evans, Eve||-,-|....||"}, "Quiz A:0", ""},
+    };
+    const char* const LINE_ENDS[] = {"\r\n", "\n", "\r", "\n\r"};
+    for (const Case& c : cases) {
+        for (const char* end : LINE_ENDS) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testing::PrintToString(std::string(end)));
+            ResetToNewClass();
+            TestPlatform().Reset();
+            AddStudent(0, "1001", "Adams, Ann");
+            std::string bytes;
+            for (const std::string& line : c.lines)
+                bytes += line + end;
+            Choose(c.options, c.format);
+            ASSERT_EQ(0, Import(bytes));
+            std::vector<std::string> students;
+            for (int s = 1; s < CountStudents(); s++)
+                students.push_back(State(s));
+            EXPECT_EQ(students, c.students);
+            std::string assignments;
+            for (const Assignment& assignment : gAssignments[0]) {
+                if (assignment.name[0] != 0 || assignment.pointsPossible != 0)
+                    assignments += (assignments.empty() ? "" : " ") +
+                                   std::string(assignment.name) + ":" +
+                                   std::to_string(assignment.pointsPossible);
+            }
+            EXPECT_EQ(assignments, c.assignments);
+            EXPECT_EQ(Summary(), c.summary);
+        }
+    }
 }
 
 TEST_F(TextImportTest, AttendancePairsInsideTheTermAreStored)

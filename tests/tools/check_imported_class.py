@@ -23,6 +23,14 @@
                           comment and marks again, the second none;
   repeated_name.tbk       a roster without IDs listing one new name twice: one student of
                           that name beside the other new one;
+  repeated_name_texts.tbk two names of one family, each a student; then rosters without IDs
+                          naming one student twice, the later row with a comment, then with
+                          blind copies: one student with the comment and both addresses;
+  blank_header_row.tbk    a blank line where the Points possible row stands: the new
+                          assignments without points, "Points possible" a student with the
+                          scores of the points row, and the student below him his own;
+  header_rows.tbk         the same file without the blank line: the points of the new
+                          assignments, and the one student with his scores;
   category_after.tbk      beside category_before.tbk in the same folder: the class before
                           and after a new category was imported; every student's grades are
                           the same, the unnamed category scores are graded under kept its
@@ -107,6 +115,26 @@ EXPECTED = {
         (b"", b"Cole, Cy", b"Must revise.", EMPTY, b"", b""),
         (b"", b"Diaz, Di", b"Excellent.", EMPTY, b"", b""),
     ],
+    #   Smith, Jane,(no comment) / Smith, John,Kind.
+    #   Lee, Al,(no comment) / Lee, Al,Good.
+    #   Lee, Al,a@x.org,(none) / Lee, Al,(none),b@x.org
+    "repeated_name_texts.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"", b"Smith, Jane") + NONE,
+        (b"", b"Smith, John", b"Kind.", EMPTY, b"", b""),
+        (b"", b"Lee, Al", b"Good.", EMPTY, b"a@x.org", b"b@x.org"),
+    ],
+    #   Student,Quiz A,Quiz B / (a blank line) / Points possible,10,20 / Evans, Eve,9,18
+    # tab-delimited with LF line ends; scores in tenths of a point
+    "blank_header_row.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"", b"Points possible", b"", 100, b"", b""),
+        (b"", b"Evans, Eve", b"", 90, b"", b""),
+    ],
+    "header_rows.tbk": [
+        (b"1001", b"Adams, Ann") + NONE,
+        (b"", b"Evans, Eve", b"", 90, b"", b""),
+    ],
     #   Smith, John / Lee, Al / Smith, John
     "repeated_name.tbk": [
         (b"1001", b"Adams, Ann") + NONE,
@@ -120,6 +148,13 @@ ATTENDANCE = {
     "attendance_rows.tbk": [{0: b"Ab", 1: b"T"}, {0: b"Ab", 2: b"Ex"}],
     "student_order_exports.tbk": [{0: b"Ab", 1: b"T"}, {}, {2: b"Ab", 3: b"T"},
                                   {3: b"Ab", 4: b"T"}],
+}
+
+
+# The named assignments of the current term: (name, points possible, score of each slot above).
+ASSIGNMENTS = {
+    "blank_header_row.tbk": [(b"Quiz A", 0, [EMPTY, 100, 90]), (b"Quiz B", 0, [EMPTY, 200, 180])],
+    "header_rows.tbk": [(b"Quiz A", 10, [EMPTY, 90]), (b"Quiz B", 20, [EMPTY, 180])],
 }
 
 
@@ -155,6 +190,20 @@ def check_attendance(cls, expected):
         if got != wanted:
             faults.append("attendance of %d: got %r, expected %r" % (slot, got, wanted))
     return faults
+
+
+def check_assignments(cls, expected):
+    """The faults of the named assignments of the current term against the expected ones."""
+    term = cls["header"]["displayWord"] >> 8
+    got = []
+    for slot, assignment in enumerate(cls["assignments"][term]):
+        name = classfile.text_value(assignment["name"])
+        if name:
+            scores = [cls["scores"][s][term][slot] for s in range(len(expected[0][2]))]
+            got.append((name, assignment["pointsPossible"], scores))
+    if got != expected:
+        return ["assignments: got %r, expected %r" % (got, expected)]
+    return []
 
 
 def check_category(before, after):
@@ -196,7 +245,10 @@ def check(path):
     expected = EXPECTED[name]
     if got != expected:
         return ["students: got %r, expected %r" % (got, expected)], len(got)
-    return check_attendance(cls, ATTENDANCE[name]) if name in ATTENDANCE else [], len(got)
+    faults = check_attendance(cls, ATTENDANCE[name]) if name in ATTENDANCE else []
+    if name in ASSIGNMENTS:
+        faults += check_assignments(cls, ASSIGNMENTS[name])
+    return faults, len(got)
 
 
 def main(argv):
