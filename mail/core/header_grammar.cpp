@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -193,6 +194,204 @@ bool EndsEntry(char c)
     return c == '\0' || c == ',' || c == ';';
 }
 
+// p is just after the "[" of a domain literal: its closing "]" ("\" quoting), or the end of the
+// text when it has none.
+const char* LiteralClose(const char* p)
+{
+    while (*p != '\0' && *p != ']') {
+        if (*p == '\\' && p[1] != '\0')
+            ++p;
+        ++p;
+    }
+    return p;
+}
+
+// One character of a comment's text: the change it makes to the depth of nesting; "\" quotes
+// the character after it.
+int DepthStep(char c, bool& quoted)
+{
+    if (quoted) {
+        quoted = false;
+        return 0;
+    }
+    if (c == '\\') {
+        quoted = true;
+        return 0;
+    }
+    return c == '(' ? 1 : c == ')' ? -1 : 0;
+}
+
+// The depth of nesting of comments through a whole text, kept a block at a time, so that a
+// comment's end is found in steps bounded by the block's length however far off it lies. A
+// comment that opens at "(" closes at the first ")" after it that takes the depth below its
+// depth there; and from any "(" on, "\" quotes the same characters as from the start of the
+// text, so one depth serves every comment.
+class CommentDepths {
+public:
+    explicit CommentDepths(const char* text);
+    // `open` is at "(": after the ")" that closes its comment, or the end of the text.
+    const char* CommentEnd(const char* open) const;
+
+private:
+    static constexpr std::size_t kBlock = 256;
+    struct Block {
+        std::ptrdiff_t depthBefore;  // the depth before its first character
+        std::ptrdiff_t lowest;       // the lowest depth after any of its characters
+        std::size_t nextLower;       // the first later block that goes lower, or the count
+        bool quotedFirst;            // a "\" before it quotes its first character
+    };
+
+    const char* text_;
+    std::size_t length_;
+    std::vector<Block> blocks_;
+};
+
+CommentDepths::CommentDepths(const char* text) : text_(text), length_(std::strlen(text))
+{
+    blocks_.resize((length_ + kBlock - 1) / kBlock);
+    std::ptrdiff_t depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        Block& block = blocks_[i];
+        block.depthBefore = depth;
+        block.quotedFirst = quoted;
+        block.lowest = depth + 1;
+        for (std::size_t x = i * kBlock; x < length_ && x < (i + 1) * kBlock; ++x) {
+            depth += DepthStep(text[x], quoted);
+            block.lowest = std::min(block.lowest, depth);
+        }
+    }
+    for (std::size_t i = blocks_.size(); i-- > 0;) {
+        std::size_t next = i + 1;
+        while (next < blocks_.size() && blocks_[next].lowest >= blocks_[i].lowest)
+            next = blocks_[next].nextLower;
+        blocks_[i].nextLower = next;
+    }
+}
+
+const char* CommentDepths::CommentEnd(const char* open) const
+{
+    const std::size_t at = static_cast<std::size_t>(open - text_);
+    std::size_t index = at / kBlock;
+    std::ptrdiff_t depth = blocks_[index].depthBefore;
+    bool quoted = blocks_[index].quotedFirst;
+    for (std::size_t x = index * kBlock; x <= at; ++x)
+        depth += DepthStep(text_[x], quoted);
+    const std::ptrdiff_t closed = depth - 1;
+    // on through the rest of its block; past every later block that never goes as low (each
+    // block passed over by a jump goes no lower than the one jumped from, and each jump goes
+    // lower, so there are at most about as many as the block has characters); then through the
+    // block where it closes, if any
+    std::size_t x = at + 1;
+    for (;;) {
+        for (; x < length_ && x < (index + 1) * kBlock; ++x)
+            if ((depth += DepthStep(text_[x], quoted)) == closed)
+                return text_ + x + 1;
+        index = index + 1;
+        while (index < blocks_.size() && blocks_[index].lowest > closed)
+            index = blocks_[index].nextLower;
+        if (index >= blocks_.size())
+            return text_ + length_;
+        x = index * kBlock;
+        depth = blocks_[index].depthBefore;
+        quoted = blocks_[index].quotedFirst;
+    }
+}
+
+// What the reading of one received field keeps of its text, so that no entry reads out again
+// what an earlier one read beyond its own end (see ReadFieldEntry).
+class FieldScan {
+public:
+    explicit FieldScan(const char* text) : text_(text) {}
+    // As LiteralClose. A literal that starts within the one read last ends where that one does:
+    // both scans meet at the later start, which follows a "[" and so is no quoted half of a "\"
+    // pair, and go on alike from there.
+    const char* LiteralClose(const char* p);
+    // Past the blanks and comments after the "]" at `close`.
+    const char* AfterLiteral(const char* close);
+    // Past the ">" at AfterLiteral(close) and the blanks and comments after it.
+    const char* AfterAngle(const char* close);
+
+private:
+    // As SkipCFWS, with each comment's end looked up.
+    const char* SkipCFWS(const char* p);
+
+    const char* text_;
+    const char* literalStart_ = nullptr;  // the last literal scanned
+    const char* literalClose_ = nullptr;
+    const char* tailClose_ = nullptr;  // the "]" whose tail is known
+    const char* afterLiteral_ = nullptr;
+    const char* afterAngle_ = nullptr;  // null until asked
+    std::unique_ptr<CommentDepths> depths_;
+};
+
+const char* FieldScan::LiteralClose(const char* p)
+{
+    if (literalStart_ == nullptr || p < literalStart_ || p > literalClose_) {
+        literalStart_ = p;
+        literalClose_ = ::LiteralClose(p);
+    }
+    return literalClose_;
+}
+
+const char* FieldScan::AfterLiteral(const char* close)
+{
+    if (close != tailClose_) {
+        tailClose_ = close;
+        afterLiteral_ = SkipCFWS(close + 1);
+        afterAngle_ = nullptr;
+    }
+    return afterLiteral_;
+}
+
+const char* FieldScan::AfterAngle(const char* close)
+{
+    const char* angle = AfterLiteral(close);
+    if (afterAngle_ == nullptr)
+        afterAngle_ = SkipCFWS(angle + 1);
+    return afterAngle_;
+}
+
+const char* FieldScan::SkipCFWS(const char* p)
+{
+    for (;;) {
+        p = SkipBlanks(p);
+        if (*p != '(')
+            return p;
+        if (depths_ == nullptr)
+            depths_.reset(new CommentDepths(text_));
+        p = depths_->CommentEnd(p);
+    }
+}
+
+// Where a received field's reading must find an entry's end after an address's domain literal
+// for the address to count: past blanks and comments (a bare address), or past those, ">" and
+// blanks and comments again (an angle address); there the entry's "," or ";" or the end of the
+// text, or for an angle address exactly `at` when given. A literal after which it is not is
+// taken as not recognised, which counts the address out as surely: an addr-spec whose domain
+// is not recognised is not consumed, so a bare mailbox makes no progress, and an angle address
+// is not recognised, after which the bare reading from the entry's start stops short of its
+// "<" (the phrase before it would have ended at an "@"). So the text after the "]" is measured
+// once, not read out again by each entry that reaches it.
+struct EntryEnd {
+    FieldScan* field;
+    bool angle;
+    const char* at;
+
+    bool After(const char* close) const
+    {
+        if (!angle)
+            return EndsEntry(*field->AfterLiteral(close));
+        if (*field->AfterLiteral(close) != '>')
+            return false;
+        const char* end = field->AfterAngle(close);
+        return at != nullptr ? end == at : EndsEntry(*end);
+    }
+};
+
+const char* ReadMailbox(const char* p, QLAddressLists& lists, FieldScan* field);
+const char* ParseAngleAddr(const char* p, std::string& address, FieldScan* field, const char* at);
+
 // What ScanEntry finds of an entry at its own level.
 struct EntryScan {
     const char* end = nullptr;    // the "," or ";" that ends it, or the end of the text
@@ -236,13 +435,14 @@ EntryScan ScanEntry(const char* p)
 // road that writes or sends an address checks. One that holds a control character (a line
 // break among them) and no such angle address can be no address and is left out, noted in
 // the lists' left-out entries. Returns the entry's end.
-const char* ReadOddEntry(const char* p, QLAddressLists& lists)
+const char* ReadOddEntry(const char* p, QLAddressLists& lists, FieldScan& field)
 {
     const EntryScan scan = ScanEntry(p);
     std::string text(p, scan.end);
     TrimTrailingBlanks(text);
     std::string name, address;
-    if (scan.angle != nullptr && ParseAngleAddr(scan.angle, address) == scan.end && !HoldsControl(address)) {
+    if (scan.angle != nullptr && ParseAngleAddr(scan.angle, address, &field, scan.end) == scan.end &&
+        !HoldsControl(address)) {
         name.assign(p, scan.angle);
     } else if (scan.control) {
         PrintLog("Address list entry left out: %s", text.c_str());
@@ -261,10 +461,15 @@ const char* ReadOddEntry(const char* p, QLAddressLists& lists)
 // p is at an entry of a received field, after blanks and comments: a mailbox when that is
 // the whole entry, else the entry as written. Returns at the "," or ";" that ends it, or at
 // the end of the text.
-const char* ReadFieldEntry(const char* p, QLAddressLists& lists)
+// Only a domain literal takes the reading of an entry past the end ScanEntry finds for it: "["
+// is nothing special there, nor within a literal a quote or "(", so a literal may close entries
+// on, and the comments after it may reach further still. Read out again for every entry that
+// reaches it, such text would cost a field time in proportion to the square of its length;
+// `field` keeps what was found of it instead (see FieldScan and EntryEnd).
+const char* ReadFieldEntry(const char* p, QLAddressLists& lists, FieldScan& field)
 {
     const ListsMark mark = Mark(lists);
-    const char* end = ReadMailbox(p, lists);
+    const char* end = ReadMailbox(p, lists, &field);
     if (end != p) {
         end = SkipCFWS(end);
         if (EndsEntry(*end))
@@ -272,7 +477,7 @@ const char* ReadFieldEntry(const char* p, QLAddressLists& lists)
     }
     // what the mailbox read of the entry, if anything, is not the entry
     TakeBack(lists, mark);
-    return ReadOddEntry(p, lists);
+    return ReadOddEntry(p, lists, field);
 }
 
 // Elements separated by any of `separators`; empty entries are passed over; the list ends at
@@ -602,23 +807,22 @@ const char* ParseDecimalDigits(const char* bytes, std::size_t length, std::uint3
 
 // ---- addresses
 
-const char* ParseDomain(const char* p, std::string& domain)
+namespace {
+
+// `entry`, when given, is where a received field's reading needs the entry to end after a
+// domain literal; a literal after which it does not is not recognised (see EntryEnd).
+const char* ParseDomain(const char* p, std::string& domain, const EntryEnd* entry)
 {
     if (*p != '[')
         return ParseAtomRun(p, domain, true, false, false);
-    const char* q = p + 1;
-    while (*q != '\0' && *q != ']') {
-        if (*q == '\\' && q[1] != '\0')
-            ++q;
-        ++q;
-    }
-    if (*q != ']')
+    const char* close = entry != nullptr ? entry->field->LiteralClose(p + 1) : LiteralClose(p + 1);
+    if (*close != ']' || (entry != nullptr && !entry->After(close)))
         return p;
-    domain.append(p, q + 1);
-    return q + 1;
+    domain.append(p, close + 1);
+    return close + 1;
 }
 
-const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments)
+const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments, const EntryEnd* entry)
 {
     const char* start = SkipAndCollectComments(p, comments);
     std::string local;
@@ -641,13 +845,68 @@ const char* ParseAddrSpec(const char* p, std::string& address, std::string& comm
         return start;
     const char* domainStart = SkipAndCollectComments(at + 1, innerComments);
     std::string domain;
-    const char* end = ParseDomain(domainStart, domain);
+    const char* end = ParseDomain(domainStart, domain, entry);
     if (end == domainStart)
         return start;
     address += '@';
     address += domain;
     comments = innerComments;
     return SkipAndCollectComments(end, comments);
+}
+
+// `field`, when given, reads an entry of a received field that must end at `at`, or when that
+// is null at any entry's end (see EntryEnd).
+const char* ParseAngleAddr(const char* p, std::string& address, FieldScan* field, const char* at)
+{
+    const char* q = SkipCFWS(p);
+    if (*q != '<')
+        return p;
+    std::string inner, comments;
+    const EntryEnd entry{field, true, at};
+    const char* r = SkipCFWS(ParseAddrSpec(q + 1, inner, comments, field != nullptr ? &entry : nullptr));
+    if (*r != '>')
+        return p;
+    address += inner;
+    return SkipCFWS(r + 1);
+}
+
+// `field`, when given, reads an entry of a received field (see EntryEnd).
+const char* ReadMailbox(const char* p, QLAddressLists& lists, FieldScan* field)
+{
+    std::string name, address;
+    const char* q = CollectComments(SkipBlanks(p), name, true);
+    const char* phraseStart = q;
+    q = ParsePhrase(q, name);
+    // blanks at the end of a quoted string are the name's own; others come from between a
+    // comment and the address
+    bool quotedEnd = q != phraseStart && q[-1] == '"';
+    const char* end = ParseAngleAddr(q, address, field, nullptr);
+    if (end == q) {
+        name.clear();
+        address.clear();
+        const EntryEnd entry{field, false, nullptr};
+        end = ParseAddrSpec(p, address, name, field != nullptr ? &entry : nullptr);
+        quotedEnd = false;
+    }
+    if (address.empty())
+        return p;
+    if (!quotedEnd)
+        TrimTrailingBlanks(name);
+    lists.names.push_back(name);
+    lists.addresses.push_back(address);
+    return end;
+}
+
+} // namespace
+
+const char* ParseDomain(const char* p, std::string& domain)
+{
+    return ParseDomain(p, domain, nullptr);
+}
+
+const char* ParseAddrSpec(const char* p, std::string& address, std::string& comments)
+{
+    return ParseAddrSpec(p, address, comments, nullptr);
 }
 
 const char* ScanDotAtomText(const char* p)
@@ -759,40 +1018,12 @@ bool IsValidBoundary(const std::string& boundary)
 
 const char* ParseAngleAddr(const char* p, std::string& address)
 {
-    const char* q = SkipCFWS(p);
-    if (*q != '<')
-        return p;
-    std::string inner, comments;
-    const char* r = SkipCFWS(ParseAddrSpec(q + 1, inner, comments));
-    if (*r != '>')
-        return p;
-    address += inner;
-    return SkipCFWS(r + 1);
+    return ParseAngleAddr(p, address, nullptr, nullptr);
 }
 
 const char* ReadMailbox(const char* p, QLAddressLists& lists)
 {
-    std::string name, address;
-    const char* q = CollectComments(SkipBlanks(p), name, true);
-    const char* phraseStart = q;
-    q = ParsePhrase(q, name);
-    // blanks at the end of a quoted string are the name's own; others come from between a
-    // comment and the address
-    bool quotedEnd = q != phraseStart && q[-1] == '"';
-    const char* end = ParseAngleAddr(q, address);
-    if (end == q) {
-        name.clear();
-        address.clear();
-        end = ParseAddrSpec(p, address, name);
-        quotedEnd = false;
-    }
-    if (address.empty())
-        return p;
-    if (!quotedEnd)
-        TrimTrailingBlanks(name);
-    lists.names.push_back(name);
-    lists.addresses.push_back(address);
-    return end;
+    return ReadMailbox(p, lists, nullptr);
 }
 
 const char* ReadMailboxList(const char* p, QLAddressLists& lists)
@@ -816,6 +1047,7 @@ void ReadAddressField(const char* text, QLAddressLists& lists)
     // group ends at its own ";" or at the end of the text, where the next entry begins as it
     // would after a separator. So the field is one run of entries, separators and group
     // names, read in this one loop however deep a sender nests the groups.
+    FieldScan field(text);
     const char* p = SkipCFWS(text);
     while (*p != '\0') {
         if (*p == ',' || *p == ';') {
@@ -823,7 +1055,7 @@ void ReadAddressField(const char* text, QLAddressLists& lists)
         } else if (const char* members = SkipGroupName(p)) {
             p = SkipCFWS(members);
         } else {
-            p = ReadFieldEntry(p, lists);
+            p = ReadFieldEntry(p, lists, field);
         }
     }
 }

@@ -147,7 +147,8 @@ bool IsAddressList(const char* text, QLAddressLists& lists);
 // and put, as written, among the left-out ones. Entries are separated by ";" as by ","; groups
 // are read in any field, the next entry beginning after a group's ";", and one whose ";" is
 // missing at the end of the text ends there; a group among a group's members is read as one,
-// however deep they nest, without a call for each.
+// however deep they nest, without a call for each. The field is read in time that follows its
+// length, however many of its entries reach one domain literal left open or closed far on.
 void ReadAddressField(const char* text, QLAddressLists& lists);
 
 // ---- field values

@@ -9,6 +9,7 @@
 #include "tests/mail_api/counted_allocations.h"
 #include "tests/mail_api/full_tables.h"
 #include "tests/mail_api/received_scores.h"
+#include "tests/mail_api/thread_time.h"
 #include "tests/mail_core/hex_text.h"
 #include "tests/mail_core/nested_groups.h"
 
@@ -20,6 +21,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -755,6 +757,13 @@ bool ReturnsOnAThreadOfItsOwn(const std::function<void()>& call)
     return code == kReturned;
 }
 
+// The address fields a caller reads of a received message.
+const struct {
+    QuelFieldId type;
+    const char* name;
+} kAddressFields[] = {{QUEL_FIELD_TO, "To"}, {QUEL_FIELD_CC, "CC"}, {QUEL_FIELD_FROM, "From"},
+                      {QUEL_FIELD_REPLY_TO, "Reply-To"}};
+
 // A received address field of groups nested 30,000 deep, or of 12,000 groups never closed, is
 // read whole by the copy of every address field a caller reads (To, CC, From, Reply-To), on a
 // thread with the default stack that lives on, each member once, and the cost follows the
@@ -772,13 +781,8 @@ TEST(MessageExports, AddressFieldsOfGroupsNestedAnyNumberDeepAreReadWhole)
         {"a:", "b@c.org", ";", 30000, false},
         {"a:b@c.org,", "", "", 12000, true},
     };
-    const struct {
-        QuelFieldId type;
-        const char* name;
-    } fields[] = {{QUEL_FIELD_TO, "To"}, {QUEL_FIELD_CC, "CC"}, {QUEL_FIELD_FROM, "From"},
-                  {QUEL_FIELD_REPLY_TO, "Reply-To"}};
     for (const auto& shape : shapes) {
-        for (const auto& field : fields) {
+        for (const auto& field : kAddressFields) {
             std::size_t cost[2] = {0, 0};
             for (const std::size_t times : {std::size_t(1), std::size_t(2)}) {
                 const std::size_t count = shape.count * times;
@@ -813,6 +817,123 @@ TEST(MessageExports, AddressFieldsOfGroupsNestedAnyNumberDeepAreReadWhole)
                 EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
             }
             EXPECT_LE(cost[1], 3 * cost[0] + 4096) << field.name << ": " << shape.repeated;
+        }
+    }
+}
+
+// A received message whose To, CC, From and Reply-To fields each hold `value`, or only the
+// field named `only` when given.
+std::string MessageOfAddressFields(const std::string& value, const char* only = nullptr)
+{
+    std::string source = "Subject: literals\r\n";
+    for (const auto& field : kAddressFields)
+        if (only == nullptr || std::string(only) == field.name)
+            source += std::string(field.name) + ": " + value + "\r\n";
+    return source + "MIME-Version: 1.0\r\n\r\nGrades\r\n";
+}
+
+// What the copy of one address field gives: each entry's display name, a tab and its address.
+std::vector<std::wstring> CopiedContacts(QuelOpaqueMessage message, QuelFieldId type)
+{
+    std::vector<std::wstring> contacts;
+    QuelOpaqueContactList list = 0;
+    EXPECT_EQ(QuelMessageCopyContactList(message, &list, type), QUEL_OK);
+    int count = 0;
+    EXPECT_EQ(QuelContactListGetCount(list, &count), QUEL_OK);
+    for (int i = 0; i < count; ++i)
+        contacts.push_back(std::wstring(QuelContactListGetContactName(list, i)) + L"\t" +
+                           QuelContactListGetContactAddress(list, i));
+    if (list != 0) {
+        EXPECT_EQ(QuelObjectRelease(list), QUEL_OK);
+    }
+    return contacts;
+}
+
+// The contacts of the address field `type` of the received message `source`, and the least
+// processor time the thread spends in `runs` runs on making the message and copying them.
+double CopyContacts(const std::string& source, QuelFieldId type, int runs, std::vector<std::wstring>& contacts)
+{
+    return LeastThreadSeconds(runs, [&] {
+        QuelOpaqueMessage message = 0;
+        EXPECT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+        contacts = CopiedContacts(message, type);
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    });
+}
+
+// A domain literal of a received address field ends at its own "]" ("\" quotes within it,
+// and a "," in it is its own), a mailbox around it counting when its entry ends after it;
+// an entry whose literal is left open is kept as written, and so is every other entry.
+TEST(MessageExports, AddressFieldsOfDomainLiteralsAreCopiedAsTheGrammarReadsThem)
+{
+    const struct {
+        const char* value;
+        std::vector<std::wstring> contacts;
+    } cases[] = {
+        {"a@[x, Ann <b@y.org>", {L"\ta@[x", L"Ann\tb@y.org"}},
+        {"Ann <a@[x, b@y.org", {L"\tAnn <a@[x", L"\tb@y.org"}},
+        {"a@[1,2], Ann <b@[x\\]y]>", {L"\ta@[1,2]", L"Ann\tb@[x\\]y]"}},
+        {"a@[x, b@y.org] (home), c@y.org", {L"home\ta@[x, b@y.org]", L"\tc@y.org"}},
+        {"a@[x\\\\], b@y.org", {L"\ta@[x\\\\]", L"\tb@y.org"}},
+        {"Ann <a@[x\\]>, b@y.org", {L"\tAnn <a@[x\\]>", L"\tb@y.org"}},
+        {"a@[x, b@[y, c@y.org] junk, d@y.org", {L"\ta@[x", L"\tb@[y", L"\tc@y.org] junk", L"\td@y.org"}},
+        {"Ann <a@y.org>, b@y.org", {L"Ann\ta@y.org", L"\tb@y.org"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string source = MessageOfAddressFields(c.value);
+        QuelOpaqueMessage message = 0;
+        ASSERT_EQ(QuelMessageCreateFromData(&message, source.data(), static_cast<int>(source.size())), QUEL_OK);
+        for (const auto& field : kAddressFields)
+            EXPECT_EQ(CopiedContacts(message, field.type), c.contacts) << field.name;
+        EXPECT_EQ(QuelObjectRelease(message), QUEL_OK);
+    }
+}
+
+// However many entries of a received address field reach one domain literal left open, or
+// one closed far on, the copy of an address field reads it in time that follows its length:
+// at a size each field (To, CC, From, Reply-To) and at four times that size the To field is
+// copied as the grammar reads it, and there the reading thread spends no more than ten times
+// what a field of plain addresses as long costs it, give or take a tick of its clock (reading
+// each entry to the far end again cost some hundreds of times as much).
+TEST(MessageExports, AddressFieldsOfDomainLiteralsLeftOpenOrClosedFarOnCostTheirLength)
+{
+    const struct {
+        const char* repeated;  // written `count` times
+        const char* end;       // then this
+        std::size_t count;
+        std::vector<std::wstring> each;  // copied for each repetition
+        const wchar_t* last;             // copied after those
+    } shapes[] = {
+        {"a@[x, ", "b@y.org", 16000, {L"\ta@[x"}, L"\tb@y.org"},
+        {"a@[x, ", "] junk", 16000, {L"\ta@[x"}, L"\t] junk"},
+        {"<a@[\"](x\", ", "b@y.org", 3000, {L"\t<a@[\"](x\""}, L"\tb@y.org"},
+    };
+    for (const auto& shape : shapes) {
+        for (const std::size_t times : {std::size_t(1), std::size_t(4)}) {
+            const std::size_t count = shape.count * times;
+            const std::string value = NestedGroups(shape.repeated, shape.end, "", count);
+            SCOPED_TRACE(std::string(shape.repeated) + shape.end + " x " + std::to_string(count));
+            std::vector<std::wstring> expected;
+            for (std::size_t i = 0; i < count; ++i)
+                expected.insert(expected.end(), shape.each.begin(), shape.each.end());
+            expected.push_back(shape.last);
+            // every field at the smaller size, the To field at the larger
+            for (std::size_t i = 0; i < (times == 1 ? std::size(kAddressFields) : 1); ++i) {
+                const auto& field = kAddressFields[i];
+                std::vector<std::wstring> copied;
+                const double spent =
+                    CopyContacts(MessageOfAddressFields(value, field.name), field.type, times == 1 ? 1 : 2, copied);
+                EXPECT_TRUE(copied == expected) << field.name << ": " << copied.size() << " entries";
+                if (times == 1)
+                    continue;
+                std::string plain;
+                while (plain.size() < value.size())
+                    plain += "b@y.org, ";
+                const double plainSpent =
+                    CopyContacts(MessageOfAddressFields(plain, field.name), field.type, 2, copied);
+                EXPECT_LE(spent, 10 * (plainSpent + kThreadTimeGrain)) << plainSpent << " s for plain addresses";
+            }
         }
     }
 }

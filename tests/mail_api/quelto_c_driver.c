@@ -235,9 +235,9 @@ static void DrivePop3Families(void)
 
 /* A message whose To, CC, From and Reply-To fields each hold `repeated` `count` times, then
  * `middle`, then `closing` `count` times; each field copies whole into a contact list of
- * `members` entries, each b@c.org. */
-static void ReadGroupsOfAReceivedMessage(const char* repeated, const char* middle, const char* closing, int count,
-                                         int members)
+ * `members` entries, the last b@c.org. */
+static void ReadAddressFieldsOfAReceivedMessage(const char* repeated, const char* middle, const char* closing,
+                                                int count, int members)
 {
     static const char* const kNames[] = {"To", "CC", "From", "Reply-To"};
     static const QuelFieldId kFields[] = {QUEL_FIELD_TO, QUEL_FIELD_CC, QUEL_FIELD_FROM, QUEL_FIELD_REPLY_TO};
@@ -274,11 +274,16 @@ static void ReadGroupsOfAReceivedMessage(const char* repeated, const char* middl
     free(source);
 }
 
-static void DriveReceivedGroups(void)
+/* Groups nested deep or left open, and entries that each reach a domain literal left open or
+ * closed far on (each entry kept as written, every b@c.org read) */
+static void DriveReceivedAddressFields(void)
 {
-    ReadGroupsOfAReceivedMessage("a:", "", "", 30000, 0);
-    ReadGroupsOfAReceivedMessage("a:", "b@c.org", ";", 30000, 1);
-    ReadGroupsOfAReceivedMessage("a:b@c.org,", "", "", 12000, 12000);
+    ReadAddressFieldsOfAReceivedMessage("a:", "", "", 30000, 0);
+    ReadAddressFieldsOfAReceivedMessage("a:", "b@c.org", ";", 30000, 1);
+    ReadAddressFieldsOfAReceivedMessage("a:b@c.org,", "", "", 12000, 12000);
+    ReadAddressFieldsOfAReceivedMessage("a@[x, b@c.org, ", "", "", 16000, 32000);
+    ReadAddressFieldsOfAReceivedMessage("<a@[x, ", "b@c.org", "", 16000, 16001);
+    ReadAddressFieldsOfAReceivedMessage("<a@[\"](x\", ", "b@c.org", "", 4000, 4001);
 }
 
 int main(int argc, char** argv)
@@ -298,7 +303,7 @@ int main(int argc, char** argv)
     DriveContentFields();
     DriveSequenceSets();
     DrivePop3Families();
-    DriveReceivedGroups();
+    DriveReceivedAddressFields();
 
     /* A handle still alive at unload is not released; a new load starts from empty
      * registries. */

@@ -2,11 +2,13 @@
 // examples of RFC 5322 Appendix A), dates, ids, MIME-Version and parameter lists.
 #include "mail/core/header_grammar.h"
 #include "tests/mail_api/counted_allocations.h"
+#include "tests/mail_api/thread_time.h"
 #include "tests/mail_core/nested_groups.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -496,6 +498,102 @@ TEST(HeaderGrammar, GroupsNestedOrLeftOpenAnyNumberDeepAreReadAsFlatAsTheyAre)
             EXPECT_EQ(IsAddressList(text.c_str(), strict), false);
         }
         EXPECT_LE(cost[1], 3 * cost[0] + 4096) << shape.repeated;
+    }
+}
+
+// A domain literal of a received field ends at its own "]", which may lie entries on: "\"
+// quotes within it, and a "," or ";" in it is its own. A mailbox around it counts when the
+// entry ends after it (blanks and comments may follow it, reaching on as far); else the entry
+// is kept as written, and so is one whose literal is left open.
+TEST(HeaderGrammar, DomainLiteralsOfAReceivedFieldEndAtTheirOwnBracket)
+{
+    struct Case {
+        const char* text;
+        Expected expected;
+    } cases[] = {
+        {"a@[x, b@y.org", {{"", ""}, {"a@[x", "b@y.org"}}},
+        {"Ann <a@[x, b@y.org", {{"", ""}, {"Ann <a@[x", "b@y.org"}}},
+        {"x <a@[y, b>, c@y.org", {{"", "", ""}, {"x <a@[y", "b>", "c@y.org"}}},
+        {"a@[1,2], b@y.org", {{"", ""}, {"a@[1,2]", "b@y.org"}}},
+        {"Ann <a@[1;2]>, b@y.org", {{"Ann", ""}, {"a@[1;2]", "b@y.org"}}},
+        {"a@[x, b@y.org]", {{""}, {"a@[x, b@y.org]"}}},
+        {"Ann <a@[x, Bob <b@y.org>, c@y.org]>", {{"Ann"}, {"a@[x, Bob <b@y.org>, c@y.org]"}}},
+        {"a@[x, b@[y, c@y.org] junk, d@y.org", {{"", "", "", ""}, {"a@[x", "b@[y", "c@y.org] junk", "d@y.org"}}},
+        {"a@[x\\], b@y.org], c@y.org", {{"", ""}, {"a@[x\\], b@y.org]", "c@y.org"}}},
+        {"a@[x\\\\], b@y.org", {{"", ""}, {"a@[x\\\\]", "b@y.org"}}},
+        {"Ann <a@[x\\]>, b@y.org", {{"", ""}, {"Ann <a@[x\\]>", "b@y.org"}}},
+        {"a@[1,2] (home), b@y.org", {{"home", ""}, {"a@[1,2]", "b@y.org"}}},
+        {"a@[\"](x\", b@y.org), c@y.org", {{"x\", b@y.org", ""}, {"a@[\"]", "c@y.org"}}},
+        {"<a@[\"]> (x\", y), b@y.org", {{"", ""}, {"a@[\"]", "b@y.org"}}},
+        {"<a@[\"](x\", b@y.org", {{"", ""}, {"<a@[\"](x\"", "b@y.org"}}},
+    };
+    for (const Case& c : cases) {
+        QLAddressLists lists;
+        ReadAddressField(c.text, lists);
+        ExpectLists(lists, c.expected, c.text);
+        EXPECT_TRUE(lists.leftOut.empty()) << c.text;
+    }
+}
+
+// However many entries of a received field reach one domain literal left open, or one that
+// closes entries on, and however far the comments after its "]" reach, the field is read in
+// time that follows its length: each shape at a size and at four times that size, read as
+// the grammar reads it, costs the reading thread no more than ten times what a field of
+// plain addresses as long costs, give or take a tick of its clock (reading each entry to the
+// far end again cost some hundreds of times as much at the larger size).
+TEST(HeaderGrammar, DomainLiteralsLeftOpenOrClosedFarOnCostAFieldItsLength)
+{
+    struct Shape {
+        const char* repeated;            // written `count` times
+        const char* middle;              // then this
+        const char* closing;             // then this `count` times
+        const char* end;                 // then this
+        std::size_t count;
+        std::vector<std::string> each;  // the addresses read for each repetition
+        // what follows the repetitions is read as one more address
+    } shapes[] = {
+        {"a@[x, ", "", "", "", 15000, {"a@[x"}},
+        {"Ann <a@[x, ", "", "", "", 10000, {"Ann <a@[x"}},
+        {"a@[x, b@y.org, ", "", "", "", 8000, {"a@[x", "b@y.org"}},
+        {"a@[x, ", "]", "", " junk", 15000, {"a@[x"}},
+        {"a@[x, ", "]", " (c)", " junk", 6000, {"a@[x"}},
+        {"a@[x, ", "]", " ", "junk", 10000, {"a@[x"}},
+        {"<a@[\"](x\", ", "", "", "", 4000, {"<a@[\"](x\""}},
+        {"a@[\"](x\", ", "", ")", " junk", 4000, {"a@[\"](x\""}},
+        {"<a@[\"]> (x\", ", "", ")", "junk", 4000, {"<a@[\"]> (x\""}},
+    };
+    for (const Shape& shape : shapes) {
+        for (const std::size_t times : {std::size_t(1), std::size_t(4)}) {
+            const std::size_t count = shape.count * times;
+            const std::string text = NestedGroups(shape.repeated, shape.middle, shape.closing, count) + shape.end;
+            SCOPED_TRACE(std::string(shape.repeated) + shape.middle + shape.closing + " x " + std::to_string(count));
+
+            Expected expected;
+            for (std::size_t i = 0; i < count; ++i)
+                expected.addresses.insert(expected.addresses.end(), shape.each.begin(), shape.each.end());
+            const std::string rest = text.substr(count * std::strlen(shape.repeated));
+            if (!rest.empty())
+                expected.addresses.push_back(rest);
+            expected.names.assign(expected.addresses.size(), "");
+            QLAddressLists lists;
+            const double spent = LeastThreadSeconds(times == 1 ? 1 : 2, [&] {
+                lists = QLAddressLists();
+                ReadAddressField(text.c_str(), lists);
+            });
+            ExpectLists(lists, expected, text.substr(0, 60));
+            EXPECT_TRUE(lists.leftOut.empty());
+            if (times == 1)
+                continue;
+
+            std::string plain;
+            while (plain.size() < text.size())
+                plain += "b@y.org, ";
+            const double plainSpent = LeastThreadSeconds(2, [&] {
+                QLAddressLists entries;
+                ReadAddressField(plain.c_str(), entries);
+            });
+            EXPECT_LE(spent, 10 * (plainSpent + kThreadTimeGrain)) << plainSpent << " s for plain addresses";
+        }
     }
 }
 
