@@ -124,6 +124,26 @@ protected:
         FormatDate(DaySlotDate(day), text, sizeof text);
         return text;
     }
+
+    // Imports the lines, each ended by `end`, with the options named.
+    int ImportLines(const std::vector<std::string>& lines, const char* end, const char* options,
+                    uint32_t format)
+    {
+        std::string bytes;
+        for (const std::string& line : lines)
+            bytes += line + end;
+        Choose(options, format);
+        return Import(bytes);
+    }
+
+    // The students from slot `first` on, as State gives them.
+    static std::vector<std::string> States(int first)
+    {
+        std::vector<std::string> students;
+        for (int s = first; s < CountStudents(); s++)
+            students.push_back(State(s));
+        return students;
+    }
 };
 
 bool operator==(const Row& a, const Row& b)
@@ -531,10 +551,7 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
         gAttendance[0][4] = 1;
         Choose(c.options, c.format);
         ASSERT_EQ(0, Import(c.bytes));
-        std::vector<std::string> students;
-        for (int s = 0; s < CountStudents(); s++)
-            students.push_back(State(s));
-        EXPECT_EQ(students, c.students);
+        EXPECT_EQ(States(0), c.students);
         EXPECT_EQ(Summary(), c.summary);
         std::string codes;
         for (const AttendanceCode& code : gAttendanceCodes)
@@ -634,10 +651,7 @@ TEST_F(TextImportTest, ARowReadAsTheStudentOfAnEarlierRowIsNamed)
         gTermDates[0] = {DaySlotDate(0), DaySlotDate(99)};
         Choose(c.options, IMPORT_TAB_DELIMITED);
         ASSERT_EQ(0, Import(c.bytes));
-        std::vector<std::string> students;
-        for (int s = 1; s < CountStudents(); s++)
-            students.push_back(State(s));
-        EXPECT_EQ(students, c.students);
+        EXPECT_EQ(States(1), c.students);
         EXPECT_EQ(State(0), "1001|Adams, Ann||-,-|....||");
         EXPECT_EQ(Summary(), c.summary);
     }
@@ -860,15 +874,8 @@ TEST_F(TextImportTest, RowsInStudentOrderKeepTheirPlacesAcrossBlankLines)
                                ("old" + std::to_string(s) + "@example.org").c_str());
                 gAttendance[s][4] = 1;
             }
-            std::string bytes;
-            for (const std::string& line : c.lines)
-                bytes += line + end;
-            Choose(c.options, c.format);
-            ASSERT_EQ(0, Import(bytes));
-            std::vector<std::string> students;
-            for (int s = 0; s < CountStudents(); s++)
-                students.push_back(State(s));
-            EXPECT_EQ(students, c.students);
+            ASSERT_EQ(0, ImportLines(c.lines, end, c.options, c.format));
+            EXPECT_EQ(States(0), c.students);
             EXPECT_EQ(Summary(), "");
         }
     }
@@ -1193,15 +1200,8 @@ TEST_F(TextImportTest, ABlankHeaderRowIsNamed)
             ResetToNewClass();
             TestPlatform().Reset();
             AddStudent(0, "1001", "Adams, Ann");
-            std::string bytes;
-            for (const std::string& line : c.lines)
-                bytes += line + end;
-            Choose(c.options, c.format);
-            ASSERT_EQ(0, Import(bytes));
-            std::vector<std::string> students;
-            for (int s = 1; s < CountStudents(); s++)
-                students.push_back(State(s));
-            EXPECT_EQ(students, c.students);
+            ASSERT_EQ(0, ImportLines(c.lines, end, c.options, c.format));
+            EXPECT_EQ(States(1), c.students);
             std::string assignments;
             for (const Assignment& assignment : gAssignments[0]) {
                 if (assignment.name[0] != 0 || assignment.pointsPossible != 0)
