@@ -6,7 +6,10 @@ what it says and the screenshots it saves.
                         --work DIR
 
 Cases:
-  - no class file: the main window "Untitled - Tallowbrook" is up, and the screenshot saved;
+  - no class file, the tree chosen by TB_WINDOWS_TREES naming it alone (not TB_RUN_TREE): the
+    run says it runs that tree's program (and, for the 64-bit tree, that TB_WINDOWS_TREES
+    leaves out the 32-bit one), the main window "Untitled - Tallowbrook" is up, and the
+    screenshot saved;
   - a class whose saved term lies behind today's (the fixture algebra_period2.tbk with its
     school year moved by whole weeks so that today falls in its 2nd Quarter; saved in the
     1st): the program asks "Move into 2nd Quarter?" before its main window shows, the run
@@ -92,10 +95,14 @@ def check_screenshot(path, started, problems, what):
 
 
 def run_script(args, env_extra, class_path=None):
+    """scripts/run on the tree TB_RUN_TREE names, unless env_extra names it in
+    TB_WINDOWS_TREES."""
     env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    env.pop("TB_RUN_VIEWS", None)
-    env.update(TB_RUN_TREE=args.tree, TB_BUILD_DIR=args.build, TB_RUN_NO_BUILD="1", **env_extra)
+    for name in ("DISPLAY", "TB_RUN_VIEWS", "TB_WINDOWS_TREES"):
+        env.pop(name, None)
+    if "TB_WINDOWS_TREES" not in env_extra:
+        env["TB_RUN_TREE"] = args.tree
+    env.update(TB_BUILD_DIR=args.build, TB_RUN_NO_BUILD="1", **env_extra)
     command = ["bash", os.path.join(args.root, "scripts", "run")] + ([class_path] if class_path else [])
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=600)
     output = done.stdout + done.stderr
@@ -126,10 +133,15 @@ def main():
     problems = []
 
     started = time.time()
-    code, lines = run_script(args, {})
+    code, lines = run_script(args, {"TB_WINDOWS_TREES": args.tree})
     if code != 0:
         problems.append(f"no class: scripts/run ended with {code}")
-    expect_lines(lines, ["run: window up: Untitled - Tallowbrook (the main window)"], problems, "no class")
+    program = os.path.join(os.path.dirname(args.prefix), "app", "Tallowbrook.exe")
+    chosen = [f"run: the {args.tree} program ({program})"]
+    if args.tree == "win64":
+        chosen.insert(0, "run: TB_WINDOWS_TREES leaves out the 32-bit tree: running the 64-bit program")
+    expect_lines(lines, chosen + ["run: window up: Untitled - Tallowbrook (the main window)"],
+                 problems, "no class")
     main_window = check_screenshot(screenshot, started, problems, "no class")
 
     started = time.time()

@@ -2,19 +2,28 @@
 """Checks scripts/wine-prefix and the scratch copies of scripts/wine-run with the tree's Wine,
 on prefixes of their own in WORK (removed afterwards).
 
-Usage: check_wine_prefix.py --root SOURCE --tree TREE --work WORK failures|upgrade
+Usage: check_wine_prefix.py --root SOURCE --tree TREE --work WORK --printer-tool EXE
+                            failures|upgrade|direct
 
 failures  the wait for another caller's set-up stops at its limit, and so do wineboot and a
-          prefix's own step that hang, each named with the end of its log; a step that fails
-          is named with its exit status. A failed set-up is said once: callers that waited
-          for it, and later ones, fail at once with its message and start no Wine; removing
-          PREFIX.failed (as the tree's build does) or a new stamp tries again.
+          template's own step that hang, each named with the end of its log; a step that
+          fails is named with its exit status. A failed set-up is said once: callers that
+          waited for it, and later ones, fail at once with its message and start no Wine;
+          removing PREFIX.failed (as the tree's build does) or a new stamp tries again.
 upgrade   a template made as by an earlier Wine: a test run in a scratch copy of it leaves
           every file the copy links to as it was (Wine would bring such a copy up to date
           through its links); a run of this Wine makes the template anew (new files, this
           Wine's version in its stamp) while a run of the old template goes on in its copy to
           a good end; the old template's files, held by links as a copy holds them, are
           unchanged by all of it.
+direct    a prefix used directly, as the run command's (its own step adds the test printer,
+          EXE), given a registry setting and a file on C: by a program run in it; a run as by
+          a newer Wine, and one after a stamp of the form before Wine's version was in it,
+          bring it up to date in place: the setting, the file and the printer are kept, the
+          stamp is the new one and the program run in it ends well. An update whose own step
+          fails is said as a set-up's failure is, and keeps the prefix; once its step is good
+          again, the update is tried again. Where copies of the prefix can exist (their
+          folder beside it), a caller that names no kind has it made anew as a template.
 """
 import argparse
 import fcntl
@@ -28,9 +37,17 @@ import time
 SHARED = ("drive_c/windows/system32", "drive_c/windows/syswow64",
           "drive_c/windows/globalization", "drive_c/windows/resources")
 EARLIER_WINE = "wine-7.0 (an earlier Wine)"
+NEWER_WINE = "wine-99.0 (a newer Wine)"
 # Wine's own programs by their full paths, which Wine starts without its shell.
 PING = "C:\\windows\\system32\\ping.exe"
 CMD = "C:\\windows\\system32\\cmd.exe"
+REG = "C:\\windows\\system32\\reg.exe"
+# What a teacher leaves in the run command's prefix: a setting in the registry (as Wine saves
+# it in user.reg) and a file on C:.
+KEY = "HKCU\\Software\\TallowbrookPrefixCheck"
+KEY_SAVED = "[Software\\\\TallowbrookPrefixCheck]"
+KEPT_FILE = "kept.txt"
+PRINTER = "Tallowbrook Test Printer"
 # Room for one set-up on a busy machine; the limits under test are far shorter.
 SET_UP_TIME = 400
 
@@ -46,8 +63,11 @@ class Checks:
 
 
 class Prefix:
-    def __init__(self, args, name):
+    def __init__(self, args, name, template=True):
+        """A template is set up as scripts/wine-run --scratch asks for it (--template), a
+        direct prefix as the run command asks for its own (naming no kind)."""
         self.args = args
+        self.template = template
         self.folder = os.path.join(args.work, name)
         self.path = os.path.join(self.folder, "prefix")
         os.makedirs(self.folder, exist_ok=True)
@@ -58,10 +78,20 @@ class Prefix:
         env.update(settings)
         return env
 
+    def set_up_command(self):
+        return ([os.path.join(self.args.root, "scripts", "wine-prefix")]
+                + (["--template"] if self.template else []) + [self.args.tree, self.path])
+
     def set_up(self, **settings):
         """Runs wine-prefix: (exit status, its error output, seconds taken)."""
-        return self.run([os.path.join(self.args.root, "scripts", "wine-prefix"), self.args.tree,
-                         self.path], settings)
+        status, _, errors, took = self.run(self.set_up_command(), settings)
+        return status, errors, took
+
+    def run_directly(self, program, **settings):
+        """A plain wine-run of program in this prefix: (exit status, its output)."""
+        status, output, _, _ = self.run([os.path.join(self.args.root, "scripts", "wine-run"),
+                                         self.args.tree, self.path] + program, settings)
+        return status, output
 
     def start_program(self, program, settings, folder=None):
         """wine-run in a scratch copy of this template, started in folder (its current
@@ -89,11 +119,11 @@ class Prefix:
                                   capture_output=True, text=True, timeout=SET_UP_TIME)
         except subprocess.TimeoutExpired:
             print("(still running after %d s: stopped)" % SET_UP_TIME, flush=True)
-            return None, "", SET_UP_TIME
+            return None, "", "", SET_UP_TIME
         took = time.monotonic() - started
         print(done.stdout + done.stderr + "(exit status %d after %.1f s)" % (done.returncode, took),
               flush=True)
-        return done.returncode, done.stderr, took
+        return done.returncode, done.stdout, done.stderr, took
 
     def write_setup(self, *lines):
         with open(self.path + ".setup", "w") as f:
@@ -105,6 +135,14 @@ class Prefix:
                 return f.read().strip()
         except OSError:
             return None
+
+    def user_registry(self):
+        """The current user's registry as Wine saved it (its server has ended)."""
+        try:
+            with open(os.path.join(self.path, "user.reg"), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
 
     def marker(self):
         return self.path + ".failed"
@@ -162,8 +200,7 @@ def check_failures(args, checks):
     # A new stamp (another own step) sets the prefix up anew. Three callers at once: one sets it
     # up and its step fails; the two that waited for it fail with its message, untried.
     prefix.write_setup(CMD, "/c", "exit 3")
-    callers = [subprocess.Popen(["bash", os.path.join(args.root, "scripts", "wine-prefix"),
-                                 args.tree, prefix.path], env=prefix.env(),
+    callers = [subprocess.Popen(["bash"] + prefix.set_up_command(), env=prefix.env(),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
                for _ in range(3)]
     said = [caller.communicate(timeout=SET_UP_TIME)[1] for caller in callers]
@@ -262,18 +299,85 @@ def check_upgrade(args, checks):
                   % (len(rewritten), len(before), rewritten[:3]))
 
 
+def check_direct(args, checks):
+    prefix = Prefix(args, "direct", template=False)
+    printer_step = (args.printer_tool, os.path.join(args.root, "tests", "tools", "test-printer.ppd"))
+    prefix.write_setup(*printer_step)
+    kept_file = os.path.join(prefix.path, "drive_c", KEPT_FILE)
+    status, _ = prefix.run_directly(
+        [CMD, "/c", "%s add %s /v Kept /t REG_SZ /d yes /f && echo kept> C:\\%s" % (REG, KEY, KEPT_FILE)])
+    made = prefix.stamp() or ""
+    if not checks.expect(status == 0 and os.path.exists(kept_file),
+                         "the direct prefix was not made, or not given its setting and file"):
+        return
+    checks.expect(made.startswith("2 ") and " wine-" in made, "the new prefix has the stamp %r" % made)
+
+    def expect_kept(what):
+        saved = prefix.user_registry()
+        checks.expect(os.path.exists(kept_file), "%s: the file on C: is gone" % what)
+        checks.expect(KEY_SAVED in saved and '"Kept"="yes"' in saved,
+                      "%s: the registry setting is gone" % what)
+        checks.expect(PRINTER in saved, "%s: the test printer is not the default printer" % what)
+
+    def expect_run_in_place(what, **settings):
+        """A program run in the prefix as by settings, which bring it up to date first."""
+        timestamp = os.path.join(prefix.path, ".update-timestamp")
+        with open(timestamp) as f:
+            written = f.read()
+        with open(timestamp, "w") as f:
+            f.write("%d\n" % (int(written.split()[0]) - 86400))
+        status, output = prefix.run_directly([REG, "query", KEY, "/v", "Kept"], **settings)
+        checks.expect(status == 0 and "yes" in output,
+                      "%s: the program run in the prefix did not end well with the setting" % what)
+        with open(timestamp) as f:
+            checks.expect(f.read() == written, "%s: Wine did not bring the prefix up to date" % what)
+        expect_kept(what)
+
+    # An update whose own step fails: said as a set-up's failure, said again at once, and the
+    # prefix stays as it was.
+    prefix.write_setup(CMD, "/c", "exit 3")
+    named = "the prefix's own step (cmd.exe) failed (exit status 3)"
+    expect_failure(checks, prefix.set_up(), "a failing update", [named], SET_UP_TIME)
+    expect_failure(checks, prefix.set_up(), "the failing update said again", ["failed before", named], 15)
+    expect_kept("after a failed update")
+    checks.expect(prefix.stamp() == made, "a failed update changed the stamp to %r" % prefix.stamp())
+
+    # Its step good again, a newer Wine: brought up to date in place.
+    prefix.write_setup(*printer_step)
+    expect_run_in_place("a newer Wine", TB_WINE_VERSION=NEWER_WINE)
+    checks.expect((prefix.stamp() or "").endswith(" " + NEWER_WINE),
+                  "after a newer Wine the stamp is %r" % prefix.stamp())
+
+    # The stamp's form before Wine's version was in it: the settings' number and the step.
+    with open(os.path.join(prefix.path, ".tallowbrook-ready"), "w") as f:
+        f.write(" ".join(made.split()[:2]) + "\n")
+    expect_run_in_place("a stamp of the earlier form")
+    checks.expect(prefix.stamp() == made, "after a stamp of the earlier form the stamp is %r"
+                  % prefix.stamp())
+
+    # Where copies can exist, a caller that names no kind has a template made anew.
+    os.makedirs(prefix.path + ".scratch")
+    status, _, _ = prefix.set_up(TB_WINE_VERSION=EARLIER_WINE)
+    checks.expect(status == 0 and (prefix.stamp() or "").endswith(" " + EARLIER_WINE),
+                  "a prefix with copies was not set up for another Wine")
+    checks.expect(not os.path.exists(kept_file) and KEY_SAVED not in prefix.user_registry(),
+                  "a prefix with copies was brought up to date in place, not made anew")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--root", required=True)
     parser.add_argument("--tree", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=["failures", "upgrade"])
+    parser.add_argument("--printer-tool", required=True, help="add_test_printer.exe of the tree")
+    parser.add_argument("case", choices=["failures", "upgrade", "direct"])
     args = parser.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     checks = Checks()
     try:
-        {"failures": check_failures, "upgrade": check_upgrade}[args.case](args, checks)
+        {"failures": check_failures, "upgrade": check_upgrade, "direct": check_direct}[args.case](
+            args, checks)
     finally:
         shutil.rmtree(args.work, ignore_errors=True)
     for problem in checks.problems:

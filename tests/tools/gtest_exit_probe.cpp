@@ -42,4 +42,11 @@ TEST(Probe, OverflowsItsStack)
     EXPECT_NE(0, Deep(1 << 24));
 }
 
+// killed from outside by the checker; a run it does not kill fails
+TEST(Probe, WaitsToBeKilled)
+{
+    std::this_thread::sleep_for(std::chrono::minutes(5));
+    ADD_FAILURE() << "the program was not killed within 5 minutes";
+}
+
 }  // namespace
