@@ -28,6 +28,18 @@ namespace {
 
 const char FILE_PATH[] = "C:\\Grades\\roster.txt";
 
+// The summary's lists of rows, each before the rows it names.
+const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
+                               "the same student, so they were not imported: ";
+const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
+                            "nothing, so they were read as that one student: ";
+const std::string ADDS_TEXT = "These rows name the same student as an earlier row, so the\n"
+                              "comment or addresses they add went to that one student: ";
+const std::string ADDED_AGAIN = "These rows have the name of a student that an earlier row\n"
+                                "added, so each was added as a new student: ";
+const std::string NO_ID_OR_NAME = "These rows have neither an ID nor a name, so they were not\n"
+                                  "imported: ";
+
 struct Row {
     std::string id;
     std::string name;
@@ -474,12 +486,6 @@ TEST_F(TextImportTest, ARowIsNeverMatchedByGuess)
 // earlier row stored. Adams was marked Ex on day 4 before each import.
 TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
 {
-    const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
-                                   "the same student, so they were not imported: ";
-    const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
-                                "nothing, so they were read as that one student: ";
-    const std::string ADDS_TEXT = "These rows name the same student as an earlier row, so the\n"
-                                  "comment or addresses they add went to that one student: ";
     const std::string d1 = DateText(1), d2 = DateText(2), d3 = DateText(3), d4 = DateText(4);
     struct Case {
         const char* what;
@@ -579,14 +585,6 @@ TEST_F(TextImportTest, ALaterRowForAStudentIsTakenWhereItOverwritesNothing)
 // too), or left out for a student of the class, as before.
 TEST_F(TextImportTest, ARowReadAsTheStudentOfAnEarlierRowIsNamed)
 {
-    const std::string REPEATS = "These rows name the same student as an earlier row and add\n"
-                                "nothing, so they were read as that one student: ";
-    const std::string ADDED_AGAIN = "These rows have the name of a student that an earlier row\n"
-                                    "added, so each was added as a new student: ";
-    const std::string OVERWRITES = "These rows would overwrite what an earlier row imported for\n"
-                                   "the same student, so they were not imported: ";
-    const std::string ADDS_TEXT = "These rows name the same student as an earlier row, so the\n"
-                                  "comment or addresses they add went to that one student: ";
     const std::string d1 = DateText(1), d2 = DateText(2);
     struct Case {
         const char* what;
@@ -735,8 +733,6 @@ TEST_F(TextImportTest, AFileWithZeroBytesIsUtf16ElseRefused)
 // a row with neither ID nor name is left out and named, and the rows after it are read.
 TEST_F(TextImportTest, OnlyTheEndOfTheFileEndsTheRows)
 {
-    const std::string NO_ID_OR_NAME =
-        "These rows have neither an ID nor a name, so they were not\nimported: ";
     struct Case {
         const char* what;
         const char* options;
@@ -1152,8 +1148,6 @@ TEST_F(TextImportTest, ABlankHeaderRowIsNamed)
                               "the row after it, a student row after the last: ";
     const std::string INVALID_SCORE = "One or more invalid scores were imported. These were\n"
                                       "left blank.";
-    const std::string NO_ID_OR_NAME =
-        "These rows have neither an ID nor a name, so they were not\nimported: ";
     struct Case {
         const char* what;
         const char* options;
